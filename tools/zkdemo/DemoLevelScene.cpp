@@ -1,0 +1,54 @@
+#include "DemoLevelScene.h"
+
+#include "DemoEngine.h"
+#include "DemoMeshes.h"
+#include "DemoTextures.h"
+#include "scene/Light.h"
+#include "scene/Mesh.h"
+#include "scene/Motion.h"
+#include "scene/Scene.h"
+
+namespace {
+
+CLight* AddLight(CScene* scene, const char* name, WORD type, float intensity) {
+  auto* light = static_cast<CLight*>(scene->AddLight());
+  light->SetName(name);
+  light->SetType(type);
+  light->SetIsActive(1);
+  light->GetD3DLightProperties()->Diffuse = {intensity, intensity, intensity, 1};
+  return light;
+}
+
+}  // namespace
+
+bool DemoLevelScene::Write(DemoEngine& engine, const std::string& folder, const char* name,
+                           int width, int height) {
+  const std::string directory = folder + "/";
+  const std::string texture = directory + "Textures/floor.png";
+  if (!DemoTextures::WritePng(texture, DemoTextures::Tile(DemoTextures::kFloor, 64))) return false;
+
+  CScene* scene = engine.NewScene(name, directory.c_str());
+  scene->SetFramesPerSecond(kFramesPerSecond);
+  scene->SetFirstFrame(0);
+  scene->SetLastFrame(kLastFrame);
+  scene->SetAmbientColor(0xFF404040);
+  for (int i = 0; i < 3; ++i) scene->AddCamera();
+
+  CLight* sun = AddLight(scene, "sun", LIGHT_DISTANT, 0.6f);
+  sun->GetD3DLightProperties()->Direction = {0.3f, -1.0f, 0.5f};
+  CLight* lamp = AddLight(scene, "lamp", LIGHT_POINT, 0.8f);
+  DemoMeshes::Key(lamp->GetOwnMotion(), MOTION_POSITION_X, 0, width / 2.0f);
+  DemoMeshes::Key(lamp->GetOwnMotion(), MOTION_POSITION_Y, 0, kPointLightHeight);
+  DemoMeshes::Key(lamp->GetOwnMotion(), MOTION_POSITION_Z, 0, height / 2.0f);
+
+  auto* floor = static_cast<CMesh*>(scene->AddMesh(0));
+  floor->SetName((std::string(name) + "_floor").c_str());
+  DemoMeshes::Look look{texture};
+  look.tiledFromAbove = true;
+  const bool written =
+      DemoMeshes::Box(engine, floor, {0, -0.1f, 0},
+                      {static_cast<float>(width), 0, static_cast<float>(height)}, "floor", look) &&
+      engine.Save(scene);
+  scene->Release();
+  return written;
+}
