@@ -1,5 +1,6 @@
 #include "vfs/DiskBackEnd.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "zkplatform/ZkPaths.h"
@@ -11,9 +12,16 @@ bool CDiskBackEnd::Open(const char* name, const char* mode) {
   if (!name || !mode) return false;
   m_stream = ZkFileOpen(name, mode);
   if (!m_stream) return false;
+  // The size the system already knows: seeking to the end and back would cost stdio a read of
+  // the file's last block, made again when the reader gets there.
+  struct stat status {};
   off_t end = -1;
-  if (fseeko(m_stream, 0, SEEK_END) == 0) end = ftello(m_stream);
-  rewind(m_stream);
+  if (fstat(fileno(m_stream), &status) == 0 && S_ISREG(status.st_mode)) {
+    end = status.st_size;
+  } else if (fseeko(m_stream, 0, SEEK_END) == 0) {
+    end = ftello(m_stream);
+    rewind(m_stream);
+  }
   m_length = end < 0 ? 0 : end > off_t(UINT(-1)) ? UINT(-1) : UINT(end);
   return true;
 }
