@@ -41,11 +41,13 @@ class CZKExporter {
     int wrongTagLevel;
     const char* recordSize;  // the record chunk's size is not count records
   };
-  // After the count chunk's tag: reads the count and its records into `records`. Sizes are
-  // checked in 64 bits and against the enclosing payload before anything is allocated.
-  template <class Record>
+  // After the count chunk's tag: reads the count and its records into `records` (a vector or
+  // a record array). Sizes are checked in 64 bits and against the enclosing payload before
+  // anything is allocated.
+  template <class Records>
   bool ReadCountedRun(CChunkReader& in, const CountedRun& run, uint32_t recordBytes,
-                      const char* subject, std::vector<Record>& records) const {
+                      const char* subject, Records& records) const {
+    using Record = typename Records::value_type;
     uint32_t size = 0, count = 0;
     ChunkTag tag;
     if (!in.U32(size)) return false;
@@ -65,7 +67,12 @@ class CZKExporter {
     }
     CChunkReader::Payload payload(in, size);
     if (!payload.Fits()) return false;
-    records.assign(count, Record{});
+    // Records read as they lie are overwritten whole, so a record array is not zeroed first;
+    // decoded ones start from zero, as not every field of theirs is stored.
+    if constexpr (CZKGeometryRecords::StoredAsInMemory(static_cast<const Record*>(nullptr)))
+      records.resize(count);
+    else
+      records.assign(count, Record{});
     return CZKGeometryRecords::ReadArray(in, records.data(), count);
   }
 

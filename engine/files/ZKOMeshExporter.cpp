@@ -247,7 +247,7 @@ bool CZKOMeshExporter::ReadVRTN(CMesh* mesh, CChunkReader& in) {
   static const CountedRun kRun = {"VERT", "ERROR! - Mesh::VRTN incorrect length\n",
                                   "ERROR! - Found %s, Mesh::VERT Expected (%s)\n",
                                   CEngineLog::kLevelError, "ERROR! - Mesh::VERT incorrect length\n"};
-  std::vector<Vertex> vertices;
+  RecordArray<Vertex> vertices;
   if (!ReadCountedRun(in, kRun, CZKGeometryRecords::kVertexSize, mesh->GetName(), vertices))
     return false;
   // The mesh keeps the vertices only while its faces and edges still find theirs.
@@ -258,7 +258,7 @@ bool CZKOMeshExporter::ReadFACN(CMesh* mesh, CChunkReader& in) {
   static const CountedRun kRun = {"FACE", "ERROR! - Mesh::FACN incorrect length\n",
                                   "ERROR! - Found %s, Mesh::FACE Expected (%s)\n",
                                   CEngineLog::kLevelError, "ERROR! - Mesh::FACE incorrect length\n"};
-  std::vector<Face> faces;
+  RecordArray<Face> faces;
   if (!ReadCountedRun(in, kRun, CZKGeometryRecords::kFaceSize, mesh->GetName(), faces))
     return false;
   // Refused when a face names a vertex the mesh does not have; the mesh builds its collider

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include <emmintrin.h>
+
 #include "core/CopyName.h"
 #include "core/EngineSampleScope.h"
 #include "scene/Camera.h"
@@ -51,6 +53,33 @@ CMeshSpatial* Spatial() { return Ports().meshSpatial.Get(); }
 CMeshShaderLibrary* ShaderLibrary() { return Ports().meshShaders.Get(); }
 // Meshes are numbered in the order they are made, for the lifetime of the engine.
 UINT g_dwMeshCounter = 0;
+
+// Whether a face numbers a vertex at or above `vertexCount`. Every load checks every face it
+// reads, so each face's three numbers come in one 16-byte load (from the first number to the
+// face's end) and lanes above the highest vertex are kept by a saturating subtraction, instead
+// of comparing number by number.
+static_assert(offsetof(Face, wIndex1) + sizeof(__m128i) == sizeof(Face));
+bool AnyFaceBeyond(const Face* faces, UINT count, size_t vertexCount) {
+  if (vertexCount > std::numeric_limits<WORD>::max()) return false;
+  if (vertexCount == 0) return count > 0;
+  const __m128i highest = _mm_set1_epi16(static_cast<short>(vertexCount - 1));
+  const auto excess = [&](UINT i) {
+    return _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&faces[i].wIndex1)),
+                          highest);
+  };
+  // Four faces a step into two sums, so the loop is not held up waiting on one running sum.
+  __m128i beyond = _mm_setzero_si128(), beyondToo = _mm_setzero_si128();
+  UINT i = 0;
+  for (; i + 4 <= count; i += 4) {
+    beyond = _mm_or_si128(beyond, _mm_or_si128(excess(i), excess(i + 1)));
+    beyondToo = _mm_or_si128(beyondToo, _mm_or_si128(excess(i + 2), excess(i + 3)));
+  }
+  for (; i < count; ++i) beyond = _mm_or_si128(beyond, excess(i));
+  beyond = _mm_or_si128(beyond, beyondToo);
+  // Lanes 0 to 2 are the vertex numbers (bytes 0 to 5); the others hold edges and marks.
+  const int zeroBytes = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()));
+  return (zeroBytes & 0x3F) != 0x3F;
+}
 
 float Channel(CMotion& motion, UINT index) { return motion.GetChannel(index)->GetValue(); }
 
@@ -590,7 +619,7 @@ UINT CMesh::SetVertices(UINT count, Vertex* vertices, UINT rebuildBoundVolume) {
   return VerticesChanged(rebuildBoundVolume);
 }
 
-UINT CMesh::TakeVertices(std::vector<Vertex>&& vertices, UINT rebuildBoundVolume) {
+UINT CMesh::TakeVertices(RecordArray<Vertex>&& vertices, UINT rebuildBoundVolume) {
   if (!AcceptsVertices(vertices.size() <= kMaxElements ? static_cast<UINT>(vertices.size())
                                                        : kMaxElements + 1))
     return 0;
@@ -647,7 +676,7 @@ UINT CMesh::SetFaces(UINT count, Face* faces) {
   return count * static_cast<UINT>(sizeof(Face));
 }
 
-UINT CMesh::TakeFaces(std::vector<Face>&& faces) {
+UINT CMesh::TakeFaces(RecordArray<Face>&& faces) {
   const UINT count = faces.size() <= kMaxElements ? static_cast<UINT>(faces.size()) : kMaxElements + 1;
   if (!AcceptsFaces(faces.data(), count)) return 0;
   m_Faces = std::move(faces);
@@ -667,7 +696,9 @@ bool CMesh::AcceptsFaces(const Face* faces, UINT count) {
           "ERROR!!! - CMesh::SetFaces, (%s) Too Many Faces: %u\n", m_szName, count);
     return false;
   }
-  // Ray tests, normals, projections and merging index the vertices with these numbers.
+  // Ray tests, normals, projections and merging index the vertices with these numbers. Only a
+  // mesh that fails looks for the face to name.
+  if (!AnyFaceBeyond(faces, count, m_Vertices.size())) return true;
   for (UINT i = 0; i < count; ++i)
     if (!FaceInRange(faces[i])) {
       LogTo(m_pLog, kSource, CEngineLog::kLevelError,

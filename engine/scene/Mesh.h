@@ -14,6 +14,7 @@
 #include "scene/Envelope.h"
 #include "scene/MeshSurface.h"
 #include "scene/Motion.h"
+#include "scene/RecordArray.h"
 #include "scene/TWorldObject.h"
 
 class CCollider;
@@ -140,8 +141,8 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   UINT SetFaces(UINT count, Face* faces) override;
   // The same, taking the array itself instead of copying it: readers of files hand over what
   // they read.
-  UINT TakeVertices(std::vector<Vertex>&& vertices, UINT rebuildBoundVolume);
-  UINT TakeFaces(std::vector<Face>&& faces);
+  UINT TakeVertices(RecordArray<Vertex>&& vertices, UINT rebuildBoundVolume);
+  UINT TakeFaces(RecordArray<Face>&& faces);
   UINT SetEdges(UINT count, Edge* edges) override;
   void RebuildBoundVolume() override;
   CSurfaceInterface* CreateSurface() override;
@@ -317,13 +318,13 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   void RelinkEdgeOwners();
 
   CShader* m_pShader = nullptr;
-  std::vector<Vertex> m_Vertices;
+  RecordArray<Vertex> m_Vertices;
   std::vector<CMeshSurface*> m_Surfaces;
   CMeshVertexBuffer* m_pVertexBuffer = nullptr;
   CMeshVertexBuffer* m_pShadowVolumeBuffers[2] = {};  // dynamic, static
   CMesh* m_pMorphTarget = nullptr;
   std::unique_ptr<CBone[]> m_pBones;
-  std::vector<Face> m_Faces;
+  RecordArray<Face> m_Faces;
   std::vector<Edge> m_Edges;
   CCollider* m_pCollider = nullptr;
   bool m_bColliderDue = false;

@@ -21,7 +21,7 @@ float Reciprocal(float sum) { return 1.0f / (sum == 0.0f ? 1.0f : sum); }
 
 }  // namespace
 
-CMeshBoneWeights::CMeshBoneWeights(CBone* bones, UINT boneCount, std::vector<Vertex>& vertices,
+CMeshBoneWeights::CMeshBoneWeights(CBone* bones, UINT boneCount, RecordArray<Vertex>& vertices,
                                    const char* meshName, CEngineLog* log)
     : m_pBones(bones),
       m_dwBoneCount(bones != nullptr ? boneCount : 0),

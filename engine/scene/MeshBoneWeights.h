@@ -7,6 +7,7 @@
 
 #include "ZKDXMath.h"
 #include "ZKDXRecords.h"
+#include "scene/RecordArray.h"
 #include "windef.h"
 
 class CBone;
@@ -24,7 +25,7 @@ class CMeshBoneWeights {
   static constexpr UINT kSlots = 4;
 
   // `bones` must have their rest matrices built; `meshName` names the mesh in errors.
-  CMeshBoneWeights(CBone* bones, UINT boneCount, std::vector<Vertex>& vertices,
+  CMeshBoneWeights(CBone* bones, UINT boneCount, RecordArray<Vertex>& vertices,
                    const char* meshName, CEngineLog* log);
 
   // Fills the vertices' weight slots from `object`, whose point records match the vertices
@@ -49,7 +50,7 @@ class CMeshBoneWeights {
 
   CBone* m_pBones;
   UINT m_dwBoneCount;
-  std::vector<Vertex>& m_Vertices;
+  RecordArray<Vertex>& m_Vertices;
   const char* m_szMeshName;
   CEngineLog* m_pLog;
 };

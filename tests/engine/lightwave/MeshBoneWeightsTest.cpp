@@ -69,8 +69,8 @@ class MeshBoneWeightsTest : public ::testing::Test, public LoadingTestBench {
   }
 
   // Vertices at `positions` whose slots hold earlier values (weight 0.125, bone 7).
-  static std::vector<Vertex> VerticesAt(const std::vector<CVector3>& positions) {
-    std::vector<Vertex> vertices(positions.size());
+  static RecordArray<Vertex> VerticesAt(const std::vector<CVector3>& positions) {
+    RecordArray<Vertex> vertices(positions.size(), Vertex{});
     for (size_t i = 0; i < positions.size(); ++i) {
       vertices[i].vecPosition = positions[i];
       for (UINT k = 0; k < 4; ++k) {
@@ -81,7 +81,7 @@ class MeshBoneWeightsTest : public ::testing::Test, public LoadingTestBench {
     return vertices;
   }
 
-  UINT Weigh(CMesh* mesh, std::vector<Vertex>& vertices) {
+  UINT Weigh(CMesh* mesh, RecordArray<Vertex>& vertices) {
     return CMeshBoneWeights(mesh->GetBones(), mesh->GetNumberOfBones(), vertices,
                             mesh->GetName(), &log)
         .CalculateBonesWeights(*object);
@@ -131,8 +131,8 @@ TEST_F(MeshBoneWeightsTest, RestMatricesBankThenPitchThenHeadThenMoveAndChainWha
   EXPECT_EQ(*childFirst->GetBone(0)->GetRestMatrix(0), *parentFirst->GetBone(1)->GetRestMatrix(0));
 
   // The weights by distance follow the complete chain too.
-  std::vector<Vertex> a = VerticesAt({{0, 1.5f, 2.5f}, {0.5f, 0, 2}});
-  std::vector<Vertex> b = a;
+  RecordArray<Vertex> a = VerticesAt({{0, 1.5f, 2.5f}, {0.5f, 0, 2}});
+  RecordArray<Vertex> b = a;
   Weigh(parentFirst, a);
   Weigh(childFirst, b);
   for (size_t v = 0; v < a.size(); ++v) {
@@ -162,7 +162,7 @@ TEST_F(MeshBoneWeightsTest, DistanceIsToTheRestSegmentBelowAlongAndBeyondIt) {
 
 TEST_F(MeshBoneWeightsTest, DistanceWeightsKeepTheFourStrongestBonesNormalised) {
   // One bone: weight 1 in slot 0, the other slots as they were.
-  std::vector<Vertex> one = VerticesAt({{3, 0, 0}, {0, 0, 9}});
+  RecordArray<Vertex> one = VerticesAt({{3, 0, 0}, {0, 0, 9}});
   Weigh(Skeleton({{{0, 0, 0}}}), one);
   for (const Vertex& vertex : one) {
     EXPECT_EQ(vertex.wBonesIndices[0], 0);
@@ -174,7 +174,7 @@ TEST_F(MeshBoneWeightsTest, DistanceWeightsKeepTheFourStrongestBonesNormalised) 
   }
 
   // Two bones as far from the vertex: equal weights.
-  std::vector<Vertex> between = VerticesAt({{0, 0, 0.5f}});
+  RecordArray<Vertex> between = VerticesAt({{0, 0, 0.5f}});
   Weigh(Skeleton({{{-1, 0, 0}}, {{1, 0, 0}}}), between);
   EXPECT_EQ((std::set<WORD>{between[0].wBonesIndices[0], between[0].wBonesIndices[1]}), (std::set<WORD>{0, 1}));
   EXPECT_FLOAT_EQ(between[0].fWeights[0], 0.5f);
@@ -182,7 +182,7 @@ TEST_F(MeshBoneWeightsTest, DistanceWeightsKeepTheFourStrongestBonesNormalised) 
 
   // Strength over distance to the falloff: strength 1 at distance 1 against rest length 3 (the
   // strength of 100 not counting) at distance 2 squared: 1 to 3/4.
-  std::vector<Vertex> pulled = VerticesAt({{0, 0, 0.5f}});
+  RecordArray<Vertex> pulled = VerticesAt({{0, 0, 0.5f}});
   Weigh(Skeleton({{{1, 0, 0}, {}, 1.0f, -1, 1.0f, 0, 2}, {{2, 0, 0}, {}, 3.0f, -1, 100.0f, 1, 2}}), pulled);
   EXPECT_EQ(pulled[0].wBonesIndices[0], 0);
   EXPECT_EQ(pulled[0].wBonesIndices[1], 1);
@@ -191,7 +191,7 @@ TEST_F(MeshBoneWeightsTest, DistanceWeightsKeepTheFourStrongestBonesNormalised) 
 
   // Five bones at distances 3, 1, 5, 2 and 4 with inverse-distance falloff: the nearest four in
   // order, 1 : 1/2 : 1/3 : 1/4 scaled to sum to 1, the farthest dropped.
-  std::vector<Vertex> crowd = VerticesAt({{0, 0, 0.5f}});
+  RecordArray<Vertex> crowd = VerticesAt({{0, 0, 0.5f}});
   Weigh(Skeleton({{{3, 0, 0}}, {{1, 0, 0}}, {{5, 0, 0}}, {{2, 0, 0}}, {{4, 0, 0}}}), crowd);
   const WORD order[4] = {1, 3, 0, 4};
   const float weights[4] = {12.0f / 25, 6.0f / 25, 4.0f / 25, 3.0f / 25};
@@ -212,7 +212,7 @@ TEST_F(MeshBoneWeightsTest, MapWeightsFillSlotsInBoneOrderAndAreNormalised) {
   WeightMap("B", {{0, 9.0f}});  // names match exactly
   CMesh* mesh = Skeleton({{{}, {}, 1, -1, 1, 0, 1, "b"}, {{}, {}, 1, -1, 1, 0, 1, "a"},
                           {{}, {}, 1, -1, 1, 0, 1, "c"}});
-  std::vector<Vertex> vertices = VerticesAt({{}, {}, {}, {}, {}});
+  RecordArray<Vertex> vertices = VerticesAt({{}, {}, {}, {}, {}});
   for (Vertex& vertex : vertices)
     for (UINT k = 0; k < 4; ++k) vertex.fWeights[k] = 0.0f;
   ASSERT_EQ(Weigh(mesh, vertices), 1u);
@@ -249,14 +249,14 @@ TEST_F(MeshBoneWeightsTest, AFourthMapWeightWarnsAFifthStopsAndMixedBonesStop) {
   }
   CopyName(object->fileName, "arm.lwo");
 
-  std::vector<Vertex> four = VerticesAt({{}});
+  RecordArray<Vertex> four = VerticesAt({{}});
   ASSERT_EQ(Weigh(Skeleton({bones.begin(), bones.begin() + 4}), four), 1u);
   for (UINT k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(four[0].fWeights[k], 0.25f);
   ASSERT_FALSE(log.entries.empty());
   EXPECT_EQ(log.entries.back().source, "Bones");
   EXPECT_EQ(log.entries.back().text, "WARNING!!!: m3\n");
 
-  std::vector<Vertex> five = VerticesAt({{}});
+  RecordArray<Vertex> five = VerticesAt({{}});
   EXPECT_THROW(Weigh(Skeleton(bones), five), ProcessExited);
   EXPECT_EQ(FatalText(), "Error While Loading LWO: Too Much Weights Per Vertex: arm.lwo (4)");
 

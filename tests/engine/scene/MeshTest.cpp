@@ -448,6 +448,42 @@ TEST_F(MeshGeometryTest, FacesOutOfRangeAreRefusedAndTheOldOnesKept) {
   EXPECT_EQ(mesh->GetVertex(0)->vecNormal, CVector3());
 }
 
+// Faces are checked several at a time: a number out of range is found whichever corner it is
+// and wherever the face stands among them, the highest vertex is accepted, and the face's other
+// words (edges, marks, its own number) are not taken for vertex numbers.
+TEST_F(MeshGeometryTest, EveryCornerOfEveryFaceIsCheckedAgainstTheVertexCount) {
+  CMesh* mesh = AddMesh("grid");
+  std::vector<Vertex> vertices(300, MakeVertex(0, 0, 0));
+  ASSERT_EQ(mesh->SetVertices(300, vertices.data(), 0), 300u);
+  std::vector<Face> faces(11);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    faces[i] = MakeFace(WORD(i), 299, WORD(i + 1));
+    faces[i].wEdge1 = faces[i].wEdge2 = faces[i].wEdge3 = faces[i].wFaceIndex = 0xFFFF;
+    faces[i].cWorkingMark1 = faces[i].cWorkingMark2 = 0xFF;
+  }
+  ASSERT_EQ(mesh->SetFaces(UINT(faces.size()), faces.data()), faces.size() * sizeof(Face));
+
+  for (size_t at : {size_t{0}, size_t{5}, size_t{10}})  // first, inside, and after the last four
+    for (int corner = 0; corner < 3; ++corner) {
+      std::vector<Face> bad = faces;
+      WORD* numbers[] = {&bad[at].wIndex1, &bad[at].wIndex2, &bad[at].wIndex3};
+      *numbers[corner] = 300;
+      log.entries.clear();
+      EXPECT_EQ(mesh->SetFaces(UINT(bad.size()), bad.data()), 0u) << at << " " << corner;
+      EXPECT_NE(log.TextAt(CEngineLog::kLevelError).find("Face " + std::to_string(at) + " Uses"),
+                std::string::npos)
+          << log.TextAt(CEngineLog::kLevelError);
+    }
+
+  // A mesh without vertices takes no faces.
+  CMesh* empty = AddMesh("empty");
+  log.entries.clear();
+  EXPECT_EQ(empty->SetFaces(1, faces.data()), 0u);
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+            "ERROR!!! - CMesh::SetFaces, (empty) Face 0 Uses A Vertex Out Of Range (0, 299, 1 Of "
+            "0)\n");
+}
+
 TEST_F(MeshGeometryTest, EdgesAreCheckedAgainstVerticesAndFaces) {
   CMesh* mesh = AddMesh("tri");
   Vertex vertices[3] = {MakeVertex(0, 0, 0), MakeVertex(1, 0, 0), MakeVertex(0, 1, 0)};

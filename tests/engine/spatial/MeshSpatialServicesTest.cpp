@@ -101,10 +101,10 @@ class MeshSpatialServicesTest : public ::testing::Test {
 
   // A mesh filled as the object reader fills it: vertices handed over without a rebuild, then
   // the faces, which ask for the collider.
-  CMesh* AddLoaded(const char* name, std::vector<Vertex> vertices, std::vector<Face> faces) {
+  CMesh* AddLoaded(const char* name, const std::vector<Vertex>& vertices, const std::vector<Face>& faces) {
     CMesh* mesh = AddMesh(name);
-    EXPECT_NE(mesh->TakeVertices(std::move(vertices), 0), 0u);
-    EXPECT_NE(mesh->TakeFaces(std::move(faces)), 0u);
+    EXPECT_NE(mesh->TakeVertices(RecordArray<Vertex>(vertices.begin(), vertices.end()), 0), 0u);
+    EXPECT_NE(mesh->TakeFaces(RecordArray<Face>(faces.begin(), faces.end())), 0u);
     Place(mesh, {0, 0, 0});
     return mesh;
   }
@@ -428,9 +428,9 @@ TEST_F(MeshSpatialServicesTest, VerticesReplacedAfterLoadAnswerAsBefore) {
       if (builtFirst) {
         ASSERT_NE(mesh->GetCollider(), nullptr) << c.name;
       }
-      std::vector<Vertex> replacement = moved;
       if (c.take)
-        ASSERT_NE(mesh->TakeVertices(std::move(replacement), c.rebuild), 0u) << c.name;
+        ASSERT_NE(mesh->TakeVertices(RecordArray<Vertex>(moved.begin(), moved.end()), c.rebuild), 0u)
+            << c.name;
       else
         ASSERT_NE(mesh->SetVertices(UINT(moved.size()), moved.data(), c.rebuild), 0u) << c.name;
       UINT count = 0;
