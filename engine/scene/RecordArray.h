@@ -1,9 +1,10 @@
 #pragma once
 // Arrays of plain geometry records (vertices, faces) that readers fill straight from a file.
-// Growing one with resize() leaves the new records unset instead of zeroing them: a load
-// overwrites every byte at once, and zeroing first would write the whole array twice, the
-// first time into memory that is not yet cached. Every other way of adding records (assign,
-// push_back, insert, a count with a value) constructs them as std::vector does.
+// Growing one by a count alone (resize(n), or the constructor given only n) leaves the new
+// records unset instead of zeroing them: a load overwrites every byte at once, and zeroing
+// first would write the whole array twice, the first time into memory that is not yet cached.
+// Every other way of adding records (assign, push_back, insert, a count with a value)
+// constructs them as std::vector does.
 #include <memory>
 #include <type_traits>
 #include <utility>
