@@ -63,19 +63,11 @@ bool AnyFaceBeyond(const Face* faces, UINT count, size_t vertexCount) {
   if (vertexCount > std::numeric_limits<WORD>::max()) return false;
   if (vertexCount == 0) return count > 0;
   const __m128i highest = _mm_set1_epi16(static_cast<short>(vertexCount - 1));
-  const auto excess = [&](UINT i) {
-    return _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&faces[i].wIndex1)),
-                          highest);
-  };
-  // Four faces a step into two sums, so the loop is not held up waiting on one running sum.
-  __m128i beyond = _mm_setzero_si128(), beyondToo = _mm_setzero_si128();
-  UINT i = 0;
-  for (; i + 4 <= count; i += 4) {
-    beyond = _mm_or_si128(beyond, _mm_or_si128(excess(i), excess(i + 1)));
-    beyondToo = _mm_or_si128(beyondToo, _mm_or_si128(excess(i + 2), excess(i + 3)));
+  __m128i beyond = _mm_setzero_si128();
+  for (UINT i = 0; i < count; ++i) {
+    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&faces[i].wIndex1));
+    beyond = _mm_or_si128(beyond, _mm_subs_epu16(words, highest));
   }
-  for (; i < count; ++i) beyond = _mm_or_si128(beyond, excess(i));
-  beyond = _mm_or_si128(beyond, beyondToo);
   // Lanes 0 to 2 are the vertex numbers (bytes 0 to 5); the others hold edges and marks.
   const int zeroBytes = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()));
   return (zeroBytes & 0x3F) != 0x3F;
