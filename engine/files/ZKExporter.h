@@ -2,10 +2,12 @@
 // What every exporter of the reader object holds: the reader (to reach its sibling exporters),
 // the engine log and the renderer, and the source name its log lines carry.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "chunks/ChunkReader.h"
 #include "files/ZKGeometryRecords.h"
+#include "scene/RecordArray.h"
 
 class CD3D9RendererInterface;
 class CEngineLog;
@@ -69,7 +71,9 @@ class CZKExporter {
     if (!payload.Fits()) return false;
     // Records read as they lie are overwritten whole, so a record array is not zeroed first;
     // decoded ones start from zero, as not every field of theirs is stored.
-    if constexpr (CZKGeometryRecords::StoredAsInMemory(static_cast<const Record*>(nullptr)))
+    if constexpr (std::is_same_v<Records, RecordArray<Record>>)
+      records = Records(count, CRecordAllocator<Record>(in.Position()));
+    else if constexpr (CZKGeometryRecords::StoredAsInMemory(static_cast<const Record*>(nullptr)))
       records.resize(count);
     else
       records.assign(count, Record{});

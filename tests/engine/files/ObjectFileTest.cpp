@@ -32,6 +32,13 @@ int64_t ChunkSize(const std::vector<uint8_t>& bytes, const char* tag) {
   return -1;
 }
 
+// Where the payload of the first top-level chunk `tag` starts in the file, or -1.
+int64_t PayloadOffset(const std::vector<uint8_t>& bytes, const char* tag) {
+  for (size_t at = 8; at + 8 <= bytes.size(); at += 8 + U32At(bytes, at + 4))
+    if (std::memcmp(&bytes[at], tag, 4) == 0) return int64_t(at + 8);
+  return -1;
+}
+
 void ExpectSameVertices(const Vertex* expected, const Vertex* actual, UINT count) {
   if (count == 0) return;
   ASSERT_NE(actual, nullptr);
@@ -61,6 +68,10 @@ TEST_F(ObjectFile, ClosedMeshRoundTripsGeometryFlagsBoxShadowVolumeAndGetsAColli
   ASSERT_TRUE(loaded) << log.TextAt(CEngineLog::kLevelError);
   ASSERT_EQ(mesh->GetNumberOfVertices(), 4u);
   ExpectSameVertices(saved->GetVertices(), mesh->GetVertices(), 4);
+  // Read straight from the file, the records sit where their bytes do past a 16-byte boundary
+  // (12 here, where an ordinary block would start at 0): the kernel copies them fastest so.
+  ASSERT_EQ(PayloadOffset(bytes, "VERT") % 16, 12);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(mesh->GetVertices()) % 16, 12u);
   // Saved again, the loaded mesh gives the same bytes.
   ASSERT_TRUE(Save(mesh));
   EXPECT_EQ(FileBytes(ObjectPath("tetra")), bytes);
