@@ -18,6 +18,10 @@ bool CDiskBackEnd::Open(const char* name, const char* mode) {
   off_t end = -1;
   if (fstat(fileno(m_stream), &status) == 0 && S_ISREG(status.st_mode)) {
     end = status.st_size;
+    // stdio does not know the position it opened at until a seek tells it: until then every
+    // Tell asks the system, and every seek back, even within the block stdio holds, seeks the
+    // file and reads the block again.
+    rewind(m_stream);
   } else if (fseeko(m_stream, 0, SEEK_END) == 0) {
     end = ftello(m_stream);
     rewind(m_stream);
