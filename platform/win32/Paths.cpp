@@ -59,16 +59,17 @@ bool FindFolded(const std::string& folder, const std::string& name, std::string&
   return any;
 }
 
-}  // namespace
-
-std::string ZkMapPath(const char* windowsPath) {
-  if (!windowsPath) return std::string();
+// The path with forward slashes and its drive prefix replaced; `unnamedDrive` when the prefix's
+// letter has no folder.
+std::string PlainPath(const char* windowsPath, bool& unnamedDrive) {
   std::string path(windowsPath);
   std::replace(path.begin(), path.end(), '\\', '/');
-  bool unnamedDrive = false;
-  if (ReplaceDrive(path, unnamedDrive) && unnamedDrive) return path;
-  if (path.empty() || Exists(path)) return path;
+  ReplaceDrive(path, unnamedDrive);
+  return path;
+}
 
+// `path` with each component that does not exist as given matched without regard to case.
+std::string FoldedPath(const std::string& path) {
   std::vector<std::string> parts;
   size_t start = 0;
   while (start <= path.size()) {
@@ -98,12 +99,33 @@ std::string ZkMapPath(const char* windowsPath) {
   return result;
 }
 
-FILE* ZkFileOpen(const char* windowsPath, const char* mode) {
-  FILE* file = std::fopen(ZkMapPath(windowsPath).c_str(), mode);
+}  // namespace
+
+std::string ZkMapPath(const char* windowsPath) {
+  if (!windowsPath) return std::string();
+  bool unnamedDrive = false;
+  const std::string path = PlainPath(windowsPath, unnamedDrive);
+  if (unnamedDrive || path.empty() || Exists(path)) return path;
+  return FoldedPath(path);
+}
+
+FILE* ZkFileOpen(const char* windowsPath, const char* mode, struct stat* status) {
+  FILE* file = nullptr;
+  // A file read by the name it has, as data mostly names them, costs one open: only when that
+  // fails is the name looked for without regard to case. Writing needs the folder's own case
+  // first, so that a new file lands in the folder that exists.
+  if (windowsPath && mode && mode[0] == 'r') {
+    bool unnamedDrive = false;
+    file = std::fopen(PlainPath(windowsPath, unnamedDrive).c_str(), mode);
+  }
+  if (!file) file = std::fopen(ZkMapPath(windowsPath).c_str(), mode);
+  struct stat own {};
+  struct stat& info = status ? *status : own;
+  info = {};
   // glibc opens a folder for reading, and its length then reads as 4 GiB; Windows refuses.
-  struct stat info;
   if (file && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
     std::fclose(file);
+    info = {};
     errno = EACCES;
     return nullptr;
   }

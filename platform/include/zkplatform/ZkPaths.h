@@ -2,6 +2,8 @@
 // Data and code name files as on Windows: with backslashes and in any letter case. Every file
 // call of the platform goes through ZkMapPath, and so should the engine's and the game's own
 // C-runtime file calls.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -16,8 +18,9 @@
 // that no drive silently becomes the root of the file system.
 ZKAPI_CPP std::string ZkMapPath(const char* windowsPath);
 
-// fopen through ZkMapPath; a folder is refused (errno EACCES), as on Windows.
-ZKAPI FILE* ZkFileOpen(const char* windowsPath, const char* mode);
+// fopen through ZkMapPath; a folder is refused (errno EACCES), as on Windows. `status`, when
+// given, receives the opened file's status (all zero when nothing was opened).
+ZKAPI FILE* ZkFileOpen(const char* windowsPath, const char* mode, struct stat* status = nullptr);
 
 // Names the folder of a drive letter (either case). A relative folder is taken beside the
 // program (the folder of the running executable); null or "" forgets the letter. Returns false

@@ -43,6 +43,44 @@ TEST(PathsTest, CreatedFileKeepsItsCaseAndIsFoundAgain) {
   EXPECT_EQ(ZkMapPath((root + "saves\\profile.xml").c_str()), root + "Saves/Profile.XML");
 }
 
+// Reading tries the name as given before looking for it without regard to case: both must find
+// the one file, "r+" must not make a second one, and the status is the file's or all zero.
+TEST(PathsTest, FilesOpenForReadingByAnyCaseAndTellTheirStatus) {
+  TempDir dir;
+  dir.Write("Data/Scenes/Level1.zks", "12345");
+  const std::string root = dir.Path() + "/";
+  for (const char* name : {"Data/Scenes/Level1.zks", "data\\SCENES\\level1.ZKS"}) {
+    struct stat status {};
+    FILE* file = ZkFileOpen((root + name).c_str(), "rb", &status);
+    ASSERT_NE(file, nullptr) << name;
+    EXPECT_TRUE(S_ISREG(status.st_mode)) << name;
+    EXPECT_EQ(status.st_size, 5) << name;
+    std::fclose(file);
+  }
+  FILE* update = ZkFileOpen((root + "DATA\\scenes\\LEVEL1.zks").c_str(), "r+b");
+  ASSERT_NE(update, nullptr);
+  std::fputc('X', update);
+  std::fclose(update);
+  FILE* reread = ZkFileOpen((root + "Data/Scenes/Level1.zks").c_str(), "rb");
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(std::fgetc(reread), 'X');
+  std::fclose(reread);
+
+  const struct {
+    const char* name;
+    int error;
+  } refused[] = {{"data\\scenes\\missing.zks", ENOENT}, {"DATA\\Scenes", EACCES}};
+  for (const auto& c : refused) {
+    struct stat status {};
+    status.st_size = 99;
+    errno = 0;
+    EXPECT_EQ(ZkFileOpen((root + c.name).c_str(), "rb", &status), nullptr) << c.name;
+    EXPECT_EQ(errno, c.error) << c.name;
+    EXPECT_EQ(status.st_size, 0) << c.name;
+    EXPECT_EQ(status.st_mode, 0u) << c.name;
+  }
+}
+
 TEST(PathsTest, EmptyAndNullPaths) {
   EXPECT_EQ(ZkMapPath(nullptr), "");
   EXPECT_EQ(ZkMapPath(""), "");
