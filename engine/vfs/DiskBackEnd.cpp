@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <memory>
+
 #include "zkplatform/ZkPaths.h"
 
 CDiskBackEnd::~CDiskBackEnd() { Close(); }
@@ -10,13 +12,16 @@ CDiskBackEnd::~CDiskBackEnd() { Close(); }
 bool CDiskBackEnd::Open(const char* name, const char* mode) {
   Close();
   if (!name || !mode) return false;
-  m_stream = ZkFileOpen(name, mode);
-  if (!m_stream) return false;
-  // The size the system already knows: seeking to the end and back would cost stdio a read of
-  // the file's last block, made again when the reader gets there.
   struct stat status {};
+  m_stream = ZkFileOpen(name, mode, &status);
+  if (!m_stream) return false;
+  // A buffer of its own spares stdio asking the system for the file's block size.
+  if (!m_buffer) m_buffer = std::make_unique<char[]>(kBufferSize);
+  setvbuf(m_stream, m_buffer.get(), _IOFBF, kBufferSize);
   off_t end = -1;
-  if (fstat(fileno(m_stream), &status) == 0 && S_ISREG(status.st_mode)) {
+  if (S_ISREG(status.st_mode)) {
+    // The size the system already knows: seeking to the end and back would cost stdio a read
+    // of the file's last block, made again when the reader gets there.
     end = status.st_size;
     // stdio does not know the position it opened at until a seek tells it: until then every
     // Tell asks the system, and every seek back, even within the block stdio holds, seeks the

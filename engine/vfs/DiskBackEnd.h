@@ -1,7 +1,9 @@
 #pragma once
 // The plain-disk back end of VFSFile: a loose file in the working folder, reached through the
 // platform's path mapping (so "\" separators and any letter case find it), served by stdio.
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 
 #include "windef.h"
 
@@ -31,6 +33,9 @@ class CDiskBackEnd {
   int Close();
 
  private:
+  // stdio's block size on the file systems this runs on.
+  static constexpr size_t kBufferSize = 4096;
   FILE* m_stream = nullptr;
+  std::unique_ptr<char[]> m_buffer;  // stdio's buffer for m_stream, kept for the next file
   UINT m_length = 0;
 };
