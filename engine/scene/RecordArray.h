@@ -7,10 +7,11 @@
 // constructs them as std::vector does.
 //
 // An allocator may also be given the file offset its records are read from: it then places
-// them at the same offset past an 8-byte boundary as their bytes in the file. The kernel copies
-// a file's bytes out of the page cache about 10 % slower when source and destination sit at
-// different offsets within 8 bytes, and the record runs of a file start where the chunks before
-// them end. Any of these allocators frees any block another allocated.
+// them at the same offset past a 16-byte boundary as their bytes in the file, as far as the
+// records' own alignment allows. The kernel copies a file's bytes out of the page cache about
+// 10 % slower when source and destination sit at different offsets within 8 bytes, and the
+// record runs of a file start wherever the chunks before them end. Any of these allocators
+// frees any block another allocated.
 #include <cstddef>
 #include <cstdint>
 #include <new>

@@ -110,20 +110,25 @@ std::string ZkMapPath(const char* windowsPath) {
 }
 
 FILE* ZkFileOpen(const char* windowsPath, const char* mode, struct stat* status) {
+  struct stat own {};
+  struct stat& info = status ? *status : own;
+  info = {};
+  if (!mode) {
+    errno = EINVAL;
+    return nullptr;
+  }
   FILE* file = nullptr;
   // A file read by the name it has, as data mostly names them, costs one open: only when that
   // fails is the name looked for without regard to case. Writing needs the folder's own case
   // first, so that a new file lands in the folder that exists.
-  if (windowsPath && mode && mode[0] == 'r') {
+  if (windowsPath && mode[0] == 'r') {
     bool unnamedDrive = false;
     file = std::fopen(PlainPath(windowsPath, unnamedDrive).c_str(), mode);
   }
   if (!file) file = std::fopen(ZkMapPath(windowsPath).c_str(), mode);
-  struct stat own {};
-  struct stat& info = status ? *status : own;
-  info = {};
+  if (file && fstat(fileno(file), &info) != 0) info = {};
   // glibc opens a folder for reading, and its length then reads as 4 GiB; Windows refuses.
-  if (file && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (file && S_ISDIR(info.st_mode)) {
     std::fclose(file);
     info = {};
     errno = EACCES;

@@ -79,6 +79,9 @@ TEST(PathsTest, FilesOpenForReadingByAnyCaseAndTellTheirStatus) {
     EXPECT_EQ(status.st_size, 0) << c.name;
     EXPECT_EQ(status.st_mode, 0u) << c.name;
   }
+  errno = 0;
+  EXPECT_EQ(ZkFileOpen((root + "Data/Scenes/Level1.zks").c_str(), nullptr), nullptr);
+  EXPECT_EQ(errno, EINVAL);
 }
 
 TEST(PathsTest, EmptyAndNullPaths) {
