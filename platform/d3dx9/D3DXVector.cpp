@@ -1,4 +1,6 @@
 // D3DX vector functions.
+#include <xmmintrin.h>
+
 #include <cmath>
 
 #include "d3dx9math.h"
@@ -44,15 +46,29 @@ ZKAPI D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v) {
 
 namespace {
 
-// (x, y, z, w) * m, written out so the one-vector calls and the array calls share it and the
-// compiler keeps it in registers.
-inline D3DXVECTOR4 Transformed(const D3DXVECTOR3& v, FLOAT w, const D3DXMATRIX& m) {
-  D3DXVECTOR4 r;
-  for (int j = 0; j < 4; ++j) r[j] = v.x * m.m[0][j] + v.y * m.m[1][j] + v.z * m.m[2][j] + w * m.m[3][j];
-  return r;
+// (x, y, z, w) * m, a matrix row a lane: each lane sums its products in the order the scalar
+// form would, ((x m0 + y m1) + z m2) + w m3, so the results are the same to the bit. Shared by
+// the one-vector calls and the array calls.
+inline __m128 TransformedLanes(const D3DXVECTOR3& v, FLOAT w, const D3DXMATRIX& m) {
+  const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(v.x), _mm_loadu_ps(m.m[0])),
+                               _mm_mul_ps(_mm_set1_ps(v.y), _mm_loadu_ps(m.m[1])));
+  const __m128 xyz = _mm_add_ps(xy, _mm_mul_ps(_mm_set1_ps(v.z), _mm_loadu_ps(m.m[2])));
+  return _mm_add_ps(xyz, _mm_mul_ps(_mm_set1_ps(w), _mm_loadu_ps(m.m[3])));
 }
 
-inline D3DXVECTOR3 DividedByW(const D3DXVECTOR4& r) { return D3DXVECTOR3(r.x / r.w, r.y / r.w, r.z / r.w); }
+inline D3DXVECTOR4 Transformed(const D3DXVECTOR3& v, FLOAT w, const D3DXMATRIX& m) {
+  alignas(16) float r[4];
+  _mm_store_ps(r, TransformedLanes(v, w, m));
+  return D3DXVECTOR4(r[0], r[1], r[2], r[3]);
+}
+
+// The transformed point divided by its w, all three in one division.
+inline D3DXVECTOR3 TransformedCoord(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
+  const __m128 r = TransformedLanes(v, 1.0f, m);
+  alignas(16) float q[4];
+  _mm_store_ps(q, _mm_div_ps(r, _mm_shuffle_ps(r, r, _MM_SHUFFLE(3, 3, 3, 3))));
+  return D3DXVECTOR3(q[0], q[1], q[2]);
+}
 
 template <typename Out, typename Transform>
 Out* TransformArray(Out* out, UINT outStride, const D3DXVECTOR3* in, UINT inStride, UINT n, Transform transform) {
@@ -71,7 +87,7 @@ ZKAPI D3DXVECTOR4* D3DXVec3Transform(D3DXVECTOR4* out, const D3DXVECTOR3* v, con
 }
 
 ZKAPI D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m) {
-  *out = DividedByW(Transformed(*v, 1.0f, *m));
+  *out = TransformedCoord(*v, *m);
   return out;
 }
 
@@ -91,7 +107,7 @@ ZKAPI D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* out, UINT outStride,
                                                UINT inStride, const D3DXMATRIX* m, UINT n) {
   const D3DXMATRIX matrix = *m;
   return TransformArray(out, outStride, in, inStride, n,
-                        [&](const D3DXVECTOR3& v) { return DividedByW(Transformed(v, 1.0f, matrix)); });
+                        [&](const D3DXVECTOR3& v) { return TransformedCoord(v, matrix); });
 }
 
 ZKAPI D3DXVECTOR3* D3DXVec3TransformNormalArray(D3DXVECTOR3* out, UINT outStride, const D3DXVECTOR3* in,

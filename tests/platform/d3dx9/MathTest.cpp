@@ -221,6 +221,30 @@ TEST(D3DXVector, TransformVariantsTreatWAsDocumented) {
   EXPECT_EQ(*D3DXVec4Transform(&v4, &v4, &m), D3DXVECTOR4(6, 12, 18, 2));
 }
 
+// Each output is the row sum x m0 + y m1 + z m2 + w m3 taken left to right, as written out with
+// scalars, and a coordinate is divided by that w: the same floats to the bit, whatever the
+// transforms do inside.
+TEST(D3DXVector, TransformsGiveTheScalarRowSumsToTheBit) {
+  D3DXMATRIX m;  // every element non-zero and inexact, so that any other order rounds apart
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) m.m[row][column] = std::sin(row * 4.0f + column + 1.0f) * 3.1f;
+  const auto sum = [&](const D3DXVECTOR3& v, float w, int j) {
+    return v.x * m.m[0][j] + v.y * m.m[1][j] + v.z * m.m[2][j] + w * m.m[3][j];
+  };
+  for (int i = 0; i < 200; ++i) {
+    const D3DXVECTOR3 v(std::sin(i * 1.7f) * 90.0f, std::cos(i * 0.9f) * 40.0f + 0.1f, i * 0.37f - 30.0f);
+    D3DXVECTOR4 full;
+    D3DXVECTOR3 coord, normal;
+    D3DXVec3Transform(&full, &v, &m);
+    D3DXVec3TransformCoord(&coord, &v, &m);
+    D3DXVec3TransformNormal(&normal, &v, &m);
+    const float w = sum(v, 1.0f, 3);
+    EXPECT_EQ(full, D3DXVECTOR4(sum(v, 1.0f, 0), sum(v, 1.0f, 1), sum(v, 1.0f, 2), w)) << i;
+    EXPECT_EQ(coord, D3DXVECTOR3(sum(v, 1.0f, 0) / w, sum(v, 1.0f, 1) / w, sum(v, 1.0f, 2) / w)) << i;
+    EXPECT_EQ(normal, D3DXVECTOR3(sum(v, 0.0f, 0), sum(v, 0.0f, 1), sum(v, 0.0f, 2))) << i;
+  }
+}
+
 TEST(D3DXVector, ArrayTransformsMatchTheOneVectorCallsAtAnyStride) {
   const D3DXMATRIX m(1, 0.5f, 0, 1, 0, 1, 0.25f, 0, 0.75f, 0, 1, 0.5f, 10, 20, 30, 2);
   // Vectors inside larger records (a 24-byte vertex), written to packed outputs.
