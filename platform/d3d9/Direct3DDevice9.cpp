@@ -1,5 +1,7 @@
 #include "Direct3DDevice9.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -40,10 +42,25 @@ uint64_t VerticesFor(D3DPRIMITIVETYPE type, uint64_t count) {
   }
 }
 
-// The largest index among `count` indices of `size` bytes.
+// The largest index among `count` indices of `size` bytes. Every draw checks its indices
+// against its streams, so 16-bit lists are scanned eight at a time: pmaxsw compares signed
+// words, and flipping each word's top bit orders unsigned words as signed ones.
 UINT MaxIndex(const BYTE* indices, UINT count, UINT size) {
   UINT largest = 0;
-  for (UINT i = 0; i < count; ++i) {
+  UINT i = 0;
+  if (size == 2) {
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    __m128i lanes = flip;  // 0, flipped
+    for (; i + 8 <= count; i += 8) {
+      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i * 2));
+      lanes = _mm_max_epi16(lanes, _mm_xor_si128(words, flip));
+    }
+    lanes = _mm_max_epi16(lanes, _mm_srli_si128(lanes, 8));
+    lanes = _mm_max_epi16(lanes, _mm_srli_si128(lanes, 4));
+    lanes = _mm_max_epi16(lanes, _mm_srli_si128(lanes, 2));
+    largest = static_cast<UINT>(_mm_extract_epi16(lanes, 0)) ^ 0x8000u;
+  }
+  for (; i < count; ++i) {
     UINT value;
     if (size == 4) {
       uint32_t v;

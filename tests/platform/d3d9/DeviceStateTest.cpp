@@ -1,7 +1,9 @@
 // The device on the null back end: states, the call log, scenes, loss and reset, references.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "D3DTestDevice.h"
 
@@ -167,6 +169,36 @@ TEST_F(DeviceStateTest, ScenesPairAndDrawsNeedOne) {
   EXPECT_EQ(D3DERR_INVALIDCALL, device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0xFFFFFFF0, 0x20, 1, indices,
                                                                D3DFMT_INDEX16, triangle, 16));
   EXPECT_EQ(D3DERR_INVALIDCALL, device->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(7), 1, triangle, 16));
+  EXPECT_EQ(D3D_OK, device->EndScene());
+}
+
+// The largest index decides whether a draw stays inside its vertices, wherever it stands in the
+// list (in a block of eight or in the tail after the blocks) and whatever its top bit.
+TEST_F(DeviceStateTest, TheLargestIndexAnywhereInTheListBoundsTheDraw) {
+  const UINT vertexCount = 0x8001;
+  const std::vector<std::array<float, 4>> vertices(vertexCount, std::array<float, 4>{0, 0, 0, 1});
+  device->SetFVF(D3DFVF_XYZRHW);
+  ASSERT_EQ(D3D_OK, device->BeginScene());
+  for (UINT triangles : {1u, 3u, 5u, 7u}) {
+    for (UINT at = 0; at < triangles * 3; ++at) {
+      for (const UINT vertices16 : {5u, vertexCount}) {
+        std::vector<WORD> words(triangles * 3, 1);
+        std::vector<DWORD> dwords(triangles * 3, 1);
+        const UINT largest = vertices16 - 1;
+        words[at] = WORD(largest);
+        dwords[at] = largest;
+        const auto draw = [&](const void* list, D3DFORMAT format, UINT count) {
+          return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, count, triangles, list, format,
+                                                vertices.data(), 16);
+        };
+        SCOPED_TRACE(testing::Message() << triangles << " triangles, index " << largest << " at " << at);
+        EXPECT_EQ(D3D_OK, draw(words.data(), D3DFMT_INDEX16, vertices16));
+        EXPECT_EQ(D3DERR_INVALIDCALL, draw(words.data(), D3DFMT_INDEX16, vertices16 - 1));
+        EXPECT_EQ(D3D_OK, draw(dwords.data(), D3DFMT_INDEX32, vertices16));
+        EXPECT_EQ(D3DERR_INVALIDCALL, draw(dwords.data(), D3DFMT_INDEX32, vertices16 - 1));
+      }
+    }
+  }
   EXPECT_EQ(D3D_OK, device->EndScene());
 }
 
