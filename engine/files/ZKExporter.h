@@ -69,14 +69,16 @@ class CZKExporter {
     }
     CChunkReader::Payload payload(in, size);
     if (!payload.Fits()) return false;
-    // Records read as they lie are overwritten whole, so a record array is not zeroed first;
-    // decoded ones start from zero, as not every field of theirs is stored.
-    if constexpr (std::is_same_v<Records, RecordArray<Record>>)
+    // A record array is read as its records lie, which overwrites them whole: it is not zeroed
+    // first, and sits in step with the file. Other containers start from zero, as decoded
+    // records do not store every field.
+    if constexpr (std::is_same_v<Records, RecordArray<Record>>) {
+      static_assert(CZKGeometryRecords::StoredAsInMemory(static_cast<const Record*>(nullptr)),
+                    "decoded records would keep the fields they do not store unset");
       records = Records(count, CRecordAllocator<Record>(in.Position()));
-    else if constexpr (CZKGeometryRecords::StoredAsInMemory(static_cast<const Record*>(nullptr)))
-      records.resize(count);
-    else
+    } else {
       records.assign(count, Record{});
+    }
     return CZKGeometryRecords::ReadArray(in, records.data(), count);
   }
 

@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <memory>
-
 #include "zkplatform/ZkPaths.h"
 
 CDiskBackEnd::~CDiskBackEnd() { Close(); }
@@ -18,19 +16,17 @@ bool CDiskBackEnd::Open(const char* name, const char* mode) {
   // A buffer of its own spares stdio asking the system for the file's block size.
   if (!m_buffer) m_buffer = std::make_unique<char[]>(kBufferSize);
   setvbuf(m_stream, m_buffer.get(), _IOFBF, kBufferSize);
+  // The size the system already knows: seeking to the end and back would cost stdio a read of
+  // a file's last block, made again when the reader gets there.
   off_t end = -1;
-  if (S_ISREG(status.st_mode)) {
-    // The size the system already knows: seeking to the end and back would cost stdio a read
-    // of the file's last block, made again when the reader gets there.
+  if (S_ISREG(status.st_mode))
     end = status.st_size;
-    // stdio does not know the position it opened at until a seek tells it: until then every
-    // Tell asks the system, and every seek back, even within the block stdio holds, seeks the
-    // file and reads the block again.
-    rewind(m_stream);
-  } else if (fseeko(m_stream, 0, SEEK_END) == 0) {
+  else if (fseeko(m_stream, 0, SEEK_END) == 0)
     end = ftello(m_stream);
-    rewind(m_stream);
-  }
+  // Back to the start, and for a file stdio did not seek: it does not know the position it
+  // opened at until a seek tells it, and until then every Tell asks the system, and every seek
+  // back, even within the block it holds, seeks the file and reads the block again.
+  rewind(m_stream);
   m_length = end < 0 ? 0 : end > off_t(UINT(-1)) ? UINT(-1) : UINT(end);
   return true;
 }

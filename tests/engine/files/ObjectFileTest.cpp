@@ -25,18 +25,17 @@ std::vector<std::string> TopLevelTags(const std::vector<uint8_t>& bytes) {
   return tags;
 }
 
-// The size word of the first top-level chunk `tag`, or -1.
-int64_t ChunkSize(const std::vector<uint8_t>& bytes, const char* tag) {
-  for (size_t at = 8; at + 8 <= bytes.size(); at += 8 + U32At(bytes, at + 4))
-    if (std::memcmp(&bytes[at], tag, 4) == 0) return U32At(bytes, at + 4);
-  return -1;
-}
-
 // Where the payload of the first top-level chunk `tag` starts in the file, or -1.
 int64_t PayloadOffset(const std::vector<uint8_t>& bytes, const char* tag) {
   for (size_t at = 8; at + 8 <= bytes.size(); at += 8 + U32At(bytes, at + 4))
     if (std::memcmp(&bytes[at], tag, 4) == 0) return int64_t(at + 8);
   return -1;
+}
+
+// The size word of the first top-level chunk `tag`, or -1.
+int64_t ChunkSize(const std::vector<uint8_t>& bytes, const char* tag) {
+  const int64_t payload = PayloadOffset(bytes, tag);
+  return payload < 0 ? -1 : int64_t(U32At(bytes, size_t(payload) - 4));
 }
 
 void ExpectSameVertices(const Vertex* expected, const Vertex* actual, UINT count) {
