@@ -176,6 +176,7 @@ SFixedFunctionKey CFixedFunctionProgram::BuildKey(const CDeviceState& state, con
     key.specularSource = MaterialSource(state, D3DRS_SPECULARMATERIALSOURCE, key.hasColor0, key.hasColor1);
     key.emissiveSource = MaterialSource(state, D3DRS_EMISSIVEMATERIALSOURCE, key.hasColor0, key.hasColor1);
   }
+  key.clipPlanes = !key.preTransformed && (rs[D3DRS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1)) != 0;
   key.specular = rs[D3DRS_SPECULARENABLE] != 0;
   if (rs[D3DRS_FOGENABLE]) {
     const DWORD table = rs[D3DRS_FOGTABLEMODE];
@@ -285,13 +286,15 @@ std::string CFixedFunctionProgram::VertexSource(const SFixedFunctionKey& key) {
   } else {
     s +=
         "  vec4 worldPos = u_world * a_position;\n"
-        "  gl_ClipVertex = worldPos;  // user clip planes are given in world space\n"
         "  vec4 viewPos = u_view * worldPos;\n"
         "  vec4 clip = u_proj * viewPos;\n"
         // The position takes the very operations a vertex shader's m4x4 with the combined
         // matrix does, so that depth matches bit for bit between the two.
         "  gl_Position = DeviceClipPosition(vec4(dot(a_position, u_worldViewProj[0]), dot(a_position, "
         "u_worldViewProj[1]), dot(a_position, u_worldViewProj[2]), dot(a_position, u_worldViewProj[3])));\n";
+    // User clip planes are given in world space. Written only when they are on: it keeps the
+    // world matrix and its product out of every other draw.
+    if (key.clipPlanes) s += "  gl_ClipVertex = worldPos;\n";
     Add(s, "  vec3 normal = %s;\n", key.hasNormal ? "u_normalMatrix * a_normal" : "vec3(0.0)");
     if (key.normalizeNormals && key.hasNormal) s += "  if (dot(normal, normal) > 0.0) normal = normalize(normal);\n";
     if (key.fogTable)

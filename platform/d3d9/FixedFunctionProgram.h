@@ -38,6 +38,7 @@ struct SFixedFunctionKey {
   uint8_t fogTable;   // per pixel from depth
   uint8_t fogFromSpecular;  // the vertex's specular alpha is the fog factor
   uint8_t rangeFog;
+  uint8_t clipPlanes;  // user clip planes are on: the vertex hands GL its world position
   uint8_t stageCount;
   SStageKey stages[kMaxStages];
 };

@@ -307,6 +307,7 @@ bool CGLBackend::Initialize(HWND window, UINT width, UINT height) {
   glGenFramebuffers(1, &m_framebuffer);
   glGenFramebuffers(1, &m_readFramebuffer);
   glGenVertexArrays(1, &m_vertexArray);
+  glBindVertexArray(m_vertexArray);  // the only one: every draw reads its attributes from it
   glGenBuffers(1, &m_streamVertices);
   glGenBuffers(1, &m_streamIndices);
   glGenSamplers(kMaxSamplers, m_samplers);
@@ -422,18 +423,39 @@ void CGLBackend::DestroyBuffer(uintptr_t buffer) {
   MakeCurrent();
   GLuint name = static_cast<GLuint>(buffer);
   glDeleteBuffers(1, &name);
-  // Deleting a buffer unhooks it from the attributes, and its name may come back.
+  // Deleting a buffer unhooks it from the attributes and the indices, and its name may come back.
   m_vertexInputValid = false;
+  if (m_boundIndices == name) m_boundIndices = 0;
+}
+
+void CGLBackend::BindFramebuffer(unsigned target, unsigned framebuffer) {
+  const bool draw = target != GL_READ_FRAMEBUFFER, read = target != GL_DRAW_FRAMEBUFFER;
+  if ((!draw || m_boundDrawFramebuffer == framebuffer) && (!read || m_boundReadFramebuffer == framebuffer)) return;
+  glBindFramebuffer(target, framebuffer);
+  if (draw) m_boundDrawFramebuffer = framebuffer;
+  if (read) m_boundReadFramebuffer = framebuffer;
+}
+
+void CGLBackend::UseProgram(unsigned program) {
+  if (m_usedProgram == program) return;
+  glUseProgram(program);
+  m_usedProgram = program;
+}
+
+void CGLBackend::BindIndices(unsigned buffer) {
+  if (m_boundIndices == buffer) return;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+  m_boundIndices = buffer;
 }
 
 void CGLBackend::AttachColor(unsigned framebuffer, unsigned attachment, const STargetRef& target) {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, FaceTarget(target), static_cast<GLuint>(target.handle),
                          static_cast<GLint>(target.level));
 }
 
 void CGLBackend::BindTargets(const STargetRef* targets, const STargetRef& depth) {
-  glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+  BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
   // Most draws go to the targets of the draw before; attaching again would cost every time.
   bool same = m_attachmentsValid && m_attachedDepth == depth;
   for (UINT i = 0; same && i < kMaxRenderTargets; ++i) same = m_attachedTargets[i] == targets[i];
@@ -550,20 +572,14 @@ void CGLBackend::ApplyRenderStates(const CDeviceState& state, bool hasDepth, boo
     }
   }
 
-  if (StateGroupChanged(GROUP_CULL, {rs[D3DRS_CULLMODE]})) {
-    switch (rs[D3DRS_CULLMODE]) {
-      case D3DCULL_CW:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        break;
-      case D3DCULL_CCW:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        break;
-      default:
-        glDisable(GL_CULL_FACE);
-    }
+  // Culling on or off, and which face, apart: draws that flip the face leave culling on.
+  const DWORD cull = rs[D3DRS_CULLMODE];
+  const bool culling = cull == D3DCULL_CW || cull == D3DCULL_CCW;
+  if (StateGroupChanged(GROUP_CULL, {culling})) {
+    if (culling) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
   }
+  if (culling && StateGroupChanged(GROUP_CULL_FACE, {cull})) glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
   if (StateGroupChanged(GROUP_RASTER, {rs[D3DRS_FILLMODE], rs[D3DRS_SHADEMODE], rs[D3DRS_POINTSIZE]})) {
     const DWORD fill = rs[D3DRS_FILLMODE];
     glPolygonMode(GL_FRONT_AND_BACK,
@@ -740,7 +756,6 @@ void CGLBackend::ApplySampler(UINT stage, const CBaseTexture& texture, const DWO
 
 void CGLBackend::BindVertexInput(const CDeviceState& state, const SDrawCall& draw,
                                  const CShaderTranslation* vertexProgram) {
-  glBindVertexArray(m_vertexArray);
   // Draws from the same buffers with the same layout keep the attributes they had: pointing
   // them again makes the driver check the whole vertex layout anew.
   const std::vector<D3DVERTEXELEMENT9>& elements = draw.declaration->Elements();
@@ -1255,7 +1270,7 @@ void CGLBackend::Draw(const CDeviceState& state, const SDrawCall& draw) {
                                                                 vertexProgram != nullptr, pixelProgram != nullptr);
   SProgram& program = ProgramFor(key, vertexProgram, pixelProgram);
   if (!program.linked) return;  // reported when it failed; nothing sensible to draw with
-  glUseProgram(program.name);
+  UseProgram(program.name);
   SetUniforms(program, state, key);
   if (vertexProgram)
     SetShaderConstants(program, *vertexProgram,
@@ -1275,11 +1290,11 @@ void CGLBackend::Draw(const CDeviceState& state, const SDrawCall& draw) {
   const GLenum indexType = draw.indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
   size_t offset = static_cast<size_t>(draw.startIndex) * draw.indexSize;
   if (draw.userIndices) {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_streamIndices);
+    BindIndices(m_streamIndices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, draw.userIndexBytes, draw.userIndices, GL_STREAM_DRAW);
     offset = 0;
   } else {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(draw.indexBuffer));
+    BindIndices(static_cast<GLuint>(draw.indexBuffer));
   }
   glDrawElementsBaseVertex(mode, count, indexType, reinterpret_cast<const void*>(offset), draw.baseVertex);
 }
@@ -1287,7 +1302,7 @@ void CGLBackend::Draw(const CDeviceState& state, const SDrawCall& draw) {
 bool CGLBackend::ReadTarget(const STargetRef& target, void* data, UINT pitch) {
   if (!target.handle || target.isDepthBuffer || !target.format || target.format->blockSize > 1) return false;
   MakeCurrent();
-  glBindFramebuffer(GL_FRAMEBUFFER, m_readFramebuffer);
+  BindFramebuffer(GL_FRAMEBUFFER, m_readFramebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, FaceTarget(target), static_cast<GLuint>(target.handle),
                          static_cast<GLint>(target.level));
   glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -1304,21 +1319,21 @@ bool CGLBackend::ReadTarget(const STargetRef& target, void* data, UINT pitch) {
 void CGLBackend::CopyTarget(const STargetRef& source, const RECT& sourceRect, const STargetRef& dest,
                             const RECT& destRect, bool linear) {
   MakeCurrent();
-  glBindFramebuffer(GL_FRAMEBUFFER, m_readFramebuffer);
+  BindFramebuffer(GL_FRAMEBUFFER, m_readFramebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, FaceTarget(source), static_cast<GLuint>(source.handle),
                          static_cast<GLint>(source.level));
   STargetRef targets[kMaxRenderTargets];
   targets[0] = dest;
   BindTargets(targets, STargetRef());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
+  BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   ForgetAppliedStates();
   glDisable(GL_SCISSOR_TEST);
   glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBlitFramebuffer(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom, destRect.left, destRect.top,
                     destRect.right, destRect.bottom, GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void CGLBackend::ReadShown(int width, int height, bool bottomRowFirst, ScreenPixels& shown) {
@@ -1340,10 +1355,10 @@ void CGLBackend::ReadShown(int width, int height, bool bottomRowFirst, ScreenPix
 
 void CGLBackend::Present(const STargetRef& backBuffer, ScreenPixels* shown) {
   MakeCurrent();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
+  BindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                          static_cast<GLuint>(backBuffer.handle), 0);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDrawBuffer(GL_BACK);
   ForgetAppliedStates();
   glDisable(GL_SCISSOR_TEST);
@@ -1362,11 +1377,11 @@ void CGLBackend::Present(const STargetRef& backBuffer, ScreenPixels* shown) {
     if (backBufferShown) {
       glReadBuffer(GL_COLOR_ATTACHMENT0);
     } else {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
       glReadBuffer(GL_BACK);
     }
     ReadShown(width, height, !backBufferShown, *shown);
   }
   SDL_GL_SwapWindow(m_window);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  BindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -81,10 +81,15 @@ class CGLBackend : public IRenderBackend {
   // keeps its rows bottom first.
   void ReadShown(int width, int height, bool bottomRowFirst, ScreenPixels& shown);
   void BindTargets(const STargetRef* targets, const STargetRef& depth);
+  // Every framebuffer binding goes through here, so that one already in place is not bound
+  // again: GL looks the name up on each bind.
+  void BindFramebuffer(unsigned target, unsigned framebuffer);
+  void UseProgram(unsigned program);
+  void BindIndices(unsigned buffer);
   void AttachColor(unsigned framebuffer, unsigned attachment, const STargetRef& target);
   // GL state set together from a few render states; planes each their own.
   enum EStateGroup : uint8_t {
-    GROUP_VIEWPORT, GROUP_DEPTH, GROUP_CULL, GROUP_RASTER, GROUP_ALPHA_TEST, GROUP_BLEND, GROUP_STENCIL,
+    GROUP_VIEWPORT, GROUP_DEPTH, GROUP_CULL, GROUP_CULL_FACE, GROUP_RASTER, GROUP_ALPHA_TEST, GROUP_BLEND, GROUP_STENCIL,
     GROUP_COLOR_MASK, GROUP_SCISSOR, GROUP_CLIP_ENABLE, GROUP_CLIP_PLANE0,
     STATE_GROUP_COUNT = GROUP_CLIP_PLANE0 + kMaxClipPlanes
   };
@@ -160,6 +165,11 @@ class CGLBackend : public IRenderBackend {
   std::vector<D3DVERTEXELEMENT9> m_appliedElements;
   uint64_t m_appliedVertexProgram = 0;
   bool m_vertexInputValid = false;
+  // What is bound now: framebuffers to draw into and read from, the program, the index buffer.
+  unsigned m_boundDrawFramebuffer = 0;
+  unsigned m_boundReadFramebuffer = 0;
+  unsigned m_usedProgram = 0;
+  unsigned m_boundIndices = 0;
   // The previous draw's program and what chose it (programs are never freed while the back end
   // lives, so the pointer stays good).
   SProgram* m_lastProgram = nullptr;

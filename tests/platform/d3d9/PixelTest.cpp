@@ -454,6 +454,48 @@ TEST_F(PixelTest, DeclarationOverTwoStreamsWithARepeatedColour) {
   positions->Release();
 }
 
+// Each draw reads the index buffer set for it, also when it was made after the one drawn from
+// before was freed (GL may hand the freed name out again).
+TEST_F(PixelTest, EachDrawReadsTheIndicesSetForItAfterTheLastOnesWereFreed) {
+  const D3DCOLOR green = 0xFF00FF00;
+  const SColorVertex corners[8] = {{0, 0, 0.5f, 1, green},  {32, 0, 0.5f, 1, green},  {0, 64, 0.5f, 1, green},
+                                   {32, 64, 0.5f, 1, green}, {32, 0, 0.5f, 1, green}, {64, 0, 0.5f, 1, green},
+                                   {32, 64, 0.5f, 1, green}, {64, 64, 0.5f, 1, green}};
+  IDirect3DVertexBuffer9* vertices = nullptr;
+  ASSERT_EQ(D3D_OK, device->CreateVertexBuffer(sizeof corners, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr));
+  void* data = nullptr;
+  vertices->Lock(0, 0, &data, 0);
+  memcpy(data, corners, sizeof corners);
+  vertices->Unlock();
+  device->SetFVF(kColorVertexFVF);
+  device->SetStreamSource(0, vertices, 0, sizeof(SColorVertex));
+  const WORD halves[2][6] = {{0, 1, 2, 2, 1, 3}, {4, 5, 6, 6, 5, 7}};
+  for (int half = 0; half < 2; ++half) {
+    SCOPED_TRACE(half);
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(D3D_OK, device->CreateIndexBuffer(sizeof halves[half], 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices,
+                                                nullptr));
+    indices->Lock(0, 0, &data, 0);
+    memcpy(data, halves[half], sizeof halves[half]);
+    indices->Unlock();
+    device->SetIndices(indices);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.f, 0);
+    device->BeginScene();
+    EXPECT_EQ(D3D_OK, device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 2));
+    device->EndScene();
+    device->SetIndices(nullptr);
+    indices->Release();
+    std::vector<D3DCOLOR> pixels = device.ReadBackBuffer();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_PIXEL(pixels, 16, 32, half == 0 ? green : 0xFF000000u);
+    EXPECT_PIXEL(pixels, 48, 32, half == 1 ? green : 0xFF000000u);
+  }
+  device->SetStreamSource(0, nullptr, 0, 0);
+  vertices->Release();
+}
+
+// The same square drawn without planes, with the plane, and without again: the plane cuts the
+// draw it is on for and no other.
 TEST_F(PixelTest, UserClipPlaneCutsInWorldSpace) {
   UseIdentityTransforms();
   D3DMATRIX shift = kIdentity;
@@ -462,14 +504,19 @@ TEST_F(PixelTest, UserClipPlaneCutsInWorldSpace) {
   device->SetTransform(D3DTS_WORLD, &kIdentity);
   const float plane[4] = {1.f, 0.f, 0.f, 0.f};
   ASSERT_EQ(D3D_OK, device->SetClipPlane(0, plane));
-  device->SetRenderState(D3DRS_CLIPPLANEENABLE, D3DCLIPPLANE0);
-  DrawWorldSquare(0xFFFF0000);
-  std::vector<D3DCOLOR> pixels = device.ReadBackBuffer();
-  ASSERT_FALSE(pixels.empty());
-  EXPECT_PIXEL(pixels, 50, 32, 0xFFFF0000u);
-  EXPECT_PIXEL(pixels, 60, 32, 0xFFFF0000u);
-  EXPECT_PIXEL(pixels, 45, 32, 0xFF000000u);
-  EXPECT_PIXEL(pixels, 20, 32, 0xFF000000u);
+  for (DWORD planes : {0u, DWORD{D3DCLIPPLANE0}, 0u}) {
+    SCOPED_TRACE(planes);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    device->SetRenderState(D3DRS_CLIPPLANEENABLE, planes);
+    DrawWorldSquare(0xFFFF0000);
+    std::vector<D3DCOLOR> pixels = device.ReadBackBuffer();
+    ASSERT_FALSE(pixels.empty());
+    const D3DCOLOR cutAway = planes ? 0xFF000000u : 0xFFFF0000u;
+    EXPECT_PIXEL(pixels, 50, 32, 0xFFFF0000u);
+    EXPECT_PIXEL(pixels, 60, 32, 0xFFFF0000u);
+    EXPECT_PIXEL(pixels, 45, 32, cutAway);
+    EXPECT_PIXEL(pixels, 20, 32, cutAway);
+  }
 }
 
 TEST_F(PixelTest, PreTransformedFogComesFromSpecularAlpha) {
