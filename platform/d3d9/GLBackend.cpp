@@ -991,18 +991,22 @@ void CGLBackend::SetUniforms(SProgram& p, const CDeviceState& state, const SFixe
   matrix(UNIFORM_WORLD, world);
   matrix(UNIFORM_VIEW, view);
   matrix(UNIFORM_PROJ, projection);
-  if (has(UNIFORM_WORLD_VIEW_PROJ)) {
-    // The combined matrix's columns, as a vertex shader's m4x4 reads them from four registers.
-    const D3DMATRIX worldViewProj = Multiply(Multiply(world, view), projection);
-    float columns[4][4];
-    for (int column = 0; column < 4; ++column)
-      for (int row = 0; row < 4; ++row) columns[column][row] = worldViewProj.m[row][column];
-    SendFixed(p, UNIFORM_WORLD_VIEW_PROJ, &columns[0][0], 4);
-  }
-  if (has(UNIFORM_NORMAL_MATRIX)) {
-    float normal[9];
-    NormalMatrix(Multiply(world, view), normal);
-    SendFixed(p, UNIFORM_NORMAL_MATRIX, normal, 1);
+  // Matrices, light places and spot cones are worked out only for the uniforms the program has.
+  if (has(UNIFORM_WORLD_VIEW_PROJ) || has(UNIFORM_NORMAL_MATRIX)) {
+    const D3DMATRIX worldView = Multiply(world, view);
+    if (has(UNIFORM_WORLD_VIEW_PROJ)) {
+      // The combined matrix's columns, as a vertex shader's m4x4 reads them from four registers.
+      const D3DMATRIX worldViewProj = Multiply(worldView, projection);
+      float columns[4][4];
+      for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) columns[column][row] = worldViewProj.m[row][column];
+      SendFixed(p, UNIFORM_WORLD_VIEW_PROJ, &columns[0][0], 4);
+    }
+    if (has(UNIFORM_NORMAL_MATRIX)) {
+      float normal[9];
+      NormalMatrix(worldView, normal);
+      SendFixed(p, UNIFORM_NORMAL_MATRIX, normal, 1);
+    }
   }
   const D3DVIEWPORT9& vp = state.viewport;
   const float viewport[4] = {static_cast<float>(vp.X), static_cast<float>(vp.Y), static_cast<float>(vp.Width),
@@ -1044,6 +1048,8 @@ void CGLBackend::SetUniforms(SProgram& p, const CDeviceState& state, const SFixe
     float diffuse[kMaxActiveLights][4], specular[kMaxActiveLights][4], ambient[kMaxActiveLights][4];
     float attenuation[kMaxActiveLights][4], position[kMaxActiveLights][3], direction[kMaxActiveLights][3];
     float spot[kMaxActiveLights][3];
+    const bool placed = has(UNIFORM_LIGHT_POSITION), aimed = has(UNIFORM_LIGHT_DIRECTION);
+    const bool cones = has(UNIFORM_LIGHT_SPOT);
     int count = 0;
     for (const SLightSlot& slot : state.lights) {
       if (!slot.enabled || count >= key.lightCount) continue;
@@ -1052,13 +1058,15 @@ void CGLBackend::SetUniforms(SProgram& p, const CDeviceState& state, const SFixe
       memcpy(specular[count], &light.Specular, sizeof specular[count]);
       memcpy(ambient[count], &light.Ambient, sizeof ambient[count]);
       // Lights are given in world space; the program lights in view space.
-      TransformPoint(light.Position, view, position[count]);
-      TransformDirection(light.Direction, view, direction[count]);
+      if (placed) TransformPoint(light.Position, view, position[count]);
+      if (aimed) TransformDirection(light.Direction, view, direction[count]);
       const float a[4] = {light.Attenuation0, light.Attenuation1, light.Attenuation2, light.Range};
       memcpy(attenuation[count], a, sizeof a);
-      spot[count][0] = std::cos(light.Theta / 2.f);
-      spot[count][1] = std::cos(light.Phi / 2.f);
-      spot[count][2] = light.Falloff;
+      if (cones) {
+        spot[count][0] = std::cos(light.Theta / 2.f);
+        spot[count][1] = std::cos(light.Phi / 2.f);
+        spot[count][2] = light.Falloff;
+      }
       ++count;
     }
     if (count > 0) {
