@@ -16,6 +16,11 @@ class CBufferMemory {
   UINT Size() const { return static_cast<UINT>(m_bytes.size()); }
   const BYTE* Data() const { return m_bytes.data(); }
   bool IsLocked() const { return m_lockCount > 0; }
+  // The largest of `count` indices of `size` bytes (2 or 4) from index `first`, which the
+  // caller has checked lie inside the buffer. Static lists are drawn over and over, so the
+  // answer for the last range asked is kept until the buffer is locked for writing.
+  UINT LargestIndexOf(UINT first, UINT count, UINT size) const;
+  static UINT LargestIndex(const BYTE* indices, UINT count, UINT size);
   // Creates the back end's buffer when needed and sends it the changed range.
   uintptr_t Upload(IRenderBackend& backend);
   void ReleaseBackendObject(IRenderBackend& backend);
@@ -26,4 +31,9 @@ class CBufferMemory {
   UINT m_dirtyBegin = 0;
   UINT m_dirtyEnd = 0;
   uintptr_t m_handle = 0;
+  struct SLargestIndex {
+    bool known;
+    UINT first, count, size, value;
+  };
+  mutable SLargestIndex m_largest = {};
 };

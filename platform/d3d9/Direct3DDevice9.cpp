@@ -1,7 +1,5 @@
 #include "Direct3DDevice9.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -41,41 +39,6 @@ uint64_t VerticesFor(D3DPRIMITIVETYPE type, uint64_t count) {
       return 0;
   }
 }
-
-// The largest index among `count` indices of `size` bytes. Every draw checks its indices
-// against its streams, so 16-bit lists are scanned eight at a time: pmaxsw compares signed
-// words, and flipping each word's top bit orders unsigned words as signed ones.
-UINT MaxIndex(const BYTE* indices, UINT count, UINT size) {
-  UINT largest = 0;
-  UINT i = 0;
-  if (size == 2) {
-    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-    __m128i lanes = flip;  // 0, flipped
-    for (; i + 8 <= count; i += 8) {
-      const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i * 2));
-      lanes = _mm_max_epi16(lanes, _mm_xor_si128(words, flip));
-    }
-    lanes = _mm_max_epi16(lanes, _mm_srli_si128(lanes, 8));
-    lanes = _mm_max_epi16(lanes, _mm_srli_si128(lanes, 4));
-    lanes = _mm_max_epi16(lanes, _mm_srli_si128(lanes, 2));
-    largest = static_cast<UINT>(_mm_extract_epi16(lanes, 0)) ^ 0x8000u;
-  }
-  for (; i < count; ++i) {
-    UINT value;
-    if (size == 4) {
-      uint32_t v;
-      memcpy(&v, indices + i * 4, 4);
-      value = v;
-    } else {
-      uint16_t v;
-      memcpy(&v, indices + i * 2, 2);
-      value = v;
-    }
-    largest = std::max(largest, value);
-  }
-  return largest;
-}
-
 
 }  // namespace
 
@@ -977,17 +940,18 @@ HRESULT CDirect3DDevice9::DrawCommon(SDrawCall& draw) {
   // The range of vertices the draw reads, to check it lies inside the streams.
   uint64_t vertexEnd;
   if (draw.indexed) {
-    const BYTE* indices;
+    UINT largestIndex;
     if (draw.userIndices) {
-      indices = static_cast<const BYTE*>(draw.userIndices);
+      largestIndex =
+          CBufferMemory::LargestIndex(static_cast<const BYTE*>(draw.userIndices), draw.vertexCount, draw.indexSize);
     } else {
       if (!m_state.indices) return D3DERR_INVALIDCALL;
       const CBufferMemory& memory = m_state.indices->Memory();
       if ((static_cast<uint64_t>(draw.startIndex) + draw.vertexCount) * draw.indexSize > memory.Size())
         return D3DERR_INVALIDCALL;
-      indices = memory.Data() + static_cast<size_t>(draw.startIndex) * draw.indexSize;
+      largestIndex = memory.LargestIndexOf(draw.startIndex, draw.vertexCount, draw.indexSize);
     }
-    const int64_t largest = static_cast<int64_t>(draw.baseVertex) + MaxIndex(indices, draw.vertexCount, draw.indexSize);
+    const int64_t largest = static_cast<int64_t>(draw.baseVertex) + largestIndex;
     if (largest < 0) return D3DERR_INVALIDCALL;
     vertexEnd = static_cast<uint64_t>(largest) + 1;
   } else {

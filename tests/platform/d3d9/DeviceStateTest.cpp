@@ -225,6 +225,23 @@ TEST_F(DeviceStateTest, DrawsStayInsideTheirBuffers) {
   // With no stream bound the draw is refused, not read from nowhere.
   device->SetStreamSource(0, nullptr, 0, 0);
   EXPECT_EQ(D3DERR_INVALIDCALL, device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2));
+  // Indices written again are checked again: through a lock still open, and after the next lock.
+  device->SetStreamSource(0, vertices, 0, 16);
+  const auto firstTriangle = [&] { return device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1); };
+  EXPECT_EQ(D3D_OK, firstTriangle());
+  ASSERT_EQ(D3D_OK, indices->Lock(0, 0, reinterpret_cast<void**>(&index), 0));
+  index[1] = 4;
+  EXPECT_EQ(D3DERR_INVALIDCALL, firstTriangle());
+  index[1] = 3;
+  EXPECT_EQ(D3D_OK, firstTriangle());
+  index[1] = 4;
+  EXPECT_EQ(D3DERR_INVALIDCALL, firstTriangle());
+  indices->Unlock();
+  EXPECT_EQ(D3DERR_INVALIDCALL, firstTriangle());
+  ASSERT_EQ(D3D_OK, indices->Lock(0, 0, reinterpret_cast<void**>(&index), 0));
+  index[1] = 1;
+  indices->Unlock();
+  EXPECT_EQ(D3D_OK, firstTriangle());
   device->EndScene();
   device->SetIndices(nullptr);
   indices->Release();
