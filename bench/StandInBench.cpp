@@ -1,7 +1,12 @@
 // The Direct3D 9 stand-in's cost per draw against the same draws issued to OpenGL by hand: one
 // frame of 1000 indexed draws of a lit 200-triangle grid, each changing the world matrix, the
 // material and the cull mode, into a 64 x 64 target on the same offscreen context, then shown.
-// Run with fixed malloc thresholds (see README) or both variants swing from run to run.
+// Run with malloc's thresholds fixed, or both variants swing from run to run:
+//   GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=268435456
+//   standin_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+// and each StandInDraws repetition divided by the same repetition of BareGLDraws, wall and CPU
+// time; the median of those ratios. The bare frame also runs a second time under another name:
+// the ratio between those two identical programs is the noise the other one stands in.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -239,5 +244,6 @@ void BareGLDraws(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kDraws);
 }
 BENCHMARK(BareGLDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareGLDraws)->Name("BareGLDrawsAgain")->Unit(benchmark::kMillisecond);
 
 }  // namespace
