@@ -23,7 +23,10 @@
 //   C++ parameter                 script parameter        reaches the operation as
 //   const char*                   const bstr &in          its characters
 //   void*, const void*            const VoidPtr &in       the pointer it holds
-//   void**                        VoidPtr &out            the script value's pointer field
+//   void**                        VoidPtr &out            an aligned copy of its pointer field,
+//                                                         written back after the call
+//   T** (T an engine object)      T@ &out                 an aligned copy of the handle, written
+//                                                         back after the call
 //   V, const V* (V a value type)  const V &in             a copy, the script value's address
 //   V* (V a value type)           V &out or V &inout      the script value's address
 //   T* (T an engine object)       T@                      the handle
@@ -46,6 +49,7 @@
 #include <angelscript/scriptarray.h>
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <tuple>
 #include <type_traits>
@@ -106,6 +110,33 @@ struct Arg<V*, std::enable_if_t<kIsValue<V> && !std::is_const_v<V>>> {
   static constexpr bool kHandle = false;
   static V* ToEngine(Script value) { return &value; }
 };
+// A pointer the operation writes through `P*` (a handle or VoidPtr out). The script engine's
+// stack keeps 4-byte alignment only, so the operation gets an aligned copy of the script's slot,
+// written back when the call returns; a null slot stays null.
+template <typename P>
+class AlignedOut {
+ public:
+  explicit AlignedOut(void* slot) : m_pSlot(slot) {
+    if (m_pSlot != nullptr) std::memcpy(&m_Value, m_pSlot, sizeof(P));
+  }
+  ~AlignedOut() {
+    if (m_pSlot != nullptr) std::memcpy(m_pSlot, &m_Value, sizeof(P));
+  }
+  AlignedOut(const AlignedOut&) = delete;
+  AlignedOut& operator=(const AlignedOut&) = delete;
+  operator P*() { return m_pSlot != nullptr ? &m_Value : nullptr; }
+
+ private:
+  void* m_pSlot;
+  P m_Value{};
+};
+
+template <typename T>
+struct Arg<T**, std::enable_if_t<std::is_polymorphic_v<T>>> {
+  using Script = T**;
+  static constexpr bool kHandle = false;
+  static AlignedOut<T*> ToEngine(Script slot) { return AlignedOut<T*>(slot); }
+};
 template <typename T>
 struct Arg<T*, std::enable_if_t<std::is_polymorphic_v<T>>> {
   using Script = T*;
@@ -136,7 +167,7 @@ template <>
 struct Arg<void**> {
   using Script = VoidPtr&;
   static constexpr bool kHandle = false;
-  static void** ToEngine(Script pointer) { return &pointer.pPointer; }
+  static AlignedOut<void*> ToEngine(Script pointer) { return AlignedOut<void*>(&pointer); }
 };
 
 // How a C++ result of type R crosses: Script is the wrapper's result type; Fallback is what the
