@@ -30,7 +30,8 @@
 //   V, const V* (V a value type)  const V &in             a copy, the script value's address
 //   V* (V a value type)           V &out or V &inout      the script value's address
 //   T* (T an engine object)       T@                      the handle
-//   CScriptArray*                 array<X>@               the script's array (a handle)
+//   CScriptArray*                 array<X>@               the script's array, its reference
+//                                                         given back after the call
 //   anything else                 the same type           unchanged
 //
 //   C++ result                    script result
@@ -210,7 +211,11 @@ struct Result<AngelScript::CScriptArray*> {
 template <>
 struct Result<const char*> {
   using Script = bstr;
-  static bstr ToScript(const char* text) { return text != nullptr ? bstr(text) : bstr(); }
+  // Built aligned, then moved into the script's 4-byte-aligned slot (see bstr_glue::Store).
+  static bstr ToScript(const char* text) {
+    bstr built = text != nullptr ? bstr(text) : bstr();
+    return bstr(std::move(built));
+  }
   static bstr Fallback() { return bstr(); }
 };
 template <>
@@ -245,10 +250,33 @@ bool HandlesAccepted(const typename Arg<A>::Script&... args) {
   return true;
 }
 
+// The script engine hands a function a reference of its own to every array it passes; the
+// wrapper gives those back when the call ends, whether or not the operation ran.
+inline void ReleaseArgument(AngelScript::CScriptArray* array) {
+  if (array != nullptr) array->Release();
+}
+template <typename S>
+void ReleaseArgument(const S&) {}
+
+template <typename... A>
+class ArgumentReferences {
+ public:
+  explicit ArgumentReferences(const typename Arg<A>::Script&... args) : m_Args(args...) {}
+  ~ArgumentReferences() {
+    std::apply([](const auto&... args) { (ReleaseArgument(args), ...); }, m_Args);
+  }
+  ArgumentReferences(const ArgumentReferences&) = delete;
+  ArgumentReferences& operator=(const ArgumentReferences&) = delete;
+
+ private:
+  std::tuple<const typename Arg<A>::Script&...> m_Args;
+};
+
 // The wrapper of a member function: the object comes first.
 template <auto Member, NullHandles Policy, typename Object, typename R, typename... A>
 struct MemberWrapper {
   static typename Result<R>::Script Call(Object* self, typename Arg<A>::Script... args) {
+    const ArgumentReferences<A...> references(args...);
     if (!HandlesAccepted<Policy, A...>(args...)) return Result<R>::Fallback();
     if constexpr (std::is_void_v<R>)
       (self->*Member)(Arg<A>::ToEngine(args)...);
@@ -261,6 +289,7 @@ struct MemberWrapper {
 template <auto Function, NullHandles Policy, typename R, typename... A>
 struct FunctionWrapper {
   static typename Result<R>::Script Call(typename Arg<A>::Script... args) {
+    const ArgumentReferences<A...> references(args...);
     if (!HandlesAccepted<Policy, A...>(args...)) return Result<R>::Fallback();
     if constexpr (std::is_void_v<R>)
       Function(Arg<A>::ToEngine(args)...);
@@ -302,6 +331,7 @@ template <auto Member, auto Last, NullHandles Policy, typename Object, typename 
           typename LastParam, typename... A>
 struct TrailingWrapper<Member, Last, Policy, Object, R, LastParam, TypeList<A...>> {
   static typename Result<R>::Script Call(Object* self, typename Arg<A>::Script... args) {
+    const ArgumentReferences<A...> references(args...);
     if (!HandlesAccepted<Policy, A...>(args...)) return Result<R>::Fallback();
     if constexpr (std::is_void_v<R>)
       (self->*Member)(Arg<A>::ToEngine(args)..., static_cast<LastParam>(Last));
@@ -338,6 +368,7 @@ struct ProcedureWrapper;
 template <auto Member, typename C, typename R, typename... A>
 struct ProcedureWrapper<Member, R (C::*)(A...)> {
   static void Call(C* self, typename Arg<A>::Script... args) {
+    const ArgumentReferences<A...> references(args...);
     (self->*Member)(Arg<A>::ToEngine(args)...);
   }
 };

@@ -11,6 +11,7 @@
 #include "TempDir.h"
 #include "WorkingFolderScope.h"
 #include "script/ScriptKeptData.h"
+#include "script/ScriptReferences.h"
 #include "vfs/VirtualFileSystem.h"
 
 class D3DBindingsTest : public ScriptBindingsTest {
@@ -34,6 +35,8 @@ class D3DBindingsTest : public ScriptBindingsTest {
     CScriptKeptData& kept = CScriptKeptData::Instance();
     kept.Forget(renderer->GetSpriteStorageInterface());
     kept.Forget(renderer->GetVertexBufferStorageInterface());
+    // The script host ends: what scripts were handed goes back while the banks still stand.
+    CScriptReferences::Instance().ReleaseAll();
   }
 
 
