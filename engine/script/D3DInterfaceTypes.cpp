@@ -9,11 +9,9 @@
 
 #include "ZeKorbD3DHeader.h"
 #include "core/FatalError.h"
-#include "d3d/MeshVertexBuffer.h"
 #include "script/ScriptArrays.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptKeptData.h"
-#include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
 #include "script/ScriptTypeRows.h"
 
@@ -214,9 +212,6 @@ CVertexBufferInterface* CreateVertexBuffer(CVertexBufferStorageInterface* storag
   CVertexBufferInterface* buffer = storage->CreateVertexBuffer(
       first.empty() ? nullptr : first.data(), morph.get(), count, name, kind, 0);
   if (morph) CScriptKeptData::Instance().Keep(storage, buffer, morph);
-  // The storage counted a reference for the caller; scripts cannot give it back themselves.
-  if (auto* counted = dynamic_cast<CMeshVertexBuffer*>(buffer))
-    CScriptReferences::Instance().Hold(counted, [counted] { counted->Release(); });
   return buffer;
 }
 

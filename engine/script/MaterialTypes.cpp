@@ -6,12 +6,10 @@
 #include "ZKDXInterface.h"
 #include "ZeKorbD3DHeader.h"
 #include "core/FatalError.h"
-#include "d3d/SurfaceMaterial.h"
 #include "scene/Envelope.h"
 #include "scene/Surface.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptMaterialTexture.h"
-#include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
 #include "script/ScriptTypeRows.h"
 
@@ -37,12 +35,7 @@ CMaterialInterface* CreateMaterial(CMaterialStorageInterface* storage) {
   D3DCOLORVALUE emissive = {};
   CVector4 additional1(0.0f, 0.0f, 0.0f, 0.0f);
   CVector4 additional2(0.0f, 0.0f, 0.0f, 0.0f);
-  CMaterialInterface* material =
-      storage->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
-  // The storage counted a reference for the caller; scripts cannot give it back themselves.
-  if (auto* counted = dynamic_cast<CSurfaceMaterial*>(material))
-    CScriptReferences::Instance().Hold(counted, [counted] { counted->Release(); });
-  return material;
+  return storage->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
 }
 
 // ---- material textures

@@ -11,7 +11,6 @@
 #include "script/BasicTypes.h"
 #include "script/Script.h"
 #include "script/ScriptModule.h"
-#include "script/ScriptReferences.h"
 #include "script/ScriptReleasedStreams.h"
 #include "script/ScriptRegistrar.h"
 
@@ -44,9 +43,8 @@ CScriptStorage::CScriptStorage(CEngineLog* log)
     : m_pLog(log), m_LogStream(log), m_pMessages(&m_LogStream) {}
 
 CScriptStorage::~CScriptStorage() {
-  // No script can call through a released stream, or hold what it was handed, any more.
+  // No script can call through a released stream any more.
   CScriptReleasedStreams::Instance().FreeAll();
-  CScriptReferences::Instance().ReleaseAll();
   m_Scripts = {};
   m_Modules = {};
   if (m_pContext != nullptr) m_pContext->Release();

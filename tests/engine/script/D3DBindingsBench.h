@@ -11,7 +11,6 @@
 #include "TempDir.h"
 #include "WorkingFolderScope.h"
 #include "script/ScriptKeptData.h"
-#include "script/ScriptReferences.h"
 #include "vfs/VirtualFileSystem.h"
 
 class D3DBindingsTest : public ScriptBindingsTest {
@@ -35,8 +34,6 @@ class D3DBindingsTest : public ScriptBindingsTest {
     CScriptKeptData& kept = CScriptKeptData::Instance();
     kept.Forget(renderer->GetSpriteStorageInterface());
     kept.Forget(renderer->GetVertexBufferStorageInterface());
-    // The script host ends: what scripts were handed goes back while the banks still stand.
-    CScriptReferences::Instance().ReleaseAll();
   }
 
 
