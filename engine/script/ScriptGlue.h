@@ -23,11 +23,15 @@
 //   C++ parameter                 script parameter        reaches the operation as
 //   const char*                   const bstr &in          its characters
 //   void*, const void*            const VoidPtr &in       the pointer it holds
-//   void**                        VoidPtr &out            the script value's pointer field
+//   void**                        VoidPtr &out            an aligned copy of its pointer field,
+//                                                         written back after the call
+//   T** (T an engine object)      T@ &out                 an aligned copy of the handle, written
+//                                                         back after the call
 //   V, const V* (V a value type)  const V &in             a copy, the script value's address
 //   V* (V a value type)           V &out or V &inout      the script value's address
 //   T* (T an engine object)       T@                      the handle
-//   CScriptArray*                 array<X>@               the script's array (a handle)
+//   CScriptArray*                 array<X>@               the script's array, its reference
+//                                                         given back after the call
 //   anything else                 the same type           unchanged
 //
 //   C++ result                    script result
@@ -46,6 +50,7 @@
 #include <angelscript/scriptarray.h>
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <tuple>
 #include <type_traits>
@@ -106,6 +111,33 @@ struct Arg<V*, std::enable_if_t<kIsValue<V> && !std::is_const_v<V>>> {
   static constexpr bool kHandle = false;
   static V* ToEngine(Script value) { return &value; }
 };
+// A pointer the operation writes through `P*` (a handle or VoidPtr out). The script engine's
+// stack keeps 4-byte alignment only, so the operation gets an aligned copy of the script's slot,
+// written back when the call returns; a null slot stays null.
+template <typename P>
+class AlignedOut {
+ public:
+  explicit AlignedOut(void* slot) : m_pSlot(slot) {
+    if (m_pSlot != nullptr) std::memcpy(&m_Value, m_pSlot, sizeof(P));
+  }
+  ~AlignedOut() {
+    if (m_pSlot != nullptr) std::memcpy(m_pSlot, &m_Value, sizeof(P));
+  }
+  AlignedOut(const AlignedOut&) = delete;
+  AlignedOut& operator=(const AlignedOut&) = delete;
+  operator P*() { return m_pSlot != nullptr ? &m_Value : nullptr; }
+
+ private:
+  void* m_pSlot;
+  P m_Value{};
+};
+
+template <typename T>
+struct Arg<T**, std::enable_if_t<std::is_polymorphic_v<T>>> {
+  using Script = T**;
+  static constexpr bool kHandle = false;
+  static AlignedOut<T*> ToEngine(Script slot) { return AlignedOut<T*>(slot); }
+};
 template <typename T>
 struct Arg<T*, std::enable_if_t<std::is_polymorphic_v<T>>> {
   using Script = T*;
@@ -136,7 +168,7 @@ template <>
 struct Arg<void**> {
   using Script = VoidPtr&;
   static constexpr bool kHandle = false;
-  static void** ToEngine(Script pointer) { return &pointer.pPointer; }
+  static AlignedOut<void*> ToEngine(Script pointer) { return AlignedOut<void*>(&pointer); }
 };
 
 // How a C++ result of type R crosses: Script is the wrapper's result type; Fallback is what the
@@ -179,7 +211,11 @@ struct Result<AngelScript::CScriptArray*> {
 template <>
 struct Result<const char*> {
   using Script = bstr;
-  static bstr ToScript(const char* text) { return text != nullptr ? bstr(text) : bstr(); }
+  // Built aligned, then moved into the script's 4-byte-aligned slot (see bstr_glue::Store).
+  static bstr ToScript(const char* text) {
+    bstr built = text != nullptr ? bstr(text) : bstr();
+    return bstr(std::move(built));
+  }
   static bstr Fallback() { return bstr(); }
 };
 template <>
@@ -214,10 +250,33 @@ bool HandlesAccepted(const typename Arg<A>::Script&... args) {
   return true;
 }
 
+// The script engine hands a function a reference of its own to every array it passes; the
+// wrapper gives those back when the call ends, whether or not the operation ran.
+inline void ReleaseArgument(AngelScript::CScriptArray* array) {
+  if (array != nullptr) array->Release();
+}
+template <typename S>
+void ReleaseArgument(const S&) {}
+
+template <typename... A>
+class ArgumentReferences {
+ public:
+  explicit ArgumentReferences(const typename Arg<A>::Script&... args) : m_Args(args...) {}
+  ~ArgumentReferences() {
+    std::apply([](const auto&... args) { (ReleaseArgument(args), ...); }, m_Args);
+  }
+  ArgumentReferences(const ArgumentReferences&) = delete;
+  ArgumentReferences& operator=(const ArgumentReferences&) = delete;
+
+ private:
+  std::tuple<const typename Arg<A>::Script&...> m_Args;
+};
+
 // The wrapper of a member function: the object comes first.
 template <auto Member, NullHandles Policy, typename Object, typename R, typename... A>
 struct MemberWrapper {
   static typename Result<R>::Script Call(Object* self, typename Arg<A>::Script... args) {
+    const ArgumentReferences<A...> references(args...);
     if (!HandlesAccepted<Policy, A...>(args...)) return Result<R>::Fallback();
     if constexpr (std::is_void_v<R>)
       (self->*Member)(Arg<A>::ToEngine(args)...);
@@ -230,6 +289,7 @@ struct MemberWrapper {
 template <auto Function, NullHandles Policy, typename R, typename... A>
 struct FunctionWrapper {
   static typename Result<R>::Script Call(typename Arg<A>::Script... args) {
+    const ArgumentReferences<A...> references(args...);
     if (!HandlesAccepted<Policy, A...>(args...)) return Result<R>::Fallback();
     if constexpr (std::is_void_v<R>)
       Function(Arg<A>::ToEngine(args)...);
@@ -271,6 +331,7 @@ template <auto Member, auto Last, NullHandles Policy, typename Object, typename 
           typename LastParam, typename... A>
 struct TrailingWrapper<Member, Last, Policy, Object, R, LastParam, TypeList<A...>> {
   static typename Result<R>::Script Call(Object* self, typename Arg<A>::Script... args) {
+    const ArgumentReferences<A...> references(args...);
     if (!HandlesAccepted<Policy, A...>(args...)) return Result<R>::Fallback();
     if constexpr (std::is_void_v<R>)
       (self->*Member)(Arg<A>::ToEngine(args)..., static_cast<LastParam>(Last));
@@ -307,6 +368,7 @@ struct ProcedureWrapper;
 template <auto Member, typename C, typename R, typename... A>
 struct ProcedureWrapper<Member, R (C::*)(A...)> {
   static void Call(C* self, typename Arg<A>::Script... args) {
+    const ArgumentReferences<A...> references(args...);
     (self->*Member)(Arg<A>::ToEngine(args)...);
   }
 };

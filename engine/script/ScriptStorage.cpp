@@ -12,6 +12,7 @@
 #include "script/Script.h"
 #include "script/ScriptModule.h"
 #include "script/ScriptReleasedStreams.h"
+#include "script/ScriptTimers.h"
 #include "script/ScriptRegistrar.h"
 
 using namespace AngelScript;
@@ -43,8 +44,9 @@ CScriptStorage::CScriptStorage(CEngineLog* log)
     : m_pLog(log), m_LogStream(log), m_pMessages(&m_LogStream) {}
 
 CScriptStorage::~CScriptStorage() {
-  // No script can call through a released stream any more.
+  // No script can call through a released stream, or read a timer it made, any more.
   CScriptReleasedStreams::Instance().FreeAll();
+  CScriptTimers::Instance().FreeAll();
   m_Scripts = {};
   m_Modules = {};
   if (m_pContext != nullptr) m_pContext->Release();

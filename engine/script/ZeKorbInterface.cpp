@@ -8,6 +8,7 @@
 #include "script/OtherZeKorbTypes.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptRegistrar.h"
+#include "script/ScriptTimers.h"
 #include "script/ScriptTopInterface.h"
 #include "script/VFSTypes.h"
 #include "winuser.h"
@@ -27,6 +28,13 @@ CSceneInterface* LoadSceneForScript(CZeKorbD3DInterface* top, CSceneInterface* s
   CSceneInterface* loaded = scene;
   top->LoadScene(&loaded, name, mode, 0, nullptr, nullptr, nullptr);
   return loaded;
+}
+
+// Kept for the script host to free: scripts cannot free the timers they make.
+CTimerInterface* CreateTimerForScript(CZeKorbD3DInterface* top) {
+  CTimerInterface* timer = top->CreateTimer();
+  CScriptTimers::Instance().Keep(timer);
+  return timer;
 }
 
 CZeKorbD3DInterface* TopInterface() {
@@ -61,7 +69,8 @@ bool RegisterZeKorbInterface(CScriptRegistrar& registrar) {
   // Null is meaningful here: no scene is active afterwards.
   r.Method(kTop, "void SetActiveScene(CSceneInterface@)", Method<&Top::SetActiveScene>(),
            "Can't Add CZeKorbD3DInterface* ZeKorb Type To The Script (5)");
-  r.Method(kTop, "CTimerInterface@ CreateTimer()", Method<&Top::CreateTimer>(),
+  r.Method(kTop, "CTimerInterface@ CreateTimer()",
+           Function<&CreateTimerForScript>(AngelScript::asCALL_CDECL_OBJFIRST),
            "Can't Add CZeKorbD3DInterface* ZeKorb Type To The Script (7)");
   r.Method(kTop, "CD3D9RendererInterface@ GetD3DRendererInterface()",
            Method<&Top::GetD3DRendererInterface>(),

@@ -5,6 +5,10 @@
 
 #include "zktest/ZkTestKernel.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 struct ProcessExited {
   UINT code;
 };
@@ -23,4 +27,19 @@ class ProcessExitCatcher {
   ProcessExitCatcher& operator=(const ProcessExitCatcher&) = delete;
 
   std::vector<ZkTestMessageBox> Boxes() const { return ZkTestMessageBoxes(); }
+};
+
+// A fatal error inside a constructor ends the process with the object half made; run through the
+// catcher, what it had allocated is left without an owner, which a real exit never reports. The
+// leak check skips what is allocated while this lives; keep it around the fatal call alone.
+class ExitAbandonsAllocations {
+ public:
+#if defined(__SANITIZE_ADDRESS__)
+  ExitAbandonsAllocations() { __lsan_disable(); }
+  ~ExitAbandonsAllocations() { __lsan_enable(); }
+#else
+  ExitAbandonsAllocations() = default;
+#endif
+  ExitAbandonsAllocations(const ExitAbandonsAllocations&) = delete;
+  ExitAbandonsAllocations& operator=(const ExitAbandonsAllocations&) = delete;
 };

@@ -54,7 +54,8 @@ WaveWriter& WaveWriter::DataSize(uint32_t size) {
 }
 
 std::string WaveWriter::Bytes() const {
-  const uint16_t blockAlign = static_cast<uint16_t>(m_channels * m_bits / 8);
+  // Damaged headers carry any channel and bit counts; their product must not overflow an int.
+  const uint16_t blockAlign = static_cast<uint16_t>(uint32_t{m_channels} * m_bits / 8);
   std::string format;
   Put16(format, m_tag);
   Put16(format, m_channels);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <utility>
 
 using bstr = std::string;
 
@@ -52,12 +53,30 @@ inline CLiteralFactory& LiteralFactory() {
   return factory;
 }
 
+// The script engine lays texts on its stack 4 bytes apart. Work that may reach the string's
+// out-of-line members (which any library of the process may provide) is done on an aligned text;
+// the script's slot is only ever moved into or out of, which the inline members do alone.
+inline bstr& Store(bstr* self, bstr&& text) {
+  self->~bstr();
+  return *new (self) bstr(std::move(text));
+}
 inline void Construct(bstr* self) { new (self) bstr(); }
-inline void CopyConstruct(bstr* self, const bstr& other) { new (self) bstr(other); }
+inline void CopyConstruct(bstr* self, const bstr& other) {
+  bstr copy(other);
+  new (self) bstr(std::move(copy));
+}
 inline void Destruct(bstr* self) { self->~bstr(); }
-inline bstr& Assign(bstr* self, const bstr& other) { return *self = other; }
-inline bstr& AddAssign(bstr* self, const bstr& other) { return *self += other; }
-inline bstr Add(const bstr* self, const bstr& other) { return *self + other; }
+inline bstr& Assign(bstr* self, const bstr& other) { return Store(self, bstr(other)); }
+inline bstr& AddAssign(bstr* self, const bstr& other) {
+  const bool itself = &other == self;  // s += s reads the text that is moved out
+  bstr text = std::move(*self);
+  text += itself ? text : other;
+  return Store(self, std::move(text));
+}
+inline bstr Add(const bstr* self, const bstr& other) {
+  bstr sum = *self + other;
+  return bstr(std::move(sum));
+}
 inline bool Equals(const bstr* self, const bstr& other) { return *self == other; }
 inline int Compare(const bstr* self, const bstr& other) {
   const int order = self->compare(other);

@@ -2,6 +2,7 @@
 // path on the GL back end into the preview target, read back.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "EditorBench.h"
@@ -31,6 +32,8 @@ class SurfaceEditorPreviewPixelsTest : public ::testing::Test {
   }
   ~SurfaceEditorPreviewPixelsTest() override {
     editor.reset();
+    // The meshes give their shadow volumes back to the spatial services set here.
+    for (CScene* scene : std::exchange(bench.scenes, {})) scene->Release();
     EnginePorts& ports = GetEngineContext()->ports;
     ports.meshSpatial.Reset();
     ports.genericPass.Reset();

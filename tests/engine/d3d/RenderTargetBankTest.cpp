@@ -218,6 +218,7 @@ TEST(RenderTargetBank, AWordWithNoFormatTheCardRendersToIsFatal) {
   for (D3DFORMAT format : {D3DFMT_R32F, D3DFMT_R16F}) TestCard::Remove(card.renderTargetFormats, format);
   ProcessExitCatcher exits;
   try {
+    const ExitAbandonsAllocations abandoned;
     Bench b([](Bench& b, DeviceSettings& s) { b.Add(s, Bench::kFloatRectangle, 1, 0xC00, 64, 64); },
             ZK_D3D_BACKEND_NULL, card);
     ADD_FAILURE() << "an unknown format was built";

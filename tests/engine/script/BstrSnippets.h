@@ -39,6 +39,12 @@ inline void Check(ScriptTestEngine& script) {
       {"bstr a = \"x\"; bstr b = a; b += \"y\"; return a + \"/\" + b;", "x/xy"},
       {"bstr a = \"old\"; bstr b = \"new\"; a = b; b = \"changed\"; return a;", "new"},
       {"bstr a = \"left\"; return (a = \"right\");", "right"},
+      // A text added to or assigned from itself.
+      {"bstr a = \"ab\"; a += a; a += a; return a;", "abababab"},
+      {"bstr a = \"same\"; a = a; return a;", "same"},
+      {"bstr a = \"a long text kept outside the string's own buffer\"; a += a; return a;",
+       "a long text kept outside the string's own buffera long text kept outside the string's "
+       "own buffer"},
   };
   for (const TextCase& c : texts) EXPECT_EQ(script.Eval<bstr>("bstr", c.code), c.expected) << c.code;
 

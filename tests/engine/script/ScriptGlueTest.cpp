@@ -3,7 +3,9 @@
 // that gives it no meaning.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ScriptBindingsFixture.h"
 #include "script/ScriptGlue.h"
@@ -31,9 +33,20 @@ class CGlueTarget {
   virtual void Fill(CVector3* out) const { *out = CVector3(1, 2, 3); }
   virtual float Sum(const CVector3* in) const { return in->x + in->y + in->z; }
   virtual CVector3 Scaled(CVector3 vector, float scale) const { return vector * scale; }
+  // Hands itself out through both kinds of pointer slot, noting whether each slot was aligned.
+  virtual void Out(CGlueTarget** handle, void** pointer) {
+    m_slotsAligned.push_back(IsAligned(handle) && IsAligned(pointer));
+    *handle = this;
+    *pointer = this;
+  }
+  template <typename P>
+  static bool IsAligned(P* slot) {
+    return reinterpret_cast<std::uintptr_t>(slot) % alignof(P) == 0;
+  }
 
   std::string m_text;
   int m_links = 0;
+  std::vector<bool> m_slotsAligned;
   CVector3 m_vector{4, 5, 6};
 };
 
@@ -62,6 +75,7 @@ class ScriptGlueTest : public ScriptBindingsTest {
     r.Method(t, "float Sum(const CVector3 &in) const", Method<&CGlueTarget::Sum>(), "Sum");
     r.Method(t, "CVector3 Scaled(const CVector3 &in, float) const",
              Method<&CGlueTarget::Scaled>(), "Scaled");
+    r.Method(t, "void Out(CGlueTarget@ &out, VoidPtr &out)", Method<&CGlueTarget::Out>(), "Out");
     ASSERT_TRUE(r.Succeeded()) << log.TextAt(CEngineLog::kLevelError) << script.messages;
   }
 };
@@ -100,6 +114,18 @@ TEST_F(ScriptGlueTest, ValuesAreReadAndWrittenThroughTheScriptsOwnVariables) {
   EXPECT_EQ(script.Eval<float>("float", "return Target().Sum(CVector3(1, 2, 4));"), 7.0f);
   EXPECT_EQ(script.Eval<CVector3>("CVector3", "return Target().Scaled(CVector3(1, 2, 4), 0.5f);"),
             CVector3(0.5f, 1, 2));
+}
+
+// The script engine lays its variables 4 bytes apart; whatever the layout, the operation writes
+// its pointers to aligned slots and the script's variables receive them.
+TEST_F(ScriptGlueTest, PointerOutputsReachTheOperationAligned) {
+  for (const char* before : {"", "int a = 1;", "int a = 1, b = 2;", "int a = 1, b = 2, c = 3;"}) {
+    const std::string code = std::string(before) +
+                             " CGlueTarget@ h; VoidPtr p; Target().Out(h, p);"
+                             " return h is Target() && Target().IsSelf(p);";
+    EXPECT_TRUE(script.Eval<bool>("bool", code)) << code;
+  }
+  EXPECT_EQ(g_target.m_slotsAligned, std::vector<bool>(4, true));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "files/ZKReader.h"
 #include "files/ZKSSceneFileReader.h"
 #include "scene/Scene.h"
+#include "script/ScriptTimers.h"
 #include "script/ScriptTopInterface.h"
 #include "startup/ZeKorbD3D.h"
 
@@ -101,8 +102,12 @@ TEST_F(TopInterfaceBindingsTest, GettersHandOutTheEnginesServices) {
 
 TEST_F(TopInterfaceBindingsTest, CreatorsMakeANewEngineObjectOnEveryCall) {
   const char* timerCode = "return GetZeKorbD3DInterface().CreateTimer();";
-  std::unique_ptr<CTimerInterface> first(Handle<CTimerInterface>("CTimerInterface@", timerCode));
-  std::unique_ptr<CTimerInterface> second(Handle<CTimerInterface>("CTimerInterface@", timerCode));
+  // Scripts cannot free their timers: the script host frees them when it ends.
+  struct HostEnds {
+    ~HostEnds() { CScriptTimers::Instance().FreeAll(); }
+  } hostEnds;
+  CTimerInterface* first = Handle<CTimerInterface>("CTimerInterface@", timerCode);
+  CTimerInterface* second = Handle<CTimerInterface>("CTimerInterface@", timerCode);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first, second);

@@ -45,6 +45,7 @@ TEST(UntranslatedProgram, CreatingTheShaderEndsTheProcessWithThePlatformsReason)
     ProcessExitCatcher catcher;
     testing::internal::CaptureStderr();
     try {
+      const ExitAbandonsAllocations abandoned;
       library.CreateShader("test.ssh", nullptr, SHADER_TARGET_MESH, nullptr, 0);
       ADD_FAILURE() << "the program was made";
     } catch (const ProcessExited& exited) {
