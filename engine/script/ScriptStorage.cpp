@@ -11,9 +11,9 @@
 #include "script/BasicTypes.h"
 #include "script/Script.h"
 #include "script/ScriptModule.h"
+#include "script/ScriptRegistrar.h"
 #include "script/ScriptReleasedStreams.h"
 #include "script/ScriptTimers.h"
-#include "script/ScriptRegistrar.h"
 
 using namespace AngelScript;
 
