@@ -89,8 +89,8 @@ class CGLBackend : public IRenderBackend {
   void AttachColor(unsigned framebuffer, unsigned attachment, const STargetRef& target);
   // GL state set together from a few render states; planes each their own.
   enum EStateGroup : uint8_t {
-    GROUP_VIEWPORT, GROUP_DEPTH, GROUP_CULL, GROUP_CULL_FACE, GROUP_RASTER, GROUP_ALPHA_TEST, GROUP_BLEND, GROUP_STENCIL,
-    GROUP_COLOR_MASK, GROUP_SCISSOR, GROUP_CLIP_ENABLE, GROUP_CLIP_PLANE0,
+    GROUP_VIEWPORT, GROUP_DEPTH, GROUP_CULL, GROUP_CULL_FACE, GROUP_RASTER, GROUP_ALPHA_TEST, GROUP_BLEND,
+    GROUP_STENCIL, GROUP_COLOR_MASK, GROUP_SCISSOR, GROUP_CLIP_ENABLE, GROUP_CLIP_PLANE0,
     STATE_GROUP_COUNT = GROUP_CLIP_PLANE0 + kMaxClipPlanes
   };
   // True, and remembered, when the inputs of a group differ from those it was last set from.

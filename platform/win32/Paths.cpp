@@ -99,14 +99,18 @@ std::string FoldedPath(const std::string& path) {
   return result;
 }
 
+// The plain path as it is when it exists (or names a drive without a folder), else folded.
+std::string MappedPath(const std::string& plain, bool unnamedDrive) {
+  if (unnamedDrive || plain.empty() || Exists(plain)) return plain;
+  return FoldedPath(plain);
+}
+
 }  // namespace
 
 std::string ZkMapPath(const char* windowsPath) {
   if (!windowsPath) return std::string();
   bool unnamedDrive = false;
-  const std::string path = PlainPath(windowsPath, unnamedDrive);
-  if (unnamedDrive || path.empty() || Exists(path)) return path;
-  return FoldedPath(path);
+  return MappedPath(PlainPath(windowsPath, unnamedDrive), unnamedDrive);
 }
 
 FILE* ZkFileOpen(const char* windowsPath, const char* mode, struct stat* status) {
@@ -117,15 +121,14 @@ FILE* ZkFileOpen(const char* windowsPath, const char* mode, struct stat* status)
     errno = EINVAL;
     return nullptr;
   }
+  bool unnamedDrive = false;
+  const std::string plain = windowsPath ? PlainPath(windowsPath, unnamedDrive) : std::string();
   FILE* file = nullptr;
   // A file read by the name it has, as data mostly names them, costs one open: only when that
   // fails is the name looked for without regard to case. Writing needs the folder's own case
   // first, so that a new file lands in the folder that exists.
-  if (windowsPath && mode[0] == 'r') {
-    bool unnamedDrive = false;
-    file = std::fopen(PlainPath(windowsPath, unnamedDrive).c_str(), mode);
-  }
-  if (!file) file = std::fopen(ZkMapPath(windowsPath).c_str(), mode);
+  if (windowsPath && mode[0] == 'r') file = std::fopen(plain.c_str(), mode);
+  if (!file) file = std::fopen(MappedPath(plain, unnamedDrive).c_str(), mode);
   if (file && fstat(fileno(file), &info) != 0) info = {};
   // glibc opens a folder for reading, and its length then reads as 4 GiB; Windows refuses.
   if (file && S_ISDIR(info.st_mode)) {
