@@ -30,6 +30,7 @@ class CNullScriptHost;
 class CRenderingProfileInterface;
 class CSceneFileReader;
 class CScenePasses;
+class CScriptCountedObjects;
 class CScriptTopInterface;
 class CSceneShaderLibrary;
 class CSurfaceShaderLibrary;
@@ -100,6 +101,7 @@ struct EnginePorts {
   TEnginePort<CNullScriptHost> nullScripts;
   TEnginePort<CGuiTextureFactory> guiTextures;
   TEnginePort<CScriptTopInterface> scriptTop;
+  TEnginePort<CScriptCountedObjects> scriptCountedObjects;
   TEnginePort<CConsoleFrame> console;
   TEnginePort<CConsoleToolBox> toolBox;
 
@@ -122,6 +124,7 @@ struct EnginePorts {
     visit("nullScripts", nullScripts);
     visit("guiTextures", guiTextures);
     visit("scriptTop", scriptTop);
+    visit("scriptCountedObjects", scriptCountedObjects);
     visit("console", console);
     visit("toolBox", toolBox);
   }

@@ -12,6 +12,7 @@
 #include "script/ScriptArrays.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptKeptData.h"
+#include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
 #include "script/ScriptTypeRows.h"
 
@@ -212,7 +213,7 @@ CVertexBufferInterface* CreateVertexBuffer(CVertexBufferStorageInterface* storag
   CVertexBufferInterface* buffer = storage->CreateVertexBuffer(
       first.empty() ? nullptr : first.data(), morph.get(), count, name, kind, 0);
   if (morph) CScriptKeptData::Instance().Keep(storage, buffer, morph);
-  return buffer;
+  return CScriptReferences::Instance().Handed(buffer);
 }
 
 bool RegisterVertexBuffers(CScriptRegistrar& registrar) {

@@ -10,6 +10,7 @@
 #include "scene/Surface.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptMaterialTexture.h"
+#include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
 #include "script/ScriptTypeRows.h"
 
@@ -35,7 +36,8 @@ CMaterialInterface* CreateMaterial(CMaterialStorageInterface* storage) {
   D3DCOLORVALUE emissive = {};
   CVector4 additional1(0.0f, 0.0f, 0.0f, 0.0f);
   CVector4 additional2(0.0f, 0.0f, 0.0f, 0.0f);
-  return storage->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
+  return CScriptReferences::Instance().Handed(
+      storage->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0));
 }
 
 // ---- material textures

@@ -11,6 +11,7 @@
 #include "script/BasicTypes.h"
 #include "script/Script.h"
 #include "script/ScriptModule.h"
+#include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
 #include "script/ScriptReleasedStreams.h"
 #include "script/ScriptTimers.h"
@@ -44,9 +45,11 @@ CScriptStorage::CScriptStorage(CEngineLog* log)
     : m_pLog(log), m_LogStream(log), m_pMessages(&m_LogStream) {}
 
 CScriptStorage::~CScriptStorage() {
-  // No script can call through a released stream, or read a timer it made, any more.
+  // No script can call through a released stream, read a timer it made, or hold what it was
+  // handed, any more.
   CScriptReleasedStreams::Instance().FreeAll();
   CScriptTimers::Instance().FreeAll();
+  CScriptReferences::Instance().ReleaseAll();
   m_Scripts = {};
   m_Modules = {};
   if (m_pContext != nullptr) m_pContext->Release();

@@ -12,6 +12,7 @@
 
 #include "ZKDXGlobals.h"
 #include "startup/ApplicationChecks.h"
+#include "startup/D3DCountedObjects.h"
 #include "startup/EngineDevice.h"
 #include "d3d/D3D9Enumeration.h"
 #include "d3d/D3D9Renderer.h"
@@ -222,6 +223,7 @@ void CEngineStartup::StartScripting() {
   m_context->pScriptStorage = storage;
   m_context->ports.nullScripts.Set(storage);
   m_context->ports.scriptTop.Set(CZeKorbD3D::Instance());
+  m_context->ports.scriptCountedObjects.Set(CEngineShutdown::Instance().Own(new CD3DCountedObjects()));
 }
 
 void CEngineStartup::CreateAllocator() {

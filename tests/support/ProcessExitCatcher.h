@@ -38,7 +38,9 @@ class ExitAbandonsAllocations {
   ExitAbandonsAllocations() { __lsan_disable(); }
   ~ExitAbandonsAllocations() { __lsan_enable(); }
 #else
-  ExitAbandonsAllocations() = default;
+  // Made by hand so that a guard nobody reads is not taken for an unused variable.
+  ExitAbandonsAllocations() {}
+  ~ExitAbandonsAllocations() {}
 #endif
   ExitAbandonsAllocations(const ExitAbandonsAllocations&) = delete;
   ExitAbandonsAllocations& operator=(const ExitAbandonsAllocations&) = delete;

@@ -1,7 +1,8 @@
 #pragma once
 // The script bindings of the Direct3D layer on a real renderer and its banks (null back end):
-// a fully registered script engine, the renderer in the engine context, and the bindings' kept
-// copies forgotten with the renderer's storages at the end.
+// a fully registered script engine, the renderer and the banks' counted objects in the engine
+// context; at the end the script host's part is played: what scripts were handed goes back while
+// the banks still stand, and the bindings' kept copies are forgotten with the storages.
 #include <string>
 
 #include "ImageWriter.h"
@@ -11,6 +12,8 @@
 #include "TempDir.h"
 #include "WorkingFolderScope.h"
 #include "script/ScriptKeptData.h"
+#include "script/ScriptReferences.h"
+#include "startup/D3DCountedObjects.h"
 #include "vfs/VirtualFileSystem.h"
 
 class D3DBindingsTest : public ScriptBindingsTest {
@@ -19,6 +22,7 @@ class D3DBindingsTest : public ScriptBindingsTest {
     ScriptBindingsTest::SetUp();
     banks.bench.context->pRenderer = &banks.Renderer();
     banks.bench.context->pVirtualFileSystem = &files;
+    banks.bench.context->ports.scriptCountedObjects.Set(&countedObjects);
     folder.Write("flare.png", EncodePng(RgbaImage::Pattern(4, 4)));
     renderer = &banks.Renderer();
     sprites = renderer->GetSpriteStorageInterface();
@@ -31,11 +35,11 @@ class D3DBindingsTest : public ScriptBindingsTest {
     banks.Renderer().BeginRendering();
   }
   void TearDown() override {
+    CScriptReferences::Instance().ReleaseAll();
     CScriptKeptData& kept = CScriptKeptData::Instance();
     kept.Forget(renderer->GetSpriteStorageInterface());
     kept.Forget(renderer->GetVertexBufferStorageInterface());
   }
-
 
   RealBanksBench banks;
   // Texture files are looked for in a folder of the test's own, which holds "flare.png".
@@ -45,6 +49,7 @@ class D3DBindingsTest : public ScriptBindingsTest {
   WorkingFolderScope working{folder.Path()};
   CD3D9RendererInterface* renderer = nullptr;
   CSpriteStorageInterface* sprites = nullptr;
+  CD3DCountedObjects countedObjects;
 };
 
 // A script's element array: position, normal and one coordinate pair, then the end element

@@ -11,6 +11,7 @@
 #include "D3DBindingsBench.h"
 #include "RecordingRenderer.h"
 #include "d3d/VertexBuffer.h"
+#include "d3d/VertexBufferBank.h"
 #include "script/bstr.h"
 
 using namespace AngelScript;
@@ -182,6 +183,12 @@ TEST_F(D3DResourceBindingsTest, AVertexBufferKeepsItsMorphTargetAfterTheScriptsA
   Throws("array<Vertex> v(2); g_vertices.CreateVertexBuffer(v, null, 3, \"c\", 0);");
   Throws("array<Vertex> v(3); array<Vertex> m(2); g_vertices.CreateVertexBuffer(v, m, 3, \"d\", 0);");
   Throws("g_buffer.CreateCompatibleWith(null);");
+
+  // The host's end gives back the scripts' references: the bank frees both buffers they made.
+  auto& bank = dynamic_cast<CVertexBufferBank&>(*vertexBuffers);
+  const UINT live = bank.GetNumberOfBuffers();
+  CScriptReferences::Instance().ReleaseAll();
+  EXPECT_EQ(bank.GetNumberOfBuffers(), live - 2);
 }
 
 TEST_F(D3DResourceBindingsTest, ShadersAreMadeFromTheirFileOrABankWithTheScriptsParameters) {

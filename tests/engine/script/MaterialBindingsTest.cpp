@@ -11,6 +11,7 @@
 #include "SurfaceTestBench.h"
 #include "d3d/MaterialBank.h"
 #include "scene/Envelope.h"
+#include "script/ScriptReferences.h"
 #include "script/bstr.h"
 
 using namespace AngelScript;
@@ -58,6 +59,11 @@ TEST_F(MaterialStorageBindingsTest, ScriptsShareOneDefaultMaterialInsteadOfFilli
       "g_materials.SetMaterial(g_material, 0);");
   EXPECT_FALSE(RendererTestBench::Calls({"SetMaterial"}).empty());
   Throws("CMaterialInterface@ none; g_materials.SetMaterial(none, 0);");
+
+  // Scripts never give back what they were handed; the host's end does, once, freeing the entry.
+  const UINT inUse = bank.GetNumberOfMaterialsInUse();
+  CScriptReferences::Instance().ReleaseAll();
+  EXPECT_EQ(bank.GetNumberOfMaterialsInUse(), inUse - 1);
 }
 
 TEST_F(MaterialStorageBindingsTest, TexturesAreMadeFoundAndSetThroughTheBank) {

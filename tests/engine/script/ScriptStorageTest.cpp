@@ -16,6 +16,7 @@
 #include "scene/Null.h"
 #include "script/Script.h"
 #include "script/ScriptModule.h"
+#include "script/ScriptReferences.h"
 #include "scene/ScriptOutput.h"
 #include "script/ScriptStorage.h"
 #include "vfs/VirtualFileSystem.h"
@@ -318,3 +319,16 @@ TEST_F(ScriptStorageTest, ANullsThrowingTextIsTriedAgainAtTheNextApply) {
 }
 
 }  // namespace
+
+// Scripts cannot give back the counted objects storages hand them: one reference an object is
+// held, a second given back at once, and the held one when the host ends.
+TEST_F(ScriptStorageTest, TheHostsEndGivesBackWhatScriptsWereHanded) {
+  int givenBack = 0;
+  const int object = 0;
+  CScriptReferences::Instance().Hold(&object, [&] { ++givenBack; });
+  CScriptReferences::Instance().Hold(&object, [&] { ++givenBack; });
+  EXPECT_EQ(givenBack, 1);
+  { CScriptStorage host{&log}; }
+  EXPECT_EQ(givenBack, 2);
+  EXPECT_FALSE(CScriptReferences::Instance().IsHeld(&object));
+}

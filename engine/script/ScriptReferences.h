@@ -1,0 +1,32 @@
+#pragma once
+// Counted engine objects a script was handed (materials, vertex buffers). Scripts hold handles
+// without counts and can never give such a reference back, so it is held here, one per object,
+// and given back when the script host ends; a storage that hands out the same object again
+// hands out a reference that is given back at once.
+#include <functional>
+#include <map>
+
+class CMaterialInterface;
+class CVertexBufferInterface;
+
+class CScriptReferences {
+ public:
+  static CScriptReferences& Instance();
+
+  // What a storage handed a script, held when the engine's counted-objects port knows how to
+  // give its reference back; returned as it came.
+  CMaterialInterface* Handed(CMaterialInterface* material);
+  CVertexBufferInterface* Handed(CVertexBufferInterface* buffer);
+
+  // Holds the reference `release` gives back, or gives it back now when the object is held.
+  void Hold(const void* object, std::function<void()> release);
+  bool IsHeld(const void* object) const { return m_Held.count(object) != 0; }
+  // Gives back every reference held so far.
+  void ReleaseAll();
+
+ private:
+  template <class Object>
+  Object* HoldHanded(Object* object);
+
+  std::map<const void*, std::function<void()>> m_Held;
+};
