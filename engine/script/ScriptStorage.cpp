@@ -10,6 +10,7 @@
 #include "core/FatalError.h"
 #include "script/BasicTypes.h"
 #include "script/Script.h"
+#include "script/ScriptKeptData.h"
 #include "script/ScriptModule.h"
 #include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
@@ -50,6 +51,7 @@ CScriptStorage::~CScriptStorage() {
   CScriptReleasedStreams::Instance().FreeAll();
   CScriptTimers::Instance().FreeAll();
   CScriptReferences::Instance().ReleaseAll();
+  CScriptKeptData::Instance().ForgetAll();
   m_Scripts = {};
   m_Modules = {};
   if (m_pContext != nullptr) m_pContext->Release();

@@ -2,7 +2,7 @@
 // The script bindings of the Direct3D layer on a real renderer and its banks (null back end):
 // a fully registered script engine, the renderer and the banks' counted objects in the engine
 // context; at the end the script host's part is played: what scripts were handed goes back while
-// the banks still stand, and the bindings' kept copies are forgotten with the storages.
+// the banks still stand, and the bindings' kept copies are forgotten.
 #include <string>
 
 #include "ImageWriter.h"
@@ -36,9 +36,7 @@ class D3DBindingsTest : public ScriptBindingsTest {
   }
   void TearDown() override {
     CScriptReferences::Instance().ReleaseAll();
-    CScriptKeptData& kept = CScriptKeptData::Instance();
-    kept.Forget(renderer->GetSpriteStorageInterface());
-    kept.Forget(renderer->GetVertexBufferStorageInterface());
+    CScriptKeptData::Instance().ForgetAll();
   }
 
   RealBanksBench banks;

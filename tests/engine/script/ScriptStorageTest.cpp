@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ZkzWriter.h"
 #include "scene/Null.h"
 #include "script/Script.h"
+#include "script/ScriptKeptData.h"
 #include "script/ScriptModule.h"
 #include "script/ScriptReferences.h"
 #include "scene/ScriptOutput.h"
@@ -321,14 +323,17 @@ TEST_F(ScriptStorageTest, ANullsThrowingTextIsTriedAgainAtTheNextApply) {
 }  // namespace
 
 // Scripts cannot give back the counted objects storages hand them: one reference an object is
-// held, a second given back at once, and the held one when the host ends.
-TEST_F(ScriptStorageTest, TheHostsEndGivesBackWhatScriptsWereHanded) {
+// held, a second given back at once, and the held one when the host ends. The copies kept for
+// objects go then too, so that a later host's objects at the same addresses get their own.
+TEST_F(ScriptStorageTest, TheHostsEndGivesBackWhatScriptsWereHandedAndDropsKeptCopies) {
   int givenBack = 0;
-  const int object = 0;
+  const int storageOfObject = 0, object = 0;
   CScriptReferences::Instance().Hold(&object, [&] { ++givenBack; });
   CScriptReferences::Instance().Hold(&object, [&] { ++givenBack; });
   EXPECT_EQ(givenBack, 1);
+  CScriptKeptData::Instance().Keep(&storageOfObject, &object, std::make_shared<int>(1));
   { CScriptStorage host{&log}; }
   EXPECT_EQ(givenBack, 2);
   EXPECT_FALSE(CScriptReferences::Instance().IsHeld(&object));
+  EXPECT_EQ(CScriptKeptData::Instance().Find(&storageOfObject, &object), nullptr);
 }
