@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "input/ConsoleControl.h"
-#include "core/EngineContext.h"
 #include "core/EngineLog.h"
 #include "core/FatalError.h"
 #include "input/GuiInput.h"
@@ -209,9 +208,7 @@ void CInputControllers::SetGuiTarget(CGuiInput* gui, CConsoleControl* console) {
 }
 
 bool CInputControllers::GuiTakesKeys() const {
-  if (m_pGui == nullptr || m_pConsole == nullptr) return false;
-  const CEngineContext* context = GetEngineContext();
-  return context == nullptr || context->pConfig == nullptr || context->pConfig->dwLockConsole == 0;
+  return m_pGui != nullptr && m_pConsole != nullptr && !m_consoleLocked.load(std::memory_order_relaxed);
 }
 
 void CInputControllers::QueueGuiKey(uint32_t key, bool down) {

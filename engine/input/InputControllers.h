@@ -79,6 +79,9 @@ class CInputControllers : public CGuiKeyQueue, public CInputControllersInterface
 
   // --- the GUI library's keys ---
   void SetGuiTarget(CGuiInput* gui, CConsoleControl* console);
+  // The configuration's console lock, as start-up and every change of configuration set it:
+  // the input thread reads it here, never from the configuration the main thread rewrites.
+  void SetConsoleLocked(bool locked) { m_consoleLocked.store(locked, std::memory_order_relaxed); }
   // Whether key changes go to the GUI library: a console exists and it is not locked.
   bool GuiTakesKeys() const;
   // Called by a keyboard poll, with the lock held.
@@ -125,6 +128,7 @@ class CInputControllers : public CGuiKeyQueue, public CInputControllersInterface
   std::atomic<uint64_t> m_threadRounds{0};
   std::atomic<uint64_t> m_threadPolls{0};
 
+  std::atomic<bool> m_consoleLocked{false};
   CGuiInput* m_pGui = nullptr;
   CConsoleControl* m_pConsole = nullptr;
   std::vector<GuiKey> m_guiKeys;  // under m_lock

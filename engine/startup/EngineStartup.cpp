@@ -460,6 +460,7 @@ void CEngineStartup::StartInput() {
     delete input;
     FatalErrorWithTitle(kInitTitle, "%s", kNoInput);
   }
+  input->SetConsoleLocked(config->dwLockConsole != 0);
   m_context->pInputControllers = input;
   m_context->ports.guiKeys.Set(input);
   CEngineWindow::GetWindowProcedure()->SetInputControllers(input);
@@ -507,5 +508,7 @@ void CEngineStartup::LoadDefaultShaders() {
 UINT CEngineStartup::ChangeConfiguration(const ZeKorbConfig* config) {
   if (!m_context->pConfig) return 0;
   *m_context->pConfig = *config;
+  if (m_context->pInputControllers)
+    m_context->pInputControllers->SetConsoleLocked(config->dwLockConsole != 0);
   return CEngineDevice::Instance().ChangeConfiguration(m_context);
 }

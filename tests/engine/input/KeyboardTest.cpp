@@ -94,10 +94,10 @@ TEST_F(KeyboardTest, KeysReachTheGuiOnTheMainThreadExceptTabUpAndDown) {
 TEST_F(KeyboardTest, LockedOrMissingConsoleKeepsKeysFromTheGuiButNotFromTheGame) {
   const ActionPair map[] = {{1, DIK_A}};
   m_keyboard->SetActionMapper(map, 1);
-  m_config.dwLockConsole = 1;
+  m_input->SetConsoleLocked(true);
   m_input->SetGuiTarget(&m_gui, &m_console);
   PolledKey(DIK_A, true);
-  m_config.dwLockConsole = 0;
+  m_input->SetConsoleLocked(false);
   m_input->SetGuiTarget(&m_gui, nullptr);
   PolledKey(DIK_A, false);
   m_input->InjectQueuedGuiKeys();
