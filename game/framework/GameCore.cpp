@@ -138,7 +138,10 @@ void geCGameCore::DetectProcessorFeatures() {
 }
 
 void geCGameCore::SetFlag(DWORD dwFlag, bool bSet) {
-  m_dwFlags = bSet ? (m_dwFlags | dwFlag) : (m_dwFlags & ~dwFlag);
+  if (bSet)
+    m_dwFlags.fetch_or(dwFlag);
+  else
+    m_dwFlags.fetch_and(~dwFlag);
 }
 
 void geCGameCore::SetConfigPath(const char* szPath) {

@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 #include <windows.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -134,7 +135,7 @@ class geCGameCore : public geCBaseObject {
   BYTE GetCharFromKeyboard();
   BYTE CheckAnyKey();
 
-  DWORD GetFlags() const { return m_dwFlags; }
+  DWORD GetFlags() const { return m_dwFlags.load(std::memory_order_relaxed); }
   void SetFlag(DWORD dwFlag, bool bSet);
   geCLogger& GetLogger() { return *m_Logger; }
   const geSEngineSettings& GetSettings() const { return m_Settings; }
@@ -150,7 +151,8 @@ class geCGameCore : public geCBaseObject {
  protected:
   // The library LoadEngine loads; the game always loads the engine, tests a stand-in of it.
   const char* m_szEngineLibrary = kEngineLibrary;
-  DWORD m_dwFlags = 0;
+  // The input thread sets the threaded-mouse flag while the main loop sets and reads the others.
+  std::atomic<DWORD> m_dwFlags{0};
   std::multimap<CMeshInterface*, DWORD> m_mapGameMeshes;
   std::vector<geCVideoModeListener*> m_vVideoModeNodes;
   std::map<std::string, DWORD> m_mapSoundAliases;
