@@ -7,11 +7,13 @@
 // constructs them as std::vector does.
 //
 // An allocator may also be given the file offset its records are read from: it then places
-// them at the same offset past a 16-byte boundary as their bytes in the file, as far as the
-// records' own alignment allows. The kernel copies a file's bytes out of the page cache about
-// 10 % slower when source and destination sit at different offsets within 8 bytes, and the
-// record runs of a file start wherever the chunks before them end. Any of these allocators
-// frees any block another allocated.
+// them at the same offset past a cache-line boundary as their bytes in the file, as far as the
+// records' own alignment allows. The kernel copies a file's bytes out of the page cache at its
+// best only when source and destination sit at the same offset within a cache line: on this
+// team's machines the copy into memory the cache does not hold took 1.5 times a cached read in
+// step, and 2.3 to 6.7 times 8 to 56 bytes out of step. The record runs of a file start
+// wherever the chunks before them end. Any of these allocators frees any block another
+// allocated.
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -60,7 +62,7 @@ class CRecordAllocator {
   friend bool operator==(const CRecordAllocator&, const CRecordAllocator&) noexcept { return true; }
 
  private:
-  static constexpr size_t kBlockAlignment = 16;
+  static constexpr size_t kBlockAlignment = 64;
   static constexpr std::align_val_t kAlignment{kBlockAlignment};
   static_assert(alignof(Record) <= kBlockAlignment, "records aligned past a block boundary");
   size_t m_Phase = 0;

@@ -10,10 +10,10 @@ namespace {
 
 template <class Record>
 uintptr_t PhaseOf(const RecordArray<Record>& records) {
-  return reinterpret_cast<uintptr_t>(records.data()) % 16;
+  return reinterpret_cast<uintptr_t>(records.data()) % 64;
 }
 
-// Records take the phase of their file offset past a 16-byte boundary, rounded down to their
+// Records take the phase of their file offset past a cache-line boundary, rounded down to their
 // own alignment; the blocks come back whole to whichever array frees them (a block freed from
 // the wrong address stops the test in the allocator).
 TEST(RecordArray, RecordsSitAtTheirFileOffsetsPhaseAndAnyArrayFreesThem) {
@@ -21,7 +21,9 @@ TEST(RecordArray, RecordsSitAtTheirFileOffsetsPhaseAndAnyArrayFreesThem) {
     uint64_t fileOffset;
     uintptr_t vertexPhase, wordPhase;
   } cases[] = {
-      {0, 0, 0}, {4, 4, 4}, {28, 12, 12}, {6, 4, 6}, {4096 + 9, 8, 8}, {(uint64_t{1} << 40) + 15, 12, 14},
+      {0, 0, 0},          {4, 4, 4},          {28, 28, 28},
+      {6, 4, 6},          {4096 + 9, 8, 8},   {4096 + 57, 56, 56},
+      {(uint64_t{1} << 40) + 47, 44, 46},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileOffset);
