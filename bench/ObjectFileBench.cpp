@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -228,13 +229,18 @@ BENCHMARK(RawRead)->Unit(benchmark::kMillisecond);
 // The same reads, each into new memory kept to the end of the pass, as a loader keeps the
 // records it reads: the floor for any parse, which must also write every byte into memory that
 // stays. RawRead's one buffer stays in the cache; eight files' worth of kept memory does not.
+// Each block starts on a cache line, in step with the file's first byte, as the loader places
+// its records.
 void RawReadKept(benchmark::State& state) {
   ObjectFiles& files = Files();
-  std::vector<std::unique_ptr<char[]>> kept(files.paths.size());
+  struct AlignedDelete {
+    void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{64}); }
+  };
+  std::vector<std::unique_ptr<char[], AlignedDelete>> kept(files.paths.size());
   for (auto _ : state) {
     for (size_t i = 0; i < files.paths.size(); ++i) {
       FILE* in = fopen(files.paths[i].c_str(), "rb");
-      kept[i].reset(new char[files.contents[i].size()]);
+      kept[i].reset(new (std::align_val_t{64}) char[files.contents[i].size()]);
       benchmark::DoNotOptimize(fread(kept[i].get(), 1, files.contents[i].size(), in));
       fclose(in);
     }
