@@ -44,11 +44,11 @@ class CZKExporter {
     const char* recordSize;  // the record chunk's size is not count records
   };
   // After the count chunk's tag: reads the count and its records into `records` (a vector or
-  // a record array). Sizes are checked in 64 bits and against the enclosing payload before
-  // anything is allocated.
-  template <class Records>
+  // a record array), handing them to `look` as they arrive. Sizes are checked in 64 bits and
+  // against the enclosing payload before anything is allocated.
+  template <class Records, class Look = CZKGeometryRecords::LookAtNothing>
   bool ReadCountedRun(CChunkReader& in, const CountedRun& run, uint32_t recordBytes,
-                      const char* subject, Records& records) const {
+                      const char* subject, Records& records, Look look = {}) const {
     using Record = typename Records::value_type;
     uint32_t size = 0, count = 0;
     ChunkTag tag;
@@ -79,7 +79,7 @@ class CZKExporter {
     } else {
       records.assign(count, Record{});
     }
-    return CZKGeometryRecords::ReadArray(in, records.data(), count);
+    return CZKGeometryRecords::ReadArray(in, records.data(), count, look);
   }
 
   CZKReader* m_pReader;

@@ -27,8 +27,10 @@ bool CZKGeometryRecords::WriteStored(CChunkWriter& out, const void* records, siz
 }
 
 bool CZKGeometryRecords::ReadStored(CChunkReader& in, void* records, uint64_t size) {
-  return size <= in.BytesLeft() && (size == 0 || in.Bytes(records, static_cast<size_t>(size)));
+  return Holds(in, size) && (size == 0 || in.Bytes(records, static_cast<size_t>(size)));
 }
+
+bool CZKGeometryRecords::Holds(CChunkReader& in, uint64_t size) { return size <= in.BytesLeft(); }
 
 bool CZKGeometryRecords::WriteEncoded(CChunkWriter& out, const CRecordBytesWriter& encoded) {
   return encoded.Encoded().empty() || out.Bytes(encoded.Encoded().data(), encoded.Encoded().size());

@@ -2,7 +2,9 @@
 // The geometry records of object files, field by field in their stored layout: `Vertex` (88
 // bytes), `Face` (28) and `Edge` (20; its two face references are stored as zero words and
 // rebuilt from the face numbers when read) and the 64-byte `ShaderParameter`.
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "ZKDXRecords.h"
@@ -55,17 +57,41 @@ class CZKGeometryRecords {
     for (uint32_t i = 0; i < count; ++i) Write(encoded, records[i]);
     return WriteEncoded(out, encoded);
   }
+  // What a reader that does not look at records as they arrive passes for `look`.
+  struct LookAtNothing {
+    template <class Record>
+    void operator()(const Record* /*records*/, uint32_t /*count*/) const {}
+  };
+  // Records stored as they lie are read in pieces of about this size when the caller looks at
+  // each piece as it arrives: a piece is still in the cache then, a whole run of them is not.
+  static constexpr size_t kPieceBytes = 256 * 1024;
+
   // `count` records in a row, read in one piece and decoded in memory; false, with nothing
-  // allocated, when they are not left in the payload.
-  template <class Record>
-  static bool ReadArray(CChunkReader& in, Record* records, uint32_t count) {
-    if constexpr (StoredAsInMemory(static_cast<const Record*>(nullptr)))
-      return ReadStored(in, records, uint64_t{count} * StoredSize(records));
+  // allocated, when they are not left in the payload. `look(first, n)` is called for the
+  // records as they arrive: records stored as they lie come in pieces, decoded ones all at once.
+  template <class Record, class Look = LookAtNothing>
+  static bool ReadArray(CChunkReader& in, Record* records, uint32_t count, Look look = {}) {
+    if constexpr (StoredAsInMemory(static_cast<const Record*>(nullptr))) {
+      const uint64_t size = uint64_t{count} * StoredSize(records);
+      if constexpr (std::is_same_v<Look, LookAtNothing>) {
+        return ReadStored(in, records, size);
+      } else {
+        if (!Holds(in, size)) return false;
+        constexpr uint32_t kPerPiece = kPieceBytes / sizeof(Record);
+        for (uint32_t first = 0; first < count; first += kPerPiece) {
+          const uint32_t n = std::min(kPerPiece, count - first);
+          if (!ReadStored(in, records + first, uint64_t{n} * StoredSize(records))) return false;
+          look(static_cast<const Record*>(records + first), n);
+        }
+        return true;
+      }
+    }
     std::vector<unsigned char> bytes;
     if (!ReadRun(in, uint64_t{count} * StoredSize(records), bytes)) return false;
     CRecordBytesReader source(bytes.data(), bytes.size());
     for (uint32_t i = 0; i < count; ++i)
       if (!Read(source, records[i])) return false;
+    look(static_cast<const Record*>(records), count);
     return true;
   }
 
@@ -73,5 +99,7 @@ class CZKGeometryRecords {
   static bool WriteEncoded(CChunkWriter& out, const CRecordBytesWriter& encoded);
   static bool WriteStored(CChunkWriter& out, const void* records, size_t size);
   static bool ReadStored(CChunkReader& in, void* records, uint64_t size);
+  // Whether `size` bytes are left in the payload.
+  static bool Holds(CChunkReader& in, uint64_t size);
   static bool ReadRun(CChunkReader& in, uint64_t size, std::vector<unsigned char>& bytes);
 };

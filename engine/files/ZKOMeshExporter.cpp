@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "chunks/ChunkWriter.h"
@@ -259,11 +260,20 @@ bool CZKOMeshExporter::ReadFACN(CMesh* mesh, CChunkReader& in) {
                                   "ERROR! - Found %s, Mesh::FACE Expected (%s)\n",
                                   CEngineLog::kLevelError, "ERROR! - Mesh::FACE incorrect length\n"};
   RecordArray<Face> faces;
-  if (!ReadCountedRun(in, kRun, CZKGeometryRecords::kFaceSize, mesh->GetName(), faces))
+  // Each piece's vertex numbers are checked as it arrives, while it is in the cache; the mesh
+  // then need not read every face again.
+  const size_t vertexCount = mesh->GetNumberOfVertices();
+  bool allBelow = true;
+  const auto check = [&](const Face* piece, uint32_t count) {
+    allBelow = allBelow && !CMesh::AnyFaceBeyond(piece, count, vertexCount);
+  };
+  if (!ReadCountedRun(in, kRun, CZKGeometryRecords::kFaceSize, mesh->GetName(), faces, check))
     return false;
-  // Refused when a face names a vertex the mesh does not have; the mesh builds its collider
-  // over the faces it takes.
-  return faces.empty() || mesh->TakeFaces(std::move(faces)) != 0;
+  // Refused when a face names a vertex the mesh does not have (the mesh finds which and logs
+  // it); the mesh builds its collider over the faces it takes.
+  const std::optional<size_t> checkedBelow =
+      allBelow ? std::optional<size_t>(vertexCount) : std::nullopt;
+  return faces.empty() || mesh->TakeFaces(std::move(faces), checkedBelow) != 0;
 }
 
 bool CZKOMeshExporter::ReadEDGN(CMesh* mesh, CChunkReader& in) {

@@ -54,25 +54,6 @@ CMeshShaderLibrary* ShaderLibrary() { return Ports().meshShaders.Get(); }
 // Meshes are numbered in the order they are made, for the lifetime of the engine.
 UINT g_dwMeshCounter = 0;
 
-// Whether a face numbers a vertex at or above `vertexCount`. Every load checks every face it
-// reads, so each face's three numbers come in one 16-byte load (from the first number to the
-// face's end) and lanes above the highest vertex are kept by a saturating subtraction, instead
-// of comparing number by number.
-static_assert(offsetof(Face, wIndex1) + sizeof(__m128i) == sizeof(Face));
-bool AnyFaceBeyond(const Face* faces, UINT count, size_t vertexCount) {
-  if (vertexCount > std::numeric_limits<WORD>::max()) return false;
-  if (vertexCount == 0) return count > 0;
-  const __m128i highest = _mm_set1_epi16(static_cast<short>(vertexCount - 1));
-  __m128i beyond = _mm_setzero_si128();
-  for (UINT i = 0; i < count; ++i) {
-    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&faces[i].wIndex1));
-    beyond = _mm_or_si128(beyond, _mm_subs_epu16(words, highest));
-  }
-  // Lanes 0 to 2 are the vertex numbers (bytes 0 to 5); the others hold edges and marks.
-  const int zeroBytes = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()));
-  return (zeroBytes & 0x3F) != 0x3F;
-}
-
 float Channel(CMotion& motion, UINT index) { return motion.GetChannel(index)->GetValue(); }
 
 // The rotation of a unit quaternion (x, y, z, w) as a row-vector matrix.
@@ -668,15 +649,33 @@ UINT CMesh::SetFaces(UINT count, Face* faces) {
   return count * static_cast<UINT>(sizeof(Face));
 }
 
-UINT CMesh::TakeFaces(RecordArray<Face>&& faces) {
+UINT CMesh::TakeFaces(RecordArray<Face>&& faces, std::optional<size_t> checkedBelow) {
   const UINT count = faces.size() <= kMaxElements ? static_cast<UINT>(faces.size()) : kMaxElements + 1;
-  if (!AcceptsFaces(faces.data(), count)) return 0;
+  if (!AcceptsFaces(faces.data(), count, checkedBelow)) return 0;
   m_Faces = std::move(faces);
   CreateCollider();
   return count * static_cast<UINT>(sizeof(Face));
 }
 
-bool CMesh::AcceptsFaces(const Face* faces, UINT count) {
+// Every load checks every face it reads, so each face's three numbers come in one 16-byte load
+// (from the first number to the face's end) and lanes above the highest vertex are kept by a
+// saturating subtraction, instead of comparing number by number.
+static_assert(offsetof(Face, wIndex1) + sizeof(__m128i) == sizeof(Face));
+bool CMesh::AnyFaceBeyond(const Face* faces, UINT count, size_t vertexCount) {
+  if (vertexCount > std::numeric_limits<WORD>::max()) return false;
+  if (vertexCount == 0) return count > 0;
+  const __m128i highest = _mm_set1_epi16(static_cast<short>(vertexCount - 1));
+  __m128i beyond = _mm_setzero_si128();
+  for (UINT i = 0; i < count; ++i) {
+    const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&faces[i].wIndex1));
+    beyond = _mm_or_si128(beyond, _mm_subs_epu16(words, highest));
+  }
+  // Lanes 0 to 2 are the vertex numbers (bytes 0 to 5); the others hold edges and marks.
+  const int zeroBytes = _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128()));
+  return (zeroBytes & 0x3F) != 0x3F;
+}
+
+bool CMesh::AcceptsFaces(const Face* faces, UINT count, std::optional<size_t> checkedBelow) {
   if (count == 0) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "WARNING!!! - CMesh::SetFaces, (%s) Can't Add Faces (NULL Pointer Or No Faces)\n",
@@ -690,7 +689,8 @@ bool CMesh::AcceptsFaces(const Face* faces, UINT count) {
   }
   // Ray tests, normals, projections and merging index the vertices with these numbers. Only a
   // mesh that fails looks for the face to name.
-  if (!AnyFaceBeyond(faces, count, m_Vertices.size())) return true;
+  if (checkedBelow == m_Vertices.size() || !AnyFaceBeyond(faces, count, m_Vertices.size()))
+    return true;
   for (UINT i = 0; i < count; ++i)
     if (!FaceInRange(faces[i])) {
       LogTo(m_pLog, kSource, CEngineLog::kLevelError,

@@ -8,6 +8,7 @@
 // through the engine context's ports; with their defaults it works, minus what they provide.
 #include <cstdarg>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "scene/Bone.h"
@@ -142,7 +143,12 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   // The same, taking the array itself instead of copying it: readers of files hand over what
   // they read.
   UINT TakeVertices(RecordArray<Vertex>&& vertices, UINT rebuildBoundVolume);
-  UINT TakeFaces(RecordArray<Face>&& faces);
+  // A reader that looked at the faces while they were still in the cache says the vertex count
+  // it found every number below (`checkedBelow`); a mesh with that many vertices takes them
+  // without reading them all again.
+  UINT TakeFaces(RecordArray<Face>&& faces, std::optional<size_t> checkedBelow = std::nullopt);
+  // Whether a face numbers a vertex at or above `vertexCount`.
+  static bool AnyFaceBeyond(const Face* faces, UINT count, size_t vertexCount);
   UINT SetEdges(UINT count, Edge* edges) override;
   void RebuildBoundVolume() override;
   CSurfaceInterface* CreateSurface() override;
@@ -285,7 +291,8 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   // The checks both ways of setting vertices or faces make, with their log lines.
   bool AcceptsVertices(UINT count);
   UINT VerticesChanged(UINT rebuildBoundVolume);
-  bool AcceptsFaces(const Face* faces, UINT count);
+  bool AcceptsFaces(const Face* faces, UINT count,
+                    std::optional<size_t> checkedBelow = std::nullopt);
   // The frame a per-frame operation works at: the given one, or the mesh's own.
   float ChooseFrame(float frame) const { return m_dwFollowsFrame != 0 ? frame : m_fFrameSet; }
   // Brings a ray into the space the ray tests run in: the mesh's own for a uniform scale, else

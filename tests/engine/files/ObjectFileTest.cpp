@@ -67,10 +67,11 @@ TEST_F(ObjectFile, ClosedMeshRoundTripsGeometryFlagsBoxShadowVolumeAndGetsAColli
   ASSERT_TRUE(loaded) << log.TextAt(CEngineLog::kLevelError);
   ASSERT_EQ(mesh->GetNumberOfVertices(), 4u);
   ExpectSameVertices(saved->GetVertices(), mesh->GetVertices(), 4);
-  // Read straight from the file, the records sit where their bytes do past a 16-byte boundary
-  // (12 here, where an ordinary block would start at 0): the kernel copies them fastest so.
-  ASSERT_EQ(PayloadOffset(bytes, "VERT") % 16, 12);
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(mesh->GetVertices()) % 16, 12u);
+  // Read straight from the file, the records sit where their bytes do within a cache line
+  // (where an ordinary block would start at a multiple of 16): the kernel copies them fastest so.
+  const size_t phase = PayloadOffset(bytes, "VERT") % 64;
+  ASSERT_NE(phase % 16, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(mesh->GetVertices()) % 64, phase);
   // Saved again, the loaded mesh gives the same bytes.
   ASSERT_TRUE(Save(mesh));
   EXPECT_EQ(FileBytes(ObjectPath("tetra")), bytes);
@@ -443,6 +444,38 @@ TEST_F(ObjectFile, MalformedFilesAreRefusedWithTheirMessages) {
     EXPECT_FALSE(loaded);
     for (const std::string& message : c.messages)
       EXPECT_TRUE(Logged(message)) << message << "in\n" << log.TextAt(CEngineLog::kLevelError);
+  }
+}
+
+// A long face run is read and checked piece by piece (a piece is 9362 faces): a face naming a
+// vertex the mesh lacks is found wherever it lies, the mesh names it, and a run without one is
+// taken whole.
+TEST_F(ObjectFile, LongFaceRunsAreCheckedInEveryPiece) {
+  constexpr int kFaces = 20000;
+  for (const int bad : {-1, 0, 9361, 9362, kFaces - 1}) {
+    SCOPED_TRACE(bad);
+    std::vector<std::array<WORD, 3>> triangles(kFaces, {0, 1, 2});
+    if (bad >= 0) triangles[bad] = {2, 3, 0};
+    CChunkBuilder file;
+    file.Begin("ZKO6");
+    Vertices(file, 3);
+    Faces(file, triangles);
+    file.End();
+    WriteObject("long", file.Bytes());
+    log.entries.clear();
+    bool loaded = false;
+    CMesh* mesh = Load("long", &loaded);
+    EXPECT_EQ(loaded, bad < 0);
+    if (bad < 0) {
+      ASSERT_NE(mesh, nullptr);
+      EXPECT_EQ(mesh->GetNumberOfFaces(), UINT(kFaces));
+    } else {
+      EXPECT_TRUE(Logged("ERROR! - Can't Load Faces: long\n")) << log.TextAt(CEngineLog::kLevelError);
+      EXPECT_NE(log.TextAt(CEngineLog::kLevelError)
+                    .find("Face " + std::to_string(bad) + " Uses A Vertex Out Of Range (2, 3, 0 Of 3)"),
+                std::string::npos)
+          << log.TextAt(CEngineLog::kLevelError);
+    }
   }
 }
 
