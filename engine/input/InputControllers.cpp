@@ -208,7 +208,8 @@ void CInputControllers::SetGuiTarget(CGuiInput* gui, CConsoleControl* console) {
 }
 
 bool CInputControllers::GuiTakesKeys() const {
-  return m_pGui != nullptr && m_pConsole != nullptr && !m_consoleLocked.load(std::memory_order_relaxed);
+  return m_pGui != nullptr && m_pConsole != nullptr &&
+         !m_consoleLocked.load(std::memory_order_relaxed);
 }
 
 void CInputControllers::QueueGuiKey(uint32_t key, bool down) {

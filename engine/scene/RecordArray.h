@@ -11,7 +11,7 @@
 // records' own alignment allows. The kernel copies a file's bytes out of the page cache at its
 // best only when source and destination sit at the same offset within a cache line: on this
 // team's machines the copy into memory the cache does not hold took 1.5 times a cached read in
-// step, and 2.3 to 6.7 times 8 to 56 bytes out of step. The record runs of a file start
+// step, and 2.1 to 6.7 times 8 to 56 bytes out of step. The record runs of a file start
 // wherever the chunks before them end. Any of these allocators frees any block another
 // allocated.
 #include <cstddef>

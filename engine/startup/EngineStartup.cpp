@@ -223,7 +223,8 @@ void CEngineStartup::StartScripting() {
   m_context->pScriptStorage = storage;
   m_context->ports.nullScripts.Set(storage);
   m_context->ports.scriptTop.Set(CZeKorbD3D::Instance());
-  m_context->ports.scriptCountedObjects.Set(CEngineShutdown::Instance().Own(new CD3DCountedObjects()));
+  m_context->ports.scriptCountedObjects.Set(
+      CEngineShutdown::Instance().Own(new CD3DCountedObjects()));
 }
 
 void CEngineStartup::CreateAllocator() {

@@ -98,7 +98,8 @@ UINT CBufferMemory::LargestIndex(const BYTE* indices, UINT count, UINT size) {
 
 UINT CBufferMemory::LargestIndexOf(UINT first, UINT count, UINT size) const {
   // Written through a lock still open, the indices may change under any remembered answer.
-  const bool same = m_largest.known && m_largest.first == first && m_largest.count == count && m_largest.size == size;
+  const bool same = m_largest.known && m_largest.first == first && m_largest.count == count &&
+                    m_largest.size == size;
   if (same && m_lockCount == 0) return m_largest.value;
   const UINT value = LargestIndex(m_bytes.data() + static_cast<size_t>(first) * size, count, size);
   m_largest = {m_lockCount == 0, first, count, size, value};

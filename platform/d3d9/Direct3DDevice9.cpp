@@ -942,8 +942,8 @@ HRESULT CDirect3DDevice9::DrawCommon(SDrawCall& draw) {
   if (draw.indexed) {
     UINT largestIndex;
     if (draw.userIndices) {
-      largestIndex =
-          CBufferMemory::LargestIndex(static_cast<const BYTE*>(draw.userIndices), draw.vertexCount, draw.indexSize);
+      largestIndex = CBufferMemory::LargestIndex(static_cast<const BYTE*>(draw.userIndices),
+                                                 draw.vertexCount, draw.indexSize);
     } else {
       if (!m_state.indices) return D3DERR_INVALIDCALL;
       const CBufferMemory& memory = m_state.indices->Memory();

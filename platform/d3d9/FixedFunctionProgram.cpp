@@ -176,7 +176,8 @@ SFixedFunctionKey CFixedFunctionProgram::BuildKey(const CDeviceState& state, con
     key.specularSource = MaterialSource(state, D3DRS_SPECULARMATERIALSOURCE, key.hasColor0, key.hasColor1);
     key.emissiveSource = MaterialSource(state, D3DRS_EMISSIVEMATERIALSOURCE, key.hasColor0, key.hasColor1);
   }
-  key.clipPlanes = !key.preTransformed && (rs[D3DRS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1)) != 0;
+  key.clipPlanes =
+      !key.preTransformed && (rs[D3DRS_CLIPPLANEENABLE] & ((1u << kMaxClipPlanes) - 1)) != 0;
   key.specular = rs[D3DRS_SPECULARENABLE] != 0;
   if (rs[D3DRS_FOGENABLE]) {
     const DWORD table = rs[D3DRS_FOGTABLEMODE];

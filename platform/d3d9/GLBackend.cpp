@@ -430,7 +430,9 @@ void CGLBackend::DestroyBuffer(uintptr_t buffer) {
 
 void CGLBackend::BindFramebuffer(unsigned target, unsigned framebuffer) {
   const bool draw = target != GL_READ_FRAMEBUFFER, read = target != GL_DRAW_FRAMEBUFFER;
-  if ((!draw || m_boundDrawFramebuffer == framebuffer) && (!read || m_boundReadFramebuffer == framebuffer)) return;
+  if ((!draw || m_boundDrawFramebuffer == framebuffer) &&
+      (!read || m_boundReadFramebuffer == framebuffer))
+    return;
   glBindFramebuffer(target, framebuffer);
   if (draw) m_boundDrawFramebuffer = framebuffer;
   if (read) m_boundReadFramebuffer = framebuffer;
@@ -579,7 +581,8 @@ void CGLBackend::ApplyRenderStates(const CDeviceState& state, bool hasDepth, boo
     if (culling) glEnable(GL_CULL_FACE);
     else glDisable(GL_CULL_FACE);
   }
-  if (culling && StateGroupChanged(GROUP_CULL_FACE, {cull})) glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
+  if (culling && StateGroupChanged(GROUP_CULL_FACE, {cull}))
+    glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
   if (StateGroupChanged(GROUP_RASTER, {rs[D3DRS_FILLMODE], rs[D3DRS_SHADEMODE], rs[D3DRS_POINTSIZE]})) {
     const DWORD fill = rs[D3DRS_FILLMODE];
     glPolygonMode(GL_FRONT_AND_BACK,

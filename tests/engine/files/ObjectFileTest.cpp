@@ -470,11 +470,11 @@ TEST_F(ObjectFile, LongFaceRunsAreCheckedInEveryPiece) {
       ASSERT_NE(mesh, nullptr);
       EXPECT_EQ(mesh->GetNumberOfFaces(), UINT(kFaces));
     } else {
-      EXPECT_TRUE(Logged("ERROR! - Can't Load Faces: long\n")) << log.TextAt(CEngineLog::kLevelError);
-      EXPECT_NE(log.TextAt(CEngineLog::kLevelError)
-                    .find("Face " + std::to_string(bad) + " Uses A Vertex Out Of Range (2, 3, 0 Of 3)"),
-                std::string::npos)
-          << log.TextAt(CEngineLog::kLevelError);
+      const std::string errors = log.TextAt(CEngineLog::kLevelError);
+      EXPECT_TRUE(Logged("ERROR! - Can't Load Faces: long\n")) << errors;
+      const std::string named =
+          "Face " + std::to_string(bad) + " Uses A Vertex Out Of Range (2, 3, 0 Of 3)";
+      EXPECT_NE(errors.find(named), std::string::npos) << errors;
     }
   }
 }
