@@ -5,6 +5,7 @@
 #include "ChunkStreams.h"
 #include "FakeMeshShaderLibrary.h"
 #include "MeshFileBench.h"
+#include "ProcessExitCatcher.h"
 #include "files/ZKSMeshExporter.h"
 #include "files/ZKSSceneExporter.h"
 #include "scene/Bone.h"
@@ -251,9 +252,6 @@ TEST_F(MalformedMeshChunk, RefusedWithTheirMessages) {
       {"bone_count_past_the_chunk",
        Mesh([](CChunkBuilder& b) { b.Begin("BONN").U32(2).Begin("BONE").End().End(); }),
        {"ERROR! - Can't Load Bone 1 In m\n"}},
-      {"entry_that_is_not_a_bone",
-       Mesh([](CChunkBuilder& b) { b.Begin("BONN").U32(1).Begin("LITE").End().End(); }),
-       {"ERROR! - Can't Load Bone 0 In m\n"}},
       {"bone_parent_out_of_range",
        Mesh([](CChunkBuilder& b) {
          b.Begin("BONN").U32(1).Begin("BONE");
@@ -288,7 +286,8 @@ TEST_F(MalformedMeshChunk, RefusedWithTheirMessages) {
         "ERROR! - Mesh - m, Can't Load Shader\n"}},
       {"sub_chunk_past_the_mesh",
        Mesh([](CChunkBuilder& b) { b.Begin("XTRA", 50).End(); }),
-       {"ERROR! - Mesh - m, Incorrect Size Of Chunk Length And Read Data\n"}},
+       // Skipped by its size, the sub-chunk would end 58 bytes past the mesh's 272.
+       {"ERROR! - Mesh - m, Incorrect Size Of Chunk Length And Read Data (330, 322 - 272)\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,6 +310,41 @@ TEST_F(MalformedMeshChunk, ShadowOptionsKeepTheirLowWordAndEmptyBoneListLoads) {
   ASSERT_TRUE(read) << log.TextAt(CEngineLog::kLevelError);
   EXPECT_EQ(mesh->GetFlags(), 2u);
   EXPECT_EQ(mesh->GetNumberOfBones(), 0u);
+}
+
+TEST_F(MalformedMeshChunk, EveryEntryOfTheBoneListIsReadAsABoneWhateverItsTag) {
+  bool read = false;
+  CMesh* mesh = Read(Mesh([](CChunkBuilder& b) {
+                       b.Begin("BONN").U32(2);
+                       b.Begin("LITE").Begin("NAME").Text("hip", 256).End().End();
+                       b.Begin("BONE").Begin("NAME").Text("knee", 256).End().End();
+                       b.End();
+                     }),
+                     &read);
+  ASSERT_TRUE(read) << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_EQ(mesh->GetNumberOfBones(), 2u);
+  EXPECT_STREQ(mesh->GetBone(0)->GetName(), "hip");
+  EXPECT_STREQ(mesh->GetBone(1)->GetName(), "knee");
+  EXPECT_EQ(mesh->GetUseBones(), 1u);
+}
+
+// A shader that cannot be made is logged under the name the failed creation left, and the
+// mesh loads without it.
+TEST_F(MalformedMeshChunk, MeshWhoseShaderCannotBeMadeLoadsWithoutIt) {
+  FakeMeshShaderLibrary shaders;
+  shaders.createSucceeds = false;
+  context->ports.meshShaders.Set(&shaders);
+  ProcessExitCatcher boxes;
+  bool read = false;
+  CMesh* mesh = Read(Mesh([](CChunkBuilder& b) {
+                       b.Begin("SHDR").Begin("NAME").Text("broken.ssh", 256).End().End();
+                     }),
+                     &read);
+  EXPECT_TRUE(read);
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), "ERROR! - Can't Create Shader: none\n");
+  EXPECT_EQ(mesh->GetUseShader(), 0u);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Can't Create Shader: broken.ssh");
 }
 
 TEST_F(MalformedMeshChunk, MeshWithoutNameHasNoGeometry) {
