@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "files/ZKSMeshExporter.h"
 #include "files/ZKSSceneExporter.h"
 #include "scene/Bone.h"
+#include "scene/Scene.h"
+#include "spatial/Octree.h"
 
 namespace {
 
@@ -214,6 +218,58 @@ TEST_F(MeshChunk, WholeSceneWithMeshesRoundTrips) {
   EXPECT_EQ(loadedLeaf->GetNumberOfVertices(), 3u);
   EXPECT_EQ(loadedLeaf->GetParent(), loadedRock);
   EXPECT_EQ(loadedLeaf->GetMorphTargetObject(), loadedRock);
+  loaded->Release();
+}
+
+// The ids of the cells of the tree that list the mesh.
+std::set<UINT> CellsListing(COctree* root, CMeshInterface* mesh) {
+  std::vector<COctree*> cells(OCTREE_MAX_CELLS);
+  UINT count = 0;
+  root->CollectCells(cells.data(), &count, OCTREE_MAX_CELLS);
+  std::set<UINT> ids;
+  for (UINT i = 0; i < count; ++i) {
+    CMeshInterface** entries = nullptr;
+    UINT slots = 0;
+    cells[i]->GetMeshes(&entries, &slots);
+    if (entries != nullptr && std::find(entries, entries + slots, mesh) != entries + slots)
+      ids.insert(cells[i]->GetID());
+  }
+  return ids;
+}
+
+// A mesh with dynamic buffers is left out of the scene file, so the scene read back has one
+// mesh fewer; the octree saved beside it numbers its meshes as the scene file does, and loads
+// back into that scene with the static mesh in its cells.
+TEST_F(MeshChunk, OctreeOfADynamicMeshBeforeAStaticOneLoadsIntoTheSavedScene) {
+  scene->SetName("level");
+  auto* cable = new CMesh(&renderer, &log, scene, 1);
+  cable->SetName("cable");
+  scene->AppendWorldObject(cable);
+  Shape(cable, {{2, 2, 2}, {3, 2, 2}, {2, 3, 2}, {2, 2, 3}},
+        {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}});
+  CMesh* rock = Tetrahedron("rock");
+  // The test scene's own passes record only; the meshes run theirs as the build would. Cells of
+  // 0.75 put the rock in no more cells than a mesh has room for.
+  for (CMesh* mesh : {cable, rock}) {
+    mesh->PrepareMatrices(0.0f);
+    mesh->UpdateHierarchy(0.0f);
+  }
+  ASSERT_EQ(scene->BuildOctree(1.0f, 0), 1u);
+  const std::set<UINT> rockCells = CellsListing(scene->GetOctree(), rock);
+  ASSERT_FALSE(rockCells.empty());
+  ASSERT_EQ(scene->SaveOctree(), 1u) << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_TRUE(reader.GetSceneExporter()->SaveScene(scene)) << log.TextAt(CEngineLog::kLevelError);
+
+  CScene* loaded = nullptr;
+  ASSERT_TRUE(reader.GetSceneExporter()->LoadScene(&loaded, (dir / "level.zks").c_str(), 0))
+      << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_EQ(loaded->GetNumberOfMeshes(), 1u);
+  log.entries.clear();
+  EXPECT_EQ(loaded->BuildOctree(1.0f, 0), 1u);
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), "");
+  EXPECT_TRUE(Logged("- Loading Octree File Finished\n"));
+  ASSERT_NE(loaded->GetOctree(), nullptr);
+  EXPECT_EQ(CellsListing(loaded->GetOctree(), loaded->GetMesh(0)), rockCells);
   loaded->Release();
 }
 
