@@ -108,7 +108,7 @@ bool CZKOShadowVolumeExporter::ReadShadowVolume(CMesh* mesh, CChunkReader& in, L
     }
     if (std::any_of(place + 1, end, [&](const auto& later) { return tag.Is(later.tag); }))
       continue;
-    in.Skip(4);
+    if (!in.Skip(4)) return false;  // the tag peeked at
     if (tag.Is(place->tag) && !place->read()) {
       report.Error(place->failure);
       return false;
