@@ -13,6 +13,14 @@ void ChunkReport::Error(const char* format) const {
              detail != nullptr ? detail : "");
 }
 
+void ChunkReport::SizeError(const char* format, uint64_t position, uint64_t read,
+                            uint64_t size) const {
+  if (!sizeNumbers) return Error(format);
+  if (log != nullptr && format != nullptr)
+    log->Log(source, line, CEngineLog::kLevelError, format, subject != nullptr ? subject : "",
+             static_cast<int>(position), static_cast<int>(read), static_cast<int>(size));
+}
+
 CChunkReader::Payload::Payload(CChunkReader& reader, uint64_t size)
     : m_reader(reader),
       m_end(reader.m_end),
@@ -103,6 +111,14 @@ bool CChunkReader::NextTagIs(const char* tag) {
   return false;
 }
 
+bool CChunkReader::PeekTag(ChunkTag& tag) {
+  const uint64_t start = m_position;
+  ChunkTag next;
+  if (!Tag(next) || !SeekTo(start)) return false;
+  tag = next;
+  return true;
+}
+
 bool CChunkReader::Skip(uint64_t bytes) {
   if (bytes > BytesLeft()) return false;
   return bytes == 0 || SeekTo(m_position + bytes);
@@ -122,17 +138,17 @@ bool CChunkReader::Container(std::initializer_list<Rule> rules, const ChunkRepor
 
 bool CChunkReader::SubChunks(uint64_t size, std::initializer_list<Rule> rules,
                              const ChunkReport& report, const char* incorrectSize) {
-  Payload payload(*this, size);
-  if (!payload.Fits()) {
-    report.Error(incorrectSize);
+  const uint64_t start = m_position;
+  // `reached`: where reading stopped, or where a skip would have taken it.
+  const auto mismatch = [&](uint64_t reached) {
+    report.SizeError(incorrectSize, reached, reached - start, size);
     return false;
-  }
+  };
+  Payload payload(*this, size);
+  if (!payload.Fits()) return mismatch(m_position);
   while (!AtEnd()) {
     // Less than a chunk header left: the container's size does not match what it holds.
-    if (BytesLeft() < 8) {
-      report.Error(incorrectSize);
-      return false;
-    }
+    if (BytesLeft() < 8) return mismatch(m_position);
     ChunkTag tag;
     if (!Tag(tag)) return false;
     const Rule* match = nullptr;
@@ -144,10 +160,7 @@ bool CChunkReader::SubChunks(uint64_t size, std::initializer_list<Rule> rules,
     if (match == nullptr) {
       uint32_t skipped = 0;
       if (!U32(skipped)) return false;
-      if (!Skip(skipped)) {
-        report.Error(incorrectSize);
-        return false;
-      }
+      if (!Skip(skipped)) return mismatch(m_position + skipped);
       continue;
     }
     if (!match->read(*this)) {

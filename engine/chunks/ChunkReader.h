@@ -36,7 +36,12 @@ struct ChunkReport {
   int line;
   const char* subject = "";
   const char* detail = "";
+  // The container's size message takes, after the subject, where reading stopped in the file,
+  // the bytes read of the payload and its size ("%i" each) instead of the detail.
+  bool sizeNumbers = false;
   void Error(const char* format) const;
+  // A container whose sub-chunks do not end with its payload.
+  void SizeError(const char* format, uint64_t position, uint64_t read, uint64_t size) const;
 };
 
 class CChunkReader {
@@ -92,6 +97,9 @@ class CChunkReader {
   // Consumes the next tag when it is `tag`; otherwise leaves the position where it was. False
   // also when fewer than 4 bytes are left: a run of one tag ends with its payload.
   bool NextTagIs(const char* tag);
+  // Reads the next tag and leaves the position where it was. False when fewer than 4 bytes are
+  // left.
+  bool PeekTag(ChunkTag& tag);
   // Moves forward by `bytes` inside the payload.
   bool Skip(uint64_t bytes);
   // Reads a chunk's size word and skips its payload (after its tag was read).

@@ -328,11 +328,6 @@ bool CZKOMeshExporter::ReadSRFN(CMesh* mesh, CChunkReader& in) {
       return false;
     }
   }
-  // Surfaces the count promises and the file lacks would be left unset.
-  if (read < count) {
-    LogError(__LINE__, "ERROR! - Mesh::SURF, Fewer Surfaces Than Defined in Mesh::SRFN: %s\n",
-             mesh->GetName());
-    return false;
-  }
+  // Surfaces the count promises and the file lacks are not made: the mesh has the ones read.
   return true;
 }

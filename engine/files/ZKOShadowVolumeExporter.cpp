@@ -1,5 +1,9 @@
 #include "files/ZKOShadowVolumeExporter.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 #include "chunks/ChunkWriter.h"
 #include "core/EngineLog.h"
 #include "scene/Mesh.h"
@@ -20,21 +24,21 @@ bool WriteBlock(CChunkWriter& out, const char* tag, const Item* items, UINT coun
                         [&] { return CZKGeometryRecords::WriteArray(out, items, count); });
 }
 
-// A block of whole records filling its chunk; a size that is not a whole number of records
-// is refused.
+// A block of records, after its tag: as many whole records as its size holds, which must lie
+// inside the container. Bytes beyond the last whole record are left unread, to be taken as the
+// next tag.
 template <class Item>
 bool ReadBlock(CChunkReader& in, std::vector<Item>& items, uint32_t itemBytes) {
   uint32_t size = 0;
-  if (!in.U32(size) || size % itemBytes != 0) return false;
-  CChunkReader::Payload payload(in, size);
-  if (!payload.Fits()) return false;
-  std::vector<Item> block(size / itemBytes);
-  if (!CZKGeometryRecords::ReadArray(in, block.data(), static_cast<uint32_t>(block.size())))
-    return false;
+  if (!in.U32(size) || size > in.BytesLeft()) return false;
+  const uint32_t count = size / itemBytes;
+  std::vector<Item> block(count);
+  if (!CZKGeometryRecords::ReadArray(in, block.data(), count)) return false;
   items = std::move(block);
   return true;
 }
 
+const char kIncorrectSize[] = "ERROR!!! - Incorrect Size Of SWVL Chunk: %s\n";
 
 }  // namespace
 
@@ -66,23 +70,56 @@ bool CZKOShadowVolumeExporter::WriteShadowVolume(CMesh* mesh, FILE* stream, UINT
 }
 
 bool CZKOShadowVolumeExporter::ReadShadowVolume(CMesh* mesh, CChunkReader& in, Loaded& loaded) {
+  const ChunkReport report = Report(__LINE__, mesh->GetName());
+  uint32_t size = 0;
+  if (!in.U32(size)) return false;
+  CChunkReader::Payload payload(in, size);
+  if (!payload.Fits()) {
+    report.Error(kIncorrectSize);
+    return false;
+  }
   const uint32_t vertexBytes = CZKGeometryRecords::kVertexSize;
-  const bool ok = in.Container(
-      {{"DSVV",
-        [&](CChunkReader& r) { return ReadBlock(r, loaded.DynamicVertices, vertexBytes); },
-        "ERROR!!! - Can't Load Dynamic SV Vertices: %s\n"},
-       {"DSVI",
-        [&](CChunkReader& r) {
-          loaded.szOwnerSuffix = "_shadow_volume_1";
-          return ReadBlock(r, loaded.Indices, kIndexSize);
-        },
-        "ERROR!!! - Can't Load Dynamic SV Indices: %s\n"},
-       {"SSVV",
-        [&](CChunkReader& r) { return ReadBlock(r, loaded.StaticVertices, vertexBytes); },
-        "ERROR!!! - Can't Load Static SV Vertices: %s\n"}},
-      Report(__LINE__, mesh->GetName()), "ERROR!!! - Incorrect Size Of SWVL Chunk: %s\n");
-  loaded.bPresent = loaded.bPresent || ok;
-  return ok;
+  const struct {
+    const char* tag;
+    std::function<bool()> read;
+    const char* failure;
+  } places[] = {
+      {"DSVV", [&] { return ReadBlock(in, loaded.DynamicVertices, vertexBytes); },
+       "ERROR!!! - Can't Load Dynamic SV Vertices: %s\n"},
+      {"DSVI",
+       [&] {
+         loaded.szOwnerSuffix = "_shadow_volume_1";
+         return ReadBlock(in, loaded.Indices, kIndexSize);
+       },
+       "ERROR!!! - Can't Load Dynamic SV Indices: %s\n"},
+      {"SSVV", [&] { return ReadBlock(in, loaded.StaticVertices, vertexBytes); },
+       "ERROR!!! - Can't Load Static SV Vertices: %s\n"},
+  };
+  // Each sub-chunk has its place, one after the other. A place whose block is absent, as the
+  // writer leaves out a block the mesh lacks, leaves a later place's tag to that place; any
+  // other tag read at a place is not skipped, and the size check below catches whatever it
+  // leaves. The chunk may end before any place.
+  const auto end = std::end(places);
+  for (auto place = std::begin(places); place != end && !in.AtEnd(); ++place) {
+    ChunkTag tag;
+    if (!in.PeekTag(tag)) {
+      report.Error(kIncorrectSize);
+      return false;
+    }
+    if (std::any_of(place + 1, end, [&](const auto& later) { return tag.Is(later.tag); }))
+      continue;
+    if (!in.Skip(4)) return false;  // the tag peeked at
+    if (tag.Is(place->tag) && !place->read()) {
+      report.Error(place->failure);
+      return false;
+    }
+  }
+  if (!in.AtEnd()) {
+    report.Error(kIncorrectSize);
+    return false;
+  }
+  loaded.bPresent = true;
+  return true;
 }
 
 bool CZKOShadowVolumeExporter::ReadOlderVertices(CMesh* mesh, CChunkReader& in, Loaded& loaded) {

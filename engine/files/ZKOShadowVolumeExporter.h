@@ -29,7 +29,8 @@ class CZKOShadowVolumeExporter final : public CZKExporter {
       : CZKExporter(reader, log, renderer, ".\\Sources\\ZKOShadowVolumeExporter") {}
 
   bool WriteShadowVolume(CMesh* mesh, FILE* stream, UINT& total);
-  // After the "SWVL" tag; the sub-chunks may come in any order and any may be missing.
+  // After the "SWVL" tag: "DSVV", "DSVI" and "SSVV" in this order, each in its place; the chunk
+  // may end after any of them.
   bool ReadShadowVolume(CMesh* mesh, CChunkReader& in, Loaded& loaded);
   // After the "SVVN" and the "SVIN" tag.
   bool ReadOlderVertices(CMesh* mesh, CChunkReader& in, Loaded& loaded);

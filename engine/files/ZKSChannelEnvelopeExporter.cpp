@@ -5,6 +5,7 @@
 
 #include "chunks/ChunkWriter.h"
 #include "ZKDXInterface.h"
+#include "scene/ChannelEnvelope.h"
 #include "files/ZKReader.h"
 #include "files/ZKSKeyExporter.h"
 
@@ -25,13 +26,14 @@ bool CZKSChannelEnvelopeExporter::WriteChannel(CChannelEnvelopeInterface* channe
   });
 }
 
-bool CZKSChannelEnvelopeExporter::ReadChannel(CChannelEnvelopeInterface* channel,
-                                              CChunkReader& in) {
+bool CZKSChannelEnvelopeExporter::ReadChannel(CChannelEnvelope* channel, CChunkReader& in) {
   LoadedChannel loaded;
-  return LoadChannel(channel, in, loaded) && ApplyChannel(loaded, channel);
+  if (!LoadChannel(channel, in, loaded)) return false;
+  ApplyChannel(loaded, channel);
+  return true;
 }
 
-bool CZKSChannelEnvelopeExporter::LoadChannel(CChannelEnvelopeInterface* keyMaker, CChunkReader& in,
+bool CZKSChannelEnvelopeExporter::LoadChannel(CChannelEnvelope* keyMaker, CChunkReader& in,
                                               LoadedChannel& loaded) {
   uint32_t size = 0;
   if (!in.U32(size)) return false;
@@ -82,29 +84,18 @@ bool CZKSChannelEnvelopeExporter::LoadChannel(CChannelEnvelopeInterface* keyMake
     LogError(__LINE__, "ERROR! - Channel Envelope - Incorrect Size\n");
     return false;
   }
-  // A channel keeps its keys in strictly increasing time; a file that breaks the order
-  // cannot be represented and is refused rather than silently reordered.
-  for (size_t i = 1; i < keys.size(); ++i)
-    if (!(keys[i - 1]->GetKeyTime() < keys[i]->GetKeyTime())) {
-      LogError(__LINE__, "ERROR! - Channel Envelope - Keys Are Not In Time Order\n");
-      return false;
-    }
   loaded.preBehaviour = preBehaviour;
   loaded.postBehaviour = postBehaviour;
   return true;
 }
 
-bool CZKSChannelEnvelopeExporter::ApplyChannel(LoadedChannel& loaded,
-                                               CChannelEnvelopeInterface* channel) {
+void CZKSChannelEnvelopeExporter::ApplyChannel(LoadedChannel& loaded, CChannelEnvelope* channel) {
   channel->RemoveAllKeys();
   channel->SetPreBehaviour(loaded.preBehaviour);
   channel->SetPostBehaviour(loaded.postBehaviour);
-  for (std::unique_ptr<CKeyInterface>& key : loaded.keys) {
-    if (!channel->AddKey(key.get())) {
-      LogError(__LINE__, "ERROR! - Channel Envelope - Keys Are Not In Time Order\n");
-      return false;
-    }
-    key.release();  // the channel owns it now
-  }
-  return true;
+  // The keys stand in the order of the file, each linked to the one before it, whatever their
+  // times: the file is taken as it was written.
+  for (std::unique_ptr<CKeyInterface>& key : loaded.keys)
+    if (channel->AppendKey(key.get()) != 0) key.release();  // the channel owns it now
+  loaded.keys.clear();
 }

@@ -6,6 +6,7 @@
 
 #include "files/ZKExporter.h"
 
+class CChannelEnvelope;
 class CChannelEnvelopeInterface;
 class CKeyInterface;
 
@@ -24,16 +25,16 @@ class CZKSChannelEnvelopeExporter final : public CZKExporter {
   struct LoadedChannel {
     UINT preBehaviour = 0;
     UINT postBehaviour = 0;
-    std::vector<std::unique_ptr<CKeyInterface>> keys;  // in strictly increasing time
+    std::vector<std::unique_ptr<CKeyInterface>> keys;  // in file order
   };
 
   bool WriteChannel(CChannelEnvelopeInterface* channel, FILE* stream, UINT& total);
   // Called after the "CENV" tag. The channel's keys and behaviours are replaced only when the
   // whole chunk has been read and checked; on failure the channel is left as it was.
-  bool ReadChannel(CChannelEnvelopeInterface* channel, CChunkReader& in);
+  bool ReadChannel(CChannelEnvelope* channel, CChunkReader& in);
   // The reading half of ReadChannel: `keyMaker` makes the keys and is not changed.
-  bool LoadChannel(CChannelEnvelopeInterface* keyMaker, CChunkReader& in, LoadedChannel& loaded);
+  bool LoadChannel(CChannelEnvelope* keyMaker, CChunkReader& in, LoadedChannel& loaded);
   // The other half: replaces the channel's keys and behaviours with the loaded ones, which the
-  // channel then owns.
-  bool ApplyChannel(LoadedChannel& loaded, CChannelEnvelopeInterface* channel);
+  // channel then owns, linked in the order they were read.
+  void ApplyChannel(LoadedChannel& loaded, CChannelEnvelope* channel);
 };

@@ -4,6 +4,7 @@
 #include "ZKDXInterface.h"
 #include "files/ZKReader.h"
 #include "files/ZKSChannelEnvelopeExporter.h"
+#include "scene/ChannelEnvelope.h"
 
 bool CZKSEnvelopeExporter::WriteEnvelope(CEnvelopeInterface* envelope, FILE* stream, UINT& total) {
   CChunkWriter out(stream, total);
@@ -15,6 +16,9 @@ bool CZKSEnvelopeExporter::WriteEnvelope(CEnvelopeInterface* envelope, FILE* str
 }
 
 bool CZKSEnvelopeExporter::ReadEnvelope(CEnvelopeInterface* envelope, CChunkReader& in) {
+  // Every envelope of the scene graph keys a channel of the engine's own.
+  auto* channel = dynamic_cast<CChannelEnvelope*>(envelope->GetChannelEnvelope());
+  if (channel == nullptr) return false;
   ChunkTag tag;
   if (!in.Tag(tag)) return false;
   uint32_t size = 0;
@@ -46,7 +50,7 @@ bool CZKSEnvelopeExporter::ReadEnvelope(CEnvelopeInterface* envelope, CChunkRead
   }
   CZKSChannelEnvelopeExporter* channels = m_pReader->GetChannelEnvelopeExporter();
   CZKSChannelEnvelopeExporter::LoadedChannel loaded;
-  if (!channels->LoadChannel(envelope->GetChannelEnvelope(), in, loaded)) {
+  if (!channels->LoadChannel(channel, in, loaded)) {
     LogError(__LINE__, "ERROR! - Can't Load Channel For Envelope\n");
     return false;
   }
@@ -54,7 +58,7 @@ bool CZKSEnvelopeExporter::ReadEnvelope(CEnvelopeInterface* envelope, CChunkRead
     LogError(__LINE__, "ERROR! - Envelope size Is Incorrect\n");
     return false;
   }
-  if (!channels->ApplyChannel(loaded, envelope->GetChannelEnvelope())) return false;
+  channels->ApplyChannel(loaded, channel);
   // The value goes to 0 while the flag still lets it be set.
   envelope->SetIsEnvelope(0);
   envelope->SetValue(0.0f);

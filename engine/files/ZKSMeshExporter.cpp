@@ -100,7 +100,8 @@ bool CZKSMeshExporter::WriteMorph(CMesh* mesh, FILE* stream, UINT& total) {
 
 bool CZKSMeshExporter::ReadMesh(CMesh* mesh, CChunkReader& in, UINT loadFlag) {
   m_dwLoadFlag = loadFlag;
-  const ChunkReport report = Report(__LINE__, mesh->GetName());
+  ChunkReport report = Report(__LINE__, mesh->GetName());
+  report.sizeNumbers = true;
   // A fixed-size sub-chunk whose fields `read` takes, under the size message `incorrectSize`.
   const auto fixed = [&](UINT size, const char* incorrectSize, auto read) {
     return [&in, &report, size, incorrectSize, read](CChunkReader&) {
@@ -155,7 +156,7 @@ bool CZKSMeshExporter::ReadMesh(CMesh* mesh, CChunkReader& in, UINT loadFlag) {
         "ERROR! - Mesh - %s, Can't Load Visibility Flags\n"},
        {"SHDR", [&](CChunkReader& r) { return ReadShader(mesh, r); },
         "ERROR! - Mesh - %s, Can't Load Shader\n"}},
-      report, "ERROR! - Mesh - %s, Incorrect Size Of Chunk Length And Read Data\n");
+      report, "ERROR! - Mesh - %s, Incorrect Size Of Chunk Length And Read Data (%i, %i - %i)\n");
   if (!ok) return false;
   if (bonesRead) mesh->CalculateBonesRestMatrices();
   return true;
@@ -195,7 +196,9 @@ bool CZKSMeshExporter::ReadBones(CMesh* mesh, CChunkReader& in) {
   if (count > 0 && mesh->CreateBones(count) == nullptr) return false;
   CZKSBoneExporter* bones = m_pReader->GetBoneExporter();
   for (UINT i = 0; i < count; ++i) {
-    if (!in.NextTagIs("BONE") || !bones->ReadBone(mesh->GetBone(i), in)) {
+    // Every entry of the list is read as a bone, whatever its tag says.
+    ChunkTag tag;
+    if (!in.Tag(tag) || !bones->ReadBone(mesh->GetBone(i), in)) {
       LogError(__LINE__, "ERROR! - Can't Load Bone %i In %s\n", static_cast<int>(i),
                mesh->GetName());
       return false;
@@ -243,9 +246,9 @@ bool CZKSMeshExporter::ReadShader(CMesh* mesh, CChunkReader& in) {
                             "ERROR! - Not Enuff shader Parameteres Entries In Mesh Loader\n"))
     return false;
   // A shader that cannot be made leaves the mesh to the default one; the chunk still counts as
-  // read.
+  // read. The line names the shader file as the failed creation left it.
   if (mesh->CreateShader(shader.szName, shader.Parameters, shader.dwNumberOfParameters, 1) == 0) {
-    LogError(__LINE__, "ERROR! - Can't Create Shader: %s\n", shader.szName);
+    LogError(__LINE__, "ERROR! - Can't Create Shader: %s\n", mesh->GetShaderFileName());
     return true;
   }
   mesh->SetUseShader(1);

@@ -28,12 +28,8 @@ bool CZKSMotionExporter::ReadMotion(CMotion* motion, CChunkReader& in) {
     LogError(__LINE__, "ERROR! - Error when Loading Motion, CHNN Expected - %s\n", tag.Text());
     return false;
   }
-  if (!in.U32(chnnSize)) return false;
-  if (chnnSize != 4) {
-    LogError(__LINE__, "ERROR! - Motion::CHNN Incorrect Size\n");
-    return false;
-  }
-  if (!in.U32(count)) return false;
+  // The "CHNN" size word is not used: the count follows it whatever it says.
+  if (!in.U32(chnnSize) || !in.U32(count)) return false;
   // A motion has nine channels; a larger count cannot be read into it.
   if (count > MOTION_CHANNELS) {
     LogError(__LINE__, "ERROR! - Too Many Channels In Motion: %u\n", count);
@@ -60,7 +56,7 @@ bool CZKSMotionExporter::ReadMotion(CMotion* motion, CChunkReader& in) {
     return false;
   }
   for (UINT index = 0; index < count; ++index)
-    if (!channels->ApplyChannel(loaded[index], motion->GetChannel(index))) return false;
+    channels->ApplyChannel(loaded[index], motion->GetChannel(index));
   motion->SetNumberOfChannels(count);
   return true;
 }

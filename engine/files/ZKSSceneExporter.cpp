@@ -266,7 +266,10 @@ bool CZKSSceneExporter::ReadBody(CScene* scene, CChunkReader& in, const char* pa
                                 // A second run of objects is not part of the scene.
                                 if (worldRead) return r.SkipChunk();
                                 worldRead = true;
-                                return ReadWorld(scene, tag, r);
+                                // The counts read before the run must match what it held; a
+                                // file without objects has nothing to check them against.
+                                return ReadWorld(scene, tag, r) &&
+                                       CountsMatch(scene, stated, CountWritten(scene));
                               },
                               "ERROR! - Scene %s, Can't Load World\n"};
   };
@@ -348,9 +351,7 @@ bool CZKSSceneExporter::ReadBody(CScene* scene, CChunkReader& in, const char* pa
            "ERROR! - Scene %s, Can't Load Shader\n"},
       },
       loop, "ERROR! - Scene %s, Incorrect Size\n");
-  if (!read) return false;
-  // The counts hold whether or not objects came: a file that states objects it lacks is broken.
-  return CountsMatch(scene, stated, CountWritten(scene));
+  return read;
 }
 
 bool CZKSSceneExporter::ReadWorld(CScene* scene, const char* firstTag, CChunkReader& in) {

@@ -347,6 +347,13 @@ UINT CChannelEnvelope::AddKeyData(float value, float time, UINT shape, float ten
   return 0;
 }
 
+UINT CChannelEnvelope::AppendKey(CKeyInterface* keyInterface) {
+  CKey* key = dynamic_cast<CKey*>(keyInterface);
+  if (key == nullptr || key->m_pOwner != nullptr) return 0;
+  LinkAfter(key, m_pLastKey);
+  return 1;
+}
+
 CKeyInterface* CChannelEnvelope::CreateKey() { return NewOrFatal<CKey>(kNoMemoryTitle, kNoKey); }
 
 UINT CChannelEnvelope::RemoveAllKeys() {

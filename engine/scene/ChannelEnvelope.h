@@ -1,7 +1,9 @@
 #pragma once
-// One animated float: a doubly linked list of keys in strictly increasing time order, what the
-// channel does before the first key and after the last, and the value of the last evaluation.
-// The interpolation is the LightWave envelope model: six key shapes, six behaviours.
+// One animated float: a doubly linked list of keys, what the channel does before the first key
+// and after the last, and the value of the last evaluation. Keys added by time keep the list in
+// strictly increasing time order; a channel read from the engine's own files holds its keys in
+// the order the file gives them. The interpolation is the LightWave envelope model: six key
+// shapes, six behaviours.
 #include "ZKDXInterface.h"
 
 class CKey;
@@ -48,6 +50,10 @@ class CChannelEnvelope final : public CChannelEnvelopeInterface {
   void SetPreBehaviour(UINT behaviour) override { m_dwPreBehaviour = behaviour; }
   void SetPostBehaviour(UINT behaviour) override { m_dwPostBehaviour = behaviour; }
   CKeyInterface* CreateKey() override;
+  // Links a key made by CreateKey after the last key, whatever its time: the reader of the
+  // engine's files takes a channel's keys as they stand. 0, with the key still the caller's,
+  // when it is not a key in no channel.
+  UINT AppendKey(CKeyInterface* key);
 
   // Replaces the target's keys with copies of this channel's keys and copies the stored value
   // and both behaviours. 0, with the target unchanged, when memory runs out.

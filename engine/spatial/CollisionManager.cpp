@@ -37,15 +37,20 @@ UINT CCollisionManager::CheckCollision(CMeshInterface* first, CCollider* firstCo
   m_cache.pModel0 = modelA;
   m_cache.pModel1 = modelB;
 
-  const CMatrix worldB = *second->GetMatrix(second->GetFrame());
-  const CMatrix worldA = *first->GetMatrix(first->GetFrame());
-  if (!m_collider.Collide(&m_cache, &worldA, &worldB)) {
+  auto failed = [&] {
     if (m_pLog)
       m_pLog->Log(kSource, __LINE__, CEngineLog::kLevelError,
                   "ERROR!!! - Can't Perform Collision Query Between: %s - %s\n", first->GetName(),
                   second->GetName());
-    return 0;
-  }
+    return 0u;
+  };
+  // A mesh that gives no matrix cannot be placed: the query cannot be set up.
+  const CMatrix* placementB = second->GetMatrix(second->GetFrame());
+  const CMatrix* placementA = first->GetMatrix(first->GetFrame());
+  if (placementA == nullptr || placementB == nullptr) return failed();
+  const CMatrix worldB = *placementB;
+  const CMatrix worldA = *placementA;
+  if (!m_collider.Collide(&m_cache, &worldA, &worldB)) return failed();
   if (!m_collider.ContactFound()) return 0;
   if (numberOfPairs) *numberOfPairs = m_collider.GetPairCount();
   if (pairs) *pairs = m_collider.GetPairs();

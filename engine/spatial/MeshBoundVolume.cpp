@@ -3,11 +3,13 @@
 #include <d3dx9math.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/EngineLog.h"
 #include "core/FatalError.h"
 #include "scene/Bone.h"
+#include "scene/Key.h"
 #include "spatial/BoundBox.h"
 #include "spatial/BoundVolumeDrawing.h"
 
@@ -115,15 +117,16 @@ std::vector<float> CMeshBoundVolume::CollectKeyTimes() {
     for (UINT c = 0; c < motion->GetNumberOfChannels(); ++c) {
       CChannelEnvelope* channel = motion->GetChannel(c);
       if (channel == nullptr) continue;
-      for (UINT k = 0; k < channel->GetNumberOfKeys(); ++k) {
-        CKeyInterface* key = channel->GetKey(k);
-        if (key == nullptr) continue;
-        const float time = key->GetKeyTime();
-        if (std::find(times.begin(), times.end(), time) == times.end()) times.push_back(time);
+      for (const CKey* key = channel->FirstKey(); key != nullptr; key = key->Next()) {
+        // A time that is not a number orders against nothing: no box is taken at it.
+        const float time = key->Time();
+        if (!std::isnan(time)) times.push_back(time);
       }
     }
   }
+  // Keys read from a file keep the file's order, which need not be the order of their times.
   std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
   return times;
 }
 

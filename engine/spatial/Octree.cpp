@@ -84,6 +84,26 @@ bool IsStatic(CMeshInterface* mesh) {
   return mesh->GetIsDynamic() == 0;
 }
 
+// Whether the scene file holds the mesh: it leaves out meshes with dynamic buffers, and so does
+// the scene loaded from it. MESH entries number the meshes the file holds, in the scene's order,
+// so that an entry names the same mesh in the scene saved beside the tree and loaded back.
+bool InSceneFile(CMeshInterface* mesh) {
+  auto* engineMesh = dynamic_cast<CMesh*>(mesh);
+  return engineMesh == nullptr || engineMesh->GetHasDynamicBuffers() == 0;
+}
+
+// The number of the mesh among the meshes the scene file holds; false when it has none.
+bool FileNumberOf(CSceneInterface* scene, CMeshInterface* mesh, UINT& number) {
+  if (scene == nullptr || !InSceneFile(mesh)) return false;
+  number = 0;
+  for (UINT index = 0; index < scene->GetNumberOfMeshes(); ++index) {
+    CMeshInterface* listed = scene->GetMesh(index);
+    if (listed == mesh) return true;
+    if (InSceneFile(listed)) ++number;
+  }
+  return false;
+}
+
 }  // namespace
 
 COctree::COctree(CEngineLog* log, CD3D9RendererInterface* renderer, COctree* parent,
@@ -550,11 +570,10 @@ bool COctree::SaveMeshes(CChunkWriter& writer) {
   // Dynamic meshes are filed again by the next hierarchy pass; only static ones are kept.
   for (UINT slot = 0; slot < m_wNumberOfEntries; ++slot) {
     CMeshInterface* mesh = m_ppMeshes[slot];
-    if (mesh == nullptr || !IsStatic(mesh)) continue;
-    const UINT meshes = m_pScene != nullptr ? m_pScene->GetNumberOfMeshes() : 0;
+    // A mesh the scene file leaves out is not in the scene loaded back either.
+    if (mesh == nullptr || !IsStatic(mesh) || !InSceneFile(mesh)) continue;
     UINT index = 0;
-    while (index < meshes && m_pScene->GetMesh(index) != mesh) ++index;
-    if (index == meshes) {
+    if (!FileNumberOf(m_pScene, mesh, index)) {
       LogTo(m_pLog, kSource, CEngineLog::kLevelError,
             "ERROR!!! - Can't Save COctree::MESH, Can't Find Mesh In Its Parent Scene\n");
       continue;
@@ -648,7 +667,15 @@ bool COctree::ReadVector(CChunkReader& reader, CVector3& vector, const char* tag
   return true;
 }
 
-bool COctree::ReadMeshes(CChunkReader& reader) {
+std::vector<CMeshInterface*> COctree::MeshesInSceneFile(CSceneInterface* scene) {
+  std::vector<CMeshInterface*> meshes;
+  const UINT count = scene != nullptr ? scene->GetNumberOfMeshes() : 0;
+  for (UINT index = 0; index < count; ++index)
+    if (CMeshInterface* mesh = scene->GetMesh(index); InSceneFile(mesh)) meshes.push_back(mesh);
+  return meshes;
+}
+
+bool COctree::ReadMeshes(CChunkReader& reader, const std::vector<CMeshInterface*>& fileMeshes) {
   uint32_t size = 0;
   if (!reader.U32(size)) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError, "ERROR!!! - Can't Read Octree::MSHS Length\n");
@@ -672,7 +699,6 @@ bool COctree::ReadMeshes(CChunkReader& reader) {
     return false;
   }
   std::unique_ptr<CMeshInterface*[]> entries(count > 0 ? new CMeshInterface*[count]() : nullptr);
-  const UINT meshes = m_pScene != nullptr ? m_pScene->GetNumberOfMeshes() : 0;
   uint32_t read = 0;
   while (reader.NextTagIs("MESH")) {
     if (read == count) {
@@ -683,12 +709,13 @@ bool COctree::ReadMeshes(CChunkReader& reader) {
     }
     UINT index = 0;
     if (!ReadLink(reader, index, "MESH")) return false;
-    if (index >= meshes) {
+    CMeshInterface* mesh = index < fileMeshes.size() ? fileMeshes[index] : nullptr;
+    if (mesh == nullptr) {
       LogTo(m_pLog, kSource, CEngineLog::kLevelError,
             "ERROR!!! - Can't Read Octree::MESH, No Mesh %u In The Scene\n", index);
       return false;
     }
-    entries[read++] = m_pScene->GetMesh(index);
+    entries[read++] = mesh;
   }
   const uint64_t consumed = 4 + 12 * uint64_t{read};
   if (consumed != size) {
@@ -701,7 +728,8 @@ bool COctree::ReadMeshes(CChunkReader& reader) {
   return true;
 }
 
-int COctree::ReadSubChunk(CChunkReader& reader, const ChunkTag& tag) {
+int COctree::ReadSubChunk(CChunkReader& reader, const ChunkTag& tag,
+                          const std::vector<CMeshInterface*>& fileMeshes) {
   auto done = [](bool read) { return read ? kSubChunkRead : kSubChunkFailed; };
   if (tag.Is("PRNT")) return done(ReadLink(reader, m_dwParentID, "PNTS"));
   for (int child = 0; child < kChildren; ++child)
@@ -709,7 +737,7 @@ int COctree::ReadSubChunk(CChunkReader& reader, const ChunkTag& tag) {
   for (int side = 0; side < kBrothers; ++side)
     if (tag.Is(kBrotherTags[side]))
       return done(ReadLink(reader, m_dwBrotherIDs[side], tag.Text()));
-  if (tag.Is("MSHS")) return done(ReadMeshes(reader));
+  if (tag.Is("MSHS")) return done(ReadMeshes(reader, fileMeshes));
   if (tag.Is("VPOS")) return done(ReadVector(reader, m_vecPosition, tag.Text()));
   if (tag.Is("VEXT")) return done(ReadVector(reader, m_vecExtents, tag.Text()));
   if (tag.Is("VMAX")) return done(ReadVector(reader, m_vecMax, tag.Text()));
@@ -727,7 +755,7 @@ int COctree::ReadSubChunk(CChunkReader& reader, const ChunkTag& tag) {
   return kSubChunkRead;
 }
 
-UINT COctree::Load(CChunkReader& reader) {
+UINT COctree::Load(CChunkReader& reader, const std::vector<CMeshInterface*>& fileMeshes) {
   uint32_t length = 0;
   if (!reader.U32(length)) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError, "ERROR!!! - Can't Read Octree::OCTR Length\n");
@@ -746,7 +774,7 @@ UINT COctree::Load(CChunkReader& reader) {
             "ERROR!!! - Can't Read Octree::OCTR SubChunk\n");
       return 0;
     }
-    const int result = ReadSubChunk(reader, tag);
+    const int result = ReadSubChunk(reader, tag, fileMeshes);
     if (result == kSubChunkFailed) {
       LogTo(m_pLog, kSource, CEngineLog::kLevelError, "ERROR!!! - Can't Load Octree::%s\n",
             tag.Text());

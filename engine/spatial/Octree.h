@@ -7,6 +7,7 @@
 // A cell owns its children and its entry array; parent, brothers and entries are plain
 // references. The scene owns the root.
 #include <cstdio>
+#include <vector>
 
 #include "ZKDXInterface.h"
 #include "ZeKorbD3DHeader.h"
@@ -126,8 +127,12 @@ class COctree final : public CSceneOctreeDrawing {
   UINT CollectCells(COctree** table, UINT* count, UINT capacity);
   // Writes this cell's OCTR chunk and adds its size to *total. 0 on a failed write (logged).
   UINT Save(FILE* file, UINT* total);
-  // Reads one OCTR chunk after its tag. 0 on a read error or a malformed chunk (logged).
-  UINT Load(CChunkReader& reader);
+  // The meshes of the scene that its scene file holds, in the scene's order: what the MESH
+  // entries of the octree file number.
+  static std::vector<CMeshInterface*> MeshesInSceneFile(CSceneInterface* scene);
+  // Reads one OCTR chunk after its tag, its MESH entries numbering `fileMeshes`. 0 on a read
+  // error or a malformed chunk (logged).
+  UINT Load(CChunkReader& reader, const std::vector<CMeshInterface*>& fileMeshes);
   // Turns the ids read into cells of the table; unknown ids leave the link empty (logged).
   UINT ResolveLinks(COctree** table, UINT count);
   // The cell with that id: table[id] when it matches, else the first such entry, else null.
@@ -169,9 +174,10 @@ class COctree final : public CSceneOctreeDrawing {
   bool ReadLink(CChunkReader& reader, UINT& link, const char* name);
   bool ReadVector(CChunkReader& reader, CVector3& vector, const char* tag);
   bool ReadWord(CChunkReader& reader, UINT& value, const char* tag);
-  bool ReadMeshes(CChunkReader& reader);
+  bool ReadMeshes(CChunkReader& reader, const std::vector<CMeshInterface*>& fileMeshes);
   enum { kSubChunkUnknown, kSubChunkFailed, kSubChunkRead };
-  int ReadSubChunk(CChunkReader& reader, const ChunkTag& tag);
+  int ReadSubChunk(CChunkReader& reader, const ChunkTag& tag,
+                   const std::vector<CMeshInterface*>& fileMeshes);
   void ClearLinkIDs();
   COctree* ResolveLink(UINT id, COctree** table, UINT count, const char* failure, int index);
 

@@ -57,6 +57,7 @@ bool COctreeFile::ReadCells(CChunkReader& reader, const char* fileName, float fM
           "ERROR!!! - Incorrect Octree File, FMin Parameter Is Different: %f - %f\n", stored, fMin);
     return false;
   }
+  const std::vector<CMeshInterface*> fileMeshes = COctree::MeshesInSceneFile(m_pScene);
   while (reader.Position() - start < size) {
     if (!reader.Tag(tag)) return fail(kUnreadable);
     // Anything else is passed over four bytes at a time.
@@ -67,7 +68,7 @@ bool COctreeFile::ReadCells(CChunkReader& reader, const char* fileName, float fM
     if (cells.size() >= OCTREE_MAX_CELLS)
       return fail("ERROR!!! - Too Many Cells In The Octree File: %s\n");
     cells.push_back(new COctree(m_pLog, m_pRenderer, m_pScene));
-    if (!cells.back()->Load(reader))
+    if (!cells.back()->Load(reader, fileMeshes))
       return fail("ERROR!!! - Can't Read Octree From The File: %s\n");
   }
   if (!reader.AtEnd()) return fail("ERROR!!! - Not All Bytes Have Been Read From: %s\n");

@@ -1,7 +1,7 @@
 #pragma once
 // A mesh for tests of code that reads meshes through CMeshInterface: it holds vertices, faces,
-// a name, a visibility flag, a frame and a world matrix, and records the frames its matrix was
-// asked for. Every other operation does nothing and returns zero or null.
+// a name, a visibility flag, a frame and a world matrix (or none), and records the frames its
+// matrix was asked for. Every other operation does nothing and returns zero or null.
 #include <string>
 #include <vector>
 
@@ -44,7 +44,7 @@ class CFakeMesh : public CMeshInterface {
   float GetFrame() override { return frame; }
   CMatrix* GetMatrix(float atFrame) override {
     matrixFrames.push_back(atFrame);
-    return &world;
+    return withoutMatrix ? nullptr : &world;
   }
 
   std::string name;
@@ -53,6 +53,7 @@ class CFakeMesh : public CMeshInterface {
   UINT visibleByCollisions = 1;
   float frame = 0.0f;
   CMatrix world = CMatrix::Identity();
+  bool withoutMatrix = false;  // GetMatrix gives null
   std::vector<float> matrixFrames;
   UINT outOfRangeRequests = 0;
 

@@ -114,6 +114,22 @@ void SceneSeeds() {
       .U32Chunk("FFRM", 0)
       .End();
   Seed("scene_fuzz", "one-null", counts.Bytes());
+
+  // Keys stand in the order of the file, whatever their times; counts without objects.
+  CChunkBuilder keys;
+  keys.Begin("ZKS5").U32Chunk("NULN", 1).Begin("NULL");
+  keys.Chunk("NAME", [](CChunkBuilder& b) { b.Text("walker", 256); });
+  keys.Begin("MOTN").U32Chunk("CHNN", 1).Begin("CENV").U32(3).U32(2).U32(1);
+  for (float time : {5.0f, 1.0f, 5.0f}) {
+    keys.Begin("KEYM").U32(KEY_SHAPE_TCB);
+    for (int field = 0; field < 9; ++field) keys.F32(field == 3 ? time : 0.5f);
+    keys.End();
+  }
+  keys.End().End().End().U32Chunk("FFRM", 0).End();
+  Seed("scene_fuzz", "keys-out-of-time-order", keys.Bytes());
+  CChunkBuilder countsOnly;
+  countsOnly.Begin("ZKS6").U32Chunk("MSHN", 2).U32Chunk("CAMN", 1).End();
+  Seed("scene_fuzz", "counts-without-objects", countsOnly.Bytes());
 }
 
 void ObjectSeeds() {
@@ -158,6 +174,15 @@ void ObjectSeeds() {
   old.U32Chunk("SVVN", 3).Begin("SVVR").Raw(vertices, 3 * sizeof(Vertex)).End();
   old.U32Chunk("BLND", 1).End();
   Seed("object_fuzz", "older-magic-shadow-volume", old.Bytes());
+
+  // Shadow vertices that are not a whole number of records: the bytes left over are read as the
+  // next place's tag.
+  CChunkBuilder part;
+  part.Begin("ZKO6").U32Chunk("VRTN", 3).Begin("VERT").Raw(vertices, 3 * sizeof(Vertex)).End();
+  part.Begin("SWVL").Begin("DSVV").Raw(vertices, 2 * sizeof(Vertex)).U32(0).End();
+  part.Begin("SSVV").Raw(vertices, sizeof(Vertex)).End().End();
+  part.U32Chunk("BLND", 0).End();
+  Seed("object_fuzz", "shadow-vertices-part-record", part.Bytes());
 }
 
 // A root with two leaf children, for a minimum cell size of 1.

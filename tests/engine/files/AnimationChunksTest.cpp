@@ -162,6 +162,45 @@ TEST_F(AnimationChunks, ChannelWithoutKeysHasSizeTwelve) {
   EXPECT_EQ(loaded.GetPreBehaviour(), 3u);
 }
 
+// Keys are linked in the order the file gives them, each after the one read before it, whatever
+// their times; envelopes and motions read their channels alike.
+TEST_F(AnimationChunks, KeysStandInFileOrderWhateverTheirTimes) {
+  const std::vector<float> times = {5, 1, 5, -2};
+  CChunkBuilder envelope;
+  envelope.Chunk("ENVY", [&](CChunkBuilder& c) { ChannelChunk(c, 4, times); });
+  CChunkBuilder motion;
+  motion.Begin("MOTN").U32Chunk("CHNN", 2);
+  ChannelChunk(motion, 1, {0});
+  ChannelChunk(motion, 4, times);
+  motion.End();
+
+  CEnvelope loadedEnvelope;
+  MemoryChunkFile envelopeFile(envelope.Bytes());
+  ASSERT_TRUE(Envelopes()->ReadEnvelope(&loadedEnvelope, envelopeFile.in));
+  CMotion loadedMotion;
+  MemoryChunkFile motionFile(motion.Bytes());
+  ChunkTag tag;
+  ASSERT_TRUE(motionFile.in.Tag(tag));
+  ASSERT_TRUE(Motions()->ReadMotion(&loadedMotion, motionFile.in));
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), "");
+
+  for (CChannelEnvelopeInterface* channel :
+       {loadedEnvelope.GetChannelEnvelope(),
+        static_cast<CChannelEnvelopeInterface*>(loadedMotion.GetChannel(1))}) {
+    ASSERT_EQ(channel->GetNumberOfKeys(), times.size());
+    std::vector<float> linked;
+    CKeyInterface* previous = nullptr;
+    for (CKeyInterface* key = channel->GetKey(0u); key != nullptr; key = key->GetNextKey()) {
+      EXPECT_EQ(key->GetPrevKey(), previous);
+      linked.push_back(key->GetKeyTime());
+      previous = key;
+    }
+    EXPECT_EQ(linked, times);
+    // The key at a time is the first of the list to have it.
+    EXPECT_EQ(channel->GetKey(5.0f), channel->GetKey(0u));
+  }
+}
+
 TEST_F(AnimationChunks, MotionWithoutChannels) {
   CMotion motion;
   const std::vector<uint8_t> bytes =
@@ -179,6 +218,22 @@ TEST_F(AnimationChunks, MotionWithoutChannels) {
   ASSERT_TRUE(f.in.Tag(tag));
   ASSERT_TRUE(Motions()->ReadMotion(&loaded, f.in));
   EXPECT_EQ(loaded.GetNumberOfChannels(), 0u);
+}
+
+// The count follows the "CHNN" size word whatever that says.
+TEST_F(AnimationChunks, ChnnSizeWordIsNotUsed) {
+  CChunkBuilder b;
+  b.Begin("MOTN").Raw("CHNN", 4).U32(0).U32(1);
+  ChannelChunk(b, 1, {3});
+  b.End();
+  CMotion loaded;
+  MemoryChunkFile f(b.Bytes());
+  ChunkTag tag;
+  ASSERT_TRUE(f.in.Tag(tag));
+  ASSERT_TRUE(Motions()->ReadMotion(&loaded, f.in)) << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_EQ(loaded.GetNumberOfChannels(), 1u);
+  ASSERT_EQ(loaded.GetChannel(0)->GetNumberOfKeys(), 1u);
+  EXPECT_EQ(loaded.GetChannel(0)->GetKey(0u)->GetKeyTime(), 3.0f);
 }
 
 // The last motion of a container ends its run at the container's end; a motion followed by
@@ -406,12 +461,6 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            "ERROR! - Can't Load Key\n" + kNoEnvelopeChannel,
                            "ERORR! - Key Size Is Incorrect\n"},
-        MalformedAnimation{
-            "KeysSharingATime", false,
-            [](CChunkBuilder& b) { Envy(b, [](CChunkBuilder& c) {
-                                     ChannelChunk(c, 2, {5, 5});
-                                   }); },
-            "ERROR! - Channel Envelope - Keys Are Not In Time Order\n" + kNoEnvelopeChannel},
         MalformedAnimation{"FileCutInsideAKey", false,
                            [](CChunkBuilder& b) {
                              CChunkBuilder whole;
@@ -426,12 +475,6 @@ INSTANTIATE_TEST_SUITE_P(
                              b.End();
                            },
                            "ERROR! - Error when Loading Motion, CHNN Expected - CENV\n"},
-        MalformedAnimation{
-            "ChnnOfWrongSize", true,
-            [](CChunkBuilder& b) {
-              b.Begin("MOTN").Chunk("CHNN", [](CChunkBuilder& c) { c.U32(0).U32(0); }).End();
-            },
-            "ERROR! - Motion::CHNN Incorrect Size\n"},
         MalformedAnimation{"FewerChannelsThanChnn", true, [](CChunkBuilder& b) { Motn(b, 3, 2); },
                            "ERROR! - Wrong Number Of Channels In Motion: 2 - 3\n"},
         MalformedAnimation{"MoreChannelsThanChnn", true, [](CChunkBuilder& b) { Motn(b, 1, 2); },

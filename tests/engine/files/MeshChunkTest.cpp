@@ -1,13 +1,18 @@
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ChunkStreams.h"
 #include "FakeMeshShaderLibrary.h"
 #include "MeshFileBench.h"
+#include "ProcessExitCatcher.h"
 #include "files/ZKSMeshExporter.h"
 #include "files/ZKSSceneExporter.h"
 #include "scene/Bone.h"
+#include "scene/Scene.h"
+#include "spatial/Octree.h"
 
 namespace {
 
@@ -216,6 +221,58 @@ TEST_F(MeshChunk, WholeSceneWithMeshesRoundTrips) {
   loaded->Release();
 }
 
+// The ids of the cells of the tree that list the mesh.
+std::set<UINT> CellsListing(COctree* root, CMeshInterface* mesh) {
+  std::vector<COctree*> cells(OCTREE_MAX_CELLS);
+  UINT count = 0;
+  root->CollectCells(cells.data(), &count, OCTREE_MAX_CELLS);
+  std::set<UINT> ids;
+  for (UINT i = 0; i < count; ++i) {
+    CMeshInterface** entries = nullptr;
+    UINT slots = 0;
+    cells[i]->GetMeshes(&entries, &slots);
+    if (entries != nullptr && std::find(entries, entries + slots, mesh) != entries + slots)
+      ids.insert(cells[i]->GetID());
+  }
+  return ids;
+}
+
+// A mesh with dynamic buffers is left out of the scene file, so the scene read back has one
+// mesh fewer; the octree saved beside it numbers its meshes as the scene file does, and loads
+// back into that scene with the static mesh in its cells.
+TEST_F(MeshChunk, OctreeOfADynamicMeshBeforeAStaticOneLoadsIntoTheSavedScene) {
+  scene->SetName("level");
+  auto* cable = new CMesh(&renderer, &log, scene, 1);
+  cable->SetName("cable");
+  scene->AppendWorldObject(cable);
+  Shape(cable, {{2, 2, 2}, {3, 2, 2}, {2, 3, 2}, {2, 2, 3}},
+        {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}});
+  CMesh* rock = Tetrahedron("rock");
+  // The test scene's own passes record only; the meshes run theirs as the build would. Cells of
+  // 0.75 put the rock in no more cells than a mesh has room for.
+  for (CMesh* mesh : {cable, rock}) {
+    mesh->PrepareMatrices(0.0f);
+    mesh->UpdateHierarchy(0.0f);
+  }
+  ASSERT_EQ(scene->BuildOctree(1.0f, 0), 1u);
+  const std::set<UINT> rockCells = CellsListing(scene->GetOctree(), rock);
+  ASSERT_FALSE(rockCells.empty());
+  ASSERT_EQ(scene->SaveOctree(), 1u) << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_TRUE(reader.GetSceneExporter()->SaveScene(scene)) << log.TextAt(CEngineLog::kLevelError);
+
+  CScene* loaded = nullptr;
+  ASSERT_TRUE(reader.GetSceneExporter()->LoadScene(&loaded, (dir / "level.zks").c_str(), 0))
+      << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_EQ(loaded->GetNumberOfMeshes(), 1u);
+  log.entries.clear();
+  EXPECT_EQ(loaded->BuildOctree(1.0f, 0), 1u);
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), "");
+  EXPECT_TRUE(Logged("- Loading Octree File Finished\n"));
+  ASSERT_NE(loaded->GetOctree(), nullptr);
+  EXPECT_EQ(CellsListing(loaded->GetOctree(), loaded->GetMesh(0)), rockCells);
+  loaded->Release();
+}
+
 // A "MESH" chunk around the given sub-chunks, for a mesh "m" whose object file exists.
 class MalformedMeshChunk : public MeshChunk {
  protected:
@@ -251,9 +308,6 @@ TEST_F(MalformedMeshChunk, RefusedWithTheirMessages) {
       {"bone_count_past_the_chunk",
        Mesh([](CChunkBuilder& b) { b.Begin("BONN").U32(2).Begin("BONE").End().End(); }),
        {"ERROR! - Can't Load Bone 1 In m\n"}},
-      {"entry_that_is_not_a_bone",
-       Mesh([](CChunkBuilder& b) { b.Begin("BONN").U32(1).Begin("LITE").End().End(); }),
-       {"ERROR! - Can't Load Bone 0 In m\n"}},
       {"bone_parent_out_of_range",
        Mesh([](CChunkBuilder& b) {
          b.Begin("BONN").U32(1).Begin("BONE");
@@ -288,7 +342,8 @@ TEST_F(MalformedMeshChunk, RefusedWithTheirMessages) {
         "ERROR! - Mesh - m, Can't Load Shader\n"}},
       {"sub_chunk_past_the_mesh",
        Mesh([](CChunkBuilder& b) { b.Begin("XTRA", 50).End(); }),
-       {"ERROR! - Mesh - m, Incorrect Size Of Chunk Length And Read Data\n"}},
+       // Skipped by its size, the sub-chunk would end 58 bytes past the mesh's 272.
+       {"ERROR! - Mesh - m, Incorrect Size Of Chunk Length And Read Data (330, 322 - 272)\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,6 +366,41 @@ TEST_F(MalformedMeshChunk, ShadowOptionsKeepTheirLowWordAndEmptyBoneListLoads) {
   ASSERT_TRUE(read) << log.TextAt(CEngineLog::kLevelError);
   EXPECT_EQ(mesh->GetFlags(), 2u);
   EXPECT_EQ(mesh->GetNumberOfBones(), 0u);
+}
+
+TEST_F(MalformedMeshChunk, EveryEntryOfTheBoneListIsReadAsABoneWhateverItsTag) {
+  bool read = false;
+  CMesh* mesh = Read(Mesh([](CChunkBuilder& b) {
+                       b.Begin("BONN").U32(2);
+                       b.Begin("LITE").Begin("NAME").Text("hip", 256).End().End();
+                       b.Begin("BONE").Begin("NAME").Text("knee", 256).End().End();
+                       b.End();
+                     }),
+                     &read);
+  ASSERT_TRUE(read) << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_EQ(mesh->GetNumberOfBones(), 2u);
+  EXPECT_STREQ(mesh->GetBone(0)->GetName(), "hip");
+  EXPECT_STREQ(mesh->GetBone(1)->GetName(), "knee");
+  EXPECT_EQ(mesh->GetUseBones(), 1u);
+}
+
+// A shader that cannot be made is logged under the name the failed creation left, and the
+// mesh loads without it.
+TEST_F(MalformedMeshChunk, MeshWhoseShaderCannotBeMadeLoadsWithoutIt) {
+  FakeMeshShaderLibrary shaders;
+  shaders.createSucceeds = false;
+  context->ports.meshShaders.Set(&shaders);
+  ProcessExitCatcher boxes;
+  bool read = false;
+  CMesh* mesh = Read(Mesh([](CChunkBuilder& b) {
+                       b.Begin("SHDR").Begin("NAME").Text("broken.ssh", 256).End().End();
+                     }),
+                     &read);
+  EXPECT_TRUE(read);
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), "ERROR! - Can't Create Shader: none\n");
+  EXPECT_EQ(mesh->GetUseShader(), 0u);
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_EQ(boxes.Boxes()[0].text, "Can't Create Shader: broken.ssh");
 }
 
 TEST_F(MalformedMeshChunk, MeshWithoutNameHasNoGeometry) {

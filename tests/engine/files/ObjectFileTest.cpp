@@ -259,6 +259,68 @@ TEST_F(ObjectFile, EveryShadowVolumeCombinationTheWriterWritesReadsBack) {
   }
 }
 
+// A block that is not a whole number of records gives its whole records; the bytes left over
+// are read as the next place's tag, and the shadow volume loads when what follows still ends
+// exactly with the "SWVL" chunk.
+TEST_F(ObjectFile, ShadowBlocksOfPartRecordsLeaveTheirLastBytesAsTheNextTag) {
+  const std::vector<Vertex> vertices = Corners({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  auto dynamic = [&](CChunkBuilder& b, size_t extra) {
+    b.Begin("DSVV").Raw(vertices.data(), 2 * sizeof(Vertex)).Raw(std::vector<uint8_t>(extra, 'x'));
+    b.End();
+  };
+  struct Case {
+    const char* name;
+    std::function<void(CChunkBuilder&)> shadow;
+    bool loads;
+    UINT dynamicVertices, staticVertices;
+  };
+  const Case cases[] = {
+      {"four bytes left at the end", [&](CChunkBuilder& b) { dynamic(b, 4); }, true, 2, 0},
+      {"four bytes left before the static vertices",
+       [&](CChunkBuilder& b) {
+         dynamic(b, 4);
+         b.Begin("SSVV").Raw(&vertices[2], sizeof(Vertex)).End();
+       },
+       true, 2, 1},
+      {"odd index bytes before the end",
+       [&](CChunkBuilder& b) {
+         dynamic(b, 0);
+         b.Begin("DSVI").U16(1).U16(0).Raw(std::vector<uint8_t>(1, 'y')).End();
+         b.Raw(std::vector<uint8_t>(3, 0));
+       },
+       true, 2, 0},
+      {"two bytes left, too few for a tag", [&](CChunkBuilder& b) { dynamic(b, 2); }, false, 0, 0},
+      {"eight bytes left, read as two tags",
+       [&](CChunkBuilder& b) {
+         dynamic(b, 8);
+         b.Begin("SSVV").Raw(&vertices[2], sizeof(Vertex)).End();
+       },
+       false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CChunkBuilder file;
+    file.Begin("ZKO6");
+    file.Begin("SWVL");
+    c.shadow(file);
+    file.End().End();
+    WriteObject("m", file.Bytes());
+    log.entries.clear();
+    bool loaded = false;
+    CMesh* mesh = Load("m", &loaded);
+    ASSERT_EQ(loaded, c.loads) << log.TextAt(CEngineLog::kLevelError);
+    if (!c.loads) {
+      EXPECT_TRUE(Logged("ERROR!!! - Incorrect Size Of SWVL Chunk: m\n"));
+      continue;
+    }
+    CMeshShadowVolume* shadow = mesh->GetShadowVolumeManager();
+    ASSERT_EQ(shadow->GetNumberOfDynamicVertices(), c.dynamicVertices);
+    ExpectSameVertices(vertices.data(), shadow->GetDynamicVertices(), c.dynamicVertices);
+    ASSERT_EQ(shadow->GetNumberOfStaticVertices(), c.staticVertices);
+    ExpectSameVertices(&vertices[2], shadow->GetStaticVertices(), c.staticVertices);
+  }
+}
+
 TEST_F(ObjectFile, MeshWithIncorrectEdgesIsNotSaved) {
   CMesh* mesh = AddMesh("fan");
   // Three faces on one edge.
@@ -320,6 +382,22 @@ TEST_F(ObjectFile, OlderMagicOlderShadowLayoutAndUnknownChunksLoad) {
   EXPECT_EQ(shadow->GetDynamicIndices()[0], 2);
   ASSERT_NE(shadow->GetDynamicIndexBuffer(), nullptr);
   EXPECT_STREQ(shadow->GetDynamicIndexBuffer()->GetMeshOwner(), "old_shadow_volume");
+}
+
+TEST_F(ObjectFile, FewerSurfacesThanCountedLoadTheOnesRead) {
+  CSurfaceFactory surfaces;
+  context->ports.surfaceFactory.Set(&surfaces);
+  CChunkBuilder file;
+  file.Begin("ZKO6").U32Chunk("SRFN", 3);
+  file.Begin("SURF").Begin("NAME").Text("only", 256).End().End();
+  file.U32Chunk("BLND", 0).End();
+  WriteObject("m", file.Bytes());
+  bool loaded = false;
+  CMesh* mesh = Load("m", &loaded);
+  ASSERT_TRUE(loaded) << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_EQ(mesh->GetNumberOfSurfaces(), 1u);
+  EXPECT_STREQ(mesh->GetSurface(0)->GetName(), "only");
+  EXPECT_EQ(mesh->GetSurface(1), nullptr);
 }
 
 TEST_F(ObjectFile, MissingCollisionsLeaveALoadedMeshWithoutCollider) {
@@ -402,17 +480,14 @@ TEST_F(ObjectFile, MalformedFilesAreRefusedWithTheirMessages) {
       {"wrapping_box_count",
        [](CChunkBuilder& b) { b.Begin("BBOX").U32(0x016C16C2).Raw(std::vector<uint8_t>(104)).End(); },
        {"ERROR! - Bounding Box Chunk Wrong Size\n"}},
-      {"fewer_surfaces_than_counted", [](CChunkBuilder& b) { b.U32Chunk("SRFN", 2).U32Chunk("BLND", 0); },
-       {"ERROR! - Mesh::SURF, Fewer Surfaces Than Defined in Mesh::SRFN: m\n",
-        "ERROR! - Can't Load Surfaces: m\n"}},
       {"more_surfaces_than_counted",
        [](CChunkBuilder& b) { b.U32Chunk("SRFN", 0).Begin("SURF").End(); },
        {"ERROR! - Mesh::SURF, More Surfaces Than Defined in Mesh::SRFN: m\n"}},
       {"flag_of_eight_bytes", [](CChunkBuilder& b) { b.Begin("BLND").U32(1).U32(1).End(); },
        {"ERROR! - Mesh::BLND incorrect length\n", "ERROR! - Can't Load IsBlended: m\n"}},
-      {"partial_shadow_vertex",
+      {"shadow_bytes_left_over",
        [](CChunkBuilder& b) { b.Begin("SWVL").Begin("DSVV").Raw(std::vector<uint8_t>(100)).End().End(); },
-       {"ERROR!!! - Can't Load Dynamic SV Vertices: m\n",
+       {"ERROR!!! - Incorrect Size Of SWVL Chunk: m\n",
         "ERROR! - Can't Load Shadow Volume Vertices: m\n"}},
       {"shadow_index_out_of_range",
        [](CChunkBuilder& b) {

@@ -414,41 +414,56 @@ TEST_F(SceneFileTest, Zks6HeaderReadsLikeZks5) {
             std::string::npos);
 }
 
-TEST_F(SceneFileTest, CountsThatDoNotMatchTheObjectsAreRefused) {
+// The counts are checked when a run of objects ends, against the counts read before it.
+TEST_F(SceneFileTest, CountsThatDoNotMatchTheObjectRunAreRefused) {
+  auto run = [](CChunkBuilder& b) {
+    b.Begin("NULL").Chunk("NAME", [](CChunkBuilder& c) { c.Text("one", 256); }).End();
+  };
+  auto file = [&](uint32_t cameras, uint32_t nulls, bool countsFirst) {
+    CChunkBuilder b;
+    b.Begin("ZKS5");
+    if (!countsFirst) run(b);
+    b.U32Chunk("MSHN", 0).U32Chunk("LITN", 0).U32Chunk("CAMN", cameras).U32Chunk("NULN", nulls);
+    if (countsFirst) run(b);
+    b.U32Chunk("FFRM", 0).End();
+    return b.Bytes();
+  };
   struct Case {
+    const char* name;
     std::vector<uint8_t> bytes;
     const char* message;
   };
-  CChunkBuilder oneNull;
-  oneNull.Begin("ZKS5")
-      .U32Chunk("MSHN", 0)
-      .U32Chunk("LITN", 0)
-      .U32Chunk("CAMN", 0)
-      .U32Chunk("NULN", 2)
-      .Begin("NULL")
-      .Chunk("NAME", [](CChunkBuilder& b) { b.Text("one", 256); })
-      .End()
-      .U32Chunk("FFRM", 0)
-      .End();
   const Case cases[] = {
-      // Counts without any object chunk: the check runs all the same.
-      {CountsOnly("ZKS5", 1, 0, 0, 0),
-       "ERROR, Scene::World, Incorrect Number Of Meshes In level - 1 - 0\n"},
-      {CountsOnly("ZKS5", 0, 0, 2, 0),
+      {"a null more than the run", file(0, 2, true),
+       "ERROR, Scene::World, Incorrect Number Of Nulls In level - 2 - 1\n"},
+      {"a camera the run lacks", file(2, 1, true),
        "ERROR, Scene::World, Incorrect Number Of Cameras In level - 2 - 0\n"},
-      {CountsOnly("ZKS6", 0, 3, 0, 0),
-       "ERROR, Scene::World, Incorrect Number Of Lights In level - 3 - 0\n"},
-      {oneNull.Bytes(), "ERROR, Scene::World, Incorrect Number Of Nulls In level - 2 - 1\n"},
+      {"counts after the run", file(0, 1, false),
+       "ERROR, Scene::World, Incorrect Number Of Nulls In level - 0 - 1\n"},
   };
   for (const Case& check : cases) {
+    SCOPED_TRACE(check.name);
     log.entries.clear();
     WriteFile(check.bytes);
-    EXPECT_FALSE(Load()) << check.message;
-    EXPECT_NE(Errors().find(check.message), std::string::npos) << Errors();
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(Errors(),
+              std::string(check.message) + "ERROR! - Scene level.zks, Can't Load World\n");
     EXPECT_NE(loaded, nullptr);  // the scene stays with the caller
   }
-  WriteFile(CountsOnly("ZKS5", 0, 0, 0, 0));
+  WriteFile(file(0, 1, true));
   EXPECT_TRUE(Load()) << Errors();
+}
+
+// Without a run of objects the counts have nothing to be checked against: the scene loads with
+// the objects it has, none.
+TEST_F(SceneFileTest, CountsWithoutObjectsLoadAnEmptyScene) {
+  WriteFile(CountsOnly("ZKS6", 1, 3, 2, 4));
+  ASSERT_TRUE(Load()) << Errors();
+  EXPECT_EQ(loaded->GetNumberOfMeshes(), 0u);
+  EXPECT_EQ(loaded->GetNumberOfLights(), 0u);
+  EXPECT_EQ(loaded->GetNumberOfCameras(), 0u);
+  EXPECT_EQ(loaded->GetNumberOfNullObjects(), 0u);
+  EXPECT_EQ(loaded->GetMesh(0), nullptr);
 }
 
 TEST_F(SceneFileTest, TruncatedFilesAreRefused) {

@@ -209,6 +209,27 @@ TEST_F(CollisionManagerTest, UnansweredQueriesLeaveTheOutValuesAlone) {
   }
 }
 
+TEST_F(CollisionManagerTest, AMeshThatGivesNoMatrixCannotBePlacedAndAnswersNothing) {
+  ColliderHandle a = Make(first), b = Make(second);
+  for (CFakeMesh* placeless : {&first, &second}) {
+    SCOPED_TRACE(placeless->name);
+    placeless->withoutMatrix = true;
+    log.entries.clear();
+    UINT count = 77;
+    TrianglePair sentinel{};
+    TrianglePair* pairs = &sentinel;
+    EXPECT_EQ(manager.CheckCollision(&first, a.get(), &second, b.get(), 3, &count, &pairs), 0u);
+    EXPECT_EQ(count, 77u);
+    EXPECT_EQ(pairs, &sentinel);
+    EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+              "ERROR!!! - Can't Perform Collision Query Between: First - Second\n");
+    placeless->withoutMatrix = false;
+  }
+  UINT count = 0;
+  TrianglePair* pairs = nullptr;
+  EXPECT_EQ(manager.CheckCollision(&first, a.get(), &second, b.get(), 3, &count, &pairs), 1u);
+}
+
 TEST_F(CollisionManagerTest, PlacementsAreTheMatricesAtEachMeshsFrame) {
   ColliderHandle a = Make(first), b = Make(second);
   first.frame = 12.0f;
