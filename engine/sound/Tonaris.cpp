@@ -493,6 +493,7 @@ void CTonaris::UnlinkStream(TonarisStream* stream) {
   stream->SetNext(nullptr);
   stream->SetPrevious(nullptr);
   if (m_dwNumberOfStreams > 0) --m_dwNumberOfStreams;
+  m_WaveOut.ForgetStream(stream);
 }
 
 // --- the refill thread ---

@@ -234,14 +234,10 @@ class OggFormatTest : public OggStreamTest, public ::testing::WithParamInterface
     m_block = 2 * format.channels;
     m_bytesPerSecond = static_cast<UINT>(format.rate) * m_block;
     m_ring = m_bytesPerSecond / 2 / m_block * m_block;
-    // A pure tone on the left, a fifth above on the right: pitch and channel order both show.
     const size_t frames = static_cast<size_t>(kSeconds * format.rate);
-    std::vector<int16_t> samples;
-    for (size_t i = 0; i < frames; ++i)
-      for (int c = 0; c < format.channels; ++c)
-        samples.push_back(static_cast<int16_t>(
-            12000 * std::sin(2 * M_PI * kPitch * (1 + 0.5 * c) * i / format.rate)));
-    WriteFile("tone.ogg", OggWriter(format.channels, format.rate).Samples(samples).Bytes());
+    WriteFile("tone.ogg", OggWriter(format.channels, format.rate)
+                              .Samples(Sine(frames, format.channels, format.rate, kPitch))
+                              .Bytes());
     m_decoded = DecodeOgg("tone.ogg");
     ASSERT_EQ(m_decoded.size(), frames * m_block);
   }
@@ -250,15 +246,8 @@ class OggFormatTest : public OggStreamTest, public ::testing::WithParamInterface
     return static_cast<UINT>(std::lround(seconds * GetParam().rate)) * m_block;
   }
 
-  // The pitch of the left channel in the next 0.15 s of the output, from its zero crossings.
-  double HeardPitch() {
-    const uint32_t frames = 6615;
-    const std::vector<float> block = Hear(frames);
-    int crossings = 0;
-    for (size_t i = 2; i < block.size(); i += 2)
-      if ((block[i - 2] < 0) != (block[i] < 0)) ++crossings;
-    return crossings / 2.0 / (frames / 44100.0);
-  }
+  // The pitch of the left channel in the next 0.15 s of the output.
+  double HeardPitch() { return Pitch(Hear(6615), 0); }
 
   UINT m_block = 0;
   UINT m_bytesPerSecond = 0;
