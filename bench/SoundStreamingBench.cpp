@@ -6,9 +6,11 @@
 // - RefillAndMix/<kind>/<sounds>: the same with the platform's mixing of what they play.
 // - BareDecode/<kind>: libvorbisfile or mpg123 alone decoding the same file, the yardstick of
 //   the refills (their ratio is the refill's overhead).
-// - WaveOut: one Ogg sound gathered and queued through waveOut.
+// - WaveOut/<converted>: one Ogg sound gathered and queued through waveOut, 44.1 kHz stereo as
+//   the output plays it (0), or 22.05 kHz mono converted to it (1).
 // - WaveVoices: 16 wave sounds on one voice mixed by the loopback output.
-// The files are 30 s of 44.1 kHz stereo: Ogg Vorbis at quality 0.4, MP3 at 128 kbit/s.
+// The files are 30 s of 44.1 kHz stereo: Ogg Vorbis at quality 0.4, MP3 at 128 kbit/s; and the
+// same music as 22.05 kHz mono Ogg Vorbis.
 #include <benchmark/benchmark.h>
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
@@ -56,6 +58,10 @@ struct Files {
     const std::vector<int16_t> music = Music(kSeconds * kRate);
     folder.Write("music.ogg", OggWriter(2, kRate).Quality(0.4f).Samples(music).Bytes());
     folder.Write("music.mp3", Mp3Writer(2, kRate).BitRate(128).Samples(music).Bytes());
+    // The left channel of every second frame.
+    std::vector<int16_t> mono;
+    for (size_t i = 0; i < music.size(); i += 4) mono.push_back(music[i]);
+    folder.Write("music-mono.ogg", OggWriter(1, kRate / 2).Quality(0.4f).Samples(mono).Bytes());
     folder.Write("voice.wav",
                  WaveWriter(2, kRate, 16).Samples(std::vector<int16_t>(music.begin(),
                                                                        music.begin() + 2 * kRate))
@@ -205,8 +211,10 @@ void BM_BareDecode(benchmark::State& state) {
 }
 
 void BM_WaveOut(benchmark::State& state) {
-  Playing playing(true, "music.ogg", 1, kVolume | kLoop);
+  const bool converted = state.range(0) != 0;
+  Playing playing(true, converted ? "music-mono.ogg" : "music.ogg", 1, kVolume | kLoop);
   for (auto _ : state) playing.QueueOneSecond();
+  state.SetLabel(converted ? "22.05 kHz mono" : "44.1 kHz stereo");
 }
 
 void BM_WaveVoices(benchmark::State& state) {
@@ -227,7 +235,7 @@ BENCHMARK(BM_RefillAndMix)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareDecode)->Arg(kOgg)->Arg(kMp3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WaveOut)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveOut)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveVoices)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

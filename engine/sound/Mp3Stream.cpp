@@ -144,7 +144,7 @@ UINT CMp3Stream::GetPositionInBytes() {
 double CMp3Stream::GetPositionInSeconds() {
   m_pLog->Write(kSource, "- Get Position In Seconds\n");
   if (!m_dwLoaded) return 0.0;
-  return static_cast<double>(PlayedBytes()) / (2.0 * m_dwRingLength);
+  return SecondsOfBytes(PlayedBytes());
 }
 
 void CMp3Stream::Release() {

@@ -2,9 +2,8 @@
 
 #include <mmsystem.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
-#include <limits>
 #include <mutex>
 
 #include "sound/SoundLog.h"
@@ -31,21 +30,22 @@ COggStream::COggStream(CTonaris* server, const char* name, long startOffset, UIN
     success = 1;
     return;
   }
+  // The file's format decides the buffer's, so the decoder opens first.
+  if (!OpenDecoder(name, startOffset)) return;
   if ((flags & kFlagStatic) && !server->IsWaveOutMode()) {
     m_dwStatic = 1;
-    if (!OpenDecoder(name, startOffset) || !LoadWholeFile(flags)) return;
+    if (!LoadWholeFile(flags)) return;
     success = 1;
     m_dwLoaded = 1;
     m_pLog->Write(kSource, "    - DONE\n");
     return;
   }
+  m_pLog->Write(kSource, "    - DONE\n");
   if (!server->IsWaveOutMode()) {
     m_pLog->Write(kSource, "  - Creating Secondary Sound Buffer...\n");
     if (!CreateSoundBuffer(m_dwRingLength, flags)) return;
     m_pLog->Write(kSource, "    - DONE\n");
   }
-  if (!OpenDecoder(name, startOffset)) return;
-  m_pLog->Write(kSource, "    - DONE\n");
   Refill();
   success = 1;
   m_dwLoaded = 1;
@@ -63,6 +63,16 @@ bool COggStream::OpenDecoder(const char* name, long startOffset) {
     return false;
   }
   m_bDecoderOpen = true;
+  const vorbis_info* info = ov_info(&m_Decoder, -1);
+  const int channels = info ? info->channels : 0;
+  const long rate = info ? info->rate : 0;
+  if (channels <= 0 || rate <= 0 ||
+      !SetPcmFormat(static_cast<WORD>(std::min(channels, 0xFFFF)),
+                    static_cast<DWORD>(std::min<long>(rate, 0x7FFFFFFF)))) {
+    m_pLog->Write(kSource, "ERROR! - Unsupported Ogg Format (%i Channels At %li Hz)\n", channels,
+                  rate);
+    return false;
+  }
   return true;
 }
 
@@ -94,8 +104,8 @@ bool COggStream::LoadWholeFile(UINT flags) {
 void COggStream::FillPart(BYTE* part, DWORD length) {
   if (!part) return;
   DWORD filled = 0;
-  // A mono file decodes to half the buffer, and a looping decoder starts over at the end: the
-  // whole file is read once and the rest stays silent.
+  // A looping decoder starts over at the end: the whole file is read once, and what a file
+  // shorter than it claimed leaves is silent.
   while (filled < length) {
     const UINT count = DecodeData(part + filled, static_cast<int>(length - filled));
     if (count == 0) break;
@@ -167,14 +177,6 @@ UINT COggStream::Reset() {
   return 1;
 }
 
-UINT COggStream::BytesOfSeconds(double seconds) const {
-  const double bytes = seconds * 2.0 * m_dwRingLength;
-  if (!(bytes > 0.0)) return 0;
-  if (bytes >= static_cast<double>(std::numeric_limits<UINT>::max()))
-    return std::numeric_limits<UINT>::max();
-  return static_cast<UINT>(bytes);
-}
-
 UINT COggStream::SetPositionInSeconds(double seconds) {
   m_pLog->Write(kSource, "- Set Position In Seconds: %f\n", seconds);
   if (!m_dwLoaded) return 0;
@@ -190,6 +192,7 @@ UINT COggStream::SetPositionInBytes(UINT bytes) {
 
 UINT COggStream::SetStaticPosition(UINT bytes) {
   std::lock_guard<std::recursive_mutex> hold(m_pServer->GetStreamLock());
+  bytes = bytes / m_dwBlockAlign * m_dwBlockAlign;
   m_dwPlayedTotal = bytes;
   m_dwLastUpdateTime = timeGetTime();
   if (m_pBuffer) m_pBuffer->SetCurrentPosition(bytes);
@@ -223,7 +226,7 @@ UINT COggStream::GetPositionInBytes() {
 double COggStream::GetPositionInSeconds() {
   m_pLog->Write(kSource, "- Get Position In Seconds\n");
   if (!m_dwLoaded) return 0.0;
-  return static_cast<double>(PositionInBytes()) / (2.0 * m_dwRingLength);
+  return SecondsOfBytes(PositionInBytes());
 }
 
 void COggStream::Release() {

@@ -1,7 +1,8 @@
 #pragma once
 // An Ogg Vorbis sound: decoded by libvorbisfile either through the half-second ring that the
 // refill thread keeps ahead of the play cursor, or, with the static stream flag, once into a
-// buffer that holds the whole file. The output is always taken as 44100 Hz 16-bit stereo.
+// buffer that holds the whole file. Its buffer has the file's own rate and channels (mono or
+// stereo), so positions and seeks are in the file's own time.
 // The header's ready-made callback tables are unused here (ov_open reads through stdio).
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
@@ -40,8 +41,6 @@ class COggStream final : public CStreamedSound {
   // Seeks a streamed sound to `bytes` of output and plays on from the write offset.
   UINT SeekStreamed(UINT bytes);
   UINT PositionInBytes();
-  // The byte position of `seconds` of output.
-  UINT BytesOfSeconds(double seconds) const;
 
   OggVorbis_File m_Decoder = {};
   FILE* m_pFile = nullptr;

@@ -4,7 +4,9 @@
 #include <zkplatform/ZkPaths.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "core/FatalError.h"
@@ -15,23 +17,53 @@ namespace {
 
 // One decode request: the decode buffer holds a ring's worth plus one of these.
 constexpr int kDecodeRequest = 32768;
-// Refill bookkeeping counts played bytes from the elapsed milliseconds: ring length x 0.002 is
-// the output's bytes per millisecond.
-constexpr double kBytesPerMillisecondPerRingByte = 0.002;
+constexpr WORD kBitsPerSample = 16;
+// The format a sound starts in when the server has none yet.
+constexpr DWORD kDefaultRate = 44100;
+constexpr WORD kDefaultChannels = 2;
 
 }  // namespace
 
 CStreamedSound::CStreamedSound(CTonaris* server, const char* source, UINT bufferLength)
-    : CSoundObject(server, source),
-      m_dwBufferLength(bufferLength),
-      m_dwRingLength(bufferLength / 2),
-      m_dwBlockAlign(server->GetOutputFormat().nBlockAlign ? server->GetOutputFormat().nBlockAlign
-                                                           : 4) {
-  m_pDecodeBuffer = NewArrayOrFatal<BYTE>(CTonaris::kOutOfMemoryTitle, CTonaris::kOutOfMemoryText,
-                                          bufferLength);
+    : CSoundObject(server, source), m_dwBufferLength(bufferLength) {
+  const WAVEFORMATEX& output = server->GetOutputFormat();
+  if (!SetPcmFormat(output.nChannels, output.nSamplesPerSec))
+    SetPcmFormat(kDefaultChannels, kDefaultRate);
 }
 
 CStreamedSound::~CStreamedSound() { delete[] m_pDecodeBuffer; }
+
+bool CStreamedSound::SetPcmFormat(WORD channels, DWORD rate) {
+  // What a DirectSound buffer of plain PCM can be made of.
+  if (channels < 1 || channels > 2 || rate < DSBFREQUENCY_MIN || rate > DSBFREQUENCY_MAX)
+    return false;
+  const WORD blockAlign = channels * kBitsPerSample / 8;
+  m_Format = WAVEFORMATEX{WAVE_FORMAT_PCM, channels, rate, rate * blockAlign, blockAlign,
+                          kBitsPerSample, 0};
+  m_dwBlockAlign = blockAlign;
+  m_dwBytesPerSecond = m_Format.nAvgBytesPerSec;
+  // Half a second, cut to whole frames: a refill every quarter second keeps it ahead.
+  m_dwRingLength = m_dwBytesPerSecond / 2 / blockAlign * blockAlign;
+  // The decode buffer takes a top-up to the ring's length plus one request.
+  m_dwBufferLength = std::max<UINT>(m_dwBufferLength, m_dwRingLength + kDecodeRequest);
+  delete[] m_pDecodeBuffer;
+  m_pDecodeBuffer = NewArrayOrFatal<BYTE>(CTonaris::kOutOfMemoryTitle,
+                                          CTonaris::kOutOfMemoryText, m_dwBufferLength);
+  return true;
+}
+
+UINT CStreamedSound::BytesOfSeconds(double seconds) const {
+  // A time given in decimals lands on the frame it names, not the one before.
+  const double frames = std::floor(seconds * m_Format.nSamplesPerSec + 1e-6);
+  if (!(frames > 0.0)) return 0;
+  const double bytes = frames * m_dwBlockAlign;
+  const UINT most = std::numeric_limits<UINT>::max() / m_dwBlockAlign * m_dwBlockAlign;
+  return bytes >= most ? most : static_cast<UINT>(bytes);
+}
+
+double CStreamedSound::SecondsOfBytes(UINT bytes) const {
+  return static_cast<double>(bytes) / m_dwBytesPerSecond;
+}
 
 // --- construction helpers ---
 
@@ -44,7 +76,7 @@ bool CStreamedSound::CreateSoundBuffer(DWORD size, UINT flags) {
   if (flags & kFlagVolume) description.dwFlags |= DSBCAPS_CTRLVOLUME;
   if (flags & kFlagPan) description.dwFlags |= DSBCAPS_CTRLPAN;
   description.dwBufferBytes = size;
-  WAVEFORMATEX format = m_pServer->GetOutputFormat();
+  WAVEFORMATEX format = m_Format;
   description.lpwfxFormat = &format;
 
   IDirectSound8* directSound = m_pServer->GetDirectSound();
@@ -94,17 +126,19 @@ void CStreamedSound::CountPlayed() {
   if (FAILED(m_pBuffer->GetCurrentPosition(&cursor, nullptr))) cursor = 0;
   UINT played = cursor - m_dwLastCursor;
   if (m_dwLastCursor > cursor) played += m_dwRingLength;
-  m_dwPlayedSinceUpdate = played;
-  m_dwPlayedTotal += played;
   m_dwLastCursor = cursor;
   m_dwLastUpdateTime = timeGetTime();
   if (played < m_dwUnplayed) {
     m_dwUnplayed -= played;
   } else {
-    // The cursor caught up with the data: writing goes on right where it plays.
+    // The cursor caught up with the data: what it played past it was silence or old ring
+    // contents, not the sound. Writing goes on right where it plays.
+    played = m_dwUnplayed;
     m_dwUnplayed = 0;
     m_dwWriteOffset = cursor % m_dwRingLength;
   }
+  m_dwPlayedSinceUpdate = played;
+  m_dwPlayedTotal += played;
 }
 
 bool CStreamedSound::LockFreeSpace(DWORD free, void** first, DWORD* firstLength, void** second,
@@ -193,8 +227,10 @@ UINT CStreamedSound::PlayedBytes() const {
   // A stop before the last refill (or before any play) adds nothing.
   const int elapsed = static_cast<int>(until - m_dwLastUpdateTime);
   if (elapsed <= 0) return m_dwPlayedTotal;
-  return m_dwPlayedTotal +
-         static_cast<UINT>(elapsed * (m_dwRingLength * kBytesPerMillisecondPerRingByte));
+  const double since = elapsed * (m_dwBytesPerSecond / 1000.0);
+  // The cursor cannot have gone past the data written for it, however late the next refill.
+  const UINT bytes = since >= m_dwUnplayed ? m_dwUnplayed : static_cast<UINT>(since);
+  return m_dwPlayedTotal + bytes / m_dwBlockAlign * m_dwBlockAlign;
 }
 
 UINT CStreamedSound::SilenceOrEnd(BYTE* buffer, int length, bool advanced) {
@@ -215,7 +251,8 @@ void CStreamedSound::StopBuffer() {
     if (FAILED(result))
       LogFailure("  - FAILED: %s - %s\n", result);
   }
-  m_dwStopTime = timeGetTime();
+  // A sound that had already stopped keeps the time it stopped at.
+  if (m_dwPlaying) m_dwStopTime = timeGetTime();
   m_dwPlaying = 0;
 }
 

@@ -206,6 +206,12 @@ UINT CTonaris::Init(TonarisConfig* config) {
                   static_cast<int>(size), static_cast<int>(sizeof(TonarisConfig)));
     return 0;
   }
+  // A second start-up would run a second refill thread over the same list and drop the first
+  // device unreleased; one that failed left nothing open and may be tried again.
+  if (m_dwStarted) {
+    m_pLog->Write(kFunctions, "- Tonaris Has Already Been Initialized\n");
+    return 0;
+  }
   if (m_dwWaveOutMode) {
     // The device index goes as it is: -1 is the wave mapper. A device that would not open is
     // reported, not taken as started.
@@ -215,6 +221,7 @@ UINT CTonaris::Init(TonarisConfig* config) {
                                   kSampleRate * kBlockAlign, kBlockAlign, kBitsPerSample, 0};
     m_dwInitialized = 1;
     m_dwRunning = 1;
+    m_dwStarted = 1;
     return 1;
   }
 
@@ -229,6 +236,7 @@ UINT CTonaris::Init(TonarisConfig* config) {
   }
   if (!StartDirectSound(*config, *device)) return 0;
   m_dwRunning = 1;
+  m_dwStarted = 1;
   return 1;
 }
 
@@ -485,6 +493,7 @@ void CTonaris::UnlinkStream(TonarisStream* stream) {
   stream->SetNext(nullptr);
   stream->SetPrevious(nullptr);
   if (m_dwNumberOfStreams > 0) --m_dwNumberOfStreams;
+  m_WaveOut.ForgetStream(stream);
 }
 
 // --- the refill thread ---

@@ -41,6 +41,8 @@ class CTonaris : public TonarisInterface {
   CTonaris(const CTonaris&) = delete;
   CTonaris& operator=(const CTonaris&) = delete;
 
+  // Opens the output once: after a successful Init, later calls are refused (also after Deinit,
+  // which leaves the sounds, the listener and the voices of the first output to their holders).
   UINT Init(TonarisConfig* config) override;
   UINT GetGlobalVolume() override;
   void SetGlobalVolume(UINT volume) override;
@@ -144,6 +146,8 @@ class CTonaris : public TonarisInterface {
   UINT m_dwWaveOutMode = 0;
   std::atomic<UINT> m_dwInitialized{0};
   UINT m_dwSoftwareMixing = 0;
+  // Set by the first Init that succeeds, and kept after Deinit: a server opens its output once.
+  UINT m_dwStarted = 0;
 
   std::recursive_mutex m_streamLock;
   // Last: its callbacks use the lock and flags above until it is closed.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "sound/StreamedSound.h"
 #include "sound/Tonaris.h"
 
 namespace {
@@ -53,12 +54,34 @@ UINT CWaveOutput::CloseWaveOut() {
   return 1;
 }
 
+void CWaveOutput::Follow(TonarisStream* stream) {
+  // Only a streamed sound decodes; anything else is taken to be in the output's format.
+  const auto* streamed = dynamic_cast<const CStreamedSound*>(stream);
+  const WORD channels = streamed ? streamed->GetPcmFormat().nChannels : kChannels;
+  const DWORD rate = streamed ? streamed->GetPcmFormat().nSamplesPerSec : kOutputRate;
+  if (stream == m_pConverted && channels == m_Converter.GetChannels() &&
+      rate == m_Converter.GetRate())
+    return;
+  m_Converter.Reset(channels, rate, kOutputRate);
+  m_pConverted = stream;
+}
+
+void CWaveOutput::ForgetStream(TonarisStream* stream) {
+  if (stream != m_pConverted) return;
+  m_Converter.Reset(kChannels, kOutputRate, kOutputRate);
+  m_pConverted = nullptr;
+}
+
 UINT CWaveOutput::Gather() {
   TonarisStream* first = m_pServer->GetFirstStream();
   if (!first) return 0;
+  Follow(first);
+  const CPcmConverter::Source decode = [first](BYTE* buffer, int length) {
+    return first->DecodeData(buffer, length);
+  };
   UINT gathered = 0;
   while (gathered < kBlockBytes) {
-    const UINT count = first->DecodeData(m_aMixingBuffer + gathered, kGatherRequest);
+    const UINT count = m_Converter.Read(m_aMixingBuffer + gathered, kGatherRequest, decode);
     if (count == 0) break;
     gathered += std::min<UINT>(count, kGatherRequest);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The sound server's waveOut output: blocks of 16-bit stereo PCM gathered from the first sound
-// of the server's list are queued on a waveOut device, and each block the device finishes is
-// replaced from its completion callback, which runs on the device's own thread.
+// of the server's list (converted from the sound's own rate and channels) are queued on a waveOut
+// device, and each block the device finishes is replaced from its completion callback, which runs
+// on the device's own thread.
 //
 // Locks: gathering and queueing hold the server's stream lock (so the first sound cannot be
 // released under the callback); preparing, writing, unpreparing and freeing blocks and the
@@ -11,7 +12,10 @@
 
 #include <atomic>
 
+#include "sound/PcmConverter.h"
+
 class CTonaris;
+class TonarisStream;
 
 class CWaveOutput {
  public:
@@ -38,6 +42,9 @@ class CWaveOutput {
   static void WaveOutCallback(HWAVEOUT device, UINT message, DWORD_PTR output, DWORD_PTR header,
                               DWORD_PTR param2);
 
+  // A sound leaving the server's list: what was pulled from it is dropped.
+  void ForgetStream(TonarisStream* stream);
+
   DWORD GetWaveOutVolume();
   void SetWaveOutVolume(DWORD volume);
 
@@ -49,6 +56,8 @@ class CWaveOutput {
   // Gathers at least one block's worth from the first sound into the mixing buffer; the bytes
   // gathered (0 when there is no sound or it yields nothing).
   UINT Gather();
+  // Sets the converter up for `stream` unless it already serves it in its format.
+  void Follow(TonarisStream* stream);
   static void FreeBlock(WAVEHDR* header);
 
   CTonaris* m_pServer;
@@ -57,4 +66,7 @@ class CWaveOutput {
   HWAVEOUT m_hWaveOut = nullptr;
   std::atomic<int> m_iQueuedBlocks{0};
   BYTE m_aMixingBuffer[kMixingBytes] = {};
+  // The sound the converter holds data of.
+  TonarisStream* m_pConverted = nullptr;
+  CPcmConverter m_Converter;
 };

@@ -457,6 +457,8 @@ void LightWaveSceneSeeds() {
 void SoundSeeds() {
   Seed("ogg_fuzz", "stereo", OggWriter(2, 44100).Samples(Tone(11025, 2)).Quality(0.0f).Bytes());
   Seed("ogg_fuzz", "mono", OggWriter(1, 22050).Samples(Tone(4000, 1)).Bytes());
+  Seed("ogg_fuzz", "mono-8000", OggWriter(1, 8000).Samples(Tone(2000, 1)).Bytes());
+  Seed("ogg_fuzz", "three-channels", OggWriter(3, 44100).Samples(Tone(2000, 3)).Bytes());
   Seed("ogg_fuzz", "cut-mid-stream",
        Cut(OggWriter(2, 44100).Samples(Tone(11025, 2)).Bytes(), 3000));
   Seed("mp3_fuzz", "stereo", Mp3Writer(2, 44100).Samples(Tone(11025, 2)).BitRate(32).Bytes());

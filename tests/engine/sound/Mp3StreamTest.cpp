@@ -80,16 +80,25 @@ struct StopCase {
   bool mp3;
 };
 
-class FrozenPositionTest : public Mp3StreamTest,
-                           public ::testing::WithParamInterface<StopCase> {};
+class StreamPositionTest : public Mp3StreamTest, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  // A sound of `seconds` of the case's kind, loaded; its decode in `decoded`.
+  TonarisStream* LoadSound(double seconds, std::vector<uint8_t>& decoded) {
+    const StopCase& kind = GetParam();
+    if (kind.mp3) {
+      decoded = WriteMp3(kind.name, seconds);
+    } else {
+      WriteFile(kind.name,
+                OggWriter(2, 44100).Samples(Tone(static_cast<size_t>(seconds * 44100), 2)).Bytes());
+      decoded = DecodeOgg(kind.name);
+    }
+    return Load(kind.name, 4);
+  }
+};
 
-TEST_P(FrozenPositionTest, PositionStaysPutWhileStopped) {
-  const StopCase& kind = GetParam();
-  if (kind.mp3)
-    WriteMp3(kind.name, 2.0);
-  else
-    WriteFile(kind.name, OggWriter(2, 44100).Samples(Tone(88200, 2)).Bytes());
-  TonarisStream* sound = Load(kind.name, 4);
+TEST_P(StreamPositionTest, PositionStaysPutWhileStopped) {
+  std::vector<uint8_t> decoded;
+  TonarisStream* sound = LoadSound(2.0, decoded);
   ASSERT_NE(sound, nullptr);
   sound->Play();
   Step(250);
@@ -102,7 +111,46 @@ TEST_P(FrozenPositionTest, PositionStaysPutWhileStopped) {
   EXPECT_DOUBLE_EQ(sound->GetPositionInSeconds(), playing / 176400.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FrozenPositionTest,
+TEST_P(StreamPositionTest, PositionEndsAtTheEndOfTheData) {
+  std::vector<uint8_t> decoded;
+  TonarisStream* sound = LoadSound(1.089, decoded);
+  ASSERT_NE(sound, nullptr);
+  const UINT end = static_cast<UINT>(decoded.size());
+  sound->Play();
+  // Read every 50 ms, refilled every 250 ms: it only grows, and never past the data.
+  UINT last = 0;
+  for (int tick = 1; tick <= 40; ++tick) {
+    ZkTestClockAdvance(50'000);
+    if (tick % 5 == 0) m_server->UpdateStreams();
+    const UINT position = sound->GetPositionInBytes();
+    EXPECT_GE(position, last) << tick;
+    EXPECT_LE(position, end) << tick;
+    last = position;
+  }
+  EXPECT_EQ(sound->GetIsPlayed(), 0u);
+  EXPECT_EQ(last, end);
+  // Stopping a sound that has ended, as the game's stop sequence does, and waiting, change
+  // nothing.
+  sound->Stop();
+  ZkTestClockAdvance(2'000'000);
+  EXPECT_EQ(sound->GetPositionInBytes(), end);
+  EXPECT_DOUBLE_EQ(sound->GetPositionInSeconds(), end / 176400.0);
+}
+
+TEST_P(StreamPositionTest, PositionStaysWithinWhatWasWrittenWhileNothingRefills) {
+  std::vector<uint8_t> decoded;
+  TonarisStream* sound = LoadSound(3.0, decoded);
+  ASSERT_NE(sound, nullptr);
+  sound->Play();
+  Step(250);
+  // With the server stopped the buffer plays on round its ring; the position goes no further
+  // than the half-second written ahead of the cursor.
+  ASSERT_EQ(m_server->Stop(), 1u);
+  for (int step = 0; step < 8; ++step) Step(250);
+  EXPECT_EQ(sound->GetPositionInBytes(), kRing / 2 + kRing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StreamPositionTest,
                          ::testing::Values(StopCase{"song.ogg", false}, StopCase{"song.mp3", true}),
                          [](const auto& info) { return std::string(info.param.mp3 ? "Mp3" : "Ogg"); });
 

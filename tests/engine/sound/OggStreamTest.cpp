@@ -102,14 +102,6 @@ TEST_F(OggStreamTest, WholeFileSoundReportsItsCursorAndEnds) {
   EXPECT_EQ(sound->GetIsPlayed(), 1u);
   Step(1600);
   EXPECT_EQ(sound->GetIsPlayed(), 0u);
-
-  // A mono file fills half its buffer and plays the rest as silence; it too ends.
-  const std::vector<uint8_t> mono = WriteOgg("mono.ogg", 1.0, 1);
-  TonarisStream* monoSound = Load("mono.ogg", 64);
-  ASSERT_NE(monoSound, nullptr);
-  EXPECT_EQ(Ring(monoSound, 0, kBytesPerSecond), Slice(mono, 0, kBytesPerSecond));
-  monoSound->Play();
-  EXPECT_EQ(StepsUntilStopped(monoSound, 8), 4);
 }
 
 TEST_F(OggStreamTest, VolumeIsClippedToTheScale) {
@@ -221,6 +213,112 @@ TEST_F(OggStreamTest, ABufferThatStaysLostSkipsOneRefillAndIsRestoredAtTheNext) 
   EXPECT_NE(status & DSBSTATUS_PLAYING, 0u);
   EXPECT_EQ(LogBody().substr(skipped.size()), lost);
   EXPECT_EQ(Ring(sound, Cursor(sound), kRing), Slice(decoded, kRing, kRing));
+}
+
+// Files of every rate and channel count play at their own: the buffer holds the decoder's
+// samples as they are, and positions count the file's own time.
+struct FormatCase {
+  int channels;
+  long rate;
+};
+
+class OggFormatTest : public OggStreamTest, public ::testing::WithParamInterface<FormatCase> {
+ protected:
+  static constexpr double kSeconds = 1.2;
+  static constexpr double kMiddle = 0.6;
+  static constexpr double kPitch = 441.0;
+
+  void SetUp() override {
+    OggStreamTest::SetUp();
+    const FormatCase& format = GetParam();
+    m_block = 2 * format.channels;
+    m_bytesPerSecond = static_cast<UINT>(format.rate) * m_block;
+    m_ring = m_bytesPerSecond / 2 / m_block * m_block;
+    const size_t frames = static_cast<size_t>(kSeconds * format.rate);
+    WriteFile("tone.ogg", OggWriter(format.channels, format.rate)
+                              .Samples(Sine(frames, format.channels, format.rate, kPitch))
+                              .Bytes());
+    m_decoded = DecodeOgg("tone.ogg");
+    ASSERT_EQ(m_decoded.size(), frames * m_block);
+  }
+
+  UINT Bytes(double seconds) const {
+    return static_cast<UINT>(std::lround(seconds * GetParam().rate)) * m_block;
+  }
+
+  // The pitch of the left channel in the next 0.15 s of the output.
+  double HeardPitch() { return Pitch(Hear(6615), 0); }
+
+  UINT m_block = 0;
+  UINT m_bytesPerSecond = 0;
+  UINT m_ring = 0;
+  std::vector<uint8_t> m_decoded;
+};
+
+TEST_P(OggFormatTest, StreamedSoundPlaysForItsOwnDurationAndSeeksInItsOwnTime) {
+  TonarisStream* sound = Load("tone.ogg", 4);
+  ASSERT_NE(sound, nullptr);
+  WAVEFORMATEX format = {};
+  ASSERT_EQ(Buffer(sound)->GetFormat(&format, sizeof format, nullptr), DS_OK);
+  EXPECT_EQ(format.nChannels, GetParam().channels);
+  EXPECT_EQ(format.nSamplesPerSec, static_cast<DWORD>(GetParam().rate));
+  EXPECT_EQ(Ring(sound, 0, m_ring), Slice(m_decoded, 0, m_ring));
+
+  sound->Play();
+  EXPECT_NEAR(HeardPitch(), kPitch, kPitch * 0.03);
+  // Refills at 0.4, 0.65, 0.9 and 1.15 s keep it going; the one at 1.4 s finds it ended.
+  EXPECT_EQ(StepsUntilStopped(sound, 12), 5);
+  EXPECT_EQ(sound->GetPositionInBytes(), m_decoded.size());
+  EXPECT_DOUBLE_EQ(sound->GetPositionInSeconds(), kSeconds);
+
+  ASSERT_EQ(sound->SetPositionInSeconds(kMiddle), 1u);
+  EXPECT_DOUBLE_EQ(sound->GetPositionInSeconds(), kMiddle);
+  EXPECT_EQ(Ring(sound, Cursor(sound), m_ring), Slice(m_decoded, Bytes(kMiddle), m_ring));
+  ASSERT_EQ(sound->Play(), 1u);
+  Step(250);
+  // The cursor moves in whole frames: 5512 of the 5512.5 a quarter second holds at 22050 Hz.
+  const UINT quarter = static_cast<UINT>(GetParam().rate / 4) * m_block;
+  EXPECT_EQ(sound->GetPositionInBytes(), Bytes(kMiddle) + quarter);
+  EXPECT_EQ(Ring(sound, Cursor(sound), m_ring), Slice(m_decoded, Bytes(kMiddle) + quarter, m_ring));
+}
+
+TEST_P(OggFormatTest, WholeFileSoundHoldsTheDecodeAndSeeksInItsOwnTime) {
+  TonarisStream* sound = Load("tone.ogg", 64 | 4);
+  ASSERT_NE(sound, nullptr);
+  DSBCAPS caps = {};
+  caps.dwSize = sizeof caps;
+  ASSERT_EQ(Buffer(sound)->GetCaps(&caps), DS_OK);
+  EXPECT_EQ(caps.dwBufferBytes, m_decoded.size());
+  EXPECT_EQ(Ring(sound, 0, caps.dwBufferBytes), m_decoded);
+
+  ASSERT_EQ(sound->SetPositionInSeconds(kMiddle), 1u);
+  EXPECT_EQ(Cursor(sound), Bytes(kMiddle));
+  EXPECT_DOUBLE_EQ(sound->GetPositionInSeconds(), kMiddle);
+  sound->Play();
+  EXPECT_NEAR(HeardPitch(), kPitch, kPitch * 0.03);
+  EXPECT_EQ(StepsUntilStopped(sound, 8), 2);  // 0.6 s left, heard by 0.65 s
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OggFormatTest,
+                         ::testing::Values(FormatCase{1, 8000}, FormatCase{2, 8000},
+                                           FormatCase{1, 22050}, FormatCase{2, 22050},
+                                           FormatCase{1, 44100}, FormatCase{2, 44100},
+                                           FormatCase{1, 48000}, FormatCase{2, 48000}),
+                         [](const auto& info) {
+                           return std::string(info.param.channels == 1 ? "Mono" : "Stereo") +
+                                  std::to_string(info.param.rate);
+                         });
+
+TEST_F(OggStreamTest, FileOfMoreThanTwoChannelsIsRefused) {
+  WriteFile("surround.ogg", OggWriter(3, 44100).Samples(Tone(4410, 3)).Bytes());
+  for (UINT flags : {4u, 64u | 4u}) {
+    TonarisStream* sound = nullptr;
+    EXPECT_EQ(m_server->LoadStream("surround.ogg", &sound, flags), 0u);
+    EXPECT_EQ(sound, nullptr);
+  }
+  EXPECT_TRUE(
+      Contains(LogBody(), Line(kOgg, "ERROR! - Unsupported Ogg Format (3 Channels At 44100 Hz)\n")))
+      << LogBody();
 }
 
 }  // namespace

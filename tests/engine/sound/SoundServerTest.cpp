@@ -290,3 +290,46 @@ TEST_F(SoundServerTest, WaveOutModeListsTheWaveOutDevices) {
   EXPECT_EQ(LogBody(), expected);
   EXPECT_EQ(server->GetGlobalVolume(), 0xFFFFFFFFu);  // no waveOut device is open
 }
+
+TEST_F(SoundServerTest, SecondInitIsRefusedAndTheFirstOutputKept) {
+  CTonaris* server = MakeServer();
+  TonarisConfig config = Config(2);
+  ASSERT_EQ(server->Init(&config), 1u);
+  IDirectSound8* device = server->GetDirectSound();
+  ASSERT_NE(device, nullptr);
+  device->AddRef();
+  const DWORD flags = server->GetPrimaryBufferFlags();
+
+  TonarisConfig other = Config(1, 0, 0, 1);
+  EXPECT_EQ(server->Init(&other), 0u);
+  EXPECT_TRUE(Contains(LogBody(), Line(kFunctions, "- Tonaris Has Already Been Initialized\n")))
+      << LogBody();
+  EXPECT_EQ(server->GetDirectSound(), device);
+  EXPECT_EQ(server->GetPrimaryBufferFlags(), flags);
+  EXPECT_EQ(other.dwBufferCount1, 0u);  // nothing written back
+  EXPECT_EQ(server->Play(), 1u);
+
+  // One refill thread ends at Deinit, and a server that was shut down does not open again.
+  ASSERT_EQ(server->Deinit(), 1u);
+  std::string text = LogText();
+  const std::string exited = "- DSound Thread Exited\n";
+  const size_t first = text.find(exited);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(text.find(exited, first + 1), std::string::npos);
+  EXPECT_EQ(server->Init(&config), 0u);
+  EXPECT_EQ(server->GetDirectSound(), device);
+  EXPECT_EQ(server->UpdateStreams(), 0u);
+
+  // The server held the one device it opened, and lets it go with itself.
+  m_servers.clear();
+  EXPECT_EQ(device->Release(), 0u);
+}
+
+TEST_F(SoundServerTest, InitThatFailedMayBeTriedAgain) {
+  CTonaris* server = MakeServer();
+  TonarisConfig wrong = Config(2, 16, 16, 7);
+  EXPECT_EQ(server->Init(&wrong), 0u);
+  TonarisConfig config = Config(2);
+  EXPECT_EQ(server->Init(&config), 1u);
+  EXPECT_NE(server->GetDirectSound(), nullptr);
+}

@@ -50,6 +50,24 @@ class StreamedSoundFixture : public SoundServerFixture {
     return samples;
   }
 
+  // `frames` frames at `rate` of a pure tone of `hz` on the first channel and a fifth above it on
+  // the second, so that pitch and channel order both show.
+  static std::vector<int16_t> Sine(size_t frames, int channels, long rate, double hz) {
+    std::vector<int16_t> samples;
+    for (size_t i = 0; i < frames; ++i)
+      for (int c = 0; c < channels; ++c)
+        samples.push_back(
+            static_cast<int16_t>(12000 * std::sin(2 * M_PI * hz * (1 + 0.5 * c) * i / rate)));
+    return samples;
+  }
+  // The pitch of one channel (0 left, 1 right) of 44100 Hz stereo output, from its zero crossings.
+  static double Pitch(const std::vector<float>& block, int channel) {
+    int crossings = 0;
+    for (size_t i = 2 + channel; i < block.size(); i += 2)
+      if ((block[i - 2] < 0) != (block[i] < 0)) ++crossings;
+    return crossings / 2.0 / (block.size() / 2 / 44100.0);
+  }
+
   void WriteFile(const std::string& name, const std::string& bytes) const {
     std::ofstream(m_folder / name, std::ios::binary) << bytes;
   }

@@ -54,7 +54,7 @@ class WaveOutTest : public StreamedSoundFixture {
     ASSERT_TRUE(ZkTestSoundWaveOutSync(m_server->GetWaveOutHandle()));
   }
   // What the output played over `blocks` blocks' time.
-  double Energy(int blocks) {
+  std::vector<float> Heard(int blocks) {
     std::vector<float> heard;
     for (int i = 0; i < blocks; ++i) {
       Pass(1);
@@ -62,6 +62,10 @@ class WaveOutTest : public StreamedSoundFixture {
       EXPECT_TRUE(ZkTestSoundRender(block.data(), 1024));
       heard.insert(heard.end(), block.begin(), block.end());
     }
+    return heard;
+  }
+  double Energy(int blocks) {
+    const std::vector<float> heard = Heard(blocks);
     return std::accumulate(heard.begin(), heard.end(), 0.0,
                            [](double sum, float s) { return sum + s * s; });
   }
@@ -122,6 +126,30 @@ TEST_F(WaveOutTest, OnlyTheFirstSoundIsHeard) {
     m_server->Stop();
     Release(first);
     Release(second);
+    EXPECT_EQ(m_server->Deinit(), 1u);
+  }
+}
+
+TEST_F(WaveOutTest, OggFilesAreHeardAtTheirOwnRateAndChannels) {
+  struct Case {
+    int channels;
+    long rate;
+  };
+  for (const Case& c : {Case{1, 8000}, Case{1, 22050}, Case{2, 48000}}) {
+    SCOPED_TRACE(testing::Message() << c.channels << " x " << c.rate);
+    WriteFile("tone.ogg",
+              OggWriter(c.channels, c.rate).Samples(Sine(c.rate, c.channels, c.rate, 441)).Bytes());
+    Open<WaveOutServer>();
+    TonarisStream* sound = Load("tone.ogg", 4);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(m_server->Play(), 1u);
+    const std::vector<float> heard = Heard(20);
+    const std::vector<float> later(heard.begin() + heard.size() / 2, heard.end());
+    EXPECT_NEAR(Pitch(later, 0), 441, 441 * 0.02);
+    const double right = c.channels == 1 ? 441 : 661.5;
+    EXPECT_NEAR(Pitch(later, 1), right, right * 0.02);
+    m_server->Stop();
+    Release(sound);
     EXPECT_EQ(m_server->Deinit(), 1u);
   }
 }
