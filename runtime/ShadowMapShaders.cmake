@@ -1,9 +1,43 @@
-# Writes the shadow-map shader set from the shadow-volume one: the same files without the volume
-# passes of meshes and surfaces (and without the volume programs), since the shadow-map profiles
-# never draw volumes.
-#   cmake -DSOURCE=<ShadowVolume folder> -DDESTINATION=<ShadowMap folder> -P ShadowMapShaders.cmake
+# Writes the shadow-map shader set from the shadow-volume one: the same files and programs, with
+# the volume passes of meshes and surfaces (and the volume programs) replaced by the shadow-map
+# passes of SHADOWMAPS, whose programs are laid beside the set's own in every folder.
+#   cmake -DSOURCE=<ShadowVolume folder> -DSHADOWMAPS=<shadow-map passes folder>
+#         -DDESTINATION=<ShadowMap folder> -P ShadowMapShaders.cmake
+# SHADOWMAPS holds the passes of static meshes (mesh_static.passes), of meshes with bones
+# (mesh_bones.passes) and of surfaces (surface.passes). They go at the end of every technique of
+# a scheme with version 2 shaders; the techniques of older schemes draw without shadows.
+set(shadow_map_schemes GEFORCEFX GEFORCE6800 RADEON9700 RADEONX800)
+
+# Backslashes (the files' line continuations) and semicolons would read as list syntax.
+function(read_protected path out)
+  file(READ ${path} content)
+  string(REPLACE "\\" "<backslash>" content "${content}")
+  string(REPLACE ";" "<semicolon>" content "${content}")
+  set(${out} "${content}" PARENT_SCOPE)
+endfunction()
+
+# Whether a technique's target word names a scheme of shadow_map_schemes; target words match
+# by their beginning, as the shader files' reader matches them.
+function(shadow_map_scheme target out)
+  string(TOUPPER "${target}" target)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(scheme ${shadow_map_schemes})
+    string(LENGTH ${scheme} length)
+    string(SUBSTRING "${target}" 0 ${length} start)
+    if(start STREQUAL scheme)
+      set(${out} TRUE PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+read_protected(${SHADOWMAPS}/mesh_static.passes static_passes)
+read_protected(${SHADOWMAPS}/mesh_bones.passes bones_passes)
+read_protected(${SHADOWMAPS}/surface.passes surface_passes)
+file(GLOB shadow_map_programs ${SHADOWMAPS}/vsh/* ${SHADOWMAPS}/psh/*)
+
 file(REMOVE_RECURSE ${DESTINATION})
 file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*)
+set(shader_folders "")
 foreach(file ${files})
   get_filename_component(name ${file} NAME)
   get_filename_component(folder ${DESTINATION}/${file} DIRECTORY)
@@ -14,25 +48,50 @@ foreach(file ${files})
     file(COPY ${SOURCE}/${file} DESTINATION ${folder})
     continue()
   endif()
-  # Backslashes (the files' line continuations) and semicolons would read as list syntax.
-  file(READ ${SOURCE}/${file} content)
-  string(REPLACE "\\" "<backslash>" content "${content}")
-  string(REPLACE ";" "<semicolon>" content "${content}")
+  list(APPEND shader_folders ${folder})
+  if(name MATCHES "^mesh_bones")
+    set(passes "${bones_passes}")
+  elseif(name MATCHES "^mesh_")
+    set(passes "${static_passes}")
+  elseif(name MATCHES "^surface")
+    set(passes "${surface_passes}")
+  else()
+    set(passes "")
+  endif()
+  read_protected(${SOURCE}/${file} content)
   string(REGEX MATCHALL "[^\n]*\n" lines "${content}")
   set(text "")
   set(inVolume FALSE)
+  set(shadowed FALSE)
   foreach(line IN LISTS lines)
-    if(line MATCHES "^BEGINPASS [A-Z]*SHADOWVOLUMEEXTRUSION")
+    string(TOUPPER "${line}" upper)
+    if(upper MATCHES "^[ \t]*BEGINTECHNIQUE[ \t]+TARGET[ \t]+([A-Z0-9_]+)")
+      shadow_map_scheme(${CMAKE_MATCH_1} shadowed)
+    endif()
+    if(upper MATCHES "^[ \t]*BEGINPASS[ \t]+[A-Z]*SHADOWVOLUMEEXTRUSION")
       set(inVolume TRUE)
     elseif(inVolume)
-      if(line MATCHES "^ENDPASS")
+      if(upper MATCHES "^[ \t]*ENDPASS")
         set(inVolume FALSE)
       endif()
     else()
+      if(shadowed AND upper MATCHES "^[ \t]*ENDTECHNIQUE")
+        string(APPEND text "${passes}")
+      endif()
       string(APPEND text "${line}")
     endif()
   endforeach()
   string(REPLACE "<backslash>" "\\" text "${text}")
   string(REPLACE "<semicolon>" ";" text "${text}")
   file(WRITE ${DESTINATION}/${file} "${text}")
+endforeach()
+
+# The shadow-map programs beside each folder's own, in its "vsh" and "psh" folders.
+list(REMOVE_DUPLICATES shader_folders)
+foreach(folder ${shader_folders})
+  foreach(program ${shadow_map_programs})
+    get_filename_component(kind ${program} DIRECTORY)
+    get_filename_component(kind ${kind} NAME)
+    file(COPY ${program} DESTINATION ${folder}/${kind})
+  endforeach()
 endforeach()

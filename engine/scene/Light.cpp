@@ -519,6 +519,18 @@ void CLight::SetPointProjection(float nearPlane, float farPlane) {
   m_mtxProjection._43 = nearPlane * farPlane / (nearPlane - farPlane);
 }
 
+void CLight::SetDirectionalProjection(const CVector3& low, const CVector3& high) {
+  const CVector3 size = high - low;
+  if (!(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f)) return;
+  m_mtxProjection = CMatrix::Identity();
+  m_mtxProjection._11 = 2.0f / size.x;
+  m_mtxProjection._22 = 2.0f / size.y;
+  m_mtxProjection._33 = 1.0f / size.z;
+  m_mtxProjection._41 = -(low.x + high.x) / size.x;
+  m_mtxProjection._42 = -(low.y + high.y) / size.y;
+  m_mtxProjection._43 = -low.z / size.z;
+}
+
 CMatrix* CLight::GetMatrix(float frame) {
   UpdateHierarchy(frame);
   return &m_mtxMatrix;

@@ -193,6 +193,10 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
   // Angles whose sine is 0 and equal planes keep the previous projection.
   void SetSpotProjection(float nearPlane, float farPlane, float angleDegrees);
   void SetPointProjection(float nearPlane, float farPlane);
+  // A distant light's shadow map covers the box from `low` to `high` of its view space: x and y
+  // map to -1..1, z to 0..1 (an orthographic projection along the light). A box flat on any axis
+  // keeps the previous projection.
+  void SetDirectionalProjection(const CVector3& low, const CVector3& high);
 
   // --- visibility lists for the active camera ---
   void ClearVisibleLists();

@@ -133,6 +133,58 @@ void CBuiltInPassSteps::StencilStage(CBuiltInPassScene& scene, Object light,
   if (twoSided && depthPass) State(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
 }
 
+bool CBuiltInPassSteps::ShadowMapStage(CBuiltInPassScene& scene, Object light, WORD lightType) {
+  const UINT faces = scene.GetNumberOfShadowVolumes(light) > 0 ? scene.TakeShadowMap(light) : 0;
+  if (faces == 0) {
+    // Another light's mask may still be in the stencil buffer.
+    State(D3DRS_STENCILENABLE, FALSE);
+    return false;
+  }
+  m_pRenderer->SaveStates();
+  // The nearest caster's depth wins each texel.
+  State(D3DRS_ZENABLE, TRUE);
+  State(D3DRS_ZWRITEENABLE, TRUE);
+  State(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  State(D3DRS_ALPHABLENDENABLE, FALSE);
+  State(D3DRS_STENCILENABLE, FALSE);
+  State(D3DRS_COLORWRITEENABLE, 15);
+  bool drawn = true;
+  for (UINT face = 0; face < faces && drawn; ++face) {
+    drawn = scene.BeginShadowMapFace(light, face);
+    for (UINT k = 0; drawn && k < scene.GetNumberOfShadowVolumes(light); ++k)
+      scene.RenderMesh(scene.GetShadowVolume(light, k), ShadowMapPassName(lightType), 0);
+  }
+  scene.EndShadowMapFaces(light);
+  if (drawn) {
+    // Each lit mesh where it was laid down; its pixels that the map shadows count up.
+    m_pRenderer->ClearBuffers(D3DCLEAR_STENCIL, 0);
+    State(D3DRS_COLORWRITEENABLE, 0);
+    State(D3DRS_ZWRITEENABLE, FALSE);
+    State(D3DRS_ZFUNC, D3DCMP_EQUAL);
+    State(D3DRS_STENCILENABLE, TRUE);
+    State(D3DRS_TWOSIDEDSTENCILMODE, FALSE);
+    State(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    State(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+    State(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+    State(D3DRS_STENCILPASS, D3DSTENCILOP_INCRSAT);
+    for (UINT j = 0; j < scene.GetNumberOfLitMeshes(light); ++j)
+      scene.RenderMesh(scene.GetLitMesh(light, j), ShadowMaskPassName(lightType), 0);
+  }
+  m_pRenderer->LoadStates();
+  scene.GiveBackShadowMap(light);
+  if (!drawn) {
+    State(D3DRS_STENCILENABLE, FALSE);
+    return false;
+  }
+  State(D3DRS_STENCILENABLE, TRUE);
+  State(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+  State(D3DRS_STENCILREF, kStencilClearValueLit);
+  State(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
+  State(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
+  State(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+  return true;
+}
+
 UINT CBuiltInPassSteps::TransparencyPass(CBuiltInPassScene& scene, UINT destinationBlend) {
   if (!CanDraw(scene)) return 1;
   State(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
@@ -156,4 +208,12 @@ const char* CBuiltInPassSteps::VolumePassName(WORD lightType) {
 
 const char* CBuiltInPassSteps::OpaquePassName(WORD lightType) {
   return lightType == LIGHT_DISTANT ? "DIRECTIONALOPAQUEPASS" : "POINTOPAQUEPASS";
+}
+
+const char* CBuiltInPassSteps::ShadowMapPassName(WORD lightType) {
+  return lightType == LIGHT_POINT ? "CUBESHADOWMAPPASS" : "SQUARESHADOWMAPPASS";
+}
+
+const char* CBuiltInPassSteps::ShadowMaskPassName(WORD lightType) {
+  return lightType == LIGHT_POINT ? "CUBESHADOWMASKPASS" : "SQUARESHADOWMASKPASS";
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The steps the per-vertex and per-pixel built-in passes share: render states and constants
 // through the renderer's caches, the walks over the camera's visible meshes and lights, the
-// stencil count of a light's shadow volumes, the transparency pass and the scene's sprites.
+// stencil count of a light's shadow volumes, the stencil mask of a light's shadow map, the
+// transparency pass and the scene's sprites.
 #include "shaders/BuiltInPassScene.h"
 
 class CEngineLog;
@@ -51,11 +52,21 @@ class CBuiltInPassSteps {
   // drawing each volume twice.
   void StencilStage(CBuiltInPassScene& scene, Object light, const char* volumePassName,
                     bool twoSided, bool depthPass);
+  // Draws the depth of the light's shadow volume casters into the light's shadow map, then,
+  // with the light's lit meshes compared against it, counts the pixels the map shadows into
+  // the stencil buffer (cleared to 128 first), so that the light's pixels pass at 128 as after
+  // the stencil stage. The states the map and the comparison set are put back after them. False,
+  // with the stencil test off, when the light has no casters or no map to draw them into.
+  bool ShadowMapStage(CBuiltInPassScene& scene, Object light, WORD lightType);
   UINT TransparencyPass(CBuiltInPassScene& scene, UINT destinationBlend);
   UINT Sprites(CBuiltInPassScene& scene);
 
   static const char* VolumePassName(WORD lightType);
   static const char* OpaquePassName(WORD lightType);
+  // The casters' pass that draws depth into the map, and the lit meshes' pass that compares
+  // with it: square maps for distant and spot lights, cube maps for point lights.
+  static const char* ShadowMapPassName(WORD lightType);
+  static const char* ShadowMaskPassName(WORD lightType);
 
  private:
   CEngineRenderer* m_pRenderer;

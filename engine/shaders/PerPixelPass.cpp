@@ -17,15 +17,16 @@ CPerPixelPass::CPerPixelPass(CEngineRenderer* renderer, CShaderLibrary* library,
     : m_pRenderer(renderer),
       m_pLibrary(library),
       m_iShadows(CBuiltInPassSteps::ReadShadowsSetting()),
-      m_Steps(renderer, log) {}
+      m_Steps(renderer, log),
+      m_ShadowMap(renderer, log) {}
 
 UINT CPerPixelPass::Render(CSceneInterface* scene, UINT profile) {
-  CSceneBuiltInPassView view(scene, m_pLibrary);
+  CSceneBuiltInPassView view(scene, m_pLibrary, &m_ShadowMap);
   return Render(view, profile);
 }
 
 UINT CPerPixelPass::RenderBuiltInPass(CSceneInterface* scene, const char* name, UINT profile) {
-  CSceneBuiltInPassView view(scene, m_pLibrary);
+  CSceneBuiltInPassView view(scene, m_pLibrary, &m_ShadowMap);
   return RenderBuiltInPass(view, name, profile);
 }
 
@@ -80,6 +81,7 @@ UINT CPerPixelPass::LightingPass(CBuiltInPassScene& scene, UINT profile) {
   if (!m_Steps.CanDraw(scene)) return 1;
   const bool twoSided = m_Steps.UsesTwoSidedStencil();
   const bool stencil = profile == 11;
+  const bool shadowMaps = profile == 12;
   m_Steps.VertexConstant(15, scene.GetCameraPosition(), 1.0f);
   m_Steps.State(D3DRS_ZWRITEENABLE, FALSE);
   if (twoSided) m_Steps.AdditiveBlending();
@@ -89,6 +91,7 @@ UINT CPerPixelPass::LightingPass(CBuiltInPassScene& scene, UINT profile) {
       if (stencil)
         m_Steps.StencilStage(scene, light, CBuiltInPassSteps::VolumePassName(type), twoSided,
                              false);
+      if (shadowMaps) m_Steps.ShadowMapStage(scene, light, type);
       m_Steps.AdditiveBlending();
       if (type == LIGHT_DISTANT) {
         const CVector3 direction = scene.GetLightDirection(light);

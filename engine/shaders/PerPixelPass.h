@@ -1,10 +1,11 @@
 #pragma once
 // The built-in passes of the per-pixel rendering profiles 10 to 13: lay depth, ambient, the
 // additive per-light lighting (in profile 11 masked by a stencil count of each light's shadow
-// volumes), the scene's sprites and transparency. The mesh shaders' passes of fixed names
-// supply the programs; these passes supply the order, blending, stencil and a few constants
-// (vertex c12 to c15, pixel c5).
+// volumes, in profile 12 by each light's shadow map), the scene's sprites and transparency. The
+// mesh shaders' passes of fixed names supply the programs; these passes supply the order,
+// blending, stencil, the shadow maps' targets and a few constants (vertex c12 to c15, pixel c5).
 #include "shaders/BuiltInPassSteps.h"
+#include "shaders/LightShadowMap.h"
 
 class CEngineLog;
 class CEngineRenderer;
@@ -25,7 +26,7 @@ class CPerPixelPass {
   UINT RenderBuiltInPass(CBuiltInPassScene& scene, const char* name, UINT profile);
   UINT LayingZDownPass(CBuiltInPassScene& scene, UINT profile);
   UINT AmbientPass(CBuiltInPassScene& scene, UINT profile);
-  // The stencil stage runs in profile 11 only.
+  // The stencil stage runs in profile 11 only, the shadow-map stage in profile 12 only.
   UINT LightingPass(CBuiltInPassScene& scene, UINT profile);
   // The whole sequence again, with the stencil stage only for "shadows" 2 and profile 11.
   UINT ReflectionPass(CBuiltInPassScene& scene, UINT profile);
@@ -41,4 +42,5 @@ class CPerPixelPass {
   CShaderLibrary* m_pLibrary;
   int m_iShadows;
   CBuiltInPassSteps m_Steps;
+  CLightShadowMap m_ShadowMap;
 };

@@ -5,6 +5,7 @@
 #include "scene/Light.h"
 #include "scene/Mesh.h"
 #include "scene/Scene.h"
+#include "shaders/LightShadowMap.h"
 #include "shaders/ShaderLibrary.h"
 
 namespace {
@@ -19,8 +20,9 @@ CLightInterface* LightInterfaceOf(CBuiltInPassScene::Object handle) {
 
 }  // namespace
 
-CSceneBuiltInPassView::CSceneBuiltInPassView(CSceneInterface* scene, CShaderLibrary* library)
-    : m_pScene(scene), m_pLibrary(library) {}
+CSceneBuiltInPassView::CSceneBuiltInPassView(CSceneInterface* scene, CShaderLibrary* library,
+                                             CLightShadowMap* shadowMap)
+    : m_pScene(scene), m_pLibrary(library), m_pShadowMap(shadowMap) {}
 
 CCamera* CSceneBuiltInPassView::Camera() {
   return m_pScene != nullptr ? m_pScene->GetActiveCameraObject() : nullptr;
@@ -103,6 +105,26 @@ UINT CSceneBuiltInPassView::IsNestedMesh(Object mesh) {
 
 void CSceneBuiltInPassView::RenderMesh(Object mesh, const char* passName, UINT passKind) {
   if (CMesh* found = MeshOf(mesh)) found->Render(passName, passKind);
+}
+
+UINT CSceneBuiltInPassView::TakeShadowMap(Object light) {
+  return m_pShadowMap != nullptr ? m_pShadowMap->Take(LightOf(light)) : 0;
+}
+
+// The map calls act on the light whose map was taken last, the one the lighting pass handles.
+bool CSceneBuiltInPassView::BeginShadowMapFace(Object light, UINT face) {
+  return m_pShadowMap != nullptr && m_pShadowMap->GetLight() == LightOf(light) &&
+         m_pShadowMap->BeginFace(face);
+}
+
+void CSceneBuiltInPassView::EndShadowMapFaces(Object light) {
+  if (m_pShadowMap != nullptr && m_pShadowMap->GetLight() == LightOf(light))
+    m_pShadowMap->EndFaces();
+}
+
+void CSceneBuiltInPassView::GiveBackShadowMap(Object light) {
+  if (m_pShadowMap != nullptr && m_pShadowMap->GetLight() == LightOf(light))
+    m_pShadowMap->GiveBack();
 }
 
 UINT CSceneBuiltInPassView::GetNumberOfSprites() {

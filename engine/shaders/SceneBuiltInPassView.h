@@ -1,15 +1,19 @@
 #pragma once
 // The built-in passes' view of an engine scene: the scene's active camera object, its lights and
-// meshes, and the shader library's nested-mesh stack. Lives for one pass call.
+// meshes, the shader library's nested-mesh stack and the pass object's shadow maps. Lives for
+// one pass call.
 #include "shaders/BuiltInPassScene.h"
 
 class CCamera;
+class CLightShadowMap;
 class CSceneInterface;
 class CShaderLibrary;
 
 class CSceneBuiltInPassView final : public CBuiltInPassScene {
  public:
-  CSceneBuiltInPassView(CSceneInterface* scene, CShaderLibrary* library);
+  // Without `shadowMap` no light gets a shadow map.
+  CSceneBuiltInPassView(CSceneInterface* scene, CShaderLibrary* library,
+                        CLightShadowMap* shadowMap = nullptr);
 
   const char* GetName() override;
   bool HasActiveCamera() override;
@@ -30,6 +34,10 @@ class CSceneBuiltInPassView final : public CBuiltInPassScene {
   void SetCurrentLight(Object light) override;
   UINT IsNestedMesh(Object mesh) override;
   void RenderMesh(Object mesh, const char* passName, UINT passKind) override;
+  UINT TakeShadowMap(Object light) override;
+  bool BeginShadowMapFace(Object light, UINT face) override;
+  void EndShadowMapFaces(Object light) override;
+  void GiveBackShadowMap(Object light) override;
   UINT GetNumberOfSprites() override;
   void DrawSprite(UINT index) override;
 
@@ -38,4 +46,5 @@ class CSceneBuiltInPassView final : public CBuiltInPassScene {
 
   CSceneInterface* m_pScene;
   CShaderLibrary* m_pLibrary;
+  CLightShadowMap* m_pShadowMap;
 };

@@ -2,20 +2,15 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "core/EngineLog.h"
 #include "core/Tokenizer.h"
-#include "d3d/BackBufferRenderTarget.h"
-#include "d3d/CubeRenderTarget.h"
-#include "d3d/EngineRenderer.h"
-#include "d3d/RenderTargetStorageInterface.h"
-#include "d3d/TextureRenderTarget.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Mesh.h"
 #include "scene/Motion.h"
 #include "scene/Scene.h"
+#include "shaders/ObjectCamera.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderLibrary.h"
 #include "shaders/ShaderPass.h"
@@ -47,15 +42,6 @@ constexpr ModeWord kModeWords[] = {
     {"CURRENT_MESH_CUBE_NEGATIVE_Z", 15},
     {"CURRENT_LIGHT", CShaderProgramSetCamera::kCurrentLight},
 };
-
-// The point one unit from `eye` along the cube direction (0 +x, 1 +y, 2 +z, 3 -x, 4 -y, 5 -z).
-CVector3 CubeTarget(const CVector3& eye, UINT direction) {
-  CVector3 target = eye;
-  const float step = direction < 3 ? 1.0f : -1.0f;
-  float* axes[3] = {&target.x, &target.y, &target.z};
-  *axes[direction % 3] += step;
-  return target;
-}
 
 }  // namespace
 
@@ -101,22 +87,20 @@ UINT CShaderProgramSetCamera::FromLight(CScene* scene) {
           "WARNING! - SetCamera Without Current Light Does Nothing\n");
     return 1;
   }
-  auto* camera = dynamic_cast<CCamera*>(light->GetCamera());
-  if (camera == nullptr) {
-    camera = MakeCamera(light, "ERROR!!! - Can't Allocate Memory For Light's Camera\n");
-    if (camera == nullptr) return 0;
-    light->SetCamera(camera);
-  }
+  CObjectCamera cameras(m_pRenderer, m_pLog);
+  CCamera* camera = cameras.ForLight(light);
+  if (camera == nullptr) return 0;
   CVector3 eye;
   light->GetPosition(&eye, 0);
   if (m_dwMode != kCurrentLight) {
-    Place(scene, camera, eye, CubeTarget(eye, m_dwMode - kLightCubeFirst), 1.0f, 0.0f);
+    cameras.Place(scene, camera, eye, CObjectCamera::CubeTarget(eye, m_dwMode - kLightCubeFirst),
+                  1.0f, 0.0f, 1);
     return 1;
   }
   const float angle = light->GetConeAngleEnvelope(0)->GetValue() * 0.017453292f;
   const float bank = light->GetMotion(light->GetFrame())->GetChannel(MOTION_BANK)->GetValue();
-  Place(scene, camera, eye, CVector3(0.0f, 0.0f, 1.0f) * *light->GetMatrixPointer(),
-        std::cos(angle) / std::sin(angle), -bank);
+  cameras.Place(scene, camera, eye, CVector3(0.0f, 0.0f, 1.0f) * *light->GetMatrixPointer(),
+                std::cos(angle) / std::sin(angle), -bank, 1);
   return 1;
 }
 
@@ -127,60 +111,12 @@ UINT CShaderProgramSetCamera::FromMesh(CScene* scene) {
           "WARNING! - SetCamera Without Current Mesh Does Nothing\n");
     return 1;
   }
-  CCamera* camera = mesh->GetCamera();
-  if (camera == nullptr) {
-    camera = MakeCamera(mesh, "ERROR!!! - Can't Allocate Memory For Mesh's Camera\n");
-    if (camera == nullptr) return 0;
-    mesh->SetCamera(camera);
-  }
+  CObjectCamera cameras(m_pRenderer, m_pLog);
+  CCamera* camera = cameras.ForMesh(mesh);
+  if (camera == nullptr) return 0;
   CVector3 eye;
   mesh->GetPosition(&eye, 0);
-  Place(scene, camera, eye, CubeTarget(eye, m_dwMode - kMeshCubeFirst), 1.0f, 0.0f);
+  cameras.Place(scene, camera, eye, CObjectCamera::CubeTarget(eye, m_dwMode - kMeshCubeFirst),
+                1.0f, 0.0f, 1);
   return 1;
-}
-
-CCamera* CShaderProgramSetCamera::MakeCamera(CWorldObject* object, const char* failure) {
-  auto* camera = new (std::nothrow) CCamera(m_pRenderer, m_pLog, object->GetOwnerScene());
-  if (camera == nullptr) LogTo(m_pLog, kSource, CEngineLog::kLevelError, "%s", failure);
-  return camera;
-}
-
-void CShaderProgramSetCamera::ScreenSize(float* width, float* height) {
-  *width = *height = 512.0f;
-  CRenderTargetStorageInterface* targets = m_pRenderer->GetRenderTargetStorageInterface();
-  CRenderTargetInterface* current =
-      targets != nullptr ? targets->GetCurrentRenderTarget() : nullptr;
-  if (current == nullptr) return;
-  UINT w = 0, h = 0;
-  if (auto* texture = dynamic_cast<CTextureRenderTarget*>(current)) {
-    w = texture->GetWidth();
-    h = texture->GetHeight();
-  } else if (auto* cube = dynamic_cast<CCubeRenderTarget*>(current)) {
-    w = h = cube->GetEdgeLength();
-  } else if (auto* back = dynamic_cast<CBackBufferRenderTarget*>(current)) {
-    w = back->GetWidth();
-    h = back->GetHeight();
-  }
-  // A target that knows no size of its own draws into the viewport; a 0 x 0 screen would give
-  // the camera a degenerate projection.
-  if (w == 0 || h == 0) {
-    const D3DVIEWPORT9* viewport = m_pRenderer->GetViewport();
-    if (viewport == nullptr || viewport->Width == 0 || viewport->Height == 0) return;
-    w = viewport->Width;
-    h = viewport->Height;
-  }
-  *width = static_cast<float>(w);
-  *height = static_cast<float>(h);
-}
-
-void CShaderProgramSetCamera::Place(CScene* scene, CCamera* camera, CVector3 eye, CVector3 target,
-                                    float zoom, float bank) {
-  float width = 0.0f, height = 0.0f;
-  ScreenSize(&width, &height);
-  camera->SetScreenSize(width, height);
-  camera->GetZoomEnvelope(0)->SetValue(zoom);
-  camera->LookAt(&eye, &target, bank);
-  camera->ClearVisibleLights();
-  camera->ClearVisibleMeshes();
-  scene->UpdateVisibility(camera, 1);
 }

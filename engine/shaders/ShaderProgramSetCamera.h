@@ -3,16 +3,13 @@
 // field of view), from the current light or mesh towards one of the six cube directions, or with
 // DEFAULT from the scene's own camera again. A light or mesh gets its camera the first time and
 // keeps it.
-#include "ZKDXMath.h"
 #include "shaders/ShaderLine.h"
 #include "shaders/ShaderLineTable.h"
 
-class CCamera;
 class CEngineLog;
 class CEngineRenderer;
 class CScene;
 class CShaderPass;
-class CWorldObject;
 
 class CShaderProgramSetCamera final : public CShaderLine {
  public:
@@ -36,12 +33,6 @@ class CShaderProgramSetCamera final : public CShaderLine {
   UINT GetMode() const { return m_dwMode; }
 
  private:
-  // The screen the camera renders to: the current render target's size, or 512 x 512.
-  void ScreenSize(float* width, float* height);
-  // Places `camera` at `eye` looking at `target` and makes it the scene's active camera.
-  void Place(CScene* scene, CCamera* camera, CVector3 eye, CVector3 target, float zoom, float bank);
-  // A camera in the object's scene; null (logged with `failure`) without memory.
-  CCamera* MakeCamera(CWorldObject* object, const char* failure);
   UINT FromLight(CScene* scene);
   UINT FromMesh(CScene* scene);
 

@@ -2,7 +2,9 @@
 // A scene as the built-in passes see it, laid out by the test: an active camera (or none), its
 // visible meshes and lights, each light's values, lit meshes and shadow volumes, and sprite
 // slots. It appends to the list it is given, in call order, "set camera", "light <name>" for
-// each current light, "<mesh> <pass> <kind>" for each mesh pass and "sprite <slot>".
+// each current light, "<mesh> <pass> <kind>" for each mesh pass, "sprite <slot>", and for a
+// light's shadow map "map <light> taken", "map <light> face <n>", "map <light> end" and
+// "map <light> given back".
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,9 @@ class RecordingBuiltInPassScene final : public CBuiltInPassScene {
     D3DLIGHT9 properties = {};
     CVector3 direction, position;
     std::vector<Mesh*> lit, volumes;
+    // The faces its shadow map has (0: it gets none), and the first face that cannot be drawn.
+    UINT mapFaces = 0;
+    UINT failingFace = 99;
   };
 
   explicit RecordingBuiltInPassScene(std::vector<std::string>& log) : calls(log) {}
@@ -65,6 +70,20 @@ class RecordingBuiltInPassScene final : public CBuiltInPassScene {
   void RenderMesh(Object mesh, const char* passName, UINT passKind) override {
     calls.push_back(static_cast<Mesh*>(mesh)->name + " " + passName + " " +
                     std::to_string(passKind));
+  }
+  UINT TakeShadowMap(Object light) override {
+    if (L(light)->mapFaces != 0) calls.push_back("map " + L(light)->name + " taken");
+    return L(light)->mapFaces;
+  }
+  bool BeginShadowMapFace(Object light, UINT face) override {
+    calls.push_back("map " + L(light)->name + " face " + std::to_string(face));
+    return face < L(light)->failingFace;
+  }
+  void EndShadowMapFaces(Object light) override {
+    calls.push_back("map " + L(light)->name + " end");
+  }
+  void GiveBackShadowMap(Object light) override {
+    calls.push_back("map " + L(light)->name + " given back");
   }
   UINT GetNumberOfSprites() override { return static_cast<UINT>(spriteSlots.size()); }
   void DrawSprite(UINT index) override {

@@ -1,27 +1,45 @@
 #pragma once
-// A renderer that has built every bank of its own (the render targets aside), sprites and effect
-// files included, on the back end chosen: what the game, the scene graph, the spatial
-// structures and the scripts reach through it. The dynamic buffers can be read back.
+// A renderer that has built every bank of its own (the render targets too when the test
+// describes some), sprites and effect files included, on the back end chosen: what the game, the
+// scene graph, the spatial structures and the scripts reach through it. The dynamic buffers can
+// be read back.
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "RendererTestBench.h"
+#include "ZKDXGlobals.h"
 #include "d3d/EffectFiles.h"
 #include "d3d/IndexBufferBankInterface.h"
 #include "d3d/SpriteBank.h"
 
 class RealBanksBench {
  public:
-  // The back buffer is `width` x `height`, the test device's size unless given.
+  // The back buffer is `width` x `height`, the test device's size unless given. With
+  // `renderTargets` (the rendering profile's descriptions, by kind) the renderer makes its own
+  // render-target bank of them; without, it draws on the bench's recording one.
   explicit RealBanksBench(ZkTestD3DBackend backend = ZK_D3D_BACKEND_NULL,
                           UINT width = CD3DTestDevice::kWidth,
-                          UINT height = CD3DTestDevice::kHeight)
-      : bench(backend, ShaderModel3Card(), 2, false) {
+                          UINT height = CD3DTestDevice::kHeight,
+                          std::vector<ConfigureGFXSurface> renderTargets = {})
+      : bench(backend, ShaderModel3Card(), 2, false),
+        targetDescriptions(std::move(renderTargets)) {
     CD3D9Renderer::Banks banks;
-    banks.pRenderTargets = &bench.renderTargets;
+    if (targetDescriptions.empty()) banks.pRenderTargets = &bench.renderTargets;
     bench.renderer->SetBanks(banks);
-    bench.CreateDevice(RendererTestBench::WindowedSettings(2, width, height));
+    DeviceSettings settings = RendererTestBench::WindowedSettings(2, width, height);
+    for (ConfigureGFXSurface& description : targetDescriptions) {
+      const DWORD* kinds = DeviceSettings::kDescriptorKinds;
+      const auto list = std::find(kinds, kinds + DeviceSettings::kDescriptorListCount,
+                                  description.dwKind) - kinds;
+      SurfaceDescriptorList& descriptors = settings.Descriptors[list];
+      if (list < DeviceSettings::kDescriptorListCount &&
+          descriptors.dwCount < SurfaceDescriptorList::kCapacity)
+        descriptors.pDescriptors[descriptors.dwCount++] = &description;
+    }
+    bench.CreateDevice(settings);
     // The bench's fake banks are not the renderer's here.
     bench.ReleaseFakeDynamicBuffers();
   }
@@ -62,5 +80,7 @@ class RealBanksBench {
   }
 
   RendererTestBench bench;
+  // The bank keeps pointers to the descriptions and counts what it adds in them.
+  std::vector<ConfigureGFXSurface> targetDescriptions;
   std::deque<SurfaceTexture> slots;
 };

@@ -471,6 +471,27 @@ TEST_F(LightTest, ProjectionsRefuseDegenerateInput) {
   ExpectMatrixNear(*light->GetProjectionMatrix(), Projection(1.0f, 1.0f, 3.0f));
 }
 
+// A distant light's shadow map covers a box of its view space: its corners land on the corners
+// of the map, nearest depth 0, farthest 1; a box flat on an axis keeps the projection.
+TEST_F(LightTest, DirectionalProjectionMapsItsBoxOntoTheMap) {
+  CLight* light = AddLight(LIGHT_DISTANT);
+  const CVector3 low(-2, 1, 5), high(6, 3, 9);
+  light->SetDirectionalProjection(low, high);
+  const CMatrix fitted = *light->GetProjectionMatrix();
+  const struct {
+    CVector3 point, mapped;
+  } cases[] = {{low, {-1, -1, 0}}, {high, {1, 1, 1}}, {{2, 2, 7}, {0, 0, 0.5f}}};
+  for (const auto& c : cases) {
+    const CVector4 p = CVector4(c.point.x, c.point.y, c.point.z, 1) * fitted;
+    ExpectVectorNear(D3DVECTOR{p.x, p.y, p.z}, c.mapped);
+    EXPECT_FLOAT_EQ(p.w, 1.0f);
+  }
+  for (const CVector3& flat : {CVector3(6, 1, 9), CVector3(6, 3, 5), CVector3(-2, 3, 9)}) {
+    light->SetDirectionalProjection(low, flat);
+    EXPECT_EQ(*light->GetProjectionMatrix(), fitted);
+  }
+}
+
 TEST_F(LightTest, OtherTypeKeepsItsRecordTypeAndGetsAnIdentityProjection) {
   CLight* light = AddLight(LIGHT_POINT);
   light->SetType(5);

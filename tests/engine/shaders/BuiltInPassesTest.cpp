@@ -52,9 +52,9 @@ Lines operator+(Lines a, const Lines& b) {
 
 // Render states by their Direct3D numbers, as the expected lists spell them.
 enum : UINT {
-  ZWRITE = 14, SRCBLEND = 19, DESTBLEND = 20, CULL = 22, ZFUNC = 23, BLEND = 27, STENCIL = 52,
-  SFAIL = 53, SZFAIL = 54, SPASS = 55, SFUNC = 56, SREF = 57, COLORWRITE = 168, TWOSIDED = 185,
-  CCW_SFAIL = 186, CCW_SZFAIL = 187, CCW_SPASS = 188, CCW_SFUNC = 189
+  ZENABLE = 7, ZWRITE = 14, SRCBLEND = 19, DESTBLEND = 20, CULL = 22, ZFUNC = 23, BLEND = 27,
+  STENCIL = 52, SFAIL = 53, SZFAIL = 54, SPASS = 55, SFUNC = 56, SREF = 57, COLORWRITE = 168,
+  TWOSIDED = 185, CCW_SFAIL = 186, CCW_SZFAIL = 187, CCW_SPASS = 188, CCW_SFUNC = 189
 };
 enum : UINT { LESS = 2, EQUAL = 3, LESSEQUAL = 4, ALWAYS = 8, KEEP = 1, INCR = 4, DECR = 5 };
 enum : UINT { ONE = 2, SRCALPHA = 5, INVSRCALPHA = 6, NONE = 1, CW = 2, CCW = 3 };
@@ -79,6 +79,9 @@ class BuiltInPassesTest : public testing::Test {
       light->properties.Attenuation2 = 0.25f;
       light->properties.Range = 40;
     }
+    // Drawn into in profile 12 only: a square map for the sun and the spot, a cube for the bulb.
+    sun.mapFaces = spot.mapFaces = 1;
+    bulb.mapFaces = 6;
     sun.direction = CVector3(0, -1, 0);
     spot.direction = CVector3(0, 0, 1);
     spot.position = CVector3(5, 6, 7);
@@ -143,17 +146,39 @@ class BuiltInPassesTest : public testing::Test {
                  S(DESTBLEND, destination)} +
            Walk("TRANSPARENTPASS");
   }
-  // The per-pixel lighting pass; `stage(kind)` gives each light's stencil stage (or nothing).
+  // A light's shadow map drawn from the wall, which casts, into the map's faces, and the wall,
+  // which it lights, compared with it into the stencil count; `shape` SQUARE or CUBE.
+  static Lines MapStage(const std::string& light, UINT faces, const std::string& shape) {
+    const std::string map = "map " + light;
+    Lines lines = {map + " taken",    S(ZENABLE, 1), S(ZWRITE, 1),     S(ZFUNC, LESSEQUAL),
+                   S(BLEND, 0),       S(STENCIL, 0), S(COLORWRITE, 15)};
+    for (UINT face = 0; face < faces; ++face)
+      lines = lines + Lines{map + " face " + std::to_string(face),
+                            "wall " + shape + "SHADOWMAPPASS 0"};
+    return lines + Lines{map + " end",      "clear 4 0",      S(COLORWRITE, 0),
+                         S(ZWRITE, 0),      S(ZFUNC, EQUAL),  S(STENCIL, 1),
+                         S(TWOSIDED, 0),    S(SFUNC, ALWAYS), S(SFAIL, KEEP),
+                         S(SZFAIL, KEEP),   S(SPASS, INCR),   "wall " + shape + "SHADOWMASKPASS 0",
+                         map + " given back", S(STENCIL, 1),  S(SFUNC, EQUAL),
+                         S(SREF, 128),      S(SFAIL, KEEP),   S(SZFAIL, KEEP),
+                         S(SPASS, KEEP)};
+  }
+  static Lines MapStageOfEachLight(const std::string& light, const std::string&, bool) {
+    if (light == "bulb") return MapStage(light, 6, "CUBE");
+    return MapStage(light, 1, "SQUARE");
+  }
+  // The per-pixel lighting pass; `stage(light, volume, directional)` gives each light's stencil
+  // or shadow-map stage (or nothing).
   template <class Stage>
   static Lines PixelLighting(bool twoSided, Stage stage) {
     const std::string sunVolume = "DIRECTIONALSHADOWVOLUMEEXTRUSION",
                       pointVolume = "POINTSHADOWVOLUMEEXTRUSION";
     return kCamera15 + Lines{S(ZWRITE, 0)} + (twoSided ? kAdditive : Lines{}) +
-           Lines{"light sun"} + stage(sunVolume, true) + kAdditive +
+           Lines{"light sun"} + stage("sun", sunVolume, true) + kAdditive +
            Lines{VC(12, 0, -1, 0, 1), PC(5, 0, -1, 0, 1), "wall DIRECTIONALOPAQUEPASS 0"} +
-           Lines{"light bulb", VC(14, 1, 0.5f, 0.25f, 40)} + stage(pointVolume, false) +
+           Lines{"light bulb", VC(14, 1, 0.5f, 0.25f, 40)} + stage("bulb", pointVolume, false) +
            kAdditive + Lines{VC(13, -1, -2, -3, 1), "wall POINTOPAQUEPASS 0"} +
-           Lines{"light spot", VC(14, 1, 0.5f, 0.25f, 40)} + stage(pointVolume, false) +
+           Lines{"light spot", VC(14, 1, 0.5f, 0.25f, 40)} + stage("spot", pointVolume, false) +
            kAdditive + Lines{VC(13, 5, 6, 7, 1), VC(12, 0, 0, 1, 1), "wall POINTOPAQUEPASS 0"} +
            Lines{S(STENCIL, 0)};
   }
@@ -162,18 +187,19 @@ class BuiltInPassesTest : public testing::Test {
     const float outer = std::cos(1.0f), inner = std::cos(0.5f);
     const std::string sunVolume = "DIRECTIONALSHADOWVOLUMEEXTRUSION",
                       pointVolume = "POINTSHADOWVOLUMEEXTRUSION";
-    return Lines{VC(8, 1, 2, 3, 1), S(ZWRITE, 0)} + Lines{"light sun"} + stage(sunVolume, true) +
+    return Lines{VC(8, 1, 2, 3, 1), S(ZWRITE, 0)} + Lines{"light sun"} +
+           stage("sun", sunVolume, true) +
            kAdditive + Lines{VC(12, 0, -1, 0, 1), "wall DIRECTIONALOPAQUEPASS 0"} +
            Lines{"light bulb", VC(12, 0, 0, 0, 1), VC(13, 1, 0.5f, 0.25f, 40)} +
-           stage(pointVolume, false) + kAdditive +
+           stage("bulb", pointVolume, false) + kAdditive +
            Lines{VC(11, -1, -2, -3, 1), "wall POINTOPAQUEPASS 0"} +
            Lines{"light spot", VC(12, 0, 0, 1, 1), VC(13, 1, 0.5f, 0.25f, 40),
                  VC(14, outer, inner, 1.5f, 1.0f / (inner - outer))} +
-           stage(pointVolume, false) + kAdditive +
+           stage("spot", pointVolume, false) + kAdditive +
            Lines{VC(11, 5, 6, 7, 1), VC(12, 0, 0, 1, 1), "wall POINTOPAQUEPASS 0"} +
            Lines{S(STENCIL, 0)};
   }
-  static Lines NoStage(const std::string&, bool) { return {}; }
+  static Lines NoStage(const std::string&, const std::string&, bool) { return {}; }
 
   EngineContextScope context;
   CRecordingEngineLog log;
@@ -189,10 +215,12 @@ class BuiltInPassesTest : public testing::Test {
 };
 
 TEST_F(BuiltInPassesTest, PerPixelFramesOfEveryProfileOnBothStencilPaths) {
-  const auto twoSidedStage = [](const std::string& volume, bool) {
+  const auto twoSidedStage = [](const std::string&, const std::string& volume, bool) {
     return TwoSidedDepthFail(volume);
   };
-  const auto oneSidedStage = [](const std::string& volume, bool) { return OneSided(volume); };
+  const auto oneSidedStage = [](const std::string&, const std::string& volume, bool) {
+    return OneSided(volume);
+  };
   struct Case {
     UINT profile;
     DWORD scheme;
@@ -204,7 +232,7 @@ TEST_F(BuiltInPassesTest, PerPixelFramesOfEveryProfileOnBothStencilPaths) {
       {10, ZK_SCHEME_GEFORCE3, PixelLighting(false, NoStage), INVSRCALPHA},
       {11, ZK_SCHEME_GEFORCE6800, PixelLighting(true, twoSidedStage), INVSRCALPHA},
       {11, ZK_SCHEME_RADEON8500, PixelLighting(false, oneSidedStage), INVSRCALPHA},
-      {12, ZK_SCHEME_RADEON9700, PixelLighting(true, NoStage), ONE},
+      {12, ZK_SCHEME_RADEON9700, PixelLighting(true, MapStageOfEachLight), ONE},
       {13, ZK_SCHEME_GEFORCE2, PixelLighting(false, NoStage), ONE},
   };
   CPerPixelPass pass(&renderer, nullptr, &log);
@@ -215,6 +243,8 @@ TEST_F(BuiltInPassesTest, PerPixelFramesOfEveryProfileOnBothStencilPaths) {
     EXPECT_EQ(calls, LayDepth() + PixelAmbient() + c.lighting + Lines{"sprite 0"} +
                          Transparency(c.destination))
         << "profile " << c.profile << " scheme " << c.scheme;
+    // Each map stage puts back the states it changed.
+    EXPECT_EQ(renderer.saves, renderer.loads) << "profile " << c.profile;
   }
   Lines& calls = Calls();
   EXPECT_EQ(pass.Render(scene, 2), 0u);
@@ -224,10 +254,12 @@ TEST_F(BuiltInPassesTest, PerPixelFramesOfEveryProfileOnBothStencilPaths) {
 TEST_F(BuiltInPassesTest, PerVertexFramesOnBothStencilPaths) {
   // On two-sided stencil the directional light counts depth passes and lets STENCILPASS go back
   // to KEEP, the point and spot lights count depth failures.
-  const auto twoSidedStage = [](const std::string& volume, bool directional) {
+  const auto twoSidedStage = [](const std::string&, const std::string& volume, bool directional) {
     return TwoSided(volume, directional);
   };
-  const auto oneSidedStage = [](const std::string& volume, bool) { return OneSided(volume); };
+  const auto oneSidedStage = [](const std::string&, const std::string& volume, bool) {
+    return OneSided(volume);
+  };
   struct Case {
     UINT profile;
     DWORD scheme;
@@ -278,7 +310,9 @@ TEST_F(BuiltInPassesTest, NamesDispatchExactlyAndByProfile) {
 
 TEST_F(BuiltInPassesTest, ReflectionPassKeepsTheStencilStageOnlyWithShadows2InProfile11) {
   Scheme(ZK_SCHEME_RADEON9700);
-  const auto stage = [](const std::string& volume, bool) { return TwoSidedDepthFail(volume); };
+  const auto stage = [](const std::string&, const std::string& volume, bool) {
+    return TwoSidedDepthFail(volume);
+  };
   const Lines withStage = LayDepth() + PixelAmbient() + PixelLighting(true, stage) +
                           Lines{"sprite 0"} + Transparency(INVSRCALPHA);
   const Lines withoutStage = LayDepth() + PixelAmbient() + PixelLighting(true, NoStage) +
@@ -354,6 +388,39 @@ TEST_F(BuiltInPassesTest, AShadowedProfileRunsTheStencilStageForALightWithoutVol
                     kAdditive +
                     Lines{VC(12, 0, -1, 0, 1), PC(5, 0, -1, 0, 1), "wall DIRECTIONALOPAQUEPASS 0",
                           S(STENCIL, 0)}));
+}
+
+// Profile 12 leaves a light's pixels unmasked (the stencil test off, so that no other light's
+// mask applies) when nothing casts, when it gets no map, or when its map cannot be drawn to;
+// what it took goes back and the states are put back.
+TEST_F(BuiltInPassesTest, AShadowMapProfileLightsUnmaskedWithoutCastersOrAMap) {
+  scene.visibleLights = {&sun};
+  Scheme(ZK_SCHEME_RADEON9700);
+  const Lines head = kCamera15 + Lines{S(ZWRITE, 0)} + kAdditive + Lines{"light sun"};
+  const Lines tail = kAdditive + Lines{VC(12, 0, -1, 0, 1), PC(5, 0, -1, 0, 1),
+                                       "wall DIRECTIONALOPAQUEPASS 0", S(STENCIL, 0)};
+  const Lines undrawable = {"map sun taken", S(ZENABLE, 1), S(ZWRITE, 1), S(ZFUNC, LESSEQUAL),
+                            S(BLEND, 0),     S(STENCIL, 0), S(COLORWRITE, 15), "map sun face 0",
+                            "map sun end",   "map sun given back", S(STENCIL, 0)};
+  struct Case {
+    const char* name;
+    bool casters;
+    UINT faces, failingFace;
+    Lines stage;
+  };
+  const Case cases[] = {{"no casters", false, 1, 99, {S(STENCIL, 0)}},
+                        {"no map", true, 0, 99, {S(STENCIL, 0)}},
+                        {"map not drawable", true, 1, 0, undrawable}};
+  CPerPixelPass pass(&renderer, nullptr, &log);
+  for (const Case& c : cases) {
+    sun.volumes = c.casters ? std::vector<Mesh*>{&wall} : std::vector<Mesh*>{};
+    sun.mapFaces = c.faces;
+    sun.failingFace = c.failingFace;
+    Lines& calls = Calls();
+    pass.LightingPass(scene, 12);
+    EXPECT_EQ(calls, head + c.stage + tail) << c.name;
+    EXPECT_EQ(renderer.saves, renderer.loads) << c.name;
+  }
 }
 
 TEST_F(BuiltInPassesTest, ASpotLightWithEqualConesGetsAFiniteFactor) {

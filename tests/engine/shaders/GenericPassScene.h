@@ -2,6 +2,7 @@
 // A scene that the coded rendering path draws on a renderer with all its real banks: textured
 // cubes in front of a camera at the origin looking down +Z, one white distant light shining
 // along +Z, and the scene's ambient colour. Shared by the pixel tests and the benchmark.
+#include <utility>
 #include <vector>
 
 #include "FakeMeshBoundVolume.h"
@@ -18,10 +19,12 @@
 
 class GenericPassScene {
  public:
-  // Drawn on a back buffer of `width` x `height`, the test device's size unless given.
+  // Drawn on a back buffer of `width` x `height`, the test device's size unless given, with the
+  // render targets described (RealBanksBench).
   explicit GenericPassScene(ZkTestD3DBackend backend, UINT width = CD3DTestDevice::kWidth,
-                            UINT height = CD3DTestDevice::kHeight)
-      : banks(backend, width, height) {
+                            UINT height = CD3DTestDevice::kHeight,
+                            std::vector<ConfigureGFXSurface> renderTargets = {})
+      : banks(backend, width, height, std::move(renderTargets)) {
     CD3D9Renderer& renderer = banks.Renderer();
     banks.bench.context->ports.surfaceFactory.Set(&surfaces);
     banks.bench.context->ports.meshSpatial.Set(&spatial);

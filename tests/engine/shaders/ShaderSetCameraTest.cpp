@@ -112,6 +112,29 @@ TEST_F(ShaderSetCameraTest, CubeFacesReuseOneCameraPerLightAndDefaultBringsTheSc
   EXPECT_EQ(CameraOf(second), cameras[1]);
 }
 
+// The passes drawn through a light's camera ask for its view at their own frame; the camera,
+// which follows no motion of its own, keeps the placement the command gave it, frame after frame.
+TEST_F(ShaderSetCameraTest, ALightCameraKeepsItsPlacementWhenAskedAtAFrame) {
+  CLight* lamp = AddLight("lamp", LIGHT_POINT);
+  lamp->SetPosition(CVector3(1.0f, 2.0f, 3.0f));
+  lamp->PrepareMatrices(0.0f);
+  lamp->UpdateHierarchy(0.0f);
+  SceneShader(Pass("P", "FOREACH POINTLIGHT\nSETCAMERA CURRENT_LIGHT_CUBE_POSITIVE_Z\nENDFOR\n"));
+  for (float frame : {0.0f, 5.0f}) {
+    RunScene();
+    CCamera* camera = CameraOf(lamp);
+    ASSERT_NE(camera, nullptr);
+    const CMatrix view = *camera->GetWorld2CameraMatrix(frame);
+    // The lamp sits at the eye, a point ahead of it along +z straight ahead.
+    const CVector3 eye = CVector3(1.0f, 2.0f, 3.0f) * view;
+    const CVector3 ahead = CVector3(1.0f, 2.0f, 7.0f) * view;
+    EXPECT_NEAR(eye.Length(), 0.0f, 1e-4f) << frame;
+    EXPECT_NEAR(ahead.x, 0.0f, 1e-4f) << frame;
+    EXPECT_NEAR(ahead.y, 0.0f, 1e-4f) << frame;
+    EXPECT_NEAR(ahead.z, 4.0f, 1e-4f) << frame;
+  }
+}
+
 TEST_F(ShaderSetCameraTest, AMeshCameraLooksFromTheMeshAlongTheCubeAxis) {
   CMesh* mesh = AddMesh("ball");
   SceneShader(Pass("P", "FOREACH MESH\nSETCAMERA CURRENT_MESH_CUBE_NEGATIVE_Y\nENDFOR\n"));
