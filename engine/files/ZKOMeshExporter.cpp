@@ -318,7 +318,7 @@ bool CZKOMeshExporter::ReadSRFN(CMesh* mesh, CChunkReader& in) {
     }
     auto* surface = dynamic_cast<CSurface*>(mesh->CreateSurface());
     if (surface == nullptr) {
-      LogInfo(__LINE__, "ERROR - Mesh::SURF, Can't Allocate Memory For Surface: %s\n",
+      LogInfo(__LINE__, "ERROR - Mesh::SURF, Can't Allocate Memory For Surfaces: %s\n",
               mesh->GetName());
       return false;
     }

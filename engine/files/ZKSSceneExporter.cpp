@@ -236,9 +236,9 @@ bool CZKSSceneExporter::LoadScene(CScene** sceneOut, const char* path, UINT load
     LogError(__LINE__, "ERROR! - Scene %s, Can't Built Hierarchy\n", path);
     return false;
   }
-  // A scene without a camera has no targets to aim: that is no failure.
+  // A scene without a camera has no targets to aim: logged, but no failure.
   if (scene->ResolveCameraTargets() == 0)
-    LogError(__LINE__, "WARNING!!! - Scene %s Has No Camera\n", path);
+    LogError(__LINE__, "ERROR! - Scene %s, Can't Get Cameras' Targets\n", path);
   if (scene->ResolveLightTargets() == 0) {
     LogError(__LINE__, "ERROR! - Scene %s, Can't Get Lights' Targets\n", path);
     return false;

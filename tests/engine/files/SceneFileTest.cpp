@@ -392,7 +392,8 @@ TEST_F(SceneFileTest, SceneWithoutCameraLoadsAndSaysSo) {
   EXPECT_EQ(loaded->GetActiveCamera(), nullptr);
   EXPECT_EQ(loaded->GetNumberOfNullObjects(), 1u);
   EXPECT_EQ(loaded->GetFogType(), 0u);  // no "FOGG" for a fog type other than 3
-  EXPECT_NE(Errors().find("WARNING!!! - Scene level.zks Has No Camera\n"), std::string::npos);
+  EXPECT_NE(Errors().find("ERROR! - Scene level.zks, Can't Get Cameras' Targets\n"),
+            std::string::npos);
 }
 
 TEST_F(SceneFileTest, Zks6HeaderReadsLikeZks5) {
