@@ -17,6 +17,7 @@
 #include "scene/Motion.h"
 #include "scene/Scene.h"
 #include "shaders/Shader.h"
+#include "shaders/MirrorPlane.h"
 #include "shaders/ShaderLibrary.h"
 #include "shaders/ShaderPass.h"
 
@@ -45,6 +46,7 @@ constexpr ModeWord kModeWords[] = {
     {"CURRENT_MESH_CUBE_NEGATIVE_X", 13},
     {"CURRENT_MESH_CUBE_NEGATIVE_Y", 14},
     {"CURRENT_MESH_CUBE_NEGATIVE_Z", 15},
+    {"CURRENT_MESH_MIRROR", CShaderProgramSetCamera::kMeshMirror},
     {"CURRENT_LIGHT", CShaderProgramSetCamera::kCurrentLight},
 };
 
@@ -133,15 +135,55 @@ UINT CShaderProgramSetCamera::FromMesh(CScene* scene) {
     if (camera == nullptr) return 0;
     mesh->SetCamera(camera);
   }
+  if (m_dwMode == kMeshMirror) {
+    Mirror(scene, mesh, camera);
+    return 1;
+  }
   CVector3 eye;
   mesh->GetPosition(&eye, 0);
   Place(scene, camera, eye, CubeTarget(eye, m_dwMode - kMeshCubeFirst), 1.0f, 0.0f);
   return 1;
 }
 
+void CShaderProgramSetCamera::Mirror(CScene* scene, CMesh* mesh, CCamera* camera) {
+  CCamera* viewer = scene->GetActiveCameraObject();
+  // The eye where the camera's placement puts it: its position vector is kept by the hierarchy
+  // pass only, not by a camera placed with LookAt.
+  const CVector3 eye = viewer != nullptr ? CVector3() * *viewer->GetCurrentMatrix() : CVector3();
+  CMirrorPlane plane;
+  if (viewer == nullptr ||
+      !CMirrorPlane::Find(*mesh, eye, m_pPass->GetShader()->GetRunValue(), &plane)) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "WARNING! - SetCamera Mirror Without An Active Camera Or A Mirror Plane Does Nothing\n");
+    return;
+  }
+  // The mirror shows what the active camera would see through it, so its camera keeps that
+  // camera's lens (a square target then holds the whole view, stretched).
+  const CVector3 ahead = eye + *viewer->GetDirectionVector();
+  const float zoom = viewer->GetZoomEnvelope(0)->GetValue();
+  camera->SetScreenSize(viewer->GetXScreenCoordinate(), viewer->GetYScreenCoordinate());
+  camera->SetAspect(viewer->GetAspect());
+  camera->SetNearClipPlane(viewer->GetNearClipPlane());
+  camera->SetFarClipPlane(viewer->GetFarClipPlane());
+  camera->GetZoomEnvelope(0)->SetValue(zoom);
+  CVector3 mirroredEye = plane.Reflect(eye), mirroredAhead = plane.Reflect(ahead);
+  camera->LookAt(&mirroredEye, &mirroredAhead, 0.0f);
+  plane.ClipProjection(*camera->GetCurrentWorld2CameraMatrix(), camera->GetProjectionMatrix());
+  camera->ClearVisibleLights();
+  camera->ClearVisibleMeshes();
+  scene->UpdateVisibility(camera, 1);
+}
+
 CCamera* CShaderProgramSetCamera::MakeCamera(CWorldObject* object, const char* failure) {
   auto* camera = new (std::nothrow) CCamera(m_pRenderer, m_pLog, object->GetOwnerScene());
-  if (camera == nullptr) LogTo(m_pLog, kSource, CEngineLog::kLevelError, "%s", failure);
+  if (camera == nullptr) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError, "%s", failure);
+    return nullptr;
+  }
+  // Only this command places the camera, and no matrix pass prepares it: its hierarchy pass is
+  // run once now, so that the first reading of its matrices (the value sources read them at the
+  // shader's frame) does not place it anew from its empty motion.
+  camera->UpdateHierarchy(0.0f);
   return camera;
 }
 
@@ -177,7 +219,9 @@ void CShaderProgramSetCamera::Place(CScene* scene, CCamera* camera, CVector3 eye
                                     float zoom, float bank) {
   float width = 0.0f, height = 0.0f;
   ScreenSize(&width, &height);
+  // A target is drawn whole, so the lens takes the target's shape, not the letterboxed screen's.
   camera->SetScreenSize(width, height);
+  camera->SetAspect(height / width);
   camera->GetZoomEnvelope(0)->SetValue(zoom);
   camera->LookAt(&eye, &target, bank);
   camera->ClearVisibleLights();
