@@ -1,7 +1,8 @@
 #pragma once
-// A renderer that has built every bank of its own (the render targets aside), sprites and effect
-// files included, on the back end chosen: what the game, the scene graph, the spatial
-// structures and the scripts reach through it. The dynamic buffers can be read back.
+// A renderer that has built every bank of its own (the render targets too when the test describes
+// some), sprites and effect files included, on the back end chosen: what the game, the scene
+// graph, the spatial structures and the scripts reach through it. The dynamic buffers can be
+// read back.
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -9,19 +10,34 @@
 #include "RendererTestBench.h"
 #include "d3d/EffectFiles.h"
 #include "d3d/IndexBufferBankInterface.h"
+#include "d3d/RenderTargetBank.h"
 #include "d3d/SpriteBank.h"
 
 class RealBanksBench {
  public:
-  // The back buffer is `width` x `height`, the test device's size unless given.
+  // One render-target description of a rendering profile: `count` targets of the description
+  // list `list` (in the device settings' order), `format` an engine format code, `size` the
+  // side of a square target or the edge of a cube.
+  struct Targets {
+    int list;
+    WORD count;
+    DWORD format;
+    WORD size;
+  };
+
+  // The back buffer is `width` x `height`, the test device's size unless given. With `targets`
+  // the renderer builds its own render-target bank from them, else it has the recording one.
   explicit RealBanksBench(ZkTestD3DBackend backend = ZK_D3D_BACKEND_NULL,
                           UINT width = CD3DTestDevice::kWidth,
-                          UINT height = CD3DTestDevice::kHeight)
+                          UINT height = CD3DTestDevice::kHeight,
+                          const std::vector<Targets>& targets = {})
       : bench(backend, ShaderModel3Card(), 2, false) {
     CD3D9Renderer::Banks banks;
-    banks.pRenderTargets = &bench.renderTargets;
+    if (targets.empty()) banks.pRenderTargets = &bench.renderTargets;
     bench.renderer->SetBanks(banks);
-    bench.CreateDevice(RendererTestBench::WindowedSettings(2, width, height));
+    DeviceSettings settings = RendererTestBench::WindowedSettings(2, width, height);
+    for (const Targets& t : targets) Describe(settings, t);
+    bench.CreateDevice(settings);
     // The bench's fake banks are not the renderer's here.
     bench.ReleaseFakeDynamicBuffers();
   }
@@ -61,6 +77,24 @@ class RealBanksBench {
     return out;
   }
 
+  // The device settings point into these for the renderer's life (so they are made first).
+  std::deque<RenderTargetDescription> descriptions;
   RendererTestBench bench;
   std::deque<SurfaceTexture> slots;
+
+ private:
+  void Describe(DeviceSettings& settings, const Targets& t) {
+    SurfaceDescriptorList& list = settings.Descriptors[t.list];
+    if (list.dwCount == SurfaceDescriptorList::kCapacity) return;
+    const DWORD kind = DeviceSettings::kDescriptorKinds[t.list];
+    const bool cube = kind == SURFACE_KIND_CUBE || kind == SURFACE_KIND_FLOAT_CUBE;
+    RenderTargetDescription& d = descriptions.emplace_back();
+    d = {t.format,
+         kind,
+         t.count,
+         WORD(cube ? 0 : t.size),
+         WORD(cube ? 0 : t.size),
+         WORD(cube ? t.size : 0)};
+    list.pDescriptors[list.dwCount++] = &d;
+  }
 };
