@@ -3,6 +3,8 @@
 // the files read from the packed shader archive, against the same draws issued straight to the
 // platform device (the same programs, buffers, textures, constants and state changes: laying
 // depth, ambient, the light's stencil stage and its lit pass), on the GL back end offscreen.
+// Then the files' effects: their test scene with every effect on against the same scene with the
+// settings that turn them off at 0, and with one setting on at a time.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,8 +14,11 @@
 #include <vector>
 
 #include "BareBoxBuffers.h"
+#include "EffectsTestScene.h"
 #include "GenericPassScene.h"
 #include "RecordingAllocator.h"
+#include "core/SettingEntry.h"
+#include "core/Settings.h"
 #include "d3dx9.h"
 #include "shaders/PerPixelPass.h"
 #include "shaders/ShaderLibrary.h"
@@ -264,5 +269,103 @@ void BareDraws(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * scene.meshes.size());
 }
 BENCHMARK(BareDraws)->Unit(benchmark::kMillisecond);
+
+// The effects' test scene in profile 10 at 640 x 480, with the render targets of the game's
+// Radeon9700 preset (a 256 square and a 256 cube), the files from the packed archive: a mirror
+// floor and boxes on it under the sun and a lamp, with the glass block, the pane and the sign.
+// Bits of `on`: 1 "reflections", 2 "refractions", 4 "shaders_force_full_effects"; a setting
+// whose bit is clear is at 0 when the meshes take their shaders.
+class EffectsScene {
+ public:
+  explicit EffectsScene(int on) {
+    CEngineContext& context = *GetEngineContext();
+    context.pVirtualFileSystem = &vfs;
+    context.pSettings = &settings;
+    const char* names[] = {"reflections", "refractions", "shaders_force_full_effects"};
+    for (int bit = 0; bit < 3; ++bit) settings.AddSetting(names[bit])->SetInt((on >> bit) & 1);
+    vfs.AddVirtualDisk(ZK_SHADER_ARCHIVE, 1, 0, 0, nullptr);
+    library = std::make_unique<CShaderLibrary>(&world.banks.Renderer(), &world.banks.bench.log,
+                                               ZK_SCHEME_RADEON9700, 0, "no-loose-shaders");
+    context.ports.meshShaders.Set(library.get());
+    context.ports.surfaceShaders.Set(library.get());
+    context.ports.lightSpatial.Set(&lightVolumes);
+    world.scene->SetLightingModel(2);
+    world.scene->SetShadowMode(kProfile);
+    world.scene->SetAmbientColor(0x202020);
+    CVector3 eye(0.0f, 4.0f, 3.0f), target(0.0f, -1.0f, 9.0f);
+    world.camera->LookAt(&eye, &target, 0.0f);
+    world.camera->CalculateProjectionMatrix(0.5f, 1000.0f, 0.75f);
+    CLight& sun = *world.light;
+    sun.SetType(LIGHT_DISTANT);
+    sun.SetRotation(CVector3(0.6f, 1.0f, 0.0f));
+    sun.PrepareMatrices(0.0f);
+    sun.UpdateHierarchy(0.0f);
+    CMesh* floor = world.AddBox("floor", CVector3(0.0f, -4.0f, 9.0f), 3.0f,
+                                world.SolidTexture("white", 0xFFFFFFFF));
+    effects_scene::MirrorFloor(world, floor);
+    Shade(floor);
+    CTextureInterface* grey = world.SolidTexture("grey", 0xFF808080);
+    for (UINT i = 0; i < 12; ++i)
+      Shade(world.AddBox(("box" + std::to_string(i)).c_str(),
+                         CVector3(-1.5f + 1.0f * (i % 4), -0.7f, 8.5f + 1.0f * (i / 4)), 0.3f,
+                         grey));
+    for (CMesh* mesh : effects_scene::AddEffects(world)) Shade(mesh);
+    passes = std::make_unique<CPerPixelPass>(&world.banks.Renderer(), library.get(),
+                                             &world.banks.bench.log);
+    // The meshes' calls draw the scene again through it.
+    context.pPerPixelPass = passes.get();
+  }
+  ~EffectsScene() {
+    CEngineContext& context = *GetEngineContext();
+    context.pPerPixelPass = nullptr;
+    context.ports.meshShaders.Reset();
+    context.ports.surfaceShaders.Reset();
+    context.pSettings = nullptr;
+  }
+
+  void DrawFrame() {
+    CD3D9Renderer& renderer = world.banks.Renderer();
+    renderer.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL | ZK_CLEAR_NO_FRAME_LIMIT,
+                   0);
+    renderer.BeginRendering();
+    world.scene->SetActiveCamera(0);
+    passes->Render(world.scene, kProfile);
+    renderer.EndRendering();
+    renderer.Flip(nullptr, 0);
+  }
+
+  static constexpr UINT kProfile = 10;
+  GenericPassScene world{ZK_D3D_BACKEND_GL, 640, 480,
+                         {{1, SURFACE_KIND_RECTANGLE, 1, 256, 256, 0},
+                          {1, SURFACE_KIND_CUBE, 1, 0, 0, 256}}};
+  CSettings settings;
+  CLightSpatialServices lightVolumes{&world.banks.bench.log};
+  CRecordingAllocator allocator;
+  CVirtualFileSystem vfs{&world.banks.bench.log, &allocator, nullptr};
+  std::unique_ptr<CShaderLibrary> library;
+  std::unique_ptr<CPerPixelPass> passes;
+
+ private:
+  void Shade(CMesh* mesh) {
+    library->ApplyDefaultShaderForMesh(mesh);
+    library->ApplyDefaultShaderForSurface(effects_scene::SurfaceOf(mesh));
+    mesh->CreateVertexBuffers();
+  }
+};
+
+// The first frame, which compiles the back end's programs, is drawn before timing starts.
+void EffectsFrame(benchmark::State& state) {
+  EffectsScene scene(static_cast<int>(state.range(0)));
+  scene.DrawFrame();
+  for (auto _ : state) scene.DrawFrame();
+}
+BENCHMARK(EffectsFrame)
+    ->ArgName("on")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(7)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -855,8 +855,12 @@ void CD3D9Renderer::RestoreStates(StackedState state, const void* saved) {
         if (words[i] != CD3D9StateCache::kNoValue) SetRenderState(i, words[i]);
       break;
     case kViewportState:
-      memcpy(&m_Viewport, saved, sizeof m_Viewport);
-      SetViewport();
+      // The device keeps the viewport a render target set while the record stood unchanged: a
+      // pass run into a target must not get the screen's viewport back from the record.
+      if (memcmp(&m_Viewport, saved, sizeof m_Viewport) != 0) {
+        memcpy(&m_Viewport, saved, sizeof m_Viewport);
+        SetViewport();
+      }
       break;
     case kVertexConstants:
     case kPixelConstants:
@@ -867,6 +871,9 @@ void CD3D9Renderer::RestoreStates(StackedState state, const void* saved) {
         else
           SetPixelShaderConstantF(r, registers + r * 4, 1);
       }
+      // The material bank skips a material it set last; the registers it loaded for it may have
+      // just been given other values back.
+      if (state == kPixelConstants && m_Banks.pMaterials) m_Banks.pMaterials->OnDeviceLost();
       break;
     case kTextureStageStates:
     case kSamplerStates:

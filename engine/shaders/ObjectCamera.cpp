@@ -75,15 +75,21 @@ void CObjectCamera::ScreenSize(float* width, float* height) {
   *height = static_cast<float>(h);
 }
 
-void CObjectCamera::Place(CScene* scene, CCamera* camera, const CVector3& eye,
-                          const CVector3& target, float zoom, float bank, UINT refresh) {
+void CObjectCamera::Settle(CCamera* camera) {
   // The camera follows no motion of its own and no scene's matrix pass reaches it: its
   // hierarchy update runs once, before its first placement, so that the view it is asked for at
   // a frame afterwards (the passes ask at theirs) is the one placed, not one made of its motion.
   if (camera->GetFrame() == -1.0f) camera->UpdateHierarchy(0.0f);
+}
+
+void CObjectCamera::Place(CScene* scene, CCamera* camera, const CVector3& eye,
+                          const CVector3& target, float zoom, float bank, UINT refresh) {
+  Settle(camera);
   float width = 0.0f, height = 0.0f;
   ScreenSize(&width, &height);
+  // A target is drawn whole, so the lens takes the target's shape, not the letterboxed screen's.
   camera->SetScreenSize(width, height);
+  camera->SetAspect(height / width);
   camera->GetZoomEnvelope(0)->SetValue(zoom);
   CVector3 from = eye, to = target;
   camera->LookAt(&from, &to, bank);

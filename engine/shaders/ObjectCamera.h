@@ -26,6 +26,8 @@ class CObjectCamera {
   // for it; 0 only sets the view and projection, leaving the lists as they are.
   void Place(CScene* scene, CCamera* camera, const CVector3& eye, const CVector3& target,
              float zoom, float bank, UINT refresh);
+  // Readies a camera that only the shading language places for its first placement.
+  static void Settle(CCamera* camera);
   // The point one unit from `eye` along the cube direction (0 +x, 1 +y, 2 +z, 3 -x, 4 -y, 5 -z).
   static CVector3 CubeTarget(const CVector3& eye, UINT direction);
 

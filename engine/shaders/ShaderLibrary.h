@@ -47,6 +47,8 @@ class CShaderLibrary final : public CMeshShaderLibrary,
   // Recompiles the first bank shader of that file name; 0 when there is none or it failed.
   UINT UpdateShader(const char* fileName);
   UINT IsNestedMesh(CMesh* mesh);
+  // How many meshes are running a CALL now: above 0 while a mesh's call draws the scene again.
+  UINT GetNumberOfNestedMeshes() const { return m_dwNestedMeshes; }
 
   UINT GetNumberOfPasses(CShader* shader) override;
   ShaderStreamBinding* GetStreamBindings(CShader* shader, UINT pass, UINT* count) override;

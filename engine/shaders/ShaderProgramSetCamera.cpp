@@ -11,6 +11,7 @@
 #include "scene/Motion.h"
 #include "scene/Scene.h"
 #include "shaders/ObjectCamera.h"
+#include "shaders/MirrorPlane.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderLibrary.h"
 #include "shaders/ShaderPass.h"
@@ -40,6 +41,7 @@ constexpr ModeWord kModeWords[] = {
     {"CURRENT_MESH_CUBE_NEGATIVE_X", 13},
     {"CURRENT_MESH_CUBE_NEGATIVE_Y", 14},
     {"CURRENT_MESH_CUBE_NEGATIVE_Z", 15},
+    {"CURRENT_MESH_MIRROR", CShaderProgramSetCamera::kMeshMirror},
     {"CURRENT_LIGHT", CShaderProgramSetCamera::kCurrentLight},
 };
 
@@ -114,9 +116,43 @@ UINT CShaderProgramSetCamera::FromMesh(CScene* scene) {
   CObjectCamera cameras(m_pRenderer, m_pLog);
   CCamera* camera = cameras.ForMesh(mesh);
   if (camera == nullptr) return 0;
+  if (m_dwMode == kMeshMirror) {
+    Mirror(scene, mesh, camera);
+    return 1;
+  }
   CVector3 eye;
   mesh->GetPosition(&eye, 0);
   cameras.Place(scene, camera, eye, CObjectCamera::CubeTarget(eye, m_dwMode - kMeshCubeFirst),
                 1.0f, 0.0f, 1);
   return 1;
+}
+
+void CShaderProgramSetCamera::Mirror(CScene* scene, CMesh* mesh, CCamera* camera) {
+  CCamera* viewer = scene->GetActiveCameraObject();
+  // The eye where the camera's placement puts it: its position vector is kept by the hierarchy
+  // pass only, not by a camera placed with LookAt.
+  const CVector3 eye = viewer != nullptr ? CVector3() * *viewer->GetCurrentMatrix() : CVector3();
+  CMirrorPlane plane;
+  if (viewer == nullptr ||
+      !CMirrorPlane::Find(*mesh, eye, m_pPass->GetShader()->GetRunValue(), &plane)) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "WARNING! - SetCamera Mirror Without An Active Camera Or A Mirror Plane Does Nothing\n");
+    return;
+  }
+  // The mirror shows what the active camera would see through it, so its camera keeps that
+  // camera's lens (a square target then holds the whole view, stretched).
+  const CVector3 ahead = eye + *viewer->GetDirectionVector();
+  CObjectCamera::Settle(camera);
+  const float zoom = viewer->GetZoomEnvelope(0)->GetValue();
+  camera->SetScreenSize(viewer->GetXScreenCoordinate(), viewer->GetYScreenCoordinate());
+  camera->SetAspect(viewer->GetAspect());
+  camera->SetNearClipPlane(viewer->GetNearClipPlane());
+  camera->SetFarClipPlane(viewer->GetFarClipPlane());
+  camera->GetZoomEnvelope(0)->SetValue(zoom);
+  CVector3 mirroredEye = plane.Reflect(eye), mirroredAhead = plane.Reflect(ahead);
+  camera->LookAt(&mirroredEye, &mirroredAhead, 0.0f);
+  plane.ClipProjection(*camera->GetCurrentWorld2CameraMatrix(), camera->GetProjectionMatrix());
+  camera->ClearVisibleLights();
+  camera->ClearVisibleMeshes();
+  scene->UpdateVisibility(camera, 1);
 }

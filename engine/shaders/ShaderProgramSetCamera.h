@@ -1,13 +1,15 @@
 #pragma once
 // SETCAMERA mode: renders the scene from the current light (along its direction, its cone as the
-// field of view), from the current light or mesh towards one of the six cube directions, or with
-// DEFAULT from the scene's own camera again. A light or mesh gets its camera the first time and
-// keeps it.
+// field of view), from the current light or mesh towards one of the six cube directions, from the
+// active camera's mirror image in the current mesh's plane (CURRENT_MESH_MIRROR), or with DEFAULT
+// from the scene's own camera again. A light or mesh gets its camera the first time and keeps it.
 #include "shaders/ShaderLine.h"
 #include "shaders/ShaderLineTable.h"
 
+class CCamera;
 class CEngineLog;
 class CEngineRenderer;
+class CMesh;
 class CScene;
 class CShaderPass;
 
@@ -20,6 +22,7 @@ class CShaderProgramSetCamera final : public CShaderLine {
     kLightCubeLast = 8,
     kMeshCubeFirst = 10,
     kMeshCubeLast = 15,
+    kMeshMirror = 16,
   };
 
   explicit CShaderProgramSetCamera(const ShaderLineArguments& arguments);
@@ -35,6 +38,8 @@ class CShaderProgramSetCamera final : public CShaderLine {
  private:
   UINT FromLight(CScene* scene);
   UINT FromMesh(CScene* scene);
+  // The active camera seen in the mesh's mirror: the same lens, reflected through the plane.
+  void Mirror(CScene* scene, CMesh* mesh, CCamera* camera);
 
   CShaderPass* m_pPass;
   CEngineRenderer* m_pRenderer;

@@ -25,6 +25,7 @@
 #include "scene/Surface.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderFileLines.h"
+#include "shaders/ShaderLibrary.h"
 #include "shaders/ShaderPass.h"
 
 namespace {
@@ -58,7 +59,7 @@ constexpr ValueName kSystemValues[] = {
     {"TSHADOWMASK", 2, Rule::kTexture},        {"TATTENUATIONXY", 3, Rule::kTexture},
     {"TATTENUATIONZ", 4, Rule::kTexture},      {"TCUBENORMALIZER", 5, Rule::kTexture},
     {"TNDOTHPOWKLOOKUP", 6, Rule::kTexture},   {"TFRESNELTERMLOOKUP", 8, Rule::kTexture},
-    {"FTIMER", 20, Rule::kFloat},
+    {"FTIMER", 20, Rule::kFloat},              {"DWNESTEDMESHES", 21, Rule::kDword},
 };
 
 constexpr ValueName kSceneValues[] = {
@@ -392,6 +393,10 @@ UINT CShaderValueSource::EvaluateSystem() {
     CTimer* timer = GetEngineContext()->pEngineTimer;
     return timer != nullptr && StoreFloat(timer->GetTime());
   }
+  // A mesh that draws the scene into a target of its own (a reflection, the view behind a
+  // refraction) tells the meshes drawn there by this: they must not start drawings of their own.
+  if (m_pValue->wValueID == 21)
+    return StoreDword(m_pPass->GetShader()->GetLibrary()->GetNumberOfNestedMeshes());
   // Value ids 1 to 8 name the bank's system textures in this order.
   static constexpr UINT kSystemTextures[] = {0, 3, 1, 4, 5, 0, 6, 7, 8};
   const WORD id = m_pValue->wValueID;

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr UINT kMaxRenderTargetOutputs = 4;
+// MojoShader's translations carry texture coordinates 0 to 3 in the built-in gl_TexCoord and
+// the others in varyings of their own; the compiled halves must do as they do to pair with them.
+constexpr UINT kBuiltInTexCoords = 4;
 
 bool IsKnownProfile(const std::string& profile, bool* isVertex) {
   static const char* const kVertex[] = {"vs_1_1", "vs_2_0", "vs_2_a", "vs_3_0"};
@@ -131,7 +134,7 @@ bool WrapInputs(spvc_compiler compiler, spvc_resources resources, bool isVertex,
     std::string source;
     if (usage == D3DDECLUSAGE_COLOR && index < 2) {
       source = index == 0 ? "gl_Color" : "gl_SecondaryColor";
-    } else if (usage == D3DDECLUSAGE_TEXCOORD && index < 8) {
+    } else if (usage == D3DDECLUSAGE_TEXCOORD && index < kBuiltInTexCoords) {
       source = "gl_TexCoord[" + std::to_string(index) + "]";
     } else {
       source = VaryingName(usage, index);
@@ -161,7 +164,7 @@ bool WrapVertexOutputs(spvc_compiler compiler, spvc_resources resources, SWrappe
       hasPosition = true;
     } else if (usage == D3DDECLUSAGE_COLOR && index < 2) {
       target = index == 0 ? "gl_FrontColor" : "gl_FrontSecondaryColor";
-    } else if (usage == D3DDECLUSAGE_TEXCOORD && index < 8) {
+    } else if (usage == D3DDECLUSAGE_TEXCOORD && index < kBuiltInTexCoords) {
       target = "gl_TexCoord[" + std::to_string(index) + "]";
     } else if (usage == D3DDECLUSAGE_FOG) {
       wrapper->epilogue += "  gl_FogFragCoord = " + FirstComponent(name, size) + ";\n";

@@ -24,8 +24,8 @@ class RealBanksBench {
                           UINT width = CD3DTestDevice::kWidth,
                           UINT height = CD3DTestDevice::kHeight,
                           std::vector<ConfigureGFXSurface> renderTargets = {})
-      : bench(backend, ShaderModel3Card(), 2, false),
-        targetDescriptions(std::move(renderTargets)) {
+      : targetDescriptions(std::move(renderTargets)),
+        bench(backend, ShaderModel3Card(), 2, false) {
     CD3D9Renderer::Banks banks;
     if (targetDescriptions.empty()) banks.pRenderTargets = &bench.renderTargets;
     bench.renderer->SetBanks(banks);
@@ -79,8 +79,9 @@ class RealBanksBench {
     return out;
   }
 
-  RendererTestBench bench;
-  // The bank keeps pointers to the descriptions and counts what it adds in them.
+  // The bank keeps pointers to the descriptions for the renderer's life and counts what it adds
+  // in them, so they are made before it and go after it.
   std::vector<ConfigureGFXSurface> targetDescriptions;
+  RendererTestBench bench;
   std::deque<SurfaceTexture> slots;
 };

@@ -209,10 +209,11 @@ TEST(RendererStates, LoadingUndoesANestedChangeWithTheDifferencesOnly) {
   renderer.SetScissorTest(&inner);
   bench.ForgetCalls();
 
+  // The viewport record stood unchanged: the device keeps what the nested program set (a render
+  // target's viewport, say).
   ASSERT_EQ(renderer.LoadStates(), 1u);
   EXPECT_EQ(RendererTestBench::Calls(),
             (std::vector<std::string>{"SetScissorRect(0, 0, 32, 32)", Call("SetRenderState", {D3DRS_ALPHAREF, 10}),
-                                      "SetViewport(0, 0, 64, 64)",
                                       Call("SetTextureStageState", {1, D3DTSS_COLOROP, D3DTOP_ADD})}));
   for (const std::string& call : RendererTestBench::Calls())
     EXPECT_EQ(call.find(std::to_string(CD3D9StateCache::kNoValue)), std::string::npos) << call;
@@ -223,6 +224,14 @@ TEST(RendererStates, LoadingUndoesANestedChangeWithTheDifferencesOnly) {
   EXPECT_EQ(device[0], 1.0f);
   bench.device->GetVertexShaderConstantF(6, device, 1);
   EXPECT_EQ(device[0], 2.0f);
+
+  // A record the nested program changed is given back, and reaches the device.
+  ASSERT_EQ(renderer.SaveStates(), 1u);
+  renderer.GetViewport()->Width = 16;
+  bench.ForgetCalls();
+  ASSERT_EQ(renderer.LoadStates(), 1u);
+  EXPECT_EQ(renderer.GetViewport()->Width, 64u);
+  EXPECT_EQ(RendererTestBench::Calls({"SetViewport"}), (std::vector<std::string>{"SetViewport(0, 0, 64, 64)"}));
 }
 
 }  // namespace

@@ -90,27 +90,91 @@ ParameterLists PerVertexChoices(UINT* meshes, UINT* surfaces) {
   return lists;
 }
 
+// The effects a per-pixel surface or mesh can have, each on its own and all together.
+struct Effects {
+  bool materialTexture1 = false, materialTexture2 = false, luminosity = false, refraction = false,
+       fresnel = false, translucency = false, cube = false, plane = false, plain = false;
+};
+
+std::vector<Effects> EffectSets() {
+  std::vector<Effects> sets(11);
+  bool Effects::*const each[] = {&Effects::materialTexture1,
+                                 &Effects::materialTexture2,
+                                 &Effects::luminosity,
+                                 &Effects::refraction,
+                                 &Effects::fresnel,
+                                 &Effects::translucency,
+                                 &Effects::cube,
+                                 &Effects::plane,
+                                 &Effects::plain};
+  for (size_t i = 0; i < std::size(each); ++i) {
+    sets[i].*each[i] = true;
+    sets.back().*each[i] = true;  // the last set has them all
+  }
+  return sets;
+}
+
+void Apply(const Effects& e, MeshShaderFacts* mesh) {
+  mesh->fresnel = e.fresnel;
+  mesh->refraction = e.refraction;
+  mesh->cubeReflection = e.cube;
+  mesh->planeReflection = e.plane;
+  mesh->plainReflection = e.plain;
+}
+
+void Apply(const Effects& e, SurfaceShaderFacts* surface) {
+  surface->materialTexture1 = e.materialTexture1;
+  surface->materialTexture2 = e.materialTexture2;
+  surface->luminosity = e.luminosity;
+  surface->refraction = e.refraction;
+  surface->fresnel = e.fresnel;
+  surface->translucency = e.translucency;
+  surface->cubeReflection = e.cube;
+  surface->planeReflection = e.plane;
+  surface->plainReflection = e.plain;
+}
+
 // What the default assignment can give the per-pixel files of lighting model 2 (shadow volumes)
-// or 3 (shadow maps). The effects no file tests (material textures, luminosity, refraction,
-// Fresnel, translucency, reflections) go on and off together: they only lengthen the list.
+// or 3 (shadow maps): every combination of the plain facts without effects, and each set of
+// effects on the shapes that choose the programs (texture coordinates, normal map, transparent
+// or opaque, bones).
 ParameterLists PerPixelChoices(UINT lightingModel) {
   ParameterLists lists;
-  EachCombination(9, [&](const std::vector<bool>& f) {
+  const auto add = [&](const DefaultShader& chosen) {
+    if (!chosen.file.empty()) lists[chosen.file].insert(chosen.parameters);
+  };
+  EachCombination(8, [&](const std::vector<bool>& f) {
     MeshShaderFacts mesh = CommonMeshFacts(f);
     mesh.allNormal = f[7];
-    mesh.fresnel = mesh.refraction = mesh.cubeReflection = mesh.planeReflection =
-        mesh.plainReflection = f[8];
-    const DefaultShader chosen = CDefaultShaderChoice::ForMesh(lightingModel, mesh, {});
-    if (!chosen.file.empty()) lists[chosen.file].insert(chosen.parameters);
+    add(CDefaultShaderChoice::ForMesh(lightingModel, mesh, {}));
   });
-  EachCombination(9, [&](const std::vector<bool>& f) {
+  EachCombination(8, [&](const std::vector<bool>& f) {
     SurfaceShaderFacts surface = CommonSurfaceFacts(f);
     surface.normalMap = f[7];
-    surface.materialTexture1 = surface.materialTexture2 = surface.luminosity =
-        surface.refraction = surface.fresnel = surface.translucency = surface.cubeReflection = f[8];
-    const DefaultShader chosen = CDefaultShaderChoice::ForSurface(lightingModel, surface, {});
-    if (!chosen.file.empty()) lists[chosen.file].insert(chosen.parameters);
+    add(CDefaultShaderChoice::ForSurface(lightingModel, surface, {}));
   });
+  for (const Effects& effects : EffectSets())
+    EachCombination(5, [&](const std::vector<bool>& f) {
+      MeshShaderFacts mesh;
+      mesh.bones = f[0];
+      mesh.allNormal = f[1];
+      mesh.transparent = f[2];
+      mesh.opaque = !f[2];
+      mesh.anyUV = f[3];
+      mesh.twoUV = f[3] && f[4];
+      Apply(effects, &mesh);
+      add(CDefaultShaderChoice::ForMesh(lightingModel, mesh, {}));
+      if (f[0]) return;  // surfaces have no bones
+      SurfaceShaderFacts surface;
+      surface.specular = true;
+      surface.normalMap = f[1];
+      surface.transparent = f[2];
+      surface.uv1 = f[3];
+      surface.uv2 = f[3] && f[4];
+      surface.color1Opacity = 7;
+      Apply(effects, &surface);
+      add(CDefaultShaderChoice::ForSurface(lightingModel, surface, {}));
+    });
   return lists;
 }
 

@@ -2,6 +2,7 @@
 // A scene that the coded rendering path draws on a renderer with all its real banks: textured
 // cubes in front of a camera at the origin looking down +Z, one white distant light shining
 // along +Z, and the scene's ambient colour. Shared by the pixel tests and the benchmark.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,11 +64,68 @@ class GenericPassScene {
     return texture;
   }
 
+  // A 4x4 texture of `left` in its two left columns and `right` in the others.
+  CTextureInterface* SplitTexture(const char* name, D3DCOLOR left, D3DCOLOR right) {
+    CTextureInterface* texture = banks.Renderer().GetTextureStorageInterface()->CreateTexture(
+        name, D3DFMT_A8R8G8B8, 4, 4, 1, 0);
+    D3DLOCKED_RECT locked;
+    texture->GetD3DTexture()->LockRect(0, &locked, nullptr, 0);
+    for (UINT y = 0; y < 4; ++y)
+      for (UINT x = 0; x < 4; ++x)
+        static_cast<D3DCOLOR*>(locked.pBits)[y * locked.Pitch / 4 + x] = x < 2 ? left : right;
+    texture->GetD3DTexture()->UnlockRect(0);
+    return texture;
+  }
+
   // An axis-aligned box centred at `centre` with half-size `half`, its faces wound clockwise
   // seen from outside; one surface with a white material and `texture` (or none), flags given.
   // Unless `prepare` is false the pass prepares it, as when its scene is loaded.
   CMesh* AddBox(const char* name, CVector3 centre, float half, CTextureInterface* texture,
                 float alpha = 1.0f, WORD flags = 0, bool prepare = true) {
+    return MakeBox(name, centre, half, texture, alpha, flags, prepare, UnitScale);
+  }
+
+  // A box of half-size 1 around its own origin, placed at `position` and stretched by `scale`
+  // by its motion (so that its position is its centre); otherwise as AddBox.
+  CMesh* AddPlacedBox(const char* name, const CVector3& position, const CVector3& scale,
+                      CTextureInterface* texture, float alpha = 1.0f, WORD flags = 0) {
+    return MakeBox(name, CVector3(), 1.0f, texture, alpha, flags, true, [&](CMotion* motion) {
+      UnitScale(motion);
+      const float keys[] = {position.x, position.y, position.z, scale.x, scale.y, scale.z};
+      const UINT channels[] = {MOTION_POSITION_X, MOTION_POSITION_Y, MOTION_POSITION_Z,
+                               MOTION_SCALE_X,    MOTION_SCALE_Y,    MOTION_SCALE_Z};
+      for (int i = 0; i < 6; ++i) {
+        CChannelEnvelope* channel = motion->GetChannel(channels[i]);
+        channel->RemoveAllKeys();
+        channel->AddKeyData(keys[i], 0.0f, 0, 0, 0, 0, 0, 0, 0, 0);
+      }
+    });
+  }
+
+  // A normal map of one colour on the box's surface, each face's tangent and binormal the
+  // directions its u and v grow in.
+  void GiveNormalMap(CMesh* box, const char* name, D3DCOLOR normal) {
+    Vertex* vertices = box->GetVertices();
+    for (UINT i = 0; i < box->GetNumberOfVertices(); i += 4) {
+      CVector3 u = vertices[i + 3].vecPosition - vertices[i].vecPosition;
+      CVector3 v = vertices[i].vecPosition - vertices[i + 1].vecPosition;
+      u.Normalize();
+      v.Normalize();
+      for (UINT k = 0; k < 4; ++k) {
+        vertices[i + k].vecTangent = u;
+        vertices[i + k].vecBiNormal = v;
+      }
+    }
+    auto* surface = dynamic_cast<CSurface*>(box->GetSurface(0));
+    CTextureInterface* map = SolidTexture((std::string(name) + " map").c_str(), normal);
+    if (auto* counted = dynamic_cast<CSurfaceTextureImage*>(map)) counted->AddReference();
+    surface->NewTextureRecord(CSurface::SLOT_NORMAL)->pTextureImage = map;
+  }
+
+ private:
+  template <class PlaceMotion>
+  CMesh* MakeBox(const char* name, CVector3 centre, float half, CTextureInterface* texture,
+                 float alpha, WORD flags, bool prepare, PlaceMotion place) {
     auto* mesh = new CMesh(&banks.Renderer(), &banks.bench.log, scene, 0);
     mesh->SetName(name);
     scene->AppendWorldObject(mesh);
@@ -93,13 +151,13 @@ class GenericPassScene {
       for (WORD i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<WORD>(first + i));
     }
     mesh->SetVertices(static_cast<UINT>(vertices.size()), vertices.data(), 1);
-    // Unit scale; the vertices are placed in world space already.
-    UnitScale(mesh->GetFirstMotion());
+    place(mesh->GetFirstMotion());
     mesh->PrepareMatrices(0.0f);
     auto* surface = dynamic_cast<CSurface*>(mesh->CreateSurface());
     surface->SetIndices(static_cast<UINT>(indices.size()), indices.data());
     D3DCOLORVALUE diffuse = {1, 1, 1, alpha}, specular = {0, 0, 0, 0}, emissive = {0, 0, 0, 0};
-    CVector4 first(1.0f, 0.0f, 0.0f, 0.0f), second;
+    // A refraction index of 1, as a modelled surface has: light passes straight through.
+    CVector4 first(1.0f, 0.0f, 0.0f, 0.0f), second(0.0f, 0.0f, 1.0f, 0.0f);
     surface->CreateMaterial(&diffuse, &specular, &emissive, &first, &second, 0);
     surface->SetSurfaceParameter(1.0f);
     surface->SetShadingType(D3DSHADE_GOURAUD);
@@ -112,6 +170,7 @@ class GenericPassScene {
     return mesh;
   }
 
+ public:
   // A motion that keeps its object where it stands, at unit scale.
   static void UnitScale(CMotion* motion) {
     motion->SetNumberOfChannels(MOTION_CHANNELS);

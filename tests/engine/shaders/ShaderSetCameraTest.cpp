@@ -1,10 +1,13 @@
 // SETCAMERA: the light's and the mesh's own cameras, made once and kept, placed and sized for the
 // current render target, made the scene's active camera, and the scene's camera again with
 // DEFAULT.
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "ShaderSceneFixture.h"
 #include "scene/Camera.h"
+#include "scene/Motion.h"
 
 namespace {
 
@@ -16,6 +19,32 @@ class ShaderSetCameraTest : public ShaderSceneFixture {
     EXPECT_EQ(scene->SetActiveCamera(0), 1u);
   }
   static CCamera* CameraOf(CLight* light) { return dynamic_cast<CCamera*>(light->GetCamera()); }
+
+  // A mesh of one mirroring surface made of `quads`, each four corners clockwise seen from its
+  // front, standing where its vertices are.
+  CMesh* AddMirror(const char* name, const std::vector<std::array<CVector3, 4>>& quads) {
+    CMesh* mesh = AddMesh(name, 1);
+    std::vector<Vertex> vertices;
+    std::vector<WORD> indices;
+    for (const auto& quad : quads) {
+      const WORD first = static_cast<WORD>(vertices.size());
+      for (const CVector3& corner : quad) {
+        Vertex v = {};
+        v.vecPosition = corner;
+        vertices.push_back(v);
+      }
+      for (WORD i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<WORD>(first + i));
+    }
+    mesh->SetVertices(static_cast<UINT>(vertices.size()), vertices.data(), 1);
+    CMotion* motion = mesh->GetFirstMotion();
+    motion->SetNumberOfChannels(MOTION_CHANNELS);
+    for (UINT channel = MOTION_SCALE_X; channel < MOTION_CHANNELS; ++channel)
+      motion->GetChannel(channel)->AddKeyData(1.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0, 0);
+    mesh->PrepareMatrices(0.0f);
+    mesh->GetSurface(0)->SetIndices(static_cast<UINT>(indices.size()), indices.data());
+    mesh->GetSurface(0)->SetFlags(0x400);
+    return mesh;
+  }
 
   CCamera* sceneCamera;
 };
@@ -35,6 +64,7 @@ TEST_F(ShaderSetCameraTest, ModeWordsCompileByPrefixInTheirOrder) {
       {"CURRENT_MESH_CUBE_POSITIVE_X", 10},
       {"CURRENT_MESH_CUBE_NEGATIVE_Y", 14},
       {"CURRENT_MESH_CUBE_NEGATIVE_Z", 15},
+      {"CURRENT_MESH_MIRROR", 16},
       {"CURRENT_LIGHT_CUBE", 2},  // no face: the plain light mode
       {"CURRENT_MESH", 0},
       {"CAMERA", 0},
@@ -143,6 +173,72 @@ TEST_F(ShaderSetCameraTest, AMeshCameraLooksFromTheMeshAlongTheCubeAxis) {
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(scene->GetActiveCameraObject(), camera);
   EXPECT_EQ(camera->GetZoomEnvelope(0)->GetValue(), 1.0f);
+  // A square screen and a lens of 90 degrees each way, whatever the game's screen: the six faces
+  // of a cube meet.
+  const CMatrix& projection = *camera->GetProjectionMatrix();
+  EXPECT_FLOAT_EQ(projection._11, 1.0f);
+  EXPECT_FLOAT_EQ(projection._22, 1.0f);
+}
+
+// A floor quad at y = -1 under the scene's camera at (0, 2, 0) looking at (0, 0, 4): the floor's
+// mirror camera stands at (0, -4, 0) looking at (0, -2, 4) with the camera's lens, and the floor
+// is its near plane, so that nothing below the floor hides what the floor mirrors.
+TEST_F(ShaderSetCameraTest, AMirrorCameraIsTheActiveCameraReflectedInTheMeshsPlane) {
+  CVector3 eye(0.0f, 2.0f, 0.0f), target(0.0f, 0.0f, 4.0f);
+  sceneCamera->SetScreenCoordinates(640.0f, 480.0f);
+  sceneCamera->GetZoomEnvelope(0)->SetValue(2.0f);
+  sceneCamera->LookAt(&eye, &target, 0.0f);
+  // Clockwise seen from above: its front faces up.
+  CMesh* floor = AddMirror("floor", {{CVector3(-5, -1, -5), CVector3(-5, -1, 15),
+                                      CVector3(5, -1, 15), CVector3(5, -1, -5)}});
+  SceneShader(Pass("P", "FOREACH MESH\nSETCAMERA CURRENT_MESH_MIRROR\nENDFOR\n"));
+  RunScene();
+  CCamera* mirror = floor->GetCamera();
+  ASSERT_NE(mirror, nullptr) << Errors();
+  EXPECT_EQ(scene->GetActiveCameraObject(), mirror);
+  const CVector3 at = CVector3() * *mirror->GetCurrentMatrix();
+  EXPECT_NEAR(at.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(at.y, -4.0f, 1e-5f);
+  EXPECT_NEAR(at.z, 0.0f, 1e-5f);
+  const CVector3& along = *mirror->GetDirectionVector();
+  EXPECT_NEAR(along.y / along.z, 0.5f, 1e-5f);
+  EXPECT_EQ(mirror->GetZoomEnvelope(0)->GetValue(), 2.0f);
+  EXPECT_EQ(mirror->GetAspect(), sceneCamera->GetAspect());
+  const CMatrix view = *mirror->GetWorld2CameraMatrix(mirror->GetFrame());
+  const CMatrix clip = view * *mirror->GetProjectionMatrix();
+  const CVector4 above = CVector4(0.0f, 0.0f, 4.0f, 1.0f) * clip;
+  const CVector4 below = CVector4(0.0f, -2.0f, 4.0f, 1.0f) * clip;
+  EXPECT_GE(above.z / above.w, 0.0f);
+  EXPECT_LE(above.z / above.w, 1.0f);
+  EXPECT_LT(below.z, 0.0f);
+}
+
+// A mirroring slab under a camera looking down at it from above and in front: the slab mirrors
+// in its top, which shows the camera more of itself than its front edge does; looked at from
+// straight ahead it mirrors in its front.
+TEST_F(ShaderSetCameraTest, AMirrorOfManyFacesTakesThePlaneThatShowsTheCameraTheMost) {
+  CMesh* slab = AddMirror(
+      "slab",
+      {// the top, y = 0, and the front edge, z = 0
+       {CVector3(-2, 0, 0), CVector3(-2, 0, 6), CVector3(2, 0, 6), CVector3(2, 0, 0)},
+       {CVector3(-2, -0.2f, 0), CVector3(-2, 0, 0), CVector3(2, 0, 0), CVector3(2, -0.2f, 0)}});
+  SceneShader(Pass("P", "FOREACH MESH\nSETCAMERA CURRENT_MESH_MIRROR\nENDFOR\n"));
+  struct Case {
+    CVector3 eye, target, mirrored;
+  };
+  const Case cases[] = {{{0, 3, -2}, {0, 0, 3}, {0, -3, -2}},
+                        {{0, -0.1f, -4}, {0, -0.1f, 0}, {0, -0.1f, 4}}};
+  for (const Case& c : cases) {
+    CVector3 eye = c.eye, target = c.target;
+    sceneCamera->LookAt(&eye, &target, 0.0f);
+    ASSERT_EQ(scene->SetActiveCamera(0), 1u);
+    RunScene();
+    ASSERT_NE(slab->GetCamera(), nullptr) << Errors();
+    const CVector3 at = CVector3() * *slab->GetCamera()->GetCurrentMatrix();
+    EXPECT_NEAR(at.x, c.mirrored.x, 1e-4f);
+    EXPECT_NEAR(at.y, c.mirrored.y, 1e-4f);
+    EXPECT_NEAR(at.z, c.mirrored.z, 1e-4f);
+  }
 }
 
 TEST_F(ShaderSetCameraTest, ALightModeWithoutALightAndAMeshModeWithoutAMeshDoNothing) {

@@ -109,6 +109,7 @@ TEST_F(ShaderValueSourceTest, NamesAndTypesAreCheckedWhenTheLineCompiles) {
   };
   const Case cases[] = {
       {"FLOAT F = SYSTEM.FTIMER", SHADER_VALUE_FLOAT, SHADER_SOURCE_SYSTEM, 20, ""},
+      {"DWORD N = SYSTEM.DWNESTEDMESHES", SHADER_VALUE_DWORD, SHADER_SOURCE_SYSTEM, 21, ""},
       {"TEXTURE T = SYSTEM.TSHADOWMASK", SHADER_VALUE_TEXTURE, SHADER_SOURCE_SYSTEM, 2, ""},
       {"DWORD C = SCENE.FOGCOLOR", SHADER_VALUE_DWORD, SHADER_SOURCE_SCENE, 4, ""},
       {"TABLE T = CAMERA.VISIBLELIGHTS", SHADER_VALUE_TABLE, SHADER_SOURCE_CAMERA, 100, ""},
@@ -202,6 +203,24 @@ TEST_F(ShaderValueSourceTest, TheTimerIsReadOnEveryRun) {
   EXPECT_EQ(pass->Execute(), 1u);
   EXPECT_NEAR(Value(pass, "F").scalar.fValue - first, 2.5f, 1e-3f);
   ZkTestClockSetReal();
+}
+
+// The meshes whose CALLs are running, counted afresh on each run: a mesh drawn while another
+// mesh's call draws the scene again sees them.
+TEST_F(ShaderValueSourceTest, TheNestedMeshesAreCountedOnEveryRun) {
+  CShaderPass* pass = Run("DWORD N = SYSTEM.DWNESTEDMESHES\n");
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(Value(pass, "N").scalar.dwValue, 0u);
+  CMesh* caller = new CMesh(&renderer, &log, scene, 0);
+  scene->AppendWorldObject(caller);
+  ASSERT_GE(library->PushNestedMesh(caller), 0);
+  ASSERT_GE(library->PushNestedMesh(mesh), 0);
+  EXPECT_EQ(pass->Execute(), 1u);
+  EXPECT_EQ(Value(pass, "N").scalar.dwValue, 2u);
+  library->PopNestedMesh(mesh);
+  library->PopNestedMesh(caller);
+  EXPECT_EQ(pass->Execute(), 1u);
+  EXPECT_EQ(Value(pass, "N").scalar.dwValue, 0u);
 }
 
 // Runs `body` expecting the engine to stop; the message of its box.

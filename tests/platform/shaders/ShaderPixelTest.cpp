@@ -556,6 +556,37 @@ TEST_F(ShaderPixelTest, CompiledAndAssembledHalvesShareVaryingsWithoutBuiltIns) 
   }
 }
 
+// Texture coordinates from 4 on: the assembled halves carry them outside gl_TexCoord, and the
+// compiled halves must meet them there.
+TEST_F(ShaderPixelTest, CompiledAndAssembledHalvesShareTheHighTextureCoordinates) {
+  const char compiledVertex[] =
+      "float4x4 WorldViewProj : register(c0);\nfloat4 Tint : register(c8);\n"
+      "struct VS_OUT { float4 pos : POSITION; float4 t3 : TEXCOORD3; float4 t6 : TEXCOORD6; };\n"
+      "VS_OUT main(float4 pos : POSITION) {\n  VS_OUT o;\n  o.pos = mul(pos, WorldViewProj);\n"
+      "  o.t3 = Tint.xxxx;\n  o.t6 = Tint;\n  return o;\n}\n";
+  const char compiledPixel[] =
+      "float4 main(float4 t3 : TEXCOORD3, float4 t6 : TEXCOORD6) : COLOR0 { return t6 + t3; }\n";
+  const float tint[4] = {0, 1, 1, 1};
+  device->SetVertexShaderConstantF(8, tint, 1);
+  struct SCase {
+    IDirect3DVertexShader9* vs;
+    IDirect3DPixelShader9* ps;
+  };
+  const SCase cases[] = {
+      {CompiledVertexShader(compiledVertex, "vs_2_0"),
+       PixelShader("ps_2_0\ndcl t3\ndcl t6\nadd r0, t6, t3\nmov oC0, r0\n")},
+      {VertexShader("vs_2_0\ndcl_position v0\nm4x4 oPos, v0, c0\nmov oT3, c8.x\nmov oT6, c8\n"),
+       CompiledPixelShader(compiledPixel, "ps_2_0")},
+  };
+  for (const SCase& c : cases) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.f, 0);
+    ASSERT_EQ(D3D_OK, device->SetVertexShader(c.vs));
+    ASSERT_EQ(D3D_OK, device->SetPixelShader(c.ps));
+    DrawSquare(0xFFFF0000);
+    EXPECT_PIXEL(device.ReadBackBuffer(), 32, 32, 0xFF00FFFFu);
+  }
+}
+
 // Texture coordinates (2u - 0.5, 2v - 0.5, 0, 2): below 0 at the left and top edges, above 1
 // beyond the middle.
 const char kStretchedCoordinatesVS[] =

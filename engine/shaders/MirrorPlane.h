@@ -1,0 +1,31 @@
+#pragma once
+// The plane a mesh mirrors the scene in, for a camera that draws the mirrored view: of the planes
+// its mirroring surface's triangles lie in, the one that shows a given eye the most of them, its
+// front towards that eye. Points reflect through it, and a camera behind it has its near plane
+// laid on it, so that nothing between that camera and the mirror hides what the mirror shows.
+#include "ZKDXMath.h"
+
+class CMesh;
+
+class CMirrorPlane {
+ public:
+  // The plane of `mesh`'s first surface flagged for plane reflections (else its first surface)
+  // at `frame`, seen from `eye`; false when that surface turns no triangle with an area to it.
+  static bool Find(CMesh& mesh, const CVector3& eye, float frame, CMirrorPlane* out);
+
+  CMirrorPlane() = default;
+  // The plane through `point` with the unit normal `normal`, its front where the normal points.
+  CMirrorPlane(const CVector3& normal, const CVector3& point);
+
+  const CVector3& GetNormal() const { return m_vecNormal; }
+  // How far in front of the plane a point lies; negative behind it.
+  float Distance(const CVector3& point) const;
+  CVector3 Reflect(const CVector3& point) const;
+  // Makes the near plane of `projection` the mirror plane, for a camera whose world-to-camera
+  // matrix is `view` and that stands behind the plane; the far plane stays where it was.
+  void ClipProjection(const CMatrix& view, CMatrix* projection) const;
+
+ private:
+  CVector3 m_vecNormal{0.0f, 1.0f, 0.0f};
+  float m_fOffset = 0.0f;  // the normal's dot product with any point of the plane
+};

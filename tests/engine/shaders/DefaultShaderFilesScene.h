@@ -1,0 +1,412 @@
+#pragma once
+// The default shader files' draw tests: the GL back end offscreen at 128 x 128 with the
+// profile's render targets, the files read from the packed shader archive as the game mounts it
+// (or loose, from the folder a developer's override.zk names), pixels read back at probes and
+// pictures compared with goldens. The test scene is shared by the plain and the effects suites.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "GenericPassScene.h"
+#include "EdgedFaces.h"
+#include "EngineContextScope.h"
+#include "RecordingEngineLog.h"
+#include "TempDir.h"
+#include "WorkingFolderScope.h"
+#include "core/SettingEntry.h"
+#include "core/Settings.h"
+#include "files/ZKReader.h"
+#include "files/ZKSSceneFileReader.h"
+#include "ZKDXGlobals.h"
+#include "startup/EngineStartup.h"
+#include "startup/ZeKorbD3D.h"
+#include "ImageWriter.h"
+#include "RecordingAllocator.h"
+#include "shaders/PerPixelPass.h"
+#include "shaders/PerVertexPass.h"
+#include "shaders/ShaderLibrary.h"
+#include "spatial/CollisionManager.h"
+#include "spatial/LightSpatialServices.h"
+#include "spatial/MeshSpatialServices.h"
+#include "vfs/VirtualFileSystem.h"
+
+// The side of the square back buffer every scene here is drawn on.
+inline constexpr UINT kSide = 128;
+
+// The reflection targets a preset of the game describes, one square (the rectangle list, the
+// third of the device settings) and one cube (the fourth): sized apart from the back buffer, so
+// that each draws on a depth buffer of its own.
+inline const std::vector<ConfigureGFXSurface> kReflectionTargets = {
+    {1, SURFACE_KIND_RECTANGLE, 1, 256, 256, 0}, {1, SURFACE_KIND_CUBE, 1, 0, 0, 64}};
+
+inline D3DCOLOR Pixel(const std::vector<D3DCOLOR>& pixels, UINT x, UINT y) {
+  return CD3DTestDevice::At(pixels, x, y, kSide);
+}
+
+inline int Red(D3DCOLOR colour) { return int((colour >> 16) & 0xFF); }
+inline int Green(D3DCOLOR colour) { return int((colour >> 8) & 0xFF); }
+inline int Blue(D3DCOLOR colour) { return int(colour & 0xFF); }
+inline int Brightness(D3DCOLOR colour) { return Red(colour) + Green(colour) + Blue(colour); }
+
+// A volume every camera sees, with the corners of the box from `low` to `high`.
+class CornerVolume final : public FakeMeshBoundVolume {
+ public:
+  CornerVolume(const CVector3& low, const CVector3& high) {
+    for (int c = 0; c < 8; ++c)
+      corners[c] = CVector4((c & 1) ? high.x : low.x, (c & 2) ? high.y : low.y,
+                            (c & 4) ? high.z : low.z, 1.0f);
+  }
+  CVector4* GetPoints() override { return corners; }
+  CVector4 corners[8];
+};
+
+// A bone that stays where it rests, unscaled.
+inline void StillBone(CBone& bone) {
+  GenericPassScene::UnitScale(bone.GetMotion());
+  bone.Evaluate(0.0f);
+}
+
+struct Profile {
+  UINT lightingModel;
+  UINT profile;
+  // Files read loose from the folder a developer's override.zk names, not from the archive.
+  bool loose = false;
+};
+
+inline void PrintTo(const Profile& p, std::ostream* out) {
+  *out << "profile " << p.profile << (p.loose ? " loose" : "");
+}
+
+// For a loose run: a developer's override.zk naming the loose shader folder, read and applied to
+// the descriptor as pre-initialisation does, before the renderer makes its banks (which take
+// their folder from it). Nothing for a run from the packed archive.
+class LooseShaderSettings {
+ public:
+  explicit LooseShaderSettings(bool loose) : m_loose(loose) {
+    if (!loose) return;
+    m_overrideFolder.Write("override.zk",
+                           std::string("shaders_directory = \"") + ZK_DEFAULT_SHADERS_DIR + "\"\n");
+    m_settings.LoadOverrideFile(m_overrideFolder.Path().c_str(), &m_log);
+    m_context->pSettings = &m_settings;
+    m_context->pDescriptor = &m_descriptor;
+    CEngineStartup(GetEngineContext()).ApplyDescriptorSettings();
+  }
+  ~LooseShaderSettings() {
+    if (m_loose) delete[] m_context->szShadersDirectory;
+  }
+  LooseShaderSettings(const LooseShaderSettings&) = delete;
+  LooseShaderSettings& operator=(const LooseShaderSettings&) = delete;
+
+  // The folder the library reads shader files from, as start-up hands it over.
+  const char* Folder() const {
+    return m_loose ? m_descriptor.szShadersDirectory : "no-loose-shaders";
+  }
+
+ private:
+  EngineContextScope m_context;
+  bool m_loose;
+  TempDir m_overrideFolder;
+  CRecordingEngineLog m_log;
+  CSettings m_settings;
+  ApplicationDescriptor m_descriptor{};
+};
+
+class DefaultShaderFilesDrawTest : public ::testing::TestWithParam<Profile> {
+ protected:
+  DefaultShaderFilesDrawTest() {
+    CEngineContext& context = *GetEngineContext();
+    context.pVirtualFileSystem = &vfs;
+    if (!GetParam().loose) {
+      EXPECT_NE(vfs.AddVirtualDisk(ZK_SHADER_ARCHIVE, 1, 0, 0, nullptr), VFS_NOT_FOUND);
+    }
+    mountLog = world.banks.bench.Errors();  // the mount logs its member count at this level
+    context.ports.meshShaders.Set(library.get());
+    context.ports.surfaceShaders.Set(library.get());
+    context.ports.sceneShaders.Set(library.get());
+    context.ports.lightSpatial.Set(&lightVolumes);
+    world.scene->SetLightingModel(GetParam().lightingModel);
+    world.scene->SetShadowMode(GetParam().profile);
+    // The pass objects a CALL of the files runs the scene's built-in passes on.
+    context.pPerVertexPass = &perVertex;
+    context.pPerPixelPass = &perPixel;
+  }
+  ~DefaultShaderFilesDrawTest() override {
+    CEngineContext& context = *GetEngineContext();
+    context.pPerVertexPass = nullptr;
+    context.pPerPixelPass = nullptr;
+    context.ports.meshShaders.Reset();
+    context.ports.surfaceShaders.Reset();
+    context.ports.sceneShaders.Reset();
+  }
+
+  void Shade(CMesh* mesh) {
+    ASSERT_EQ(library->ApplyDefaultShaderForMesh(mesh), 1u) << world.banks.bench.Errors();
+    EXPECT_EQ(std::string(mesh->GetShaderFileName()).rfind(Folder(), 0), 0u)
+        << mesh->GetShaderFileName();
+    if (GetParam().loose) {
+      const std::string path =
+          std::string(ZK_DEFAULT_SHADERS_DIR) + "\\" + mesh->GetShaderFileName();
+      EXPECT_NE(world.banks.bench.log.TextAt(CEngineLog::kLevelInfo).find(path), std::string::npos)
+          << "not read from " << path;
+    }
+    auto* surface = dynamic_cast<CSurface*>(mesh->GetSurface(0));
+    ASSERT_EQ(library->ApplyDefaultShaderForSurface(surface), 1u) << world.banks.bench.Errors();
+    // As loading does: the buffers laid out for the declarations of the mesh's shader.
+    mesh->CreateVertexBuffers();
+  }
+
+  std::string Folder() const {
+    switch (GetParam().lightingModel) {
+      case 1: return "PerVertex\\";
+      case 2: return "ShadowVolume\\";
+      default: return "ShadowMap\\";
+    }
+  }
+
+  // A box whose half on the +x side of `centre` hangs on bone 1 and the rest on bone 0, both
+  // resting where they stand.
+  CMesh* AddSkinnedStrip(const char* name, const CVector3& centre, float half) {
+    CMesh* strip = world.AddBox(name, centre, half, world.SolidTexture("red", 0xFFFF0000));
+    CBone* bones = strip->CreateBones(2);
+    EXPECT_NE(bones, nullptr);
+    if (bones == nullptr) return strip;
+    StillBone(bones[0]);
+    StillBone(bones[1]);
+    Vertex* vertices = strip->GetVertices();
+    for (UINT i = 0; i < strip->GetNumberOfVertices(); ++i) {
+      Vertex& v = vertices[i];
+      v.wBonesIndices[0] = v.vecPosition.x > centre.x ? 1 : 0;
+      v.fWeights[0] = 1.0f;
+    }
+    return strip;
+  }
+  // Bone 1 resting `up` lower than it stands: its vertices are carried `up` higher.
+  static void RaiseEnd(CMesh* strip, float up) {
+    CBone& end = strip->GetBones()[1];
+    end.SetRestPosition(CVector3(0.0f, -up, 0.0f));
+    end.Evaluate(0.0f);
+  }
+
+  // A white box with a normal map of one colour.
+  CMesh* AddNormalMappedBox(const char* name, const CVector3& centre, float half, D3DCOLOR normal) {
+    CMesh* box = world.AddBox(name, centre, half, world.SolidTexture("white", 0xFFFFFFFF));
+    world.GiveNormalMap(box, name, normal);
+    return box;
+  }
+  void PointLightAt(const CVector3& position) {
+    CLight& lamp = *world.light;
+    lamp.SetType(LIGHT_POINT);
+    lamp.SetPosition(position);
+    lamp.GetRangeEnvelope(0)->SetValue(30.0f);
+    lamp.FinishLoaded();
+    lamp.PrepareMatrices(0.0f);
+    lamp.UpdateHierarchy(0.0f);
+    D3DLIGHT9& record = *lamp.GetD3DLightProperties();
+    record.Attenuation0 = 1.0f;
+    record.Attenuation1 = 0.0f;
+    record.Attenuation2 = 0.0f;
+  }
+
+  std::vector<D3DCOLOR> Draw(CScene* scene = nullptr) {
+    if (scene == nullptr) scene = world.scene;
+    CD3D9Renderer& renderer = world.banks.Renderer();
+    // As the game's loading does: the textures made so far filled, the lookup tables among them.
+    renderer.GetTextureStorageInterface()->LoadAllTextures();
+    renderer.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL | ZK_CLEAR_NO_FRAME_LIMIT,
+                   0x000000FF);
+    renderer.BeginRendering();
+    scene->SetActiveCamera(0);
+    const UINT profile = GetParam().profile;
+    EXPECT_EQ(profile < 10 ? perVertex.Render(scene, profile) : perPixel.Render(scene, profile),
+              1u);
+    renderer.EndRendering();
+    EXPECT_EQ(world.banks.bench.Errors(), mountLog);
+    return world.banks.bench.device.ReadBackBuffer();
+  }
+
+  void WallBesideAPointLight(const CVector3& light, float linear);
+
+  LooseShaderSettings looseSettings{GetParam().loose};
+  GenericPassScene world{ZK_D3D_BACKEND_GL, kSide, kSide, kReflectionTargets};
+  std::unique_ptr<CornerVolume> wallVolume;
+  CLightSpatialServices lightVolumes{&world.banks.bench.log};
+  CRecordingAllocator allocator;
+  CVirtualFileSystem vfs{&world.banks.bench.log, &allocator, nullptr};
+  std::string mountLog;
+  // Made before the pass objects, which keep it.
+  std::unique_ptr<CShaderLibrary> library =
+      std::make_unique<CShaderLibrary>(&world.banks.Renderer(), &world.banks.bench.log,
+                                       ZK_SCHEME_RADEON9700, 0, looseSettings.Folder());
+  CPerVertexPass perVertex{&world.banks.Renderer(), library.get(), &world.banks.bench.log};
+  CPerPixelPass perPixel{&world.banks.Renderer(), library.get(), &world.banks.bench.log};
+};
+
+// A wall of one quad a side in front of a point light; the light's place and strength differ.
+inline void DefaultShaderFilesDrawTest::WallBesideAPointLight(const CVector3& light, float linear) {
+  PointLightAt(light);
+  world.light->GetD3DLightProperties()->Attenuation1 = linear;
+  world.scene->SetAmbientColor(0x101010);
+  wallVolume =
+      std::make_unique<CornerVolume>(CVector3(-2.0f, -2.0f, 8.0f), CVector3(2.0f, 2.0f, 12.0f));
+  world.spatial.boundVolume = wallVolume.get();
+  Shade(world.AddBox("wall", CVector3(0.0f, 0.0f, 10.0f), 2.0f, nullptr));
+}
+
+// Compares a picture with its golden, or writes it there when ZK_WRITE_GOLDENS names a folder.
+inline void ExpectGolden(const std::vector<D3DCOLOR>& pixels, const std::string& name) {
+  RgbaImage picture;
+  picture.width = kSide;
+  picture.height = kSide;
+  for (D3DCOLOR colour : pixels)
+    picture.rgba.insert(picture.rgba.end(),
+                        {static_cast<uint8_t>(Red(colour)), static_cast<uint8_t>(Green(colour)),
+                         static_cast<uint8_t>(Blue(colour)), 255});
+  if (const char* folder = std::getenv("ZK_WRITE_GOLDENS")) {
+    std::ofstream out(std::string(folder) + "/" + name, std::ios::binary | std::ios::trunc);
+    out << EncodePng(picture);
+    ASSERT_TRUE(out.good()) << folder << "/" << name;
+    return;
+  }
+  const std::string golden = std::string(ZK_SHADER_GOLDENS) + "/" + name;
+  int width = 0, height = 0, channels = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> expected(
+      stbi_load(golden.c_str(), &width, &height, &channels, 4), stbi_image_free);
+  ASSERT_TRUE(expected) << "no golden " << golden;
+  ASSERT_EQ(width, int(picture.width));
+  ASSERT_EQ(height, int(picture.height));
+  // Rasterisers may round an edge differently: a few pixels may differ, none by much overall.
+  size_t differing = 0;
+  for (size_t i = 0; i < picture.rgba.size(); i += 4)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(int(picture.rgba[i + c]) - int(expected.get()[i + c])) > 12) {
+        ++differing;
+        break;
+      }
+  EXPECT_LE(differing, pixels.size() / 100) << name;
+}
+
+// Real bound volumes and shadow-volume geometry, so that closed meshes cast shadows and the
+// lights find them.
+class ShadowDrawTest : public DefaultShaderFilesDrawTest {
+ protected:
+  ShadowDrawTest() {
+    GetEngineContext()->ports.meshSpatial.Set(&meshSpatial);
+    // Looking down at the floor from above and behind, far enough for the sun's volumes.
+    CVector3 eye(0.0f, 4.0f, 3.0f), target(0.0f, -1.0f, 9.0f);
+    world.camera->LookAt(&eye, &target, 0.0f);
+    world.camera->CalculateProjectionMatrix(0.5f, 1000.0f, 1.0f);
+  }
+
+  // A closed box of eight shared corners, so its edges make a shadow volume; clockwise faces.
+  CMesh* AddCaster(const char* name, const CVector3& centre, float half) {
+    auto* mesh = new CMesh(&world.banks.Renderer(), &world.banks.bench.log, world.scene, 0);
+    mesh->SetName(name);
+    world.scene->AppendWorldObject(mesh);
+    std::vector<Vertex> vertices(8);
+    for (UINT i = 0; i < 8; ++i) {
+      Vertex& v = vertices[i];
+      v = {};
+      v.vecPosition =
+          centre + CVector3((i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half);
+      v.vecNormal = (v.vecPosition - centre) * (1.0f / half);
+      for (WORD& bone : v.wBonesIndices) bone = 0xFFFF;
+    }
+    const std::vector<Triangle> triangles = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6},
+                                             {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5},
+                                             {2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}};
+    std::vector<WORD> indices;
+    for (const Triangle& triangle : triangles)
+      indices.insert(indices.end(), triangle.begin(), triangle.end());
+    EdgedFaces built = FacesWithEdges(triangles, &world.banks.bench.log);
+    EXPECT_EQ(built.built, 1u);
+    for (Face& face : built.faces) {
+      const CVector3& a = vertices[face.wIndex1].vecPosition;
+      const CVector3 u = vertices[face.wIndex2].vecPosition - a;
+      const CVector3 w = vertices[face.wIndex3].vecPosition - a;
+      CVector3 normal(u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x);
+      face.vecNormal =
+          normal *
+          (1.0f / std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z));
+    }
+    mesh->SetVertices(8, vertices.data(), 1);
+    mesh->SetFaces(12, built.faces.data());
+    mesh->SetFlags(mesh->GetFlags() | CMesh::kFlagCastsShadow);
+    mesh->PrepareShadowVolume(built.edges.get(), built.edgeCount);
+    GenericPassScene::UnitScale(mesh->GetFirstMotion());
+    mesh->PrepareMatrices(0.0f);
+    auto* surface = dynamic_cast<CSurface*>(mesh->CreateSurface());
+    surface->SetIndices(static_cast<UINT>(indices.size()), indices.data());
+    D3DCOLORVALUE diffuse = {1, 1, 1, 1}, specular = {0, 0, 0, 0}, emissive = {0, 0, 0, 0};
+    // A refraction index of 1, as a modelled surface has: light passes straight through.
+    CVector4 first(1.0f, 0.0f, 0.0f, 0.0f), second(0.0f, 0.0f, 1.0f, 0.0f);
+    surface->CreateMaterial(&diffuse, &specular, &emissive, &first, &second, 0);
+    surface->SetSurfaceParameter(1.0f);
+    mesh->RebuildBoundVolume();
+    return mesh;
+  }
+
+  // The sun shining down and to the right, a floor, and a cube on it whose shadow falls to its
+  // right.
+  // `dressFloor`, when given, changes the floor's surface before it takes its shader.
+  void FloorAndCubeInTheSun(const std::function<void(CMesh*)>& dressFloor = nullptr) {
+    CLight& sun = *world.light;
+    sun.SetType(LIGHT_DISTANT);
+    sun.SetRotation(CVector3(0.6f, 1.0f, 0.0f));
+    sun.PrepareMatrices(0.0f);
+    sun.UpdateHierarchy(0.0f);
+    CVector3 direction;
+    sun.GetDirection(&direction);
+    ASSERT_LT(direction.y, -0.5f) << direction.x << " " << direction.y << " " << direction.z;
+    ASSERT_GT(direction.x, 0.1f) << direction.x << " " << direction.y << " " << direction.z;
+    // The record the volumes read, as a loaded light's update leaves it.
+    sun.GetD3DLightProperties()->Direction = {direction.x, direction.y, direction.z};
+    world.scene->SetAmbientColor(0x202020);
+    CMesh* floor = world.AddBox("floor", CVector3(0.0f, -4.0f, 9.0f), 3.0f,
+                                world.SolidTexture("white", 0xFFFFFFFF));
+    floor->RebuildBoundVolume();
+    if (dressFloor) dressFloor(floor);
+    Shade(floor);
+    CMesh* cube = AddCaster("cube", CVector3(-0.5f, -0.5f, 9.0f), 0.5f);
+    ASSERT_EQ(cube->GetCanCastShadowVolume(), 1u) << world.banks.bench.Errors();
+    Shade(cube);
+  }
+
+  // The rest of the test scene: a transparent red box, a skinned strip, a normal-mapped box
+  // and a point lamp beside the sun.
+  void GlassStripReliefAndLamp() {
+    Shade(world.AddBox("glass", CVector3(1.4f, -0.6f, 8.0f), 0.4f,
+                       world.SolidTexture("red", 0xFFFF0000), 0.5f));
+    CMesh* strip = AddSkinnedStrip("strip", CVector3(-1.8f, -0.7f, 10.5f), 0.3f);
+    Shade(strip);
+    RaiseEnd(strip, 0.3f);
+    Shade(AddNormalMappedBox("relief", CVector3(1.8f, -0.5f, 11.0f), 0.5f, 0xFFC080E0));
+    auto* lamp = new CLight(&world.banks.Renderer(), &world.banks.bench.log, world.scene);
+    world.scene->AppendWorldObject(lamp);
+    lamp->SetType(LIGHT_POINT);
+    lamp->SetPosition(CVector3(1.0f, 0.5f, 9.5f));
+    lamp->GetRangeEnvelope(0)->SetValue(30.0f);
+    lamp->FinishLoaded();
+    lamp->PrepareMatrices(0.0f);
+    lamp->UpdateHierarchy(0.0f);
+    D3DLIGHT9& record = *lamp->GetD3DLightProperties();
+    record.Diffuse = {0.6f, 0.5f, 0.2f, 1.0f};
+    record.Attenuation0 = 0.5f;
+    record.Attenuation1 = 0.3f;
+    record.Attenuation2 = 0.0f;
+  }
+
+  CCollisionManager collisions{&world.banks.Renderer(), &world.banks.bench.log};
+  CMeshSpatialServices meshSpatial{&world.banks.bench.log, &collisions};
+};
+
+inline std::string ProfileName(const testing::TestParamInfo<Profile>& info) {
+  return "Profile" + std::to_string(info.param.profile) + (info.param.loose ? "Loose" : "");
+}
