@@ -105,6 +105,7 @@ void CSceneEditor::Build() {
 void CSceneEditor::Show(CSceneInterface* scene) {
   if (m_dwOpen) return;
   m_dwOpen = 1;
+  m_pShownScene = scene;
   try {
     ShowToolFrame(m_pFrame, true, false);
     m_pList->resetList();
@@ -153,6 +154,34 @@ void CSceneEditor::AddRow(const char* kind, const char* name, void* object) {
   auto* nameItem = new SelectionListItem(name, kNameColumn);
   nameItem->setUserData(object);
   m_pList->setItem(nameItem, kNameColumn, row);
+}
+
+void CSceneEditor::ForgetScene(CSceneInterface* scene) {
+  const bool shownAlone = m_pShownScene == scene;
+  if (shownAlone) m_pShownScene = nullptr;
+  try {
+    if (shownAlone && m_dwOpen) {
+      m_dwOpen = 0;
+      ShowToolFrame(m_pFrame, false, false);
+    }
+    DropSceneRows(scene);
+  } catch (const CEGUI::Exception&) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "ERROR!!! - CEGUI::Exception When Removing A Released Scene\n");
+  }
+}
+
+void CSceneEditor::DropSceneRows(CSceneInterface* scene) {
+  bool dropping = false;
+  for (unsigned row = 0; row < m_pList->getRowCount();) {
+    const CEGUI::ListboxItem* kind =
+        m_pList->getItemAtGridReference(CEGUI::MCLGridRef(row, kKindColumn));
+    if (kind != nullptr && kind->getText() == "scene") dropping = kind->getUserData() == scene;
+    if (dropping)
+      m_pList->removeRow(row);
+    else
+      ++row;
+  }
 }
 
 bool CSceneEditor::OnOK(const CEGUI::EventArgs&) {
