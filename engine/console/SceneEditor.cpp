@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "ZKDXInterface.h"
 #include "console/Console.h"
@@ -172,12 +173,24 @@ void CSceneEditor::ForgetScene(CSceneInterface* scene) {
 }
 
 void CSceneEditor::DropSceneRows(CSceneInterface* scene) {
-  bool dropping = false;
+  // Objects another scene handed over to this one since the listing sit in that scene's rows.
+  std::unordered_set<const void*> objects;
+  for (UINT i = 0; i < scene->GetNumberOfMeshes(); ++i) {
+    CMeshInterface* mesh = scene->GetMesh(i);
+    objects.insert(mesh);
+    for (UINT j = 0; j < mesh->GetNumberOfSurfaces(); ++j) objects.insert(mesh->GetSurface(j));
+  }
+  for (UINT i = 0; i < scene->GetNumberOfNullObjects(); ++i) objects.insert(scene->GetNull(i));
+  for (UINT i = 0; i < scene->GetNumberOfLights(); ++i) objects.insert(scene->GetLight(i));
+  for (UINT i = 0; i < scene->GetNumberOfCameras(); ++i) objects.insert(scene->GetCamera(i));
+
+  bool inSceneRows = false;
   for (unsigned row = 0; row < m_pList->getRowCount();) {
     const CEGUI::ListboxItem* kind =
         m_pList->getItemAtGridReference(CEGUI::MCLGridRef(row, kKindColumn));
-    if (kind != nullptr && kind->getText() == "scene") dropping = kind->getUserData() == scene;
-    if (dropping)
+    const void* object = kind ? kind->getUserData() : nullptr;
+    if (kind && kind->getText() == "scene") inSceneRows = object == scene;
+    if (inSceneRows || objects.count(object) != 0)
       m_pList->removeRow(row);
     else
       ++row;

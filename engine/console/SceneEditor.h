@@ -46,8 +46,8 @@ class CSceneEditor {
   void Build();
   void ListScene(CSceneInterface* scene);
   void AddRow(const char* kind, const char* name, void* object);
-  // Removes the scene's own row and the rows of its objects, which follow it up to the next
-  // scene's row.
+  // Removes the scene's own row, the rows that follow it up to the next scene's row, and the
+  // rows of any object the scene holds now.
   void DropSceneRows(CSceneInterface* scene);
 
   CEngineLog* m_pLog;

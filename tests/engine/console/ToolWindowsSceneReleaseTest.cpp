@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EditorBench.h"
+#include "ZKDXGlobals.h"
 #include "console/SceneEditor.h"
 #include "console/SurfaceEditor.h"
 #include "console/TextureEditor.h"
@@ -75,6 +76,24 @@ TEST_F(ToolWindowsSceneReleaseTest, TheSceneEditorDropsAReleasedScenesRowsAndEdi
   ASSERT_NE(SurfaceEditor(), nullptr);
   EXPECT_TRUE(SurfaceEditor()->IsShown());
   EXPECT_EQ(bench.Errors(), "");
+}
+
+// Meshes moved into another scene after the listing are listed under their former scene; they
+// go with the scene that holds them now.
+TEST_F(ToolWindowsSceneReleaseTest, RowsOfObjectsMovedIntoAReleasedSceneGoWithIt) {
+  CScene* level = bench.AddScene("level");
+  CScene* extra = bench.AddScene("extra");
+  bench.AddMesh(extra, "crate", 1);
+  Console().OpenSceneEditor(nullptr);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"level", "extra", "  crate", "    crate.0"}));
+  CSceneInterface* moved = extra;
+  ASSERT_EQ(level->AddMeshes(&moved, WORLD_OBJECT_MESH), 1u);
+
+  List()->setItemSelectState(CEGUI::MCLGridRef(3, 0), true);
+  bench.ReleaseScene(level);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"extra"}));
+  EXPECT_FALSE(bench.Click(std::string(CSceneEditor::kFrameName) + "/Edit"));
+  EXPECT_EQ(SurfaceEditor(), nullptr);
 }
 
 TEST_F(ToolWindowsSceneReleaseTest, ASceneEditorOnOneSceneClosesWhenThatSceneGoes) {
