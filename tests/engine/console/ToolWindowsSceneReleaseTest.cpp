@@ -154,7 +154,8 @@ TEST_F(ToolWindowsSceneReleaseTest, TheSurfaceEditorAndItsTextureEditorCloseOnAR
 
 // Scenes other than the edited surface's leave the editor as it is; the preview scene released
 // by someone else leaves an editor without preview, which does not release it again.
-TEST_F(ToolWindowsSceneReleaseTest, OtherScenesKeepTheSurfaceEditorAndALostPreviewSceneIsForgotten) {
+TEST_F(ToolWindowsSceneReleaseTest,
+       OtherScenesKeepTheSurfaceEditorAndALostPreviewSceneIsForgotten) {
   CSurfaceInterface* surface = bench.AddSurface("brick");
   CScene* other = bench.AddScene("other");
   Console().OpenSurfaceEditor(surface);
