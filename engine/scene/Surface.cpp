@@ -310,9 +310,8 @@ UINT CSurface::SetTexture(UINT kind, const char* fileName) {
     }
     // A second image alone makes the bank's alpha-only texture, which a first image joins later.
     const UINT normalMap = slot == SLOT_NORMAL ? 1 : 0;
-    texture = alpha.empty()
-                  ? storage->CreateTexture(first.c_str(), normalMap)
-                  : storage->CreateTexture(OrNull(first), alpha.c_str(), normalMap);
+    texture = alpha.empty() ? storage->CreateTexture(first.c_str(), normalMap)
+                            : storage->CreateTexture(OrNull(first), alpha.c_str(), normalMap);
   } else {
     texture = storage->CreateTexture(fileName, 0);
   }
