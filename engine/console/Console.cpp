@@ -141,6 +141,11 @@ void CConsole::OpenSurfaceEditor(CSurfaceInterface* surface) {
   if (MakeTool(m_pSurfaceEditor)) m_pSurfaceEditor->Show(surface);
 }
 
+void CConsole::OnSceneReleased(CSceneInterface* scene) {
+  if (m_pSurfaceEditor) m_pSurfaceEditor->ForgetScene(scene);
+  if (m_pSceneEditor) m_pSceneEditor->ForgetScene(scene);
+}
+
 void CConsole::MessageBoxYesNo(MessageBoxCallback yes, void* yesData, MessageBoxCallback no,
                                void* noData, const char* title, const char* format, ...) {
   char text[CQuestionBox::kTextSize];

@@ -19,6 +19,7 @@
 #include "console/ConsoleOutputStream.h"
 #include "core/ConsoleFrame.h"
 #include "input/ConsoleControl.h"
+#include "scene/SceneReleaseHook.h"
 #include "windef.h"
 
 namespace CEGUI {
@@ -38,7 +39,7 @@ class CSurfaceInterface;
 class MessageBoxYesNo;
 class MessageBoxYesNoCancel;
 
-class CConsole final : public CConsoleControl, public CConsoleFrame {
+class CConsole final : public CConsoleControl, public CConsoleFrame, public CSceneReleaseHook {
  public:
   static constexpr UINT kLineCount = 7;
   static constexpr UINT kHistoryCount = 7;
@@ -92,6 +93,9 @@ class CConsole final : public CConsoleControl, public CConsoleFrame {
   // The surface editor, made on first use, shown on `surface`. Nothing without GUI or when it
   // cannot be built.
   void OpenSurfaceEditor(CSurfaceInterface* surface);
+  // The tool windows let go of the scene's objects: the scene and surface editors close or drop
+  // what they show of it.
+  void OnSceneReleased(CSceneInterface* scene) override;
 
   uint32_t Toggle() override;
   void HistoryUp() override;

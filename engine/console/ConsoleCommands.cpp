@@ -63,7 +63,7 @@ int RefreshStatistics(char* text, void* argument) {
   const CProfiler* profiler = ContextOf(argument)->pProfiler;
   if (profiler == nullptr) return 0;
   auto count = [profiler](CProfiler::Counter counter) {
-    return static_cast<int>(profiler->GetAverage(counter));
+    return static_cast<int>(profiler->GetCounter(counter));
   };
   std::snprintf(text, kLineSize, "Tris: %i, Verts: %i, DIPs: %i, ST: %i\n",
                 count(CProfiler::kTriangles), count(CProfiler::kVertices),

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "ZKDXInterface.h"
 #include "console/Console.h"
@@ -105,6 +106,7 @@ void CSceneEditor::Build() {
 void CSceneEditor::Show(CSceneInterface* scene) {
   if (m_dwOpen) return;
   m_dwOpen = 1;
+  m_pShownScene = scene;
   try {
     ShowToolFrame(m_pFrame, true, false);
     m_pList->resetList();
@@ -153,6 +155,46 @@ void CSceneEditor::AddRow(const char* kind, const char* name, void* object) {
   auto* nameItem = new SelectionListItem(name, kNameColumn);
   nameItem->setUserData(object);
   m_pList->setItem(nameItem, kNameColumn, row);
+}
+
+void CSceneEditor::ForgetScene(CSceneInterface* scene) {
+  const bool shownAlone = m_pShownScene == scene;
+  if (shownAlone) m_pShownScene = nullptr;
+  try {
+    if (shownAlone && m_dwOpen) {
+      m_dwOpen = 0;
+      ShowToolFrame(m_pFrame, false, false);
+    }
+    DropSceneRows(scene);
+  } catch (const CEGUI::Exception&) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "ERROR!!! - CEGUI::Exception When Removing A Released Scene\n");
+  }
+}
+
+void CSceneEditor::DropSceneRows(CSceneInterface* scene) {
+  // Objects another scene handed over to this one since the listing sit in that scene's rows.
+  std::unordered_set<const void*> objects;
+  for (UINT i = 0; i < scene->GetNumberOfMeshes(); ++i) {
+    CMeshInterface* mesh = scene->GetMesh(i);
+    objects.insert(mesh);
+    for (UINT j = 0; j < mesh->GetNumberOfSurfaces(); ++j) objects.insert(mesh->GetSurface(j));
+  }
+  for (UINT i = 0; i < scene->GetNumberOfNullObjects(); ++i) objects.insert(scene->GetNull(i));
+  for (UINT i = 0; i < scene->GetNumberOfLights(); ++i) objects.insert(scene->GetLight(i));
+  for (UINT i = 0; i < scene->GetNumberOfCameras(); ++i) objects.insert(scene->GetCamera(i));
+
+  bool inSceneRows = false;
+  for (unsigned row = 0; row < m_pList->getRowCount();) {
+    const CEGUI::ListboxItem* kind =
+        m_pList->getItemAtGridReference(CEGUI::MCLGridRef(row, kKindColumn));
+    const void* object = kind ? kind->getUserData() : nullptr;
+    if (kind && kind->getText() == "scene") inSceneRows = object == scene;
+    if (inSceneRows || objects.count(object) != 0)
+      m_pList->removeRow(row);
+    else
+      ++row;
+  }
 }
 
 bool CSceneEditor::OnOK(const CEGUI::EventArgs&) {

@@ -36,15 +36,23 @@ class CSceneEditor {
   static bool OnOK(const CEGUI::EventArgs& args);
   static bool OnEdit(const CEGUI::EventArgs& args);
 
+  // The scene is being released: its rows go, so that no row leads to its objects, and a window
+  // opened on that scene alone closes.
+  void ForgetScene(CSceneInterface* scene);
+
   bool IsOpen() const { return m_dwOpen == 1; }
 
  private:
   void Build();
   void ListScene(CSceneInterface* scene);
   void AddRow(const char* kind, const char* name, void* object);
+  // Removes the scene's own row, the rows that follow it up to the next scene's row, and the
+  // rows of any object the scene holds now.
+  void DropSceneRows(CSceneInterface* scene);
 
   CEngineLog* m_pLog;
   UINT m_dwOpen = 0;  // the frame's user data points here
+  CSceneInterface* m_pShownScene = nullptr;  // the scene Show was given; null: every scene
   CWindowRegistry& m_windows;
   CEGUI::Window* m_pFrame = nullptr;
   CEGUI::MultiColumnList* m_pList = nullptr;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "ZKDXInterface.h"
 #include "console/NoOpHandler.h"
@@ -105,7 +106,8 @@ CSurfaceEditor::CSurfaceEditor(CWindowRegistry& windows, CEngineLog* log)
 
 CSurfaceEditor::~CSurfaceEditor() {
   GiveBackPreview();
-  if (m_pPreviewScene) m_pPreviewScene->Release();
+  // Forgotten before it goes: its release tells the console, which may ask this editor.
+  if (CSceneInterface* scene = std::exchange(m_pPreviewScene, nullptr)) scene->Release();
   m_pTextureEditor.reset();
   if (m_windows.Contains(kFrameName))
     CEGUI::WindowManager::getSingleton().destroyWindow(m_windows.Find(kFrameName));
@@ -114,6 +116,33 @@ CSurfaceEditor::~CSurfaceEditor() {
 UINT CSurfaceEditor::CreatePreviewScene() {
   m_pPreviewScene = CPreviewSphere::CreateScene(GetEngineContext()->pRenderer, m_pLog);
   return m_pPreviewScene ? 1 : 0;
+}
+
+namespace {
+
+bool HoldsSurface(CSceneInterface* scene, CSurfaceInterface* surface) {
+  for (UINT i = 0; i < scene->GetNumberOfMeshes(); ++i) {
+    CMeshInterface* mesh = scene->GetMesh(i);
+    for (UINT j = 0; j < mesh->GetNumberOfSurfaces(); ++j)
+      if (mesh->GetSurface(j) == surface) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void CSurfaceEditor::ForgetScene(CSceneInterface* scene) {
+  if (scene == m_pPreviewScene) m_pPreviewScene = nullptr;
+  if (m_pSurface == nullptr || !HoldsSurface(scene, m_pSurface)) return;
+  try {
+    m_pTextureEditor->ForgetSurface(m_pSurface);
+    if (m_dwShown) Hide();
+  } catch (const CEGUI::Exception&) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "WARNING!!! - CEGUI::Exception When Closing SurfaceEditor Window\n");
+  }
+  m_dwShown = 0;
+  m_pSurface = nullptr;
 }
 
 CEGUI::Window* CSurfaceEditor::Find(const std::string& name) const {
@@ -469,6 +498,15 @@ void CSurfaceEditor::GiveBackPreview() {
   m_pPreviewTarget = nullptr;
 }
 
+void CSurfaceEditor::Hide() {
+  m_dwShown = 0;
+  // The preview goes back first: it needs no window to go.
+  GiveBackPreview();
+  CEGUI::Window* frame = Find(kFrameName);
+  frame->setVisible(false);
+  frame->setEnabled(false);
+}
+
 // --- OK and Refresh ---
 
 bool CSurfaceEditor::OnOK(const CEGUI::EventArgs&) {
@@ -478,11 +516,7 @@ bool CSurfaceEditor::OnOK(const CEGUI::EventArgs&) {
       editor->Apply();
       editor->m_pSurface->AssignShader(nullptr);
     }
-    editor->m_dwShown = 0;
-    CEGUI::Window* frame = editor->Find(kFrameName);
-    frame->setVisible(false);
-    frame->setEnabled(false);
-    editor->GiveBackPreview();
+    editor->Hide();
     return true;
   } catch (const CEGUI::Exception&) {
     return false;

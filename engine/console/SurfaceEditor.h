@@ -52,6 +52,10 @@ class CSurfaceEditor {
   UINT RenderPreview();
   // 1 when the preview scene was made and kept.
   UINT CreatePreviewScene();
+  // The scene is being released. When it holds the edited surface, the window (and the texture
+  // editor on that surface) closes without writing anything and forgets the surface; when it is
+  // the preview scene, the editor goes on without a preview.
+  void ForgetScene(CSceneInterface* scene);
 
   static bool OnOK(const CEGUI::EventArgs& args);
   static bool OnRefresh(const CEGUI::EventArgs& args);
@@ -90,6 +94,8 @@ class CSurfaceEditor {
   void Subscribe();
   void TakePreviewTarget();
   void GiveBackPreview();
+  // Hides and disables the window and gives back its preview.
+  void Hide();
   void Fill();
   void FillRow(const SurfaceEditorRow& row);
   void FillTextureCheckBox(const SurfaceEditorRow& row);

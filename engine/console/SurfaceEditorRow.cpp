@@ -29,7 +29,8 @@ const SurfaceEditorRow kRows[] = {
     {"Translucency", "Translucency", Row::kValue, 10, 0.0f, 1.0f, 0.0f,
      &CSurfaceInterface::GetTranslucencyEnvelope, {10}, 17, 0, 1},
     {"Bump", "Bump", Row::kBump, 0, 0.0f, 0.0f, 0.0f, nullptr, {}, 13, 0, 1},
-    {"Height", "Height", Row::kHeight, 0, 0.0f, 0.0f, 0.0f, nullptr, {}, 20, 0, 1},
+    // The height map is the normal texture's second image.
+    {"Height", "Height", Row::kHeight, 0, 0.0f, 0.0f, 0.0f, nullptr, {}, 20, 0, 4},
 };
 
 }  // namespace

@@ -146,6 +146,13 @@ void CTextureEditor::HideAndClear() {
   m_image.Destroy(m_windows.Find(WindowName("/PreviewWindow").c_str()));
 }
 
+void CTextureEditor::ForgetSurface(CSurfaceInterface* surface) {
+  if (surface == nullptr || surface != m_pSurface) return;
+  m_pSurface = nullptr;
+  m_pCheckBox = nullptr;
+  if (m_dwOpen) HideAndClear();
+}
+
 CTextureEditor* CTextureEditor::OfFrame(CEGUI::Window* frame) {
   return static_cast<CTextureEditor*>(frame->getUserData());
 }

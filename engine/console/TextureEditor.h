@@ -40,6 +40,10 @@ class CTextureEditor {
   // Opens the window on the surface's texture of `kind`; `checkBox` may be null.
   void Show(CSurfaceInterface* surface, UINT kind, CEGUI::ToggleButton* checkBox);
 
+  // The surface is going: a window on it closes, and a file chosen for it later loads nowhere.
+  // Raises the GUI library's exceptions.
+  void ForgetSurface(CSurfaceInterface* surface);
+
   // The OK button's handler.
   static bool Close(const CEGUI::EventArgs& args);
   // The Load button's handler: the console's load window over the image files.

@@ -45,6 +45,7 @@ class CProfiler;
 class CProfilerSample;
 class CSceneInterface;
 class CSceneItemsManager;
+class CSceneReleaseHook;
 class CScriptStorage;
 class CSettings;
 class CTimer;
@@ -104,6 +105,7 @@ struct EnginePorts {
   TEnginePort<CScriptCountedObjects> scriptCountedObjects;
   TEnginePort<CConsoleFrame> console;
   TEnginePort<CConsoleToolBox> toolBox;
+  TEnginePort<CSceneReleaseHook> sceneRelease;
 
   // Calls visit(name, port) for every port above; a new port is listed here too.
   template <class Visit>
@@ -127,6 +129,7 @@ struct EnginePorts {
     visit("scriptCountedObjects", scriptCountedObjects);
     visit("console", console);
     visit("toolBox", toolBox);
+    visit("sceneRelease", sceneRelease);
   }
 };
 

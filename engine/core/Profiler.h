@@ -39,6 +39,8 @@ class CProfiler {
   void SetRootSample(CProfilerSample* root) { m_root = root; }
   void AddToCounter(Counter counter, uint32_t amount) { m_counters[counter] += amount; }
   uint32_t GetAverage(Counter counter) const { return m_averages[counter]; }
+  // The running count of the current one-second window.
+  uint32_t GetCounter(Counter counter) const { return m_counters[counter]; }
   uint32_t GetLastSecondTotal(Counter counter) const { return m_lastSecondTotals[counter]; }
   // Called once a frame by the Direct3D layer's flip.
   void EndFrame();

@@ -25,6 +25,7 @@
 #include "core/EngineLog.h"
 #include "core/FatalError.h"
 #include "scene/SceneItemsManager.h"
+#include "scene/SceneReleaseHook.h"
 #include "d3d9types.h"
 #include "spatial/BoundBox.h"
 #include "spatial/MeshBoundVolume.h"
@@ -86,6 +87,8 @@ void CScene::Release() {
   if (m_dwReferenceCount != 0) return;
 
   LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "- (CScene) Releasing %s\n", m_szName);
+  // Windows showing the scene let go of it while its objects can still be told apart.
+  GetEngineContext()->ports.sceneRelease->OnSceneReleased(this);
   m_dwReleasing = 1;
   CWorldObject* object = m_pFirstWorldObject;
   m_pFirstWorldObject = m_pLastWorldObject = nullptr;

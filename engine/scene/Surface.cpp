@@ -29,9 +29,10 @@ constexpr const char* kSource = "ZK3DSurfaceProcessing";
 constexpr const char* kNoShaderFile = "none";
 constexpr BYTE kFullChannel = 255;
 // Texture operation (CTextureInterface slot) that names an image: 0 the texture's own image,
-// 1 to 4 the images packed in its channels 1 to 4 (4 is also the second image of a two-name
-// texture).
+// 1 to 4 the images packed in its channels 1 to 4. A two-image texture keeps its first file as
+// channel 1 and its second as channel 4; its own name is the bank's key, not a file.
 constexpr UINT kOwnImage = 0;
+constexpr UINT kFirstImage = 1;
 constexpr UINT kSecondImage = 4;
 
 CSurfaceShaderLibrary* ShaderLibrary() { return GetEngineContext()->ports.surfaceShaders.Get(); }
@@ -97,6 +98,15 @@ CTextureInterface* NamingTexture(const SurfaceTexture* record) {
     return record->pFrames != nullptr && record->dwNumberOfFrames > 0 ? record->pFrames[0]
                                                                        : nullptr;
   return record->pTextureImage;
+}
+
+// The file the kind's image was made from. The slots of whole images give their first file
+// rather than the texture's name, which the bank forms from the files and is no file itself.
+const char* SourceFileName(CSurfaceInterface* surface, UINT kind) {
+  const KindEntry* entry = FindKind(kind);
+  if (entry == nullptr) return nullptr;
+  const UINT operation = entry->operation == kOwnImage ? kFirstImage : entry->operation;
+  return ImageName(NamingTexture(surface->GetTexture(kind)), operation);
 }
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
@@ -287,16 +297,21 @@ UINT CSurface::SetTexture(UINT kind, const char* fileName) {
   }
   CTextureInterface* texture = nullptr;
   if (twoImages) {
-    // The other image comes from the texture in place; the names are copied before it goes.
+    // The other image is the file the texture in place was made from; the names are copied
+    // before it goes.
     CTextureInterface* current = NamingTexture(m_Textures[slot].get());
     const bool second = entry->operation == kSecondImage;
-    const std::string first = second ? Text(ImageName(current, kOwnImage)) : Text(fileName);
+    const std::string first = second ? Text(ImageName(current, kFirstImage)) : Text(fileName);
     const std::string alpha = second ? Text(fileName) : Text(ImageName(current, kSecondImage));
-    // A second image alone makes no texture.
-    if (first.empty()) return 0;
+    // Dropping the second image of a texture that had no first leaves nothing.
+    if (first.empty() && alpha.empty()) {
+      EmptySlot(slot);
+      return 1;
+    }
+    // A second image alone makes the bank's alpha-only texture, which a first image joins later.
     const UINT normalMap = slot == SLOT_NORMAL ? 1 : 0;
     texture = alpha.empty() ? storage->CreateTexture(first.c_str(), normalMap)
-                            : storage->CreateTexture(first.c_str(), alpha.c_str(), normalMap);
+                            : storage->CreateTexture(OrNull(first), alpha.c_str(), normalMap);
   } else {
     texture = storage->CreateTexture(fileName, 0);
   }
@@ -645,8 +660,11 @@ UINT CSurface::CopyMaterialFrom(CSurfaceInterface* other) {
   if (other == nullptr || other == this) return 0;
   for (UINT channel = CHANNEL_DIFFUSE; channel <= CHANNEL_TRANSLUCENCY; ++channel)
     SetMaterialValue(channel, other->GetMaterialValue(channel));
+  // Each image from its file, so that a two-image texture is made again from its two files; the
+  // height map comes with the normal map it belongs to.
   for (UINT kind = TEXTURE_COLOR0; kind <= TEXTURE_MATERIAL2_RED; ++kind)
-    if (FindKind(kind) != nullptr) SetTexture(kind, other->GetTextureFileName(kind));
+    if (FindKind(kind) != nullptr) SetTexture(kind, SourceFileName(other, kind));
+  SetTexture(TEXTURE_NORMAL_SECOND, SourceFileName(other, TEXTURE_NORMAL_SECOND));
   if (CMaterialInterface* material = other->GetMaterial(0)) {
     D3DMATERIAL9 block = *material->GetD3DMaterial();
     CVector4 additional1 = *material->GetAdditionalMaterial1();

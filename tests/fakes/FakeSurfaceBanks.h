@@ -74,6 +74,10 @@ class FakeTextureStorage final : public NullTextureStorage {
   bool fail = false;
   // The size every texture made from files reports.
   UINT madeWidth = 0, madeHeight = 0;
+  // Whether textures made from files are named as the texture bank names them (its key: the
+  // files' names with every '.' made '_', a second file by its own name after the first) rather
+  // than by their first file, so that a caller taking a texture's name for its file shows.
+  bool bankNames = false;
 
   // References held on the bank's textures by everyone but the bank.
   int LiveReferences() const {
@@ -84,8 +88,10 @@ class FakeTextureStorage final : public NullTextureStorage {
   FakeCountedTexture* Make(const char* first, const char* second, UINT normalMap) {
     if (fail) return nullptr;
     auto texture = std::make_unique<FakeCountedTexture>();
-    texture->names[0] = texture->names[1] = first ? first : "";
+    texture->names[1] = first ? first : "";
     texture->names[4] = second ? second : "";
+    texture->names[0] =
+        bankNames ? BankName(texture->names[1], texture->names[4]) : texture->names[1];
     texture->normalMap = normalMap != 0;
     texture->width = madeWidth, texture->height = madeHeight;
     made.push_back(std::move(texture));
@@ -100,6 +106,12 @@ class FakeTextureStorage final : public NullTextureStorage {
     packedBytes.push_back(bytes);
     made.push_back(std::move(texture));
     return made.back().get();
+  }
+  static std::string BankName(const std::string& first, const std::string& second) {
+    std::string name = first + second.substr(second.find_last_of("\\/") + 1);
+    for (char& c : name)
+      if (c == '.') c = '_';
+    return name;
   }
   // The channel bytes of every packed recipe.
   std::vector<std::array<BYTE, 4>> packedBytes;

@@ -43,6 +43,7 @@ class ConsoleCommandsTest : public ::testing::Test {
   ConsoleBench bench;
 };
 
+// The line shows the profiler's running counters, not its per-frame averages.
 TEST_F(ConsoleCommandsTest, StatisticsLinesRefreshFromTheProfilerAndAreCutTo64Characters) {
   EXPECT_EQ(RunAndRefresh("ShowStatistics()"), "") << "no profiler: the line stays as it is";
 
@@ -53,7 +54,6 @@ TEST_F(ConsoleCommandsTest, StatisticsLinesRefreshFromTheProfilerAndAreCutTo64Ch
   profiler.AddToCounter(CProfiler::kDIPs, 7);
   profiler.AddToCounter(CProfiler::kSetTexture, 3);
   profiler.AddToCounter(CProfiler::kSetVertexBuffer, 99);
-  profiler.EndFrame();
   bench.Run("ShowStatistics(); ShowStatistics();");
   bench.OutputText();
   const Strings lines = bench.Lines();
@@ -61,12 +61,20 @@ TEST_F(ConsoleCommandsTest, StatisticsLinesRefreshFromTheProfilerAndAreCutTo64Ch
   EXPECT_EQ(lines[5], "Tris: 120, Verts: 360, DIPs: 7, ST: 3\n");
   EXPECT_EQ(lines[6], "Tris: 120, Verts: 360, DIPs: 7, ST: 3\n");
 
+  // The first frame's end only opens the counters' one-second window; the next frame's counts
+  // add up, while the averages stay at the first frame's.
+  profiler.EndFrame();
+  profiler.AddToCounter(CProfiler::kTriangles, 30);
+  profiler.AddToCounter(CProfiler::kSetTexture, 2);
+  bench.OutputText(59.0f);
+  EXPECT_EQ(profiler.GetAverage(CProfiler::kTriangles), 120u);
+  EXPECT_EQ(bench.Lines()[6], "Tris: 150, Verts: 360, DIPs: 7, ST: 5\n");
+
   // Wide counters would make a line of 71 characters.
   CProfiler wide;
   for (CProfiler::Counter counter :
        {CProfiler::kTriangles, CProfiler::kVertices, CProfiler::kDIPs, CProfiler::kSetTexture})
     wide.AddToCounter(counter, 1234567890u);
-  wide.EndFrame();
   bench.context->pProfiler = &wide;
   bench.OutputText(61.0f);
   const std::string full = "Tris: 1234567890, Verts: 1234567890, DIPs: 1234567890, ST: 1234567890\n";

@@ -60,9 +60,12 @@ class EditorBench {
     console->context->ports.surfaceFactory.Set(&surfaces);
     if (auto* renderer = dynamic_cast<GuiTextureNullRenderer*>(console->gui.gui.GetRenderer()))
       console->context->ports.guiTextures.Set(renderer);
+    // Released scenes reach the console's tool windows, as start-up wires them.
+    console->context->ports.sceneRelease.Set(console->console.get());
   }
   ~EditorBench() {
     // Editors first, while the scenes they show are alive; then the scenes.
+    console->context->ports.sceneRelease.Reset();
     console->console.reset();
     console->context->pConsole = nullptr;
     for (CScene* scene : scenes) scene->Release();
@@ -80,6 +83,11 @@ class EditorBench {
     scene->SetName(name);
     scenes.push_back(scene);
     return scene;
+  }
+  // Releases one of the bench's scenes now.
+  void ReleaseScene(CScene* scene) {
+    std::erase(scenes, scene);
+    scene->Release();
   }
   // A mesh of the scene with `count` surfaces named "<mesh>.<i>".
   CMeshInterface* AddMesh(CSceneInterface* scene, const char* name, int count) {

@@ -58,8 +58,8 @@ TEST_F(SurfaceEditorHandlersTest, UntickingATextureBoxDropsTheTextureAtOnceAndTi
 }
 
 TEST_F(SurfaceEditorHandlersTest, EachRowsBoxesDropItsOwnTexturesAndEnvelopes) {
-  // The second images of the colour and normal textures (kinds 12 and 20) are left out: the
-  // surface rebuilds such a texture from the first texture's name, not its file.
+  // The second images of the colour and normal textures (kinds 12 and 20) have a test of their
+  // own.
   struct Case {
     const char* key;
     UINT kind;
@@ -95,6 +95,59 @@ TEST_F(SurfaceEditorHandlersTest, EachRowsBoxesDropItsOwnTexturesAndEnvelopes) {
   EXPECT_EQ(surface->GetTexture(2), nullptr);
   Box("/Color/EnvelopeCheckBox")->setSelected(false);
   for (UINT channel : {15u, 16u, 17u}) EXPECT_EQ(surface->GetMaterialEnvelope(channel), nullptr) << channel;
+}
+
+// The transparency and height maps are the second images of the colour and normal textures:
+// loaded through the texture editor they join the first image's file, or make a texture of their
+// own without one; Show ticks their boxes by the second image, and unticking drops it alone.
+TEST_F(SurfaceEditorHandlersTest, SecondImagesLoadThroughTheTextureEditorAndDropAlone) {
+  struct Case {
+    const char* key;
+    UINT first, second;
+    const char* firstFile;  // files of its own for each row: the bank shares textures by name
+    const char* secondFile;
+  };
+  const std::string textureFrame = "ZeKorb/Console/SurfaceEditorTextureEditorWindow";
+  for (const Case& c : {Case{"Transparency", 1, 12, "colour.tga", "alpha.tga"},
+                        Case{"Height", 13, 20, "normal.tga", "height.tga"}}) {
+    for (bool withFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.key) + (withFirst ? " over a first image" : " alone"));
+      CSurfaceInterface* layered = bench.AddSurface("layered");
+      if (withFirst) {
+        ASSERT_EQ(layered->SetTexture(c.first, bench.WriteImage(c.firstFile)), 1u);
+      }
+      const std::string box = std::string("/") + c.key + "/TextureCheckBox";
+      editor->Show(layered);
+      EXPECT_FALSE(Box(box.c_str())->isSelected()) << "no second image yet";
+
+      ASSERT_TRUE(bench.Click(W((std::string("/") + c.key + "/TextureButton").c_str())));
+      CTextureEditor::OnFileChosen(bench.WriteImage(c.secondFile), bench.Window(textureFrame));
+      const SurfaceTexture* record = layered->GetTexture(c.second);
+      ASSERT_NE(record, nullptr) << bench.Errors();
+      EXPECT_STREQ(record->pTextureImage->GetFileName(), withFirst ? c.firstFile : nullptr);
+      EXPECT_STREQ(record->pTextureImage->GetAlphaFileName(), c.secondFile);
+      EXPECT_TRUE(Box(box.c_str())->isSelected());
+      EXPECT_TRUE(RefreshEnabled());
+      bench.Click(textureFrame + "/OK");
+      bench.Click(W("/OK"));
+
+      editor->Show(layered);
+      EXPECT_TRUE(Box(box.c_str())->isSelected());
+      // The preview copies the surface's textures over the ones it copied at Show.
+      EXPECT_TRUE(bench.Click(W("/Refresh")));
+      Box(box.c_str())->setSelected(false);
+      record = layered->GetTexture(c.second);
+      if (withFirst) {
+        ASSERT_NE(record, nullptr);
+        EXPECT_STREQ(record->pTextureImage->GetFileName(), c.firstFile);
+        EXPECT_EQ(record->pTextureImage->GetAlphaFileName(), nullptr);
+      } else {
+        EXPECT_EQ(record, nullptr);
+      }
+      bench.Click(W("/OK"));
+    }
+  }
+  EXPECT_EQ(bench.Errors(), "");
 }
 
 TEST_F(SurfaceEditorHandlersTest, ShowSetsAndClearsBoxesWithoutDroppingAnything) {

@@ -7,6 +7,7 @@
 
 #include "EditorBench.h"
 #include "console/SurfaceEditor.h"
+#include "console/TextureEditor.h"
 #include "d3d/TextureRenderTarget.h"
 #include "shaders/GenericPass.h"
 #include "spatial/MeshSpatialServices.h"
@@ -89,6 +90,40 @@ TEST_F(SurfaceEditorPreviewPixelsTest, TheLitSphereShowsInThePreviewTarget) {
   EXPECT_NEAR(wide, tall, 1);
   bench.Click(CSurfaceEditor::Widget("/OK"));
   EXPECT_EQ(editor->GetPreviewTarget(), nullptr);
+}
+
+// A transparency map loaded through the texture editor joins the colour image: the preview,
+// drawn again by Refresh from the surface's textures, shows the colour image's blue.
+TEST_F(SurfaceEditorPreviewPixelsTest, AColourImageWithItsTransparencyMapShowsOnTheSphere) {
+  ASSERT_TRUE(bench.console->started) << bench.Errors();
+  editor = std::make_unique<CSurfaceEditor>(bench.Windows(), bench.Log());
+  bench.folder.Write("blue.tga", EncodeTga(RgbaImage::Solid(8, 8, 0x20, 0x40, 0xF0, 0xFF)));
+  bench.folder.Write("opaque.tga", EncodeTga(RgbaImage::Solid(8, 8, 0xFF, 0xFF, 0xFF, 0xFF)));
+  CSurfaceInterface* surface = bench.AddSurface("glass");
+  float white[3] = {1.0f, 1.0f, 1.0f};
+  surface->SetColor(white);
+  surface->SetMaterialValue(1, 1.0f);
+  ASSERT_EQ(surface->SetTexture(1, "blue.tga"), 1u);
+  editor->Show(surface);
+  ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/Transparency/TextureButton")));
+  CTextureEditor::OnFileChosen("opaque.tga",
+                               bench.Window("ZeKorb/Console/SurfaceEditorTextureEditorWindow"));
+  ASSERT_STREQ(surface->GetTextureFileName(12), "opaque.tga");
+  ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/Refresh")));
+  EXPECT_EQ(bench.Errors(), "");
+  CTextureRenderTarget* target = editor->GetPreviewTarget();
+  ASSERT_NE(target, nullptr);
+
+  IDirect3DSurface9* level = nullptr;
+  ASSERT_EQ(target->GetD3DTexture()->GetSurfaceLevel(0, &level), D3D_OK);
+  const std::vector<D3DCOLOR> pixels = bench.renderer.device.ReadPixels(level);
+  level->Release();
+  ASSERT_EQ(pixels.size(), 32u * 32u);
+  EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, 0, 0, 32), 0x7F7F7F));
+  const D3DCOLOR centre = CD3DTestDevice::At(pixels, 16, 16, 32);
+  EXPECT_GT(Blue(centre), Green(centre) + 0x40) << std::hex << centre;
+  EXPECT_GT(Green(centre), Red(centre)) << std::hex << centre;
+  bench.Click(CSurfaceEditor::Widget("/OK"));
 }
 
 }  // namespace

@@ -170,6 +170,85 @@ TEST_F(SurfaceTest, KindsOfOneSlotShareItsTexture) {
   EXPECT_GT(bench.textures.loadAllCalls, 0);
 }
 
+// The colour and normal slots hold one texture of up to two images: the transparency (kind 12)
+// or height map (kind 20) joins the first image's file, whatever the bank calls the texture.
+TEST_F(SurfaceTest, SecondImagesJoinTheFirstImagesFile) {
+  bench.textures.bankNames = true;
+  struct SlotCase {
+    UINT first, second;
+    SurfaceTexture* (CSurface::*slot)();
+    bool normalMap;
+  };
+  const SlotCase slots[] = {{1, 12, &CSurface::GetColor0Texture, false},
+                            {13, 20, &CSurface::GetNormalTexture, true}};
+  // The files the slot's texture was made from ("" for none), or "empty".
+  auto files = [](CSurface* surface, const SlotCase& c) -> std::string {
+    SurfaceTexture* record = (surface->*c.slot)();
+    if (record == nullptr) return "empty";
+    const FakeCountedTexture* texture = TextureOf(record);
+    EXPECT_EQ(texture->normalMap, c.normalMap);
+    return texture->names[1] + "+" + texture->names[4];
+  };
+  for (const SlotCase& c : slots) {
+    SCOPED_TRACE(c.second);
+    CSurface* surface = bench.Make("with first");
+    ASSERT_EQ(surface->SetTexture(c.first, "Maps\\first.png"), 1u);
+    ASSERT_EQ(surface->SetTexture(c.second, "second.png"), 1u);
+    EXPECT_EQ(files(surface, c), "Maps\\first.png+second.png");
+    EXPECT_EQ(surface->SetTexture(c.second, "other.png"), 1u) << "again, over a two-image texture";
+    EXPECT_EQ(files(surface, c), "Maps\\first.png+other.png");
+    EXPECT_EQ(surface->SetTexture(c.first, "new.png"), 1u);
+    EXPECT_EQ(files(surface, c), "new.png+other.png") << "a new first image keeps the second";
+    EXPECT_EQ(surface->SetTexture(c.second, nullptr), 1u);
+    EXPECT_EQ(files(surface, c), "new.png+") << "dropping the second keeps the first alone";
+
+    CSurface* alone = bench.Make("without first");
+    ASSERT_EQ(alone->SetTexture(c.second, "second.png"), 1u);
+    EXPECT_EQ(files(alone, c), "+second.png") << "the second image alone";
+    EXPECT_EQ(alone->SetTexture(c.first, "first.png"), 1u);
+    EXPECT_EQ(files(alone, c), "first.png+second.png");
+    alone->SetTexture(c.first, nullptr);
+    alone->SetTexture(c.second, "second.png");
+    EXPECT_EQ(alone->SetTexture(c.second, nullptr), 1u);
+    EXPECT_EQ(files(alone, c), "empty") << "dropping the only image empties the slot";
+  }
+  EXPECT_EQ(bench.textures.LiveReferences(), 2) << "every replaced texture went back";
+}
+
+// A copy makes every image again from the source's files, over the textures it held: two-image
+// textures from their two files (the height map with its normal map), and what the source lacks
+// leaves the copy.
+TEST_F(SurfaceTest, ACopyMakesItsTexturesFromTheSourcesFiles) {
+  bench.textures.bankNames = true;
+  auto files = [](SurfaceTexture* record) -> std::string {
+    if (record == nullptr) return "empty";
+    return TextureOf(record)->names[1] + "+" + TextureOf(record)->names[4];
+  };
+  CSurface* source = bench.Make("source");
+  source->SetTexture(1, "colour.png");
+  source->SetTexture(12, "alpha.png");
+  source->SetTexture(13, "normal.png");
+  source->SetTexture(20, "height.png");
+  source->SetTexture(7, "diffuse.png");
+  CSurface* copy = bench.Make("copy");
+  copy->SetTexture(12, "stale.png");
+  copy->SetTexture(20, "stale.png");
+  copy->SetTexture(2, "second.png");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);  // the second copy goes over the first one's two-image textures
+    ASSERT_EQ(copy->CopyMaterialFrom(source), 1u);
+    EXPECT_EQ(files(copy->GetColor0Texture()), "colour.png+alpha.png");
+    EXPECT_EQ(files(copy->GetNormalTexture()), "normal.png+height.png");
+    EXPECT_EQ(files(copy->GetColor1Texture()), "empty");
+    EXPECT_STREQ(copy->GetTextureFileName(7), "diffuse.png");
+  }
+  source->SetTexture(12, nullptr);
+  source->SetTexture(20, nullptr);
+  copy->CopyMaterialFrom(source);
+  EXPECT_EQ(files(copy->GetColor0Texture()), "colour.png+");
+  EXPECT_EQ(files(copy->GetNormalTexture()), "normal.png+");
+}
+
 TEST_F(SurfaceTest, EmptyingSlotsGivesTheirTexturesBack) {
   CSurface* surface = bench.Make("s");
   surface->SetTexture(7, "diffuse.png");
@@ -179,9 +258,7 @@ TEST_F(SurfaceTest, EmptyingSlotsGivesTheirTexturesBack) {
   EXPECT_EQ(surface->SetTexture(2, nullptr), 1u);
   EXPECT_EQ(surface->GetColor1Texture(), nullptr);
   EXPECT_EQ(bench.textures.LiveReferences(), 0);
-  // A second image alone makes nothing, and a bank that fails changes nothing.
-  EXPECT_EQ(surface->SetTexture(12, "alpha.png"), 0u);
-  EXPECT_EQ(surface->GetColor0Texture(), nullptr);
+  // A bank that fails changes nothing.
   surface->SetTexture(1, "colour.png");
   bench.textures.fail = true;
   EXPECT_EQ(surface->SetTexture(1, "other.png"), 0u);

@@ -1,0 +1,15 @@
+#include "scene/SceneReleaseHook.h"
+
+namespace {
+
+class CNoSceneReleaseHook final : public CSceneReleaseHook {
+ public:
+  void OnSceneReleased(CSceneInterface*) override {}
+};
+
+}  // namespace
+
+CSceneReleaseHook& CSceneReleaseHook::Default() {
+  static CNoSceneReleaseHook none;
+  return none;
+}
