@@ -192,6 +192,9 @@ void CGUIRenderer::InitPerFrameStates() {
   r.SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
   r.SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
   r.SetRenderState(D3DRS_FOGENABLE, FALSE);
+  // The library winds its triangles either way (its own quads run counter-clockwise on the
+  // screen), and the frame under the GUI leaves whatever cull mode it drew with.
+  r.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   r.SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
   r.SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
   r.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);

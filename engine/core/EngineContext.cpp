@@ -87,31 +87,32 @@ void CEngineContext::LimitFrameRate() {
 }
 
 void CEngineContext::ShowFPS(DWORD show) {
+  if (dwStatisticsOn == 1) {
+    const float now = static_cast<float>(timeGetTime()) * 0.001f;
+    ++m_dwFramesCounted;
+    const float elapsed = now - m_fLastFpsTime;
+    if (elapsed > 1.0f) {
+      m_fLastFrameRate = static_cast<float>(m_dwFramesCounted) / elapsed;
+      m_dwFramesCounted = 0;
+      m_fLastFpsTime = now;
+      char rate[64];
+      snprintf(rate, sizeof rate, "%7.02f fps\n", static_cast<double>(m_fLastFrameRate));
+      if (pActiveScene)
+        LogTo(pLog, kSource, CEngineLog::kLevelInfo, "- At %f - %s",
+              static_cast<double>(pActiveScene->GetFrame()), rate);
+      else
+        LogTo(pLog, kSource, CEngineLog::kLevelInfo, "- No ActiveScene - %s", rate);
+    }
+  }
   // Once a frame, on the main thread: the key changes the input thread queued for the console.
   if (pConsole) ports.guiKeys->InjectQueuedGuiKeys();
-  // The whole GUI is drawn only while the console is open, on frames the application asked it for.
+  // The whole GUI is drawn only while the console is open, on frames the application asked it
+  // for, with the rate just measured.
   if (show == 1 && pRenderer && ports.console->IsOpen()) {
     pRenderer->BeginRendering();
     ports.console->Render(m_fLastFrameRate);
     pRenderer->EndRendering();
   }
-  if (dwStatisticsOn != 1) return;
-  float now = static_cast<float>(timeGetTime()) * 0.001f;
-  ++m_dwFramesCounted;
-  float elapsed = now - m_fLastFpsTime;
-  if (elapsed <= 1.0f) return;
-
-  m_fLastFrameRate = static_cast<float>(m_dwFramesCounted) / elapsed;
-  m_dwFramesCounted = 0;
-  m_fLastFpsTime = now;
-  char rate[64];
-  snprintf(rate, sizeof rate, "%7.02f fps\n", static_cast<double>(m_fLastFrameRate));
-  if (!pLog) return;
-  if (pActiveScene)
-    pLog->Log(kSource, __LINE__, CEngineLog::kLevelInfo, "- At %f - %s",
-              static_cast<double>(pActiveScene->GetFrame()), rate);
-  else
-    pLog->Log(kSource, __LINE__, CEngineLog::kLevelInfo, "- No ActiveScene - %s", rate);
 }
 
 void CEngineContext::Shutdown(UINT exitCode) {

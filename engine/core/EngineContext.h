@@ -211,7 +211,8 @@ class CEngineContext {
 
   // Waits until the configured frame period has passed since the last limited frame.
   void LimitFrameRate();
-  // Counts the frame and, once a second, logs the frame rate at level 1.
+  // Counts the frame and, once a second, logs the frame rate at level 1 (while statistics are on);
+  // then, when `show` is 1 and the console is open, draws the console with that rate.
   void ShowFPS(DWORD show);
   float GetLastFrameRate() const { return m_fLastFrameRate; }
 

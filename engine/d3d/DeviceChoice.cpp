@@ -208,10 +208,10 @@ DWORD CDeviceChoice::SelectSchemeForChange(const ZeKorbConfig& config, CD3D9Enum
 DWORD CDeviceChoice::Choose(ZeKorbConfig& config, const ApplicationDescriptor& descriptor,
                             CD3D9Enumeration& enumeration, DeviceSettings& settings, HWND window) {
   if (!ChoosePresetAndVideoMode(config, descriptor, enumeration, settings))
-    FatalErrorWithTitle(kInitTitle, "Can't Set Default Settings");
+    FatalError("Can't Set Default Settings");
   settings.hWnd = window;
   const DWORD selected = enumeration.GetSelectedScheme();
-  if (selected == 0) FatalErrorWithTitle(kInitTitle, "Can't Find Device That Supports Required Schemes");
+  if (selected == 0) FatalError("Can't Find Device That Supports Required Schemes");
   settings.dwWindowed = descriptor.dwWindowed;
   return selected;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kSource[] = ".\\Sources\\D3DShaders9";
+const char* const kSource = CPixelShaderBank::kLogSource;
 
 }  // namespace
 
@@ -28,9 +28,9 @@ CPixelShader::~CPixelShader() { ReleaseDeviceObject(); }
 void CPixelShader::SetShader() { m_pBank->SetShader(this); }
 
 ShaderParameter* CPixelShader::GetShaderParameter(UINT index) {
-  return m_Record.GetParameter(
-      index, m_pLog,
-      "ERROR!!! - Trying To Get Pixel Shader Parameter Using Index Exceeding The Number Of All Parameters\n");
+  return m_Record.GetParameter(index, m_pLog, kSource,
+                               "ERROR!!! - Trying To Get Pixel Shader Parameter Using Index "
+                               "Exceeding The Number Of All Parameters\n");
 }
 
 void CPixelShader::ReleaseDeviceObject() {

@@ -12,11 +12,12 @@
 
 namespace {
 
-const char kSource[] = ".\\Sources\\D3DShaders9";
+const char* const kSource = CPixelShaderBank::kLogSource;
 const char kTitle[] = "Error While Creating Pixel Shader";
 
 const ShaderKind kPixelKind = {
     "Pixel",
+    CPixelShaderBank::kLogSource,
     kTitle,
     "Can't Compile: %s\n(%s - %s)\n",
     "Can't Compile: %s\n(%s - %s)\n",

@@ -15,6 +15,9 @@ class CSettings;
 
 class CPixelShaderBank final : public CPixelShaderBankInterface {
  public:
+  // The source name the bank and its shaders log under.
+  static constexpr const char* kLogSource = ".\\Sources\\D3DPixelShader";
+
   // `shadersDirectory` and `settings` may be null.
   CPixelShaderBank(CEngineRenderer* renderer, CEngineLog* log, const char* shadersDirectory, CSettings* settings);
   ~CPixelShaderBank();

@@ -13,7 +13,6 @@
 
 namespace {
 
-const char kSource[] = ".\\Sources\\D3DShaders9";
 constexpr int kInfo = CEngineLog::kLevelInfo;
 
 // The text of a message buffer, which need not end in a zero.
@@ -35,11 +34,13 @@ std::string CShaderCreation::BeginRequest(const char* fileName, const ShaderPara
                                           bool hlsl) {
   std::string name = fileName ? fileName : "";
   for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  LogTo(m_pLog, kSource, kInfo, "- Creating %s %s Shader With Parameters:\n", name.c_str(), m_Kind.name);
-  if (count == 0) LogTo(m_pLog, kSource, kInfo, "  - none\n");
+  LogTo(m_pLog, m_Kind.logSource, kInfo, "- Creating %s %s Shader With Parameters:\n", name.c_str(),
+        m_Kind.name);
+  if (count == 0) LogTo(m_pLog, m_Kind.logSource, kInfo, "  - none\n");
   for (UINT i = 0; i < count; ++i)
-    LogTo(m_pLog, kSource, kInfo, "  - %s, Value: %i, Dynamic: %s\n", ParameterName(parameters[i]).c_str(),
-          static_cast<int>(parameters[i].dwValue), parameters[i].dwDynamicID == 1 ? "TRUE" : "FALSE");
+    LogTo(m_pLog, m_Kind.logSource, kInfo, "  - %s, Value: %i, Dynamic: %s\n",
+          ParameterName(parameters[i]).c_str(), static_cast<int>(parameters[i].dwValue),
+          parameters[i].dwDynamicID == 1 ? "TRUE" : "FALSE");
   if (name.size() >= CShaderRecord::kNameLength) CompileFailed(name, hlsl, D3DERR_INVALIDCALL);
   return name;
 }
@@ -65,13 +66,14 @@ bool CShaderCreation::Matches(const CShaderRecord& stored, const std::string& na
 
 void CShaderCreation::LogReuse(const std::string& name, bool hlsl) const {
   if (hlsl)
-    LogTo(m_pLog, kSource, kInfo, "  - Loading Shader From Bank ( %s )\n", name.c_str());
+    LogTo(m_pLog, m_Kind.logSource, kInfo, "  - Loading Shader From Bank ( %s )\n", name.c_str());
   else
-    LogTo(m_pLog, kSource, kInfo, "  - Already Exists!\n");
+    LogTo(m_pLog, m_Kind.logSource, kInfo, "  - Already Exists!\n");
 }
 
 void CShaderCreation::LogCount(UINT count) const {
-  LogTo(m_pLog, kSource, kInfo, "  - Number Of %s Shaders: %i\n", m_Kind.name, static_cast<int>(count));
+  LogTo(m_pLog, m_Kind.logSource, kInfo, "  - Number Of %s Shaders: %i\n", m_Kind.name,
+        static_cast<int>(count));
 }
 
 ID3DXBuffer* CShaderCreation::Compile(const std::string& name, const char* profile, const ShaderParameter* parameters,
@@ -82,11 +84,14 @@ ID3DXBuffer* CShaderCreation::Compile(const std::string& name, const char* profi
   std::vector<std::string> texts;
   std::vector<D3DXMACRO> macros;
   if (hlsl) {
-    if (m_Kind.logsMacros) LogTo(m_pLog, kSource, kInfo, "  - Number of parameters: %i\n", static_cast<int>(count));
+    if (m_Kind.logsMacros)
+      LogTo(m_pLog, m_Kind.logSource, kInfo, "  - Number of parameters: %i\n",
+            static_cast<int>(count));
     auto add = [&](const ShaderParameter& parameter) {
       texts.push_back(ParameterName(parameter));
       texts.push_back(std::to_string(static_cast<int>(parameter.dwValue)));
-      if (m_Kind.logsMacros) LogTo(m_pLog, kSource, kInfo, "    %s\n", texts[texts.size() - 2].c_str());
+      if (m_Kind.logsMacros)
+        LogTo(m_pLog, m_Kind.logSource, kInfo, "    %s\n", texts[texts.size() - 2].c_str());
     };
     for (UINT i = 0; i < count; ++i) add(parameters[i]);
     for (UINT i = 0; i < extraCount; ++i) add(extra[i]);
@@ -115,8 +120,8 @@ ID3DXBuffer* CShaderCreation::Compile(const std::string& name, const char* profi
                   : D3DXAssembleShaderFromFileA(path.c_str(), nullptr, nullptr, 0, &code, &messages);
   }
   if (messages) {
-    LogTo(m_pLog, kSource, hlsl ? m_Kind.hlslMessageLevel : m_Kind.assemblyMessageLevel, "%s\n",
-          BufferText(messages).c_str());
+    LogTo(m_pLog, m_Kind.logSource, hlsl ? m_Kind.hlslMessageLevel : m_Kind.assemblyMessageLevel,
+          "%s\n", BufferText(messages).c_str());
     messages->Release();
   }
   if (FAILED(result) || !code) {

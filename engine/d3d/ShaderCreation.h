@@ -13,7 +13,8 @@ class CShaderRecord;
 
 // What tells the two banks apart on this path.
 struct ShaderKind {
-  const char* name;  // "Vertex", "Pixel"
+  const char* name;       // "Vertex", "Pixel"
+  const char* logSource;  // the source name the bank logs under
   const char* compileTitle;
   const char* assemblyFailure;  // name, result name, description
   const char* hlslFailure;

@@ -17,8 +17,8 @@ class CShaderRecord {
   const char* GetName() const { return m_Name.c_str(); }
   const ShaderParameter* GetParameters() const { return m_Parameters.data(); }
   UINT GetNumberOfParameters() const { return static_cast<UINT>(m_Parameters.size()); }
-  // The record at `index`, or null with `error` logged at the error level.
-  ShaderParameter* GetParameter(UINT index, CEngineLog* log, const char* error);
+  // The record at `index`, or null with `error` logged at the error level under `source`.
+  ShaderParameter* GetParameter(UINT index, CEngineLog* log, const char* source, const char* error);
 
  private:
   std::string m_Name;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kSource[] = ".\\Sources\\D3DShaders9";
+const char* const kSource = CVertexShaderBank::kLogSource;
 const char kTitle[] = "Error While Creating Vertex Shader";
 constexpr int kInfo = CEngineLog::kLevelInfo;
 
@@ -66,9 +66,9 @@ void CVertexShader::LogInputRegisters() {
 void CVertexShader::Set() { m_pBank->SetShader(this); }
 
 ShaderParameter* CVertexShader::GetShaderParameter(UINT index) {
-  return m_Record.GetParameter(
-      index, m_pLog,
-      "ERROR!!! - Trying To Get Vertex Shader Parameter Using Index Exceeding The Number Of All Parameters\n");
+  return m_Record.GetParameter(index, m_pLog, kSource,
+                               "ERROR!!! - Trying To Get Vertex Shader Parameter Using Index "
+                               "Exceeding The Number Of All Parameters\n");
 }
 
 void CVertexShader::ReleaseDeviceObject() {

@@ -11,10 +11,11 @@
 
 namespace {
 
-const char kSource[] = ".\\Sources\\D3DShaders9";
+const char* const kSource = CVertexShaderBank::kLogSource;
 
 const ShaderKind kVertexKind = {
     "Vertex",
+    CVertexShaderBank::kLogSource,
     "Error While Creating Shader",
     "Can't Compile (ASM) VS: %s (%s - %s)\n",
     "Can't Compile (HLSL) VS: %s (%s - %s)\n",

@@ -12,6 +12,9 @@ class CVertexInputSource;
 
 class CVertexShaderBank final : public CVertexShaderBankInterface {
  public:
+  // The source name the bank and its shaders log under.
+  static constexpr const char* kLogSource = ".\\Sources\\D3DVertexShader";
+
   // `shadersDirectory` may be null.
   CVertexShaderBank(CVertexInputSource* declarations, CEngineRenderer* renderer, CEngineLog* log,
                     const char* shadersDirectory);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include <emmintrin.h>
 
@@ -1347,7 +1348,11 @@ UINT CMesh::UpdateFromImportedData(LWOImportBuffer& object) {
   m_wFlags = object.shadowOptions;
   m_mtxMatrix = CMatrix::Identity();
 
-  m_Vertices.assign(pointCount, Vertex{});
+  try {
+    m_Vertices.assign(pointCount, Vertex{});
+  } catch (const std::bad_alloc&) {
+    FatalErrorWithTitle("Error While Updatin Mesh", "Can't Allocate Memory For Verteices List");
+  }
   for (UINT i = 0; i < pointCount; ++i) {
     const LWOPoint& point = object.points[i];
     Vertex& vertex = m_Vertices[i];

@@ -1,6 +1,7 @@
 #include "script/VFSTypes.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "ZKDXInterface.h"
@@ -28,13 +29,24 @@ CScriptArray* GetFileBuffer(VFSFile* file) {
                          : nullptr;
 }
 
-// The next line through its line feed, a CR-LF ending read as LF, however long; empty at the
-// end of the file.
+// The bytes one VFSFile::Gets stored: a line may hold NUL bytes, so the stored part ends at the
+// last NUL, the terminator, with the filling the buffer was given behind it.
+size_t StoredLength(const char* piece, size_t size) {
+  size_t end = size;
+  while (end > 0 && piece[end - 1] != '\0') --end;
+  return end > 0 ? end - 1 : 0;
+}
+
+// The next line through its line feed, a CR-LF ending read as LF, however long, NUL bytes
+// included; empty at the end of the file.
 bstr Gets(VFSFile* file) {
   std::string line;
   char piece[kLinePiece];
-  while ((line.empty() || line.back() != '\n') && file->Gets(piece, sizeof piece) != nullptr)
-    line += piece;
+  while (line.empty() || line.back() != '\n') {
+    std::memset(piece, 1, sizeof piece);
+    if (file->Gets(piece, sizeof piece) == nullptr) break;
+    line.append(piece, StoredLength(piece, sizeof piece));
+  }
   if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
     line.erase(line.size() - 2, 1);
   return line;

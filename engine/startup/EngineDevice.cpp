@@ -36,7 +36,7 @@ void CEngineDevice::CreateDevice(CEngineContext* context) {
   choice.LoadRenderingProfile(config, scheme, m_pRenderer.get(), m_Profile);
   context->pRenderingProfile = m_Profile.pProfile;
   m_Settings.dwWindowed = context->dwWindowed;
-  if (!m_pRenderer->Initialize(&m_Settings)) FatalErrorWithTitle("Error While Initializing", "Can't Initialize D3D");
+  if (!m_pRenderer->Initialize(&m_Settings)) FatalError("Can't Initialize D3D");
   m_Passes.Attach(context, m_pRenderer.get());
   context->ports.scenePasses.Set(&m_Passes);
   CEngineWindow::GetWindowProcedure()->SetDeviceReset(this);

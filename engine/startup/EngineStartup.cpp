@@ -256,9 +256,11 @@ void CEngineStartup::LoadToolBox() {
 }
 
 UINT CEngineStartup::Init(ZeKorbConfig* config) {
+  // The top interface has checked the block's sizes before it got here, so the settings are
+  // written into a whole block; the check is repeated before the engine keeps it.
+  ApplyConfigurationSettings(config);
   CheckConfigurationSizes(config);
   m_context->pConfig = config;
-  ApplyConfigurationSettings();
   StartSound();
   ShowEngineWindow();
   CreateDevice();
@@ -284,8 +286,7 @@ UINT CEngineStartup::Init(ZeKorbConfig* config) {
   return 1;
 }
 
-void CEngineStartup::ApplyConfigurationSettings() {
-  ZeKorbConfig* config = m_context->pConfig;
+void CEngineStartup::ApplyConfigurationSettings(ZeKorbConfig* config) {
   CSettings* settings = m_context->pSettings;
   ApplySwitch(settings, "lock_console", config->dwLockConsole);
   if (CSettingEntry* entry = settings->GetSetting("height"))

@@ -44,7 +44,8 @@ class CEngineStartup {
   void LoadToolBox();
 
   // Init.
-  void ApplyConfigurationSettings();
+  // The settings `lock_console`, `height`, `width` and `vsync`, where they exist, into `config`.
+  void ApplyConfigurationSettings(ZeKorbConfig* config);
   void StartSound();
   void ShowEngineWindow();
   void CreateDevice();

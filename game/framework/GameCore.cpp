@@ -40,7 +40,6 @@ ConfigureGFX g_RenderingPresets[kMaxRenderingPresets];
 namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
-constexpr const char* kScriptLibraryVersion = "1.10.1d";
 constexpr const char* kArchivePassword = "tavelkorpinusmerdo";
 constexpr DWORD kClearAll = 7;
 constexpr DWORD kClearDepth = 2;
@@ -124,7 +123,7 @@ void geCGameCore::WriteBanner(geCLogger& logger, bool bSecondFreeLine) {
   logger.Log("Vantor Game Engine - version %s\n", szVersion);
   logger.Log("Game framework of the ZeKorb engine\n");
   logger.Log("compiled with:\n");
-  logger.Log("AngelScript %s\n", kScriptLibraryVersion);
+  logger.Log("AngelScript %s\n", AngelScript::asGetLibraryVersion());
   if (bSecondFreeLine) logger.Log("TinyXML\n");
   logger.Log("\nInfos:\n");
   logger.Log("\n");
@@ -239,14 +238,14 @@ void geCGameCore::LoadEngine() {
   const DWORD dwPresets = geFillRenderingPresets(g_RenderingPresets, m_Settings);
   geFillZeKorbConfig(g_ZeKorbConfig, m_Settings, g_RenderingPresets, dwPresets, &g_TonarisConfig);
 
-  // The log keeps the version text the game's logs always carried; the engine is asked for the
-  // library that is linked.
+  // The logs name the library that is linked, as it reports itself.
+  const char* szScriptLibraryVersion = AngelScript::asGetLibraryVersion();
   g_pScriptEngine = AngelScript::asCreateScriptEngine(ANGELSCRIPT_VERSION);
   if (!g_pScriptEngine) {
-    g_ScriptLogger.Log("-AngelScript engine instance not created (%s)\n", kScriptLibraryVersion);
+    g_ScriptLogger.Log("-AngelScript engine instance not created (%s)\n", szScriptLibraryVersion);
     ExitProcess(1);
   }
-  g_ScriptLogger.Log("-Created AngelScript engine instance (%s)\n", kScriptLibraryVersion);
+  g_ScriptLogger.Log("-Created AngelScript engine instance (%s)\n", szScriptLibraryVersion);
   RegisterScriptInterface();
 }
 

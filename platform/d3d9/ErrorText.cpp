@@ -1,5 +1,6 @@
 // The symbolic names and descriptions of the result codes the platform returns.
 #include "d3d9.h"
+#include "d3dx9core.h"
 #include "dxerr9.h"
 
 namespace {
@@ -47,6 +48,21 @@ const SErrorText kErrors[] = {
     {D3DERR_WASSTILLDRAWING, "D3DERR_WASSTILLDRAWING", "Was Still Drawing"},
     {D3DOK_NOAUTOGEN, "D3DOK_NOAUTOGEN",
      "The call succeeded but there won't be any mipmaps generated"},
+    // The extension library's own codes: its image, shader and mesh calls return these.
+    {D3DXERR_CANNOTMODIFYINDEXBUFFER, "D3DXERR_CANNOTMODIFYINDEXBUFFER",
+     "The index buffer cannot be changed"},
+    {D3DXERR_INVALIDMESH, "D3DXERR_INVALIDMESH", "The mesh is not valid"},
+    {D3DXERR_CANNOTATTRSORT, "D3DXERR_CANNOTATTRSORT",
+     "Sorting by attribute is not supported as an optimisation"},
+    {D3DXERR_SKINNINGNOTSUPPORTED, "D3DXERR_SKINNINGNOTSUPPORTED", "Skinning is not supported"},
+    {D3DXERR_TOOMANYINFLUENCES, "D3DXERR_TOOMANYINFLUENCES",
+     "More bone influences were given than are supported"},
+    {D3DXERR_INVALIDDATA, "D3DXERR_INVALIDDATA", "The data is not valid"},
+    {D3DXERR_LOADEDMESHASNODATA, "D3DXERR_LOADEDMESHASNODATA", "The loaded mesh holds no data"},
+    {D3DXERR_DUPLICATENAMEDFRAGMENT, "D3DXERR_DUPLICATENAMEDFRAGMENT",
+     "A fragment of that name is already there"},
+    {D3DXERR_CANNOTREMOVELASTITEM, "D3DXERR_CANNOTREMOVELASTITEM",
+     "The last item cannot be removed"},
     // DirectInput and DirectSound codes that are not common ones; their headers give the names.
     {static_cast<HRESULT>(0x8007001E), "DIERR_INPUTLOST", "Access to the input device has been lost"},
     {static_cast<HRESULT>(0x8007000C), "DIERR_NOTACQUIRED", "The device is not acquired"},

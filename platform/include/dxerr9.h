@@ -1,5 +1,5 @@
 #pragma once
-// The symbolic name and the description of a result code (Direct3D's and the common ones).
+// The symbolic name and the description of a result code (Direct3D's, D3DX's and the common ones).
 #include "windef.h"
 
 // "D3DERR_INVALIDCALL" for D3DERR_INVALIDCALL; "Unknown" for a code it does not know.

@@ -1,5 +1,6 @@
 // The game played whole on the demo data: start-up, the studio logo on screen and gone again, an
-// orderly end on SIGTERM, and the start-up failures that end the program with a message.
+// orderly end on SIGTERM, the engine's console unlocked over the menu, and the start-up failures
+// that end the program with a message.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -78,6 +79,64 @@ TEST(GameRun, ShowsTheLogoThenEndsInOrderOnSigterm) {
       << engineLog;
   // A shader file read loose names the path it was opened by.
   EXPECT_EQ(engineLog.find("- File Path Is: "), std::string::npos) << engineLog;
+}
+
+// The engine's console over the menu, as a developer unlocks it with the override file: the
+// back-quote key opens it over the game's frame, a line typed into it shows in its edit box and,
+// run with Enter, prints its output; the key closes it again.
+TEST(GameRun, TheUnlockedConsoleOpensOverTheGameAndRunsATypedLine) {
+  using Log = GameSession::Log;
+  GameSession session(240s);
+  // The game's configuration locks the console; the override file beside the data unlocks it.
+  std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
+      << "lock_console = 0\r\n";
+  session.Start();
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+
+  // Where the console's windows lie on the 800 x 600 screen, right of the menu's buttons and below
+  // its video: its output text, the lines at the bottom of that text, and its edit box.
+  constexpr Screenshot::Region kOutputArea = {0.46, 0.27, 0.62, 0.34};
+  constexpr Screenshot::Region kLastLines = {0.46, 0.35, 0.78, 0.39};
+  constexpr Screenshot::Region kEditbox = {0.46, 0.41, 0.78, 0.44};
+  // The console's text is white on black; the menu shows no grey there.
+  constexpr ProbeColour kText = {"console text", 255, 255, 255};
+  // The back-quote and Enter keys, tapped.
+  const std::string backQuote = "tap 0x29\n";
+  const std::string enter = "tap 0x1c\n";
+
+  const Screenshot closed = session.Shoot("01-closed.png", 30s);
+  ASSERT_TRUE(closed.Loaded()) << closed.Path();
+  EXPECT_GT(closed.Share(demo_colours::kMenuBackground, kOutputArea), 0.9) << closed.Path();
+
+  // A line long enough to reach across the edit box's right half.
+  session.Command(backQuote + "frames 2\ntext ShowBones(3);  // the bones of the active scene\n");
+  const Screenshot typed = session.Shoot("02-typed.png", 30s);
+  ASSERT_TRUE(typed.Loaded()) << typed.Path();
+  EXPECT_LT(typed.Share(demo_colours::kMenuBackground, kOutputArea), 0.02) << typed.Path();
+  EXPECT_GT(typed.Share(kText, kEditbox), 0.05) << typed.Path();
+  EXPECT_LT(typed.Share(kText, kLastLines), 0.005) << typed.Path();
+
+  session.Command(enter);
+  const Screenshot ran = session.Shoot("03-ran.png", 30s);
+  ASSERT_TRUE(ran.Loaded()) << ran.Path();
+  // The command's answer, "ShowBones With Parameter: 3", in the output; the edit box emptied.
+  EXPECT_GT(ran.Share(kText, kLastLines), 0.03) << ran.Path();
+  EXPECT_LT(ran.Share(kText, kEditbox), 0.01) << ran.Path();
+
+  session.Command(backQuote);
+  const Screenshot closedAgain = session.Shoot("04-closed-again.png", 30s);
+  ASSERT_TRUE(closedAgain.Loaded()) << closedAgain.Path();
+  EXPECT_GT(closedAgain.Share(demo_colours::kMenuBackground, kOutputArea), 0.9)
+      << closedAgain.Path();
+
+  session.Game().Signal(SIGTERM);
+  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  const std::string engineLog = session.Read(Log::Engine);
+  EXPECT_TRUE(InOrder(engineLog, {"- Loading Override File (override.zk) From: ",
+                                  "    - lock_console: 0\n"}))
+      << engineLog;
+  const std::string errors = session.Read(Log::EngineError);
+  EXPECT_EQ(errors.find("CEGUI Exception"), std::string::npos) << errors;
 }
 
 // The data folder missing or its configuration broken: a message and exit code 1.

@@ -97,8 +97,8 @@ TEST_F(ConsoleInputTest, BackQuoteOpensTypedTextReachesTheEditboxAndEnterRunsThe
   Press(DIK_GRAVE);
   ASSERT_TRUE(bench.console->IsOpen());
   ASSERT_TRUE(m_procedure.IsConsoleOpen());
-  bench.Editbox()->activate();
 
+  // Opening gave the edit box the keyboard: typed text goes there.
   TypeText("showb");
   Press(DIK_TAB);
   EXPECT_EQ(bench.EditboxText(), "ShowBones") << "TAB completes";

@@ -49,6 +49,7 @@ TEST(GUIRendererTest, SetsTheFixedFunctionStatesOnceAFrameAndSwitchesScissoringO
   for (const std::string& call : RendererTestBench::Calls({"SetRenderState", "SetSamplerState", "SetTextureStageState"}))
     EXPECT_EQ(Count(calls, call), 1u) << call;
   EXPECT_EQ(Count(calls, "SetRenderState(174, 1)"), 1u);
+  EXPECT_EQ(Count(calls, "SetRenderState(22, 1)"), 1u);  // no culling
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), "SetRenderState(174, 0)");
   EXPECT_EQ(RendererTestBench::Calls({"DrawPrimitive"}), (std::vector<std::string>{"DrawPrimitive(4, 0, 3)"}));
@@ -312,6 +313,46 @@ TEST(GUIRendererTest, OnGLATexturedColouredQuadReachesItsPixelsInsideItsClipRegi
   EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, 30, 20), 0)) << "cut by the clip region";
   EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, 12, 44), 0)) << "below the quad";
   EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, 7, 20), 0)) << "left of the quad";
+}
+
+// On GL: the library's own quads run counter-clockwise on the screen, hand-made ones may run the
+// other way, and the frame under the GUI leaves whichever cull mode it drew with last; triangles
+// of both windings reach their pixels whatever that is.
+TEST(GUIRendererTest, OnGLTrianglesOfEitherWindingShowWhateverCullModeTheFrameLeft) {
+  GuiRendererBench bench(ZK_D3D_BACKEND_GL);
+  CGUITexture& texture = bench.SolidTexture("white", 4, kWhite);
+  const struct {
+    const char* winding;
+    float corners[3][2];
+    UINT x, y;  // a pixel inside
+  } triangles[] = {{"clockwise", {{8, 8}, {24, 8}, {8, 24}}, 11, 11},
+                   {"counter-clockwise", {{40, 8}, {40, 24}, {56, 8}}, 43, 11}};
+  std::vector<CEGUI::Vertex> vertices;
+  for (const auto& triangle : triangles)
+    for (const auto& corner : triangle.corners) {
+      CEGUI::Vertex v;
+      v.position = CEGUI::Vector3f(corner[0], corner[1], 0);
+      v.colour_val = CEGUI::Colour(0xFF00FF00);
+      vertices.push_back(v);
+    }
+  CGUIGeometryBuffer& buffer = bench.Buffer(&texture, vertices);
+  for (DWORD cull : {D3DCULL_CCW, D3DCULL_CW}) {
+    SCOPED_TRACE(cull == D3DCULL_CCW ? "counter-clockwise culled" : "clockwise culled");
+    bench.bench.renderer->SetRenderState(D3DRS_CULLMODE, cull);
+    bench.bench.renderer->Clear(7 | ZK_CLEAR_NO_FRAME_LIMIT, 0);
+    bench.bench.renderer->BeginRendering();
+    bench.gui->beginRendering();
+    bench.gui->getDefaultRenderTarget().draw(buffer);
+    bench.gui->endRendering();
+    bench.bench.renderer->EndRendering();
+    const std::vector<D3DCOLOR> pixels = bench.bench.device.ReadBackBuffer();
+    ASSERT_FALSE(pixels.empty());
+    for (const auto& triangle : triangles) {
+      const D3DCOLOR inside = CD3DTestDevice::At(pixels, triangle.x, triangle.y);
+      EXPECT_TRUE(ColorNear(inside, 0x00FF00)) << triangle.winding << ": " << std::hex << inside;
+    }
+  }
+  EXPECT_EQ(bench.bench.Errors(), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -112,41 +113,59 @@ TEST_F(EngineContextFixture, TheFrameRateLineComesOnceASecond) {
   EXPECT_EQ(log.entries.size(), 1u);
 }
 
-// A console that records its frames among the renderer's calls.
+// A console that records its frames among the renderer's calls, with the rate it was given and
+// the number of frame-rate lines logged by then.
 class RecordingConsoleFrame final : public CConsoleFrame {
  public:
-  explicit RecordingConsoleFrame(RecordingRenderer& renderer) : m_renderer(renderer) {}
+  RecordingConsoleFrame(RecordingRenderer& renderer, const CRecordingEngineLog& log)
+      : m_renderer(renderer), m_log(log) {}
   bool IsOpen() const override { return open; }
   int Render(float fps) override {
-    m_renderer.frameCalls.push_back("Render(" + std::to_string(static_cast<int>(fps)) + ")");
+    char call[64];
+    std::snprintf(call, sizeof call, "Render(%.2f) after %zu lines", static_cast<double>(fps),
+                  m_log.entries.size());
+    m_renderer.frameCalls.push_back(call);
     return 1;
   }
   bool open = false;
 
  private:
   RecordingRenderer& m_renderer;
+  const CRecordingEngineLog& m_log;
 };
 
-TEST_F(EngineContextFixture, TheOpenConsoleIsDrawnBetweenBeginAndEndOnFramesAskedForTheGui) {
+// The frame is measured first: on the frame that ends a second, the console shows the rate just
+// logged.
+TEST_F(EngineContextFixture, TheOpenConsoleIsDrawnWithTheRateJustMeasuredOnFramesAskedForTheGui) {
   RecordingRenderer renderer;
-  RecordingConsoleFrame console(renderer);
+  RecordingConsoleFrame console(renderer, log);
   context->pRenderer = &renderer;
+  context->pLog = &log;
   context->ports.console.Set(&console);
   context->dwStatisticsOn = 1;
-  context->ShowFPS(1);
+  context->ShowFPS(1);  // 5 s since the clock's start: a line at once
   EXPECT_TRUE(renderer.frameCalls.empty()) << "a closed console draws nothing";
+  log.entries.clear();
   console.open = true;
   context->ShowFPS(0);
   EXPECT_TRUE(renderer.frameCalls.empty()) << "a frame not asked for the GUI";
-  for (int frame = 0; frame < 9; ++frame) {
+  for (int frame = 0; frame < 8; ++frame) {
     ZkTestClockAdvance(120'000);
     context->ShowFPS(0);
   }
-  ASSERT_GT(context->GetLastFrameRate(), 0.0f);
+  ZkTestClockAdvance(140'000);
+  context->ShowFPS(1);  // 10 frames in 1.1 s
+  EXPECT_EQ(renderer.frameCalls, (std::vector<std::string>{"BeginRendering",
+                                                           "Render(9.09) after 1 lines",
+                                                           "EndRendering"}));
+  // With statistics off the rate is no longer measured, but the console is still drawn.
+  context->dwStatisticsOn = 0;
+  renderer.frameCalls.clear();
+  ZkTestClockAdvance(5'000'000);
   context->ShowFPS(1);
-  const std::string rate = std::to_string(static_cast<int>(context->GetLastFrameRate()));
-  EXPECT_EQ(renderer.frameCalls,
-            (std::vector<std::string>{"BeginRendering", "Render(" + rate + ")", "EndRendering"}));
+  EXPECT_EQ(renderer.frameCalls, (std::vector<std::string>{"BeginRendering",
+                                                           "Render(9.09) after 1 lines",
+                                                           "EndRendering"}));
   context->pRenderer = nullptr;
   renderer.frameCalls.clear();
   context->ShowFPS(1);

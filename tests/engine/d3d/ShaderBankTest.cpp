@@ -155,6 +155,39 @@ TEST(ShaderBank, LogsTheRequestAndTheShaderItMade) {
             "ERROR!!! - Trying To Get Vertex Shader Parameter Using Index Exceeding The Number Of All Parameters\n");
 }
 
+// Each bank and its shaders write under the bank's own source name, the reuse and parameter
+// errors included.
+TEST(ShaderBank, EachBankLogsUnderItsOwnSourceName) {
+  const struct {
+    const char* bank;
+    std::function<void(ShaderBench&)> use;
+    const char* source;
+  } cases[] = {
+      {"vertex",
+       [](ShaderBench& s) {
+         s.vertex->CreateShader("vsh\\plain.vsh", nullptr, 0);
+         s.vertex->CreateShader("vsh\\plain.vsh", nullptr, 0)->GetShaderParameter(0);
+       },
+       ".\\Sources\\D3DVertexShader"},
+      {"pixel",
+       [](ShaderBench& s) {
+         s.pixel->CreateShader("psh\\plain.phl", "ps_2_0", nullptr, 0);
+         s.pixel->CreateShader("psh\\plain.phl", "ps_2_0", nullptr, 0)->GetShaderParameter(0);
+       },
+       ".\\Sources\\D3DPixelShader"},
+  };
+  for (const auto& c : cases) {
+    ShaderBench s;
+    s.shaders.Write("vsh/plain.vsh", kPositionOnly);
+    s.shaders.Write("psh/plain.phl", kPixelHlsl);
+    c.use(s);
+    ASSERT_FALSE(s.bench.log.entries.empty()) << c.bank;
+    EXPECT_FALSE(s.bench.Errors().empty()) << c.bank;
+    for (const CRecordingEngineLog::Entry& entry : s.bench.log.entries)
+      EXPECT_EQ(entry.source, c.source) << c.bank << ": " << entry.text;
+  }
+}
+
 // --- where the source comes from ---
 
 TEST(ShaderBank, FindsFilesInTheShaderArchiveThenUnderTheShadersDirectory) {

@@ -291,8 +291,10 @@ TEST(TextureLoading, AMissingOrCorruptFileEndsTheProcessWithItsMessage) {
     const char* text;
   };
   const Case cases[] = {
-      {"missing.png", "", "(1dd) Can't Get Image Info: missing.png\n"},
-      {"corrupt.png", "not an image at all", "(1dd) Can't Get Image Info: corrupt.png\n"},
+      {"missing.png", "",
+       "(1dd) Can't Get Image Info: missing.png\nD3DXERR_INVALIDDATA - The data is not valid"},
+      {"corrupt.png", "not an image at all",
+       "(1dd) Can't Get Image Info: corrupt.png\nD3DXERR_INVALIDDATA - The data is not valid"},
   };
   for (const Case& c : cases) {
     TextureTestBench t;
@@ -306,7 +308,7 @@ TEST(TextureLoading, AMissingOrCorruptFileEndsTheProcessWithItsMessage) {
     }
     ASSERT_EQ(exits.Boxes().size(), 1u) << c.file;
     EXPECT_EQ(exits.Boxes()[0].caption, std::string("Error While Loading Image (Plain)"));
-    EXPECT_EQ(std::string(exits.Boxes()[0].text).rfind(c.text, 0), 0u) << exits.Boxes()[0].text;
+    EXPECT_EQ(exits.Boxes()[0].text, c.text);
     EXPECT_EQ(t.bank->GetNumberOfTextures(), CTextureBank::kSystemTextures) << "nothing half-made stays";
   }
 }

@@ -68,6 +68,27 @@ TEST_F(FileBindingsTest, LinesComeWholeWhateverTheirEndingAndLength) {
   EXPECT_EQ(OnFile("lines.txt", "f.Gets(); return f.Getc();"), unsigned('s'));
 }
 
+// A NUL byte is part of its line: the line keeps its tail and the next line stays its own, also
+// where the NUL falls on the edge of a piece the line is read in.
+TEST_F(FileBindingsTest, LinesKeepTheirNulBytes) {
+  using namespace std::string_literals;
+  std::string longLine(300, 'y');
+  longLine[254] = '\0';
+  longLine[255] = '\0';
+  folder.Write("nul.txt", "nul\0inside\n"s + longLine + "\nnext\n\0"s);
+  const struct {
+    const char* what;
+    std::string code;
+    bstr expected;
+  } cases[] = {
+      {"NUL inside", "return f.Gets();", "nul\0inside\n"s},
+      {"NUL on a piece edge", "f.Gets(); return f.Gets();", longLine + "\n"},
+      {"the line after", "f.Gets(); f.Gets(); return f.Gets();", "next\n"},
+      {"a lone NUL", "f.Gets(); f.Gets(); f.Gets(); return f.Gets();", "\0"s},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextOnFile("nul.txt", c.code), c.expected) << c.what;
+}
+
 TEST_F(FileBindingsTest, SeekTakesAnOffsetAndAnOrigin) {
   folder.Write("digits.txt", "0123456789");
   struct Case {

@@ -33,6 +33,7 @@
 #include "scene/ParticleEmiter.h"
 #include "scene/ParticleEmiterFactory.h"
 #include "TestConfig.h"
+#include "zktest/ZkTestCommands.h"
 #include "zktest/ZkTestD3D.h"
 #include "zktest/ZkTestInput.h"
 #include "zktest/ZkTestKernel.h"
@@ -235,27 +236,56 @@ void RunConsoleLineOnScene(CZeKorbD3DInterface* engine, const char* line) {
   loaded->Release();
 }
 
+// Runs the window messages that have arrived, as the application's loop does between frames.
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void TapKey(HWND window, BYTE key) {
+  for (BOOL down : {TRUE, FALSE}) {
+    ZkTestInputKey(window, key, down);
+    PumpMessages();
+  }
+}
+
+// One frame as the game draws it, black without an active scene, presented by Flip asked for the
+// GUI; what it presents is written to `file` in the working folder. Reports the file once there.
+void PresentFrame(CZeKorbD3DInterface* engine, const char* file) {
+  ZkTestCommandsFeed((std::string("screenshot ") + file + "\n").c_str());
+  PumpMessages();  // the command waits for the next present
+  CD3D9RendererInterface* renderer = engine->GetD3DRendererInterface();
+  renderer->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0);
+  renderer->BeginRendering();
+  renderer->EndRendering();
+  renderer->Flip(engine->GetWindowHandle(), 1);
+  const std::string path = g_folder + "/" + file;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::printf("%s %s\n", std::filesystem::exists(path) ? "shot" : "no shot", file);
+  std::fflush(stdout);
+}
+
 // The console as the player meets it: made by Init, opened with the back-quote key on the
-// engine's window, and drawn with the whole GUI by the next presented frame.
+// engine's window, a line typed into it and run with Enter, each step in a presented frame.
 void OpenConsole(CZeKorbD3DInterface* engine) {
   CConsole* console = engine->GetConsoleInterface();
   Report(console ? "console" : "no console");
   if (!console) return;
   HWND window = engine->GetWindowHandle();
   ZkTestInputFocus(window, TRUE);
-  for (BOOL down : {TRUE, FALSE}) {
-    ZkTestInputKey(window, DIK_GRAVE, down);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-  }
+  PresentFrame(engine, "closed.png");
+  TapKey(window, DIK_GRAVE);
   Report(console->IsOpen() ? "console open" : "console closed");
-  CD3D9RendererInterface* renderer = engine->GetD3DRendererInterface();
-  const size_t before = ZkTestD3DCountCalls("DrawPrimitive");
-  renderer->Flip(window, 1);
-  Report(ZkTestD3DCountCalls("DrawPrimitive") > before ? "gui drawn" : "gui not drawn");
+  ZkTestInputText(window, "ShowBones(3);");
+  PumpMessages();
+  PresentFrame(engine, "typed.png");
+  TapKey(window, DIK_RETURN);
+  PresentFrame(engine, "ran.png");
 }
 
 }  // namespace

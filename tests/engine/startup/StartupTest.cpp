@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "Screenshot.h"
 #include "TempDir.h"
 #include "ZKDXGlobals.h"
 
@@ -397,18 +398,38 @@ TEST_F(StartupFixture, ARefusedScriptRegistrationEndsStartUp) {
       << errors;
 }
 
-// Init starts the GUI on the device and makes the console, which the back-quote key opens and
-// the next flip draws with the GUI; the shutdown releases it.
-TEST_F(StartupFixture, InitMakesTheConsoleTheBackQuoteOpensItAndTheShutdownReleasesIt) {
+// Init starts the GUI on the device and makes the console, which the back-quote key opens; the
+// frames the application presents show it, the line typed into it and, once run with Enter, the
+// line's output. The shutdown releases it.
+TEST_F(StartupFixture, InitMakesTheConsoleTheBackQuoteOpensItOverTheFrameAndItRunsATypedLine) {
   Lines_ lines;
   EXPECT_EQ(Run({"console", "--quit-callback"}, lines), 3);
   const auto at = std::find(lines.begin(), lines.end(), "console");
   ASSERT_NE(at, lines.end()) << ::testing::PrintToString(lines);
-  EXPECT_EQ(Lines_(at, lines.end()), (Lines_{"console", "console open", "gui drawn",
-                                             "quit callback", "returned from CloseZeKorb",
-                                             "console released"}));
+  EXPECT_EQ(Lines_(at, lines.end()),
+            (Lines_{"console", "shot closed.png", "console open", "shot typed.png", "shot ran.png",
+                    "quit callback", "returned from CloseZeKorb", "console released"}));
   const std::string errors = ReadFile(folder / "ZeKorbError.Log");
   EXPECT_EQ(errors.find("CEGUI Exception"), std::string::npos) << errors;
+
+  // The console's windows on the 640 x 480 frame, which is black around them: its title bar, the
+  // last lines of its output and its edit box, all of them white text on dark ground.
+  constexpr Screenshot::Region kTitle = {0.2, 0.2, 0.5, 0.25};
+  constexpr Screenshot::Region kLastLines = {0.22, 0.35, 0.78, 0.385};
+  constexpr Screenshot::Region kEditbox = {0.22, 0.415, 0.45, 0.44};
+  constexpr ProbeColour kText = {"console text", 255, 255, 255};
+  const Screenshot closed(folder / "closed.png");
+  const Screenshot typed(folder / "typed.png");
+  const Screenshot ran(folder / "ran.png");
+  for (const Screenshot* shot : {&closed, &typed, &ran})
+    ASSERT_TRUE(shot->Loaded()) << shot->Path();
+  EXPECT_EQ(closed.Share(kText, kTitle), 0.0) << "a closed console draws nothing";
+  EXPECT_GT(typed.Share(kText, kTitle), 0.05);
+  EXPECT_GT(typed.Share(kText, kEditbox), 0.05) << "the typed line";
+  EXPECT_LT(typed.Share(kText, kLastLines), 0.005);
+  // "ShowBones With Parameter: 3" in the output, and the edit box emptied.
+  EXPECT_GT(ran.Share(kText, kLastLines), 0.05);
+  EXPECT_LT(ran.Share(kText, kEditbox), 0.01);
 }
 
 // A scene saved and loaded back with shader mode 0 is prepared by the coded rendering path and

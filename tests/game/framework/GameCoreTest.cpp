@@ -1,5 +1,6 @@
 // The application core on the stand-in engine: start-up configuration, engine loading, the
 // main loop's frame and the input callbacks.
+#include <angelscript.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -175,6 +176,15 @@ TEST_F(GameCoreTest, StartUpCallsTheEngineInOrder) {
   EXPECT_EQ(keyboard.actions[200].dwObject, 200u);
   EXPECT_EQ(keyboard.callback, &OnKeyInput);
   EXPECT_EQ(keyboard.charCallback, &OnCharInput);
+}
+
+// Both logs name the scripting library the program runs with.
+TEST_F(GameCoreTest, LogsNameTheLinkedScriptLibrary) {
+  StartCore();
+  const std::string version = ANGELSCRIPT_VERSION_STRING;
+  EXPECT_PRED2(Contains, Log(), "compiled with:\nAngelScript " + version + "\n");
+  EXPECT_PRED2(Contains, Read("AngelScript.log"),
+               "-Created AngelScript engine instance (" + version + ")\n");
 }
 
 TEST_F(GameCoreTest, EngineLoadFailuresEndTheProgram) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "d3d9.h"
+#include "d3dx9core.h"
 #include "dxerr9.h"
 
 namespace {
@@ -21,6 +22,11 @@ TEST(ErrorTextTest, NamesAndDescribesResultCodes) {
       {E_OUTOFMEMORY, "E_OUTOFMEMORY", "Ran out of memory"},
       {static_cast<HRESULT>(0x8007001E), "DIERR_INPUTLOST", "Access to the input device has been lost"},
       {static_cast<HRESULT>(0x88780096), "DSERR_BUFFERLOST", "The buffer memory has been lost"},
+      {D3DXERR_INVALIDDATA, "D3DXERR_INVALIDDATA", "The data is not valid"},
+      {D3DXERR_CANNOTMODIFYINDEXBUFFER, "D3DXERR_CANNOTMODIFYINDEXBUFFER",
+       "The index buffer cannot be changed"},
+      {D3DXERR_CANNOTREMOVELASTITEM, "D3DXERR_CANNOTREMOVELASTITEM",
+       "The last item cannot be removed"},
       {static_cast<HRESULT>(0x8BADF00D), "Unknown", "n/a"},
   };
   for (const auto& c : cases) {
@@ -31,6 +37,9 @@ TEST(ErrorTextTest, NamesAndDescribesResultCodes) {
   EXPECT_EQ(static_cast<HRESULT>(0x8876086C), D3DERR_INVALIDCALL);
   EXPECT_EQ(static_cast<HRESULT>(0x88760868), D3DERR_DEVICELOST);
   EXPECT_EQ(static_cast<HRESULT>(0x8876021C), D3DERR_WASSTILLDRAWING);
+  EXPECT_EQ(static_cast<HRESULT>(0x88760B54), D3DXERR_CANNOTMODIFYINDEXBUFFER);
+  EXPECT_EQ(static_cast<HRESULT>(0x88760B59), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(static_cast<HRESULT>(0x88760B5C), D3DXERR_CANNOTREMOVELASTITEM);
 }
 
 }  // namespace

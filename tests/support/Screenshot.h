@@ -1,7 +1,8 @@
 #pragma once
-// A screenshot the game wrote, probed for the demo's object colours. A pixel counts as a colour
-// when its hue matches: each channel divided by the brightest one lies within a tolerance of the
-// colour's, so lighting and shading, which scale a surface's channels together, do not matter.
+// A screenshot a program wrote (the game, or an engine test's application), probed for colours:
+// the demo's objects, the console's windows. A pixel counts as a colour when its hue matches: each
+// channel divided by the brightest one lies within a tolerance of the colour's, so lighting and
+// shading, which scale a surface's channels together, do not matter.
 #include <cstdint>
 #include <string>
 #include <vector>
