@@ -46,6 +46,8 @@ class CShaderLineTable {
   bool SetFactory(const char* keyword, ShaderLineFactory create);
 
   static const CShaderLineTable& Engine();
+  // The entries in the order they are tried, the variable entry last.
+  const std::array<ShaderKeyword, kEntries>& Entries() const { return m_Entries; }
 
  private:
   std::array<ShaderKeyword, kEntries> m_Entries;

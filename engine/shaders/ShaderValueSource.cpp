@@ -831,3 +831,16 @@ bool CShaderValueSource::StorePointer(UINT type, void* pointer) {
   m_pValue->pValue = pointer;
   return true;
 }
+
+std::vector<std::string> CShaderValueSource::ValueNames() {
+  std::vector<std::string> names;
+  for (const SourceSyntax& source : kSources) {
+    auto add = [&](const ValueName* values, size_t count) {
+      for (size_t i = 0; i < count; ++i)
+        names.push_back(std::string(source.szWord) + "." + values[i].szName);
+    };
+    add(source.pNames, source.dwNames);
+    if (source.bRenderTargets) add(kRenderTargetValues, std::size(kRenderTargetValues));
+  }
+  return names;
+}

@@ -3,6 +3,9 @@
 // A source value is named once, when the line compiles, into the record's source and value id
 // (with a check that the variable's type can hold it); its value is fetched each time the line
 // runs, from the scene, camera, light, mesh or surface the shader is run for at that moment.
+#include <string>
+#include <vector>
+
 #include "ZKDXMath.h"
 #include "shaders/ShaderVariableValue.h"
 
@@ -29,6 +32,10 @@ class CShaderValueSource {
   // Fetches the compiled value into the record; 0 when the objects or the type do not fit.
   // No active camera, or no current light where one is needed, stops the engine.
   UINT Evaluate();
+
+  // Every value the source words offer, as "SOURCE.NAME", sources and names in the order they
+  // are tried (a name matches a word that begins with it, so the first fitting name wins).
+  static std::vector<std::string> ValueNames();
 
  private:
   struct Objects;

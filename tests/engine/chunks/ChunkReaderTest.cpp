@@ -72,6 +72,8 @@ struct MalformedContainer {
   std::function<void(CChunkBuilder&)> build;
   std::string expectedLog;
 };
+// CTest lists a case by its name instead of a dump of its bytes.
+void PrintTo(const MalformedContainer& c, std::ostream* out) { *out << c.name; }
 
 class MalformedContainerTest : public testing::TestWithParam<MalformedContainer> {};
 

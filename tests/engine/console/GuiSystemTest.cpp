@@ -95,6 +95,8 @@ struct MissingFile {
   const char* name;
   const char* path;  // below cegui/
 };
+// CTest lists a case by its name instead of a dump of its bytes.
+void PrintTo(const MissingFile& file, std::ostream* out) { *out << file.name; }
 
 class GuiSystemMissingFileTest : public ::testing::TestWithParam<MissingFile> {};
 

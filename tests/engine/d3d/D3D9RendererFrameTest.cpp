@@ -34,6 +34,8 @@ struct FrameCase {
   DWORD frames;            // frame numbers handed out
   bool limited;            // a clear waited for the frame limiter
 };
+// CTest lists a case by its name instead of a dump of its bytes.
+void PrintTo(const FrameCase& sequence, std::ostream* out) { *out << sequence.name; }
 
 const FrameCase kFrameCases[] = {
     {"AFrame", false, 0,

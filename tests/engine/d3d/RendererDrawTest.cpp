@@ -39,6 +39,8 @@ struct MemoryDrawCase {
   const char* drawn;   // the device's draw, empty when refused
   const char* error;   // the start of the error line, empty for none
 };
+// CTest lists a case by its name instead of a dump of its bytes.
+void PrintTo(const MemoryDrawCase& draw, std::ostream* out) { *out << draw.name; }
 
 const MemoryDrawCase kMemoryDraws[] = {
     {"VerticesJustFit", false, D3DPT_TRIANGLELIST, kVerticesThatFit / 3, kVerticesThatFit, kStride32, 0, 0,

@@ -22,6 +22,8 @@ struct DefaultStatesCase {
   TestCard (*card)();
   UINT unboundStages;
 };
+// CTest lists a case by its name instead of a dump of its bytes.
+void PrintTo(const DefaultStatesCase& profile, std::ostream* out) { *out << profile.name; }
 
 const DefaultStatesCase kProfiles[] = {
     {"PixelShader14", ShaderModel14Card, 6},

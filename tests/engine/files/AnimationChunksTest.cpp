@@ -329,6 +329,8 @@ struct MalformedAnimation {
   std::string errors;
   std::string infos = "";
 };
+// CTest lists a case by its name instead of a dump of its bytes.
+void PrintTo(const MalformedAnimation& c, std::ostream* out) { *out << c.name; }
 
 class MalformedAnimationTest : public AnimationChunks,
                                public testing::WithParamInterface<MalformedAnimation> {};

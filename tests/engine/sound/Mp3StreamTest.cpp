@@ -79,6 +79,8 @@ struct StopCase {
   const char* name;
   bool mp3;
 };
+// CTest lists a case by its file name instead of a dump of its bytes.
+void PrintTo(const StopCase& kind, std::ostream* out) { *out << kind.name; }
 
 class StreamPositionTest : public Mp3StreamTest, public ::testing::WithParamInterface<StopCase> {
  protected:
@@ -162,6 +164,7 @@ struct BrokenCase {
   std::string (*bytes)(const std::string& ogg, const std::string& mp3);
   bool loads;
 };
+void PrintTo(const BrokenCase& file, std::ostream* out) { *out << file.label; }
 
 std::string Garbage(size_t bytes) {
   std::string out;

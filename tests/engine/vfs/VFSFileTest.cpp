@@ -14,6 +14,10 @@
 namespace {
 
 enum class Source { kMember, kLooseFile };
+// CTest lists a case by its source instead of a dump of its bytes.
+void PrintTo(Source source, std::ostream* out) {
+  *out << (source == Source::kMember ? "Member" : "LooseFile");
+}
 
 // Opens `contents` as a member of a fake disk or as a loose file written to a temporary folder.
 class VFSFileOverSource : public ::testing::TestWithParam<Source> {
