@@ -59,6 +59,14 @@ bool HasProjection(const LWOSurfaceChannel& channel) {
 }  // namespace
 
 UINT LWOObjectProcessor::Process() {
+  // Points no triangle uses are dropped on the way; without a triangle they all go at once,
+  // before the working arrays sized by the triangles are asked to hold them.
+  if (m_buffer.faceCount == 0 && m_buffer.pointCount > 0) {
+    LogTo(Log(), kSource, CEngineLog::kLevelError,
+          "WARNING!!! - No Triangles In %s, Its %i Points Are Dropped\n", m_buffer.fileName,
+          int(m_buffer.pointCount));
+    m_buffer.pointCount = 0;
+  }
   ResolveTags();
   LinkFaces();
   CalculateFaceNormals();

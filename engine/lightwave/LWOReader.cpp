@@ -58,6 +58,7 @@ UINT LWOReader::Load(const char* directory, UINT fromScene) {
         buffer.fileName);
   m_state.StartFile();
   m_polygonTagsRead = false;
+  m_trianglesRead = false;
 
   const char* folder = directory != nullptr ? directory : "";
   std::string path = folder;
@@ -200,9 +201,16 @@ void LWOReader::ReadPolygons() {
   if (++m_state.polsCount != 1 || type != LWOID("FACE")) {
     LogTo(EngineLog(), kLwoSource, CEngineLog::kLevelError, "Unknown POLS Chunk Type In %s\n",
           buffer.fileName);
+    if (type != LWOID("FACE"))
+      LogTo(EngineLog(), kLwoSource, CEngineLog::kLevelError,
+            "  - Polygons Of Type %s Are Not Read, Nor Their Tags\n", LWOIDText(type).text);
+    else
+      LogTo(EngineLog(), kLwoSource, CEngineLog::kLevelError,
+            "  - Only The First POLS Chunk Is Read, Not This FACE Chunk Nor Its Tags\n");
     file.Leave(region);
     return;
   }
+  m_trianglesRead = true;
   // Faces past faceCount are zero already.
   std::fill(buffer.faces, buffer.faces + std::min(buffer.faceCount, LWOImportBuffer::kMaxFaces),
             LWOFace{});
@@ -233,7 +241,9 @@ void LWOReader::ReadPolygonTags() {
   const LWOStream::Region region = EnterChunk();
   UINT type = 0;
   if (!file.ReadID4(type)) Corrupt();
-  if (type != LWOID("SURF") || m_state.polsCount != 1) {
+  // Tags name the polygons of the POLS chunk before them: those of a skipped chunk name nothing
+  // that was read.
+  if (type != LWOID("SURF") || m_state.polsCount != 1 || !m_trianglesRead) {
     LogTo(EngineLog(), kLwoSource, CEngineLog::kLevelError, "WARNING!! - Unknown PTAG Chunk: %s\n",
           buffer.fileName);
     file.Leave(region);

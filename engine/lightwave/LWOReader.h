@@ -53,6 +53,8 @@ class LWOReader {
 
   LWOReaderState& m_state;
   bool m_polygonTagsRead = false;
+  // The file's first POLS chunk was a triangle list and was read.
+  bool m_trianglesRead = false;
 };
 
 // The part of `path` after its last separator ('\', '/', ':' and every character below 45 or

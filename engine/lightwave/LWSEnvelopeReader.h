@@ -8,6 +8,7 @@
 #include "windef.h"
 
 class CChannelEnvelope;
+class CEngineLog;
 struct ImportEnvelope;
 class CMotion;
 class LWSLineReader;
@@ -24,13 +25,16 @@ struct LWSKey {
 class LWSEnvelopeReader {
  public:
   // Key times in the file are seconds; `framesPerSecond` (the scene's rate, read at each key)
-  // turns them into frames.
-  LWSEnvelopeReader(LWSLineReader& file, const float& framesPerSecond)
-      : m_file(file), m_framesPerSecond(framesPerSecond) {}
+  // turns them into frames. Keys the channel cannot hold as written are warned about in `log`.
+  LWSEnvelopeReader(LWSLineReader& file, const float& framesPerSecond, CEngineLog* log)
+      : m_file(file), m_framesPerSecond(framesPerSecond), m_pLog(log) {}
 
   // Reads the envelope block that follows the current line into `channel`, replacing its keys.
-  // Keys must come in strictly increasing time; a count line of 0 is read as 1. Leaves the
-  // closing line marked so that it never ends the caller's block. Returns 1.
+  // A count line of 0 is read as 1, and as many lines as the count says are read as keys (a line
+  // that is no key line gives a zero key). The channel keeps one key a time in time order, so
+  // keys listed out of order are placed by their time and a key at a time already keyed is
+  // dropped, each with a warning. Leaves the closing line marked so that it never ends the
+  // caller's block. Returns 1.
   UINT ReadEnvelope(CChannelEnvelope& channel);
   // Reads a motion block, from the line after its name up to the empty line that ends it.
   // `owner` names the owner in a fault ("Can't Get Channel %lu Motion In %s"); null names none.
@@ -59,4 +63,5 @@ class LWSEnvelopeReader {
 
   LWSLineReader& m_file;
   const float& m_framesPerSecond;
+  CEngineLog* m_pLog;
 };

@@ -104,6 +104,12 @@ bool ParentRotation(CWorldObject* parent, CVector3* out) {
   return false;
 }
 
+// How many of a mesh's surfaces have a quality: 0 none, 1 all, 2 some.
+UINT ShareOfSurfaces(size_t having, size_t surfaces) {
+  if (having == 0) return 0;
+  return having == surfaces ? 1 : 2;
+}
+
 }  // namespace
 
 CMesh::CMesh(void* rendererContext, CEngineLog* log, CScene* scene, UINT dynamicBuffers)
@@ -806,11 +812,15 @@ UINT CMesh::UpdateSurfaceState() {
     }
     if (qualifies) ++qualifying;
   }
-  if (qualifying == 0)
-    m_dwSurfaceState = 0;
-  else
-    m_dwSurfaceState = qualifying == m_Surfaces.size() ? 1 : 2;
+  m_dwSurfaceState = ShareOfSurfaces(qualifying, m_Surfaces.size());
   return m_dwSurfaceState;
+}
+
+UINT CMesh::BlendingModeOfSurfaces() const {
+  size_t transparent = 0;
+  for (CMeshSurface* surface : m_Surfaces)
+    if (surface != nullptr && (surface->GetFlags() & SURFACE_FLAG_TRANSPARENT) != 0) ++transparent;
+  return ShareOfSurfaces(transparent, m_Surfaces.size());
 }
 
 UINT CMesh::ReleaseTextures() {
@@ -1401,6 +1411,9 @@ UINT CMesh::UpdateFromImportedData(LWOImportBuffer& object) {
   else
     PrepareShadowVolume(object.edges.get(), object.edges != nullptr ? object.edgeCount : 0);
   UpdateSurfaceState();
+  // An object file states its blending; an imported object has its transparent surfaces,
+  // which the coded path draws in its blended pass only.
+  m_dwIsBlended = BlendingModeOfSurfaces();
   CreateCollider();
   LogTo(m_pLog, kConstructionSource, CEngineLog::kLevelInfo, "  - Mesh Updated - %s, %i\n",
         m_szName, static_cast<int>(m_Surfaces.size()));

@@ -272,6 +272,8 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   void SetUseShader(UINT useShader) { m_dwUseShader = useShader; }
   // The parameters the mesh's shader was made with; null (count 0) when there are none.
   const ShaderParameter* GetShaderParameters(UINT* count) const;
+  // How the coded path draws the mesh: 0 opaque, 1 blended, 2 both ways (the blended pass
+  // draws the transparent surfaces, the opaque pass the others).
   UINT GetIsBlended() const { return m_dwIsBlended; }
   void SetIsBlended(UINT isBlended) { m_dwIsBlended = isBlended; }
   // Takes over a bound volume made by the spatial subsystem (a loaded one) in place of the old
@@ -293,6 +295,8 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   UINT VerticesChanged(UINT rebuildBoundVolume);
   bool AcceptsFaces(const Face* faces, UINT count,
                     std::optional<size_t> checkedBelow = std::nullopt);
+  // The blending mode the surfaces' transparent flags call for: 0 none, 1 all, 2 some.
+  UINT BlendingModeOfSurfaces() const;
   // The frame a per-frame operation works at: the given one, or the mesh's own.
   float ChooseFrame(float frame) const { return m_dwFollowsFrame != 0 ? frame : m_fFrameSet; }
   // Brings a ray into the space the ray tests run in: the mesh's own for a uniform scale, else

@@ -376,6 +376,14 @@ void LightWaveSeeds() {
       .Surface("a")
       .BeginSurface("b").SubChunk("SMAN").F4(0.5f).End().End();
   Seed("lwo_fuzz", "non-manifold-fan-degenerate", fan.File());
+
+  // A subdivision cage: patches first with their tags, then a triangle list and its tags, both
+  // skipped after the patches.
+  CLWOBuilder cage;
+  cage.Tags({"Cage"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+  cage.Chunk("POLS").ID("PTCH").U2(4).VX(0).VX(1).VX(3).VX(2).End().SurfaceTags({{0, 0}});
+  cage.Triangles({{0, 1, 2}}).SurfaceTags({{0, 0}}).Surface("Cage");
+  Seed("lwo_fuzz", "patches-then-triangles", cage.File());
 }
 
 // Scenes naming the objects lws_fuzz writes (objects/box.lwo, objects/arm.lwo).
@@ -395,6 +403,12 @@ void LightWaveSceneSeeds() {
   Seed("lws_fuzz", "scene-keys-crlf", keys.Text(true));
   Seed("lws_fuzz", "scene-keys-cut", keys.Cut(keys.Text().size() / 2));
   Seed("lws_fuzz", "header-only", CLWSBuilder().Header().Text());
+  CLWSBuilder disordered;
+  disordered.Header().Line("AmbientIntensity (envelope)")
+      .Envelope({key(1, 2), key(0.5f, 1), key(0.25f, 2), key(0, 0)})
+      .Line("AddNullObject Null").Motion("ObjectMotion", {{0, {key(3, 1), key(1, 1)}}})
+      .Line("PivotRotation 90 0 0").Empty();
+  Seed("lws_fuzz", "keys-out-of-time-order", disordered.Text());
 
   CLWSBuilder items;
   items.Header().Line("LoadObjectLayer 1 Objects/Box.lwo").Line("ShowObject 6 3")

@@ -221,7 +221,7 @@ TEST(LWOReaderTest, OnlyTheFirstTrianglePolygonListAndItsSurfaceTagsAreRead) {
     const char* name;
     CLWOBuilder object;
     UINT faceCount;
-    const char* warnings;
+    std::string warnings;
   };
   CLWOBuilder twoLists;
   twoLists.Tags({"a", "b"}).Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
@@ -234,12 +234,32 @@ TEST(LWOReaderTest, OnlyTheFirstTrianglePolygonListAndItsSurfaceTagsAreRead) {
   partTags.Chunk("PTAG").ID("SMGP").VX(0).U2(1).End();
   CLWOBuilder patches;
   patches.Chunk("POLS").ID("PTCH").U2(3).VX(0).VX(1).VX(2).End();
+  // A subdivision cage: its tags name patches, none of which were read.
+  CLWOBuilder taggedPatches;
+  taggedPatches.Tags({"a"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+  taggedPatches.Chunk("POLS").ID("PTCH").U2(4).VX(0).VX(1).VX(3).VX(2).End();
+  taggedPatches.SurfaceTags({{0, 0}}).Surface("a");
+  CLWOBuilder patchesFirst;
+  patchesFirst.Tags({"a"}).Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  patchesFirst.Chunk("POLS").ID("PTCH").U2(3).VX(0).VX(1).VX(2).End().SurfaceTags({{0, 0}});
+  patchesFirst.Triangles({{0, 1, 2}}).SurfaceTags({{0, 0}}).Surface("a");
+  const std::string skipped = "Unknown POLS Chunk Type In obj.lwo\n";
+  const std::string patchType = "  - Polygons Of Type PTCH Are Not Read, Nor Their Tags\n";
+  const std::string laterList =
+      "  - Only The First POLS Chunk Is Read, Not This FACE Chunk Nor Its Tags\n";
+  const std::string tagsSkipped = "WARNING!! - Unknown PTAG Chunk: obj.lwo\n";
+  const auto dropped = [](int points) {
+    return "WARNING!!! - No Triangles In obj.lwo, Its " + std::to_string(points) +
+           " Points Are Dropped\n";
+  };
   const Case cases[] = {
-      {"second FACE list", twoLists, 1,
-       "Unknown POLS Chunk Type In obj.lwo\nWARNING!! - Unknown PTAG Chunk: obj.lwo\n"},
-      {"PART and SMGP tags", partTags, 1,
-       "WARNING!! - Unknown PTAG Chunk: obj.lwo\nWARNING!! - Unknown PTAG Chunk: obj.lwo\n"},
-      {"patches", patches, 0, "Unknown POLS Chunk Type In obj.lwo\n"},
+      {"second FACE list", twoLists, 1, skipped + laterList + tagsSkipped},
+      {"PART and SMGP tags", partTags, 1, tagsSkipped + tagsSkipped},
+      {"patches", patches, 0, skipped + patchType},
+      {"patches with their surface tags", taggedPatches, 0,
+       skipped + patchType + tagsSkipped + dropped(4)},
+      {"triangles after patches", patchesFirst, 0,
+       skipped + patchType + tagsSkipped + skipped + laterList + tagsSkipped + dropped(3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -169,6 +169,30 @@ TEST_F(LWReaderTest, AMeshIsReadFromItsLightWaveObjectWhenItsObjectFileIsMissing
   scene->Release();
 }
 
+// A subdivision cage holds patches and their surface tags, no triangle: it loads as an empty
+// mesh (its surface names no polygon that was read), and the log names the polygon type left
+// out.
+TEST_F(LWReaderTest, AnObjectOfPatchesLoadsAsAMeshWithoutTriangles) {
+  CLWOBuilder object;
+  object.Tags({"Cage"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+  object.Chunk("POLS").ID("PTCH").U2(4).VX(0).VX(1).VX(3).VX(2).End();
+  object.SurfaceTags({{0, 0}}).Surface("Cage");
+  const std::vector<uint8_t> bytes = object.File();
+  folder.Write("objects/cage.lwo", std::string(bytes.begin(), bytes.end()));
+
+  TestScene* scene = new TestScene(&renderer, &log);
+  auto* mesh = new CMesh(&renderer, &log, scene, 0);
+  scene->AppendWorldObject(mesh);
+  EXPECT_EQ(mesh->LoadMesh("objects/cage.lwo", 0, 0), 1u);
+  EXPECT_TRUE(exits.Boxes().empty());
+  EXPECT_EQ(mesh->GetNumberOfFaces(), 0u);
+  EXPECT_EQ(mesh->GetNumberOfVertices(), 0u);
+  EXPECT_EQ(mesh->GetNumberOfSurfaces(), 0u);
+  EXPECT_NE(log.TextAt(CEngineLog::kLevelError).find("  - Polygons Of Type PTCH Are Not Read"),
+            std::string::npos);
+  scene->Release();
+}
+
 TEST_F(LWReaderTest, ACubesUVMapAndImageLayerReachTheMeshWithVTurnedOver) {
   renderer.textureStorage = &textures;
   std::vector<CLWOBuilder::Point> corners, uvs;

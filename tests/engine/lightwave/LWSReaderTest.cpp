@@ -219,6 +219,57 @@ TEST(LWSReaderTest, EnvelopeBlocksBecomeTheKeysOfTheChannel) {
   }
 }
 
+// A channel holds one key a time in time order: keys written in another order are placed by
+// their time, and a second key at a time already keyed is dropped, each with a warning.
+TEST(LWSReaderTest, EnvelopeKeysOutOfTimeOrderArePlacedByTheirTime) {
+  struct OrderCase {
+    const char* name;
+    std::vector<std::string> keys;
+    std::vector<std::pair<float, float>> read;  // (time in frames, value), in channel order
+    std::string warnings;
+  };
+  const std::string back =
+      "WARNING!!! - Envelope Key Before The Key Above It, Placed By Its Time: ";
+  const std::string again = "WARNING!!! - Envelope Key At A Time Already Keyed, Dropped: ";
+  const OrderCase cases[] = {
+      {"in order", {"  Key 1 0", "  Key 2 1"}, {{0, 1}, {30, 2}}, ""},
+      {"going back", {"  Key 1 1", "  Key 2 0.5", "  Key 3 2"}, {{15, 2}, {30, 1}, {60, 3}},
+       back + "  Key 2 0.5\n"},
+      {"last key first", {"  Key 1 1", "  Key 2 2", "  Key 3 0"}, {{0, 3}, {30, 1}, {60, 2}},
+       back + "  Key 3 0\n"},
+      {"a time repeated", {"  Key 1 1", "  Key 2 1"}, {{30, 1}}, again + "  Key 2 1\n"},
+      {"both", {"  Key 1 2", "  Key 2 1", "  Key 3 2"}, {{30, 2}, {60, 1}},
+       back + "  Key 2 1\n" + again + "  Key 3 2\n"},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LWSTestBench t;
+    CLWSBuilder scene;
+    scene.Header().Line("AmbientIntensity (envelope)").Line("{ Envelope");
+    scene.Line("  " + std::to_string(c.keys.size()));
+    for (const std::string& key : c.keys) scene.Line(key);
+    scene.Line("  Behaviors 4 2").Line("}").Line("FogType 1");
+    ASSERT_EQ(t.Load(scene), 1u);
+    EXPECT_EQ(t.scene->fogType, 3u);
+    CChannelEnvelope& channel = t.scene->ambientIntensity.channel;
+    std::vector<std::pair<float, float>> read;
+    const CKey* previous = nullptr;
+    for (const CKey* key = channel.FirstKey(); key != nullptr; key = key->Next()) {
+      EXPECT_EQ(key->Prev(), previous);
+      read.push_back({key->Time(), key->Value()});
+      previous = key;
+    }
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(channel.GetNumberOfKeys(), c.read.size());
+    EXPECT_EQ(channel.GetPreBehaviour(), 4u);
+    EXPECT_EQ(channel.GetPostBehaviour(), 2u);
+    std::string warnings;
+    for (const CRecordingEngineLog::Entry& entry : t.bench.log.entries)
+      if (entry.source == "Lws6" && entry.level == CEngineLog::kLevelError) warnings += entry.text;
+    EXPECT_EQ(warnings, c.warnings);
+  }
+}
+
 TEST(LWSReaderTest, AMotionBlockFillsItsChannelsAndThePivotTurnsItsRotationKeys) {
   LWSTestBench t;
   CLWSBuilder block;
@@ -228,7 +279,8 @@ TEST(LWSReaderTest, AMotionBlockFillsItsChannelsAndThePivotTurnsItsRotationKeys)
   lines->ReadLine();
   CMotion motion;
   const float framesPerSecond = 30.0f;
-  EXPECT_EQ(LWSEnvelopeReader(*lines, framesPerSecond).ReadMotion(motion, "box.lwo"), 1u);
+  LWSEnvelopeReader envelopes(*lines, framesPerSecond, &t.bench.log);
+  EXPECT_EQ(envelopes.ReadMotion(motion, "box.lwo"), 1u);
   EXPECT_TRUE(lines->IsEmptyLine());
   EXPECT_EQ(motion.GetNumberOfChannels(), 9u);
   EXPECT_FLOAT_EQ(motion.GetChannel(0)->FirstKey()->Value(), 2.0f);

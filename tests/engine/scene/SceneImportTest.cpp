@@ -257,6 +257,44 @@ TEST_F(SceneImportTest, ImportedSurfacesBelongToTheNewMesh) {
   lit->Release();
 }
 
+// The coded path draws transparent surfaces only in its blended pass: an imported mesh is
+// drawn there when any of its surfaces is transparent, and only there when all are.
+TEST_F(SceneImportTest, TransparentImportedSurfacesSetTheMeshsBlendingMode) {
+  struct Case {
+    const char* name;
+    std::vector<float> opacities;
+    UINT blending;
+  };
+  const Case cases[] = {{"no surface", {}, 0},
+                        {"opaque", {1.0f, 1.0f}, 0},
+                        {"glass", {0.5f}, 1},
+                        {"glass and wood", {1.0f, 0.25f}, 2}};
+  RecordingRenderer renderer;
+  FakeIndexBufferStorage indexBuffers;
+  FakeMaterialStorage materials;
+  renderer.indexBufferStorage = &indexBuffers;
+  renderer.materialStorage = &materials;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* lit = new TestScene(&renderer, &log);
+    FillObject("pane.lwo", 3);
+    const WORD indices[] = {0, 1, 2};
+    for (float opacity : c.opacities) {
+      LWOSurface& surface = object->surfaces[object->surfaceCount];
+      surface.SetDefaults();
+      surface.SetName(("surface " + std::to_string(object->surfaceCount)).c_str());
+      surface.channel[LWO_CHANNEL_TRANSPARENCY].SetValue(opacity);
+      surface.SetIndices(indices, 3);
+      ++object->surfaceCount;
+    }
+    ASSERT_EQ(lit->CreateSceneMesh(*object), 1u);
+    auto* mesh = dynamic_cast<CMesh*>(lit->GetFirstWorldObject());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetIsBlended(), c.blending);
+    lit->Release();
+  }
+}
+
 TEST_F(SceneImportTest, ComplementingFlipsTheFirstVOfBothSlots) {
   FillObject("flip", 3);
   object->AppendUVEntry(object->points[1], 0, {0.25f, 0.5f, 0, 0, 0});

@@ -1,10 +1,18 @@
 // The coded rendering path on the GL back end, offscreen: a lit, fogged, textured cube and a
-// blended box in front of it, read back at probe pixels.
+// blended box or an imported glass pane in front of it, read back at probe pixels.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "GenericPassScene.h"
+#include "LWOBuilder.h"
+#include "RecordingAllocator.h"
+#include "TempDir.h"
+#include "WorkingFolderScope.h"
+#include "lightwave/LWReader.h"
+#include "vfs/VirtualFileSystem.h"
 
 namespace {
 
@@ -14,9 +22,9 @@ namespace {
   const int want[3] = {red, green, blue};
   for (int i = 0; i < 3; ++i)
     if (std::abs(got[i] - want[i]) > tolerance)
-      return ::testing::AssertionFailure()
-             << std::hex << "got 0x" << (actual & 0xFFFFFF) << std::dec << ", want (" << red << ", "
-             << green << ", " << blue << ")";
+      return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", "
+                                           << got[2] << "), want (" << red << ", " << green
+                                           << ", " << blue << ")";
   return ::testing::AssertionSuccess();
 }
 
@@ -68,6 +76,51 @@ TEST_F(GenericPassDrawTest, ABlendedBoxIsMixedHalfAndHalfOverTheCube) {
   EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 32, 32), 191, 143, 96)) << "glass over the cube";
   EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 42, 32), 191, 96, 0)) << "cube beside the glass";
   EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 2, 2), 0, 0, 255)) << "background";
+}
+
+// A LightWave object of one green surface at half transparency, read through the engine's
+// LightWave reader into a mesh as a mesh load does, is drawn in the blended pass.
+TEST_F(GenericPassDrawTest, AnImportedGlassPaneBlendsOverTheCubeAndTheBackground) {
+  TempDir folder;
+  WorkingFolderScope workingFolder{folder.Path()};
+  CRecordingAllocator allocator;
+  CVirtualFileSystem files{&world.banks.bench.log, &allocator, nullptr};
+  CEngineContext& context = *GetEngineContext();
+  context.pVirtualFileSystem = &files;
+  LWReaderSettings settings;
+  settings.pLog = &world.banks.bench.log;
+  settings.pRenderer = &world.banks.Renderer();
+  CLWReader reader;
+  reader.Init(&settings);
+  context.ports.lightWave.Set(&reader);
+  context.ports.genericPass.Set(&world.pass);
+
+  // A pane 2.8 in front of the camera from x = -0.1 to 0.9: over the cube's right half and the
+  // background beside it, its triangles facing the camera.
+  CLWOBuilder pane;
+  pane.Tags({"Glass"}).Layer();
+  pane.Points({{-0.1f, -0.3f, 3}, {-0.1f, 0.3f, 3}, {0.9f, 0.3f, 3}, {0.9f, -0.3f, 3}});
+  pane.Triangles({{0, 1, 2}, {0, 2, 3}}).SurfaceTags({{0, 0}, {1, 0}});
+  pane.BeginSurface("Glass").SubChunk("COLR").F4(0).F4(1).F4(0).VX(0).End();
+  pane.SubChunk("TRAN").F4(0.5f).VX(0).End().End();
+  const std::vector<uint8_t> bytes = pane.File();
+  folder.Write("objects/glass.lwo", std::string(bytes.begin(), bytes.end()));
+  auto* glass = new CMesh(&world.banks.Renderer(), &world.banks.bench.log, world.scene, 0);
+  world.scene->AppendWorldObject(glass);
+  ASSERT_EQ(glass->LoadMesh("objects/glass.lwo", 0, 0), 1u);
+  EXPECT_EQ(glass->GetIsBlended(), 1u);
+  // As the game does after loading a mesh: a single object file says nothing of visibility.
+  glass->SetVisibility(1, 1, 1);
+  glass->PrepareMatrices(0.0f);
+  // The open pane's shadow-volume warning is not what this test looks at.
+  world.banks.bench.ForgetCalls();
+  const std::vector<D3DCOLOR> pixels = Draw();
+  ASSERT_FALSE(pixels.empty());
+  // The pane lit as the cube is, (0, 191, 0) at half alpha, over the cube and over the clear.
+  EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 36, 32), 96, 143, 0)) << "glass over the cube";
+  EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 56, 32), 0, 96, 128)) << "glass over the clear";
+  EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 24, 32), 191, 96, 0)) << "cube beside the glass";
+  EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 56, 8), 0, 0, 255)) << "clear above the glass";
 }
 
 TEST_F(GenericPassDrawTest, AMeshMadeAfterLoadingIsDrawnFromItsOwnVertices) {
