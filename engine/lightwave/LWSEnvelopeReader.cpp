@@ -1,11 +1,8 @@
 #include "lightwave/LWSEnvelopeReader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
-#include "core/EngineLog.h"
 #include "core/FatalError.h"
 #include "lightwave/LWSFields.h"
 #include "lightwave/LWSLineReader.h"
@@ -48,27 +45,17 @@ UINT LWSEnvelopeReader::ReadEnvelope(CChannelEnvelope& channel) {
   if (count < 0) Malformed();
   if (count == 0) count = 1;
 
-  // The keys in time order as they are read; a channel holds one key a time.
-  std::vector<LWSKey> keys;
+  // The keys stand in the order the file lists them, whatever their times, as the engine's
+  // own files keep them.
+  channel.RemoveAllKeys();
   for (int i = 0; i < count; ++i) {
     m_file.ReadLine();
     LWSKey key;
     ReadEnvelopeKey(m_file.Line(), m_framesPerSecond, key);
-    // A time that is not a number has no place among the others.
+    // A time that is not a number has no place on the channel's time line.
     if (!std::isfinite(key.time)) Malformed();
-    const auto place = std::lower_bound(
-        keys.begin(), keys.end(), key.time,
-        [](const LWSKey& placed, float time) { return placed.time < time; });
-    if (place != keys.end() && place->time == key.time) {
-      LogTo(m_pLog, kLwsSource, CEngineLog::kLevelError,
-            "WARNING!!! - Envelope Key At A Time Already Keyed, Dropped: %s", m_file.Line());
-      continue;
-    }
-    if (place != keys.end())
-      LogTo(m_pLog, kLwsSource, CEngineLog::kLevelError,
-            "WARNING!!! - Envelope Key Before The Key Above It, Placed By Its Time: %s",
-            m_file.Line());
-    keys.insert(place, key);
+    channel.AppendKeyData(key.value, key.time, key.shape, key.params[0], key.params[1],
+                          key.params[2], key.params[3], key.params[4], key.params[5], 0.0f);
   }
 
   m_file.ReadLine();
@@ -76,19 +63,13 @@ UINT LWSEnvelopeReader::ReadEnvelope(CChannelEnvelope& channel) {
   if (std::strncmp(behaviours, "Behaviors", 9) != 0)
     FatalErrorWithTitle(kLwsTitle, "Wrong File Format: Behaviors Expected: %s", m_file.Line());
   LWSFields fields(behaviours);
-  const int pre = fields.Int();
-  const int post = fields.Int();
+  channel.SetPreBehaviour(static_cast<UINT>(fields.Int()));
+  channel.SetPostBehaviour(static_cast<UINT>(fields.Int()));
 
   m_file.ReadLine();
   if (m_file.Line()[0] != '}')
     FatalErrorWithTitle(kLwsTitle, "Wrong File Format: } for Envelope Expected: %s", m_file.Line());
 
-  channel.RemoveAllKeys();
-  for (const LWSKey& key : keys)
-    channel.AddKeyData(key.value, key.time, key.shape, key.params[0], key.params[1],
-                       key.params[2], key.params[3], key.params[4], key.params[5], 0.0f);
-  channel.SetPreBehaviour(static_cast<UINT>(pre));
-  channel.SetPostBehaviour(static_cast<UINT>(post));
   m_file.MarkEnvelopeRead();
   return 1;
 }

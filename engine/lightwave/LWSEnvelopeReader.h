@@ -8,7 +8,6 @@
 #include "windef.h"
 
 class CChannelEnvelope;
-class CEngineLog;
 struct ImportEnvelope;
 class CMotion;
 class LWSLineReader;
@@ -25,16 +24,14 @@ struct LWSKey {
 class LWSEnvelopeReader {
  public:
   // Key times in the file are seconds; `framesPerSecond` (the scene's rate, read at each key)
-  // turns them into frames. Keys the channel cannot hold as written are warned about in `log`.
-  LWSEnvelopeReader(LWSLineReader& file, const float& framesPerSecond, CEngineLog* log)
-      : m_file(file), m_framesPerSecond(framesPerSecond), m_pLog(log) {}
+  // turns them into frames.
+  LWSEnvelopeReader(LWSLineReader& file, const float& framesPerSecond)
+      : m_file(file), m_framesPerSecond(framesPerSecond) {}
 
   // Reads the envelope block that follows the current line into `channel`, replacing its keys.
   // A count line of 0 is read as 1, and as many lines as the count says are read as keys (a line
-  // that is no key line gives a zero key). The channel keeps one key a time in time order, so
-  // keys listed out of order are placed by their time and a key at a time already keyed is
-  // dropped, each with a warning. Leaves the closing line marked so that it never ends the
-  // caller's block. Returns 1.
+  // that is no key line gives a zero key); the keys stand in the file's order, whatever their
+  // times. Leaves the closing line marked so that it never ends the caller's block. Returns 1.
   UINT ReadEnvelope(CChannelEnvelope& channel);
   // Reads a motion block, from the line after its name up to the empty line that ends it.
   // `owner` names the owner in a fault ("Can't Get Channel %lu Motion In %s"); null names none.
@@ -63,5 +60,4 @@ class LWSEnvelopeReader {
 
   LWSLineReader& m_file;
   const float& m_framesPerSecond;
-  CEngineLog* m_pLog;
 };

@@ -50,7 +50,7 @@ UINT LWSReader::Load(char* name, char* directory) {
   VFSFile* opened = files != nullptr ? files->OpenNormalFile(path, "rt") : nullptr;
   if (opened == nullptr) FatalErrorWithTitle(kLwsTitle, "Can't Open File: %s\n", path);
   LWSLineReader file(opened, path);
-  LWSEnvelopeReader envelopes(file, framesPerSecond, m_import.log);
+  LWSEnvelopeReader envelopes(file, framesPerSecond);
 
   ReadHeader(file);
   while (file.HasMore()) {

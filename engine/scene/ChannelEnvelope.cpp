@@ -26,6 +26,10 @@ WrappedTime WrapTime(float v, float lo, float hi) {
   return {lo + (fromFirst - range * static_cast<float>(cycles)), cycles};
 }
 
+// Keys stand in the order their file gave them, so two of them may share a time: the span
+// between them has no length and adds nothing, instead of dividing by zero.
+float SpanRatio(float part, float whole) { return whole != 0.0f ? part / whole : 0.0f; }
+
 bool IsOddCycle(double cycles) { return std::fmod(cycles, 2.0) != 0.0; }
 
 float OutgoingTangent(const CKey& key0, const CKey& key1) {
@@ -36,14 +40,14 @@ float OutgoingTangent(const CKey& key0, const CKey& key1) {
       const float a = (1.0f - key0.Tension()) * (1.0f + key0.Continuity()) * (1.0f + key0.Bias());
       const float b = (1.0f - key0.Tension()) * (1.0f - key0.Continuity()) * (1.0f - key0.Bias());
       if (previous == nullptr) return 0.5f * (a + b) * delta;
-      return ((key1.Time() - key0.Time()) / (key1.Time() - previous->Time())) *
+      return SpanRatio(key1.Time() - key0.Time(), key1.Time() - previous->Time()) *
              (a * (key0.Value() - previous->Value()) + b * delta);
     }
     case KEY_SHAPE_HERMITE:
     case KEY_SHAPE_BEZIER: {
       float tangent = key0.Param(1);
       if (previous != nullptr)
-        tangent *= (key1.Time() - key0.Time()) / (key1.Time() - previous->Time());
+        tangent *= SpanRatio(key1.Time() - key0.Time(), key1.Time() - previous->Time());
       return tangent;
     }
     default:
@@ -59,17 +63,18 @@ float IncomingTangent(const CKey& key0, const CKey& key1) {
       const float a = (1.0f - key1.Tension()) * (1.0f - key1.Continuity()) * (1.0f + key1.Bias());
       const float b = (1.0f - key1.Tension()) * (1.0f + key1.Continuity()) * (1.0f - key1.Bias());
       if (next == nullptr) return 0.5f * (a + b) * delta;
-      return ((key1.Time() - key0.Time()) / (next->Time() - key0.Time())) *
+      return SpanRatio(key1.Time() - key0.Time(), next->Time() - key0.Time()) *
              (b * (next->Value() - key1.Value()) + a * delta);
     }
     case KEY_SHAPE_HERMITE:
     case KEY_SHAPE_BEZIER: {
       float tangent = key1.Param(0);
-      if (next != nullptr) tangent *= (key1.Time() - key0.Time()) / (next->Time() - key0.Time());
+      if (next != nullptr)
+        tangent *= SpanRatio(key1.Time() - key0.Time(), next->Time() - key0.Time());
       return tangent;
     }
     case KEY_SHAPE_LINEAR:
-      return delta / (key1.Time() - key0.Time());
+      return SpanRatio(delta, key1.Time() - key0.Time());
     default:
       return 0.0f;
   }
@@ -121,12 +126,12 @@ bool ExtrapolateBefore(const CKey& first, float time, float* value) {
     case KEY_SHAPE_TCB:
     case KEY_SHAPE_HERMITE:
     case KEY_SHAPE_BEZIER:
-      *value = first.Value() + (time - first.Time()) * OutgoingTangent(first, second) /
-                                   (second.Time() - first.Time());
+      *value = first.Value() + SpanRatio((time - first.Time()) * OutgoingTangent(first, second),
+                                         second.Time() - first.Time());
       return true;
     case KEY_SHAPE_LINEAR:
-      *value = second.Value() + (time - second.Time()) * (first.Value() - second.Value()) /
-                                    (first.Time() - second.Time());
+      *value = second.Value() + SpanRatio((time - second.Time()) * (first.Value() - second.Value()),
+                                          first.Time() - second.Time());
       return true;
     case KEY_SHAPE_STEPPED:
       *value = first.Value();
@@ -149,12 +154,13 @@ bool ExtrapolateAfter(const CKey& last, float time, float* value) {
     case KEY_SHAPE_TCB:
     case KEY_SHAPE_HERMITE:
     case KEY_SHAPE_BEZIER:
-      *value = last.Value() + (time - last.Time()) * IncomingTangent(previous, last) /
-                                  (last.Time() - previous.Time());
+      *value = last.Value() + SpanRatio((time - last.Time()) * IncomingTangent(previous, last),
+                                        last.Time() - previous.Time());
       return true;
     case KEY_SHAPE_LINEAR:
-      *value = previous.Value() + (time - previous.Time()) * (last.Value() - previous.Value()) /
-                                      (last.Time() - previous.Time());
+      *value = previous.Value() +
+               SpanRatio((time - previous.Time()) * (last.Value() - previous.Value()),
+                         last.Time() - previous.Time());
       return true;
     case KEY_SHAPE_STEPPED:
       *value = last.Value();
@@ -244,7 +250,7 @@ void CChannelEnvelope::EvalEnvelope(float time) {
     return;
   }
 
-  const float u = (time - key0->Time()) / (key1->Time() - key0->Time());
+  const float u = SpanRatio(time - key0->Time(), key1->Time() - key0->Time());
   switch (key1->Shape()) {
     case KEY_SHAPE_TCB:
     case KEY_SHAPE_HERMITE:
@@ -352,6 +358,13 @@ UINT CChannelEnvelope::AppendKey(CKeyInterface* keyInterface) {
   if (key == nullptr || key->m_pOwner != nullptr) return 0;
   LinkAfter(key, m_pLastKey);
   return 1;
+}
+
+UINT CChannelEnvelope::AppendKeyData(float value, float time, UINT shape, float tension,
+                                     float continuity, float bias, float param0, float param1,
+                                     float param2, float param3) {
+  return AppendKey(NewOrFatal<CKey>(kNoMemoryTitle, kNoKey, value, time, shape, tension,
+                                    continuity, bias, param0, param1, param2, param3));
 }
 
 CKeyInterface* CChannelEnvelope::CreateKey() { return NewOrFatal<CKey>(kNoMemoryTitle, kNoKey); }

@@ -54,6 +54,10 @@ class CChannelEnvelope final : public CChannelEnvelopeInterface {
   // engine's files takes a channel's keys as they stand. 0, with the key still the caller's,
   // when it is not a key in no channel.
   UINT AppendKey(CKeyInterface* key);
+  // A new key with these fields, linked after the last key whatever its time: a LightWave
+  // envelope takes its keys as the file lists them.
+  UINT AppendKeyData(float value, float time, UINT shape, float tension, float continuity,
+                     float bias, float param0, float param1, float param2, float param3);
 
   // Replaces the target's keys with copies of this channel's keys and copies the stored value
   // and both behaviours. 0, with the target unchanged, when memory runs out.

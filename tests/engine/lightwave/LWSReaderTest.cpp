@@ -221,25 +221,18 @@ TEST(LWSReaderTest, EnvelopeBlocksBecomeTheKeysOfTheChannel) {
 
 // A channel holds one key a time in time order: keys written in another order are placed by
 // their time, and a second key at a time already keyed is dropped, each with a warning.
-TEST(LWSReaderTest, EnvelopeKeysOutOfTimeOrderArePlacedByTheirTime) {
+TEST(LWSReaderTest, EnvelopeKeysStandInTheFilesOrderWhateverTheirTimes) {
   struct OrderCase {
     const char* name;
     std::vector<std::string> keys;
     std::vector<std::pair<float, float>> read;  // (time in frames, value), in channel order
-    std::string warnings;
   };
-  const std::string back =
-      "WARNING!!! - Envelope Key Before The Key Above It, Placed By Its Time: ";
-  const std::string again = "WARNING!!! - Envelope Key At A Time Already Keyed, Dropped: ";
   const OrderCase cases[] = {
-      {"in order", {"  Key 1 0", "  Key 2 1"}, {{0, 1}, {30, 2}}, ""},
-      {"going back", {"  Key 1 1", "  Key 2 0.5", "  Key 3 2"}, {{15, 2}, {30, 1}, {60, 3}},
-       back + "  Key 2 0.5\n"},
-      {"last key first", {"  Key 1 1", "  Key 2 2", "  Key 3 0"}, {{0, 3}, {30, 1}, {60, 2}},
-       back + "  Key 3 0\n"},
-      {"a time repeated", {"  Key 1 1", "  Key 2 1"}, {{30, 1}}, again + "  Key 2 1\n"},
-      {"both", {"  Key 1 2", "  Key 2 1", "  Key 3 2"}, {{30, 2}, {60, 1}},
-       back + "  Key 2 1\n" + again + "  Key 3 2\n"},
+      {"in order", {"  Key 1 0", "  Key 2 1"}, {{0, 1}, {30, 2}}},
+      {"going back", {"  Key 1 1", "  Key 2 0.5", "  Key 3 2"}, {{30, 1}, {15, 2}, {60, 3}}},
+      {"last key first", {"  Key 1 1", "  Key 2 2", "  Key 3 0"}, {{30, 1}, {60, 2}, {0, 3}}},
+      {"a time repeated", {"  Key 1 1 1", "  Key 2 1 3"}, {{30, 1}, {30, 2}}},
+      {"both", {"  Key 1 2", "  Key 2 1 0", "  Key 3 2 1"}, {{60, 1}, {30, 2}, {60, 3}}},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,7 +241,7 @@ TEST(LWSReaderTest, EnvelopeKeysOutOfTimeOrderArePlacedByTheirTime) {
     scene.Header().Line("AmbientIntensity (envelope)").Line("{ Envelope");
     scene.Line("  " + std::to_string(c.keys.size()));
     for (const std::string& key : c.keys) scene.Line(key);
-    scene.Line("  Behaviors 4 2").Line("}").Line("FogType 1");
+    scene.Line("  Behaviors 5 5").Line("}").Line("FogType 1");
     ASSERT_EQ(t.Load(scene), 1u);
     EXPECT_EQ(t.scene->fogType, 3u);
     CChannelEnvelope& channel = t.scene->ambientIntensity.channel;
@@ -261,12 +254,19 @@ TEST(LWSReaderTest, EnvelopeKeysOutOfTimeOrderArePlacedByTheirTime) {
     }
     EXPECT_EQ(read, c.read);
     EXPECT_EQ(channel.GetNumberOfKeys(), c.read.size());
-    EXPECT_EQ(channel.GetPreBehaviour(), 4u);
-    EXPECT_EQ(channel.GetPostBehaviour(), 2u);
-    std::string warnings;
-    for (const CRecordingEngineLog::Entry& entry : t.bench.log.entries)
-      if (entry.source == "Lws6" && entry.level == CEngineLog::kLevelError) warnings += entry.text;
-    EXPECT_EQ(warnings, c.warnings);
+    EXPECT_EQ(channel.GetPreBehaviour(), 5u);
+    EXPECT_EQ(channel.GetPostBehaviour(), 5u);
+    // Every shape the file may give evaluates to a number anywhere on the time line, spans of
+    // no length and extrapolation from them included.
+    for (UINT shape : {KEY_SHAPE_TCB, KEY_SHAPE_HERMITE, KEY_SHAPE_BEZIER, KEY_SHAPE_LINEAR,
+                       KEY_SHAPE_STEPPED, KEY_SHAPE_BEZIER2D})
+      for (CKey* key = channel.FirstKey(); key != nullptr; key = key->Next()) {
+        key->SetShape(shape);
+        for (float frame = -45.0f; frame <= 105.0f; frame += 7.5f) {
+          channel.EvalEnvelope(frame);
+          EXPECT_TRUE(std::isfinite(channel.GetValue())) << shape << " at " << frame;
+        }
+      }
   }
 }
 
@@ -279,7 +279,7 @@ TEST(LWSReaderTest, AMotionBlockFillsItsChannelsAndThePivotTurnsItsRotationKeys)
   lines->ReadLine();
   CMotion motion;
   const float framesPerSecond = 30.0f;
-  LWSEnvelopeReader envelopes(*lines, framesPerSecond, &t.bench.log);
+  LWSEnvelopeReader envelopes(*lines, framesPerSecond);
   EXPECT_EQ(envelopes.ReadMotion(motion, "box.lwo"), 1u);
   EXPECT_TRUE(lines->IsEmptyLine());
   EXPECT_EQ(motion.GetNumberOfChannels(), 9u);
