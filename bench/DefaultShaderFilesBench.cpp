@@ -15,15 +15,10 @@
 
 #include "BareBoxBuffers.h"
 #include "EffectsTestScene.h"
-#include "GenericPassScene.h"
-#include "RecordingAllocator.h"
+#include "PackedShaderWorld.h"
 #include "core/SettingEntry.h"
 #include "core/Settings.h"
 #include "d3dx9.h"
-#include "shaders/PerPixelPass.h"
-#include "shaders/ShaderLibrary.h"
-#include "spatial/LightSpatialServices.h"
-#include "vfs/VirtualFileSystem.h"
 
 namespace {
 
@@ -36,15 +31,6 @@ constexpr UINT kStride = 32;  // position, normal, texture coordinates
 class LitBoxes {
  public:
   LitBoxes() {
-    CEngineContext& context = *GetEngineContext();
-    context.pVirtualFileSystem = &vfs;
-    vfs.AddVirtualDisk(ZK_SHADER_ARCHIVE, 1, 0, 0, nullptr);
-    library = std::make_unique<CShaderLibrary>(&world.banks.Renderer(), &world.banks.bench.log,
-                                               ZK_SCHEME_RADEON9700, 0, "no-loose-shaders");
-    context.ports.meshShaders.Set(library.get());
-    context.ports.surfaceShaders.Set(library.get());
-    context.ports.lightSpatial.Set(&lightVolumes);
-    world.scene->SetLightingModel(2);
     world.scene->SetShadowMode(kProfile);
     texture = world.SolidTexture("grey", 0xFF808080);
     Add("floor", CVector3(0.0f, -4.0f, 9.0f), 3.0f);
@@ -52,40 +38,19 @@ class LitBoxes {
       const std::string name = "box" + std::to_string(i);
       Add(name.c_str(), CVector3(-1.75f + 0.5f * (i % 8), -0.8f, 7.0f + 0.5f * (i / 8)), 0.15f);
     }
-    passes = std::make_unique<CPerPixelPass>(&world.banks.Renderer(), library.get(),
-                                             &world.banks.bench.log);
-  }
-  ~LitBoxes() {
-    CEngineContext& context = *GetEngineContext();
-    context.ports.meshShaders.Reset();
-    context.ports.surfaceShaders.Reset();
   }
 
-  void DrawFrame(bool present = true) {
-    CD3D9Renderer& renderer = world.banks.Renderer();
-    renderer.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL | ZK_CLEAR_NO_FRAME_LIMIT, 0);
-    renderer.BeginRendering();
-    world.scene->SetActiveCamera(0);
-    passes->Render(world.scene, kProfile);
-    renderer.EndRendering();
-    if (present) renderer.Flip(nullptr, 0);
-  }
+  void DrawFrame(bool present = true) { shaded.DrawFrame(kProfile, present); }
 
-  GenericPassScene world{ZK_D3D_BACKEND_GL};
-  CLightSpatialServices lightVolumes{&world.banks.bench.log};
-  CRecordingAllocator allocator;
-  CVirtualFileSystem vfs{&world.banks.bench.log, &allocator, nullptr};
-  std::unique_ptr<CShaderLibrary> library;
-  std::unique_ptr<CPerPixelPass> passes;
+  PackedShaderWorld shaded{CD3DTestDevice::kWidth, CD3DTestDevice::kHeight, {}, 2};
+  GenericPassScene& world = shaded.world;
   CTextureInterface* texture = nullptr;
   std::vector<CMesh*> meshes;
 
  private:
   void Add(const char* name, const CVector3& centre, float half) {
     CMesh* mesh = world.AddBox(name, centre, half, texture);
-    library->ApplyDefaultShaderForMesh(mesh);
-    library->ApplyDefaultShaderForSurface(dynamic_cast<CSurface*>(mesh->GetSurface(0)));
-    mesh->CreateVertexBuffers();
+    shaded.Shade(mesh);
     meshes.push_back(mesh);
   }
 };
@@ -278,18 +243,9 @@ BENCHMARK(BareDraws)->Unit(benchmark::kMillisecond);
 class EffectsScene {
  public:
   explicit EffectsScene(int on) {
-    CEngineContext& context = *GetEngineContext();
-    context.pVirtualFileSystem = &vfs;
-    context.pSettings = &settings;
+    GetEngineContext()->pSettings = &settings;
     const char* names[] = {"reflections", "refractions", "shaders_force_full_effects"};
     for (int bit = 0; bit < 3; ++bit) settings.AddSetting(names[bit])->SetInt((on >> bit) & 1);
-    vfs.AddVirtualDisk(ZK_SHADER_ARCHIVE, 1, 0, 0, nullptr);
-    library = std::make_unique<CShaderLibrary>(&world.banks.Renderer(), &world.banks.bench.log,
-                                               ZK_SCHEME_RADEON9700, 0, "no-loose-shaders");
-    context.ports.meshShaders.Set(library.get());
-    context.ports.surfaceShaders.Set(library.get());
-    context.ports.lightSpatial.Set(&lightVolumes);
-    world.scene->SetLightingModel(2);
     world.scene->SetShadowMode(kProfile);
     world.scene->SetAmbientColor(0x202020);
     CVector3 eye(0.0f, 4.0f, 3.0f), target(0.0f, -1.0f, 9.0f);
@@ -303,54 +259,25 @@ class EffectsScene {
     CMesh* floor = world.AddBox("floor", CVector3(0.0f, -4.0f, 9.0f), 3.0f,
                                 world.SolidTexture("white", 0xFFFFFFFF));
     effects_scene::MirrorFloor(world, floor);
-    Shade(floor);
+    shaded.Shade(floor);
     CTextureInterface* grey = world.SolidTexture("grey", 0xFF808080);
     for (UINT i = 0; i < 12; ++i)
-      Shade(world.AddBox(("box" + std::to_string(i)).c_str(),
-                         CVector3(-1.5f + 1.0f * (i % 4), -0.7f, 8.5f + 1.0f * (i / 4)), 0.3f,
-                         grey));
-    for (CMesh* mesh : effects_scene::AddEffects(world)) Shade(mesh);
-    passes = std::make_unique<CPerPixelPass>(&world.banks.Renderer(), library.get(),
-                                             &world.banks.bench.log);
-    // The meshes' calls draw the scene again through it.
-    context.pPerPixelPass = passes.get();
+      shaded.Shade(world.AddBox(("box" + std::to_string(i)).c_str(),
+                                CVector3(-1.5f + 1.0f * (i % 4), -0.7f, 8.5f + 1.0f * (i / 4)),
+                                0.3f, grey));
+    for (CMesh* mesh : effects_scene::AddEffects(world)) shaded.Shade(mesh);
   }
-  ~EffectsScene() {
-    CEngineContext& context = *GetEngineContext();
-    context.pPerPixelPass = nullptr;
-    context.ports.meshShaders.Reset();
-    context.ports.surfaceShaders.Reset();
-    context.pSettings = nullptr;
-  }
+  ~EffectsScene() { GetEngineContext()->pSettings = nullptr; }
 
-  void DrawFrame() {
-    CD3D9Renderer& renderer = world.banks.Renderer();
-    renderer.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL | ZK_CLEAR_NO_FRAME_LIMIT,
-                   0);
-    renderer.BeginRendering();
-    world.scene->SetActiveCamera(0);
-    passes->Render(world.scene, kProfile);
-    renderer.EndRendering();
-    renderer.Flip(nullptr, 0);
-  }
+  void DrawFrame() { shaded.DrawFrame(kProfile); }
 
   static constexpr UINT kProfile = 10;
-  GenericPassScene world{ZK_D3D_BACKEND_GL, 640, 480,
-                         {{1, SURFACE_KIND_RECTANGLE, 1, 256, 256, 0},
-                          {1, SURFACE_KIND_CUBE, 1, 0, 0, 256}}};
   CSettings settings;
-  CLightSpatialServices lightVolumes{&world.banks.bench.log};
-  CRecordingAllocator allocator;
-  CVirtualFileSystem vfs{&world.banks.bench.log, &allocator, nullptr};
-  std::unique_ptr<CShaderLibrary> library;
-  std::unique_ptr<CPerPixelPass> passes;
-
- private:
-  void Shade(CMesh* mesh) {
-    library->ApplyDefaultShaderForMesh(mesh);
-    library->ApplyDefaultShaderForSurface(effects_scene::SurfaceOf(mesh));
-    mesh->CreateVertexBuffers();
-  }
+  PackedShaderWorld shaded{640, 480,
+                           {{1, SURFACE_KIND_RECTANGLE, 1, 256, 256, 0},
+                            {1, SURFACE_KIND_CUBE, 1, 0, 0, 256}},
+                           2};
+  GenericPassScene& world = shaded.world;
 };
 
 // The first frame, which compiles the back end's programs, is drawn before timing starts.

@@ -10,15 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "GenericPassScene.h"
-#include "RecordingAllocator.h"
+#include "PackedShaderWorld.h"
 #include "ShadowCasterBox.h"
-#include "shaders/PerPixelPass.h"
-#include "shaders/ShaderLibrary.h"
 #include "spatial/CollisionManager.h"
-#include "spatial/LightSpatialServices.h"
 #include "spatial/MeshSpatialServices.h"
-#include "vfs/VirtualFileSystem.h"
 
 namespace {
 
@@ -28,26 +23,17 @@ constexpr DWORD kR32F = 0x400;
 class ShadowedBoxes {
  public:
   explicit ShadowedBoxes(WORD lightType) {
-    CEngineContext& context = *GetEngineContext();
-    context.pVirtualFileSystem = &vfs;
-    vfs.AddVirtualDisk(ZK_SHADER_ARCHIVE, 1, 0, 0, nullptr);
-    library = std::make_unique<CShaderLibrary>(&world.banks.Renderer(), &world.banks.bench.log,
-                                               ZK_SCHEME_RADEON9700, 0, "no-loose-shaders");
-    context.ports.meshShaders.Set(library.get());
-    context.ports.surfaceShaders.Set(library.get());
-    context.ports.lightSpatial.Set(&lightVolumes);
-    context.ports.meshSpatial.Set(&meshSpatial);
-    world.scene->SetLightingModel(3);
+    GetEngineContext()->ports.meshSpatial.Set(&meshSpatial);
     CVector3 eye(0.0f, 4.0f, 3.0f), target(0.0f, -1.0f, 9.0f);
     world.camera->LookAt(&eye, &target, 0.0f);
     world.camera->CalculateProjectionMatrix(0.5f, 1000.0f, 1.0f);
     CMesh* floor = world.AddBox("floor", CVector3(0.0f, -4.0f, 9.0f), 3.0f,
                                 world.SolidTexture("grey", 0xFF808080));
     floor->RebuildBoundVolume();
-    Shade(floor);
+    shaded.Shade(floor);
     for (UINT i = 0; i < 48; ++i) {
       const std::string name = "box" + std::to_string(i);
-      Shade(AddShadowCasterBox(
+      shaded.Shade(AddShadowCasterBox(
           world, name.c_str(),
           CVector3(-1.75f + 0.5f * (i % 8), -0.8f + 0.1f * (i % 3), 7.0f + 0.5f * (i / 8)), 0.15f));
     }
@@ -61,45 +47,18 @@ class ShadowedBoxes {
     light.FinishLoaded();
     light.PrepareMatrices(0.0f);
     light.UpdateHierarchy(0.0f);
-    passes = std::make_unique<CPerPixelPass>(&world.banks.Renderer(), library.get(),
-                                             &world.banks.bench.log);
   }
-  ~ShadowedBoxes() {
-    CEngineContext& context = *GetEngineContext();
-    context.ports.meshShaders.Reset();
-    context.ports.surfaceShaders.Reset();
-  }
+  ~ShadowedBoxes() { GetEngineContext()->ports.meshSpatial.Reset(); }
 
-  void DrawFrame(UINT profile) {
-    CD3D9Renderer& renderer = world.banks.Renderer();
-    renderer.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL | ZK_CLEAR_NO_FRAME_LIMIT,
-                   0);
-    renderer.BeginRendering();
-    world.scene->SetActiveCamera(0);
-    passes->Render(world.scene, profile);
-    renderer.EndRendering();
-    renderer.Flip(nullptr, 0);
-  }
+  void DrawFrame(UINT profile) { shaded.DrawFrame(profile); }
 
-  GenericPassScene world{ZK_D3D_BACKEND_GL,
-                         kSide,
-                         kSide,
-                         {{kR32F, SURFACE_KIND_FLOAT_RECTANGLE, 1, 2 * kSide, 2 * kSide, 0},
-                          {kR32F, SURFACE_KIND_FLOAT_CUBE, 1, 0, 0, kSide / 2}}};
-  CLightSpatialServices lightVolumes{&world.banks.bench.log};
+  PackedShaderWorld shaded{kSide, kSide,
+                           {{kR32F, SURFACE_KIND_FLOAT_RECTANGLE, 1, 2 * kSide, 2 * kSide, 0},
+                            {kR32F, SURFACE_KIND_FLOAT_CUBE, 1, 0, 0, kSide / 2}},
+                           3};
+  GenericPassScene& world = shaded.world;
   CCollisionManager collisions{&world.banks.Renderer(), &world.banks.bench.log};
   CMeshSpatialServices meshSpatial{&world.banks.bench.log, &collisions};
-  CRecordingAllocator allocator;
-  CVirtualFileSystem vfs{&world.banks.bench.log, &allocator, nullptr};
-  std::unique_ptr<CShaderLibrary> library;
-  std::unique_ptr<CPerPixelPass> passes;
-
- private:
-  void Shade(CMesh* mesh) {
-    library->ApplyDefaultShaderForMesh(mesh);
-    library->ApplyDefaultShaderForSurface(dynamic_cast<CSurface*>(mesh->GetSurface(0)));
-    mesh->CreateVertexBuffers();
-  }
 };
 
 // Arguments: the light's type (0 distant, 1 point) and the profile (12 shadowed, 13 not).

@@ -4,11 +4,9 @@
 // (or loose, from the folder a developer's override.zk names), pixels read back at probes and
 // pictures compared with goldens. The test scene is shared by the plain and the effects suites.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -16,7 +14,8 @@
 #include <vector>
 
 #include "GenericPassScene.h"
-#include "EdgedFaces.h"
+#include "ShaderFilesPicture.h"
+#include "ShadowCasterBox.h"
 #include "EngineContextScope.h"
 #include "RecordingEngineLog.h"
 #include "TempDir.h"
@@ -28,7 +27,6 @@
 #include "ZKDXGlobals.h"
 #include "startup/EngineStartup.h"
 #include "startup/ZeKorbD3D.h"
-#include "ImageWriter.h"
 #include "RecordingAllocator.h"
 #include "shaders/PerPixelPass.h"
 #include "shaders/PerVertexPass.h"
@@ -262,35 +260,7 @@ inline void DefaultShaderFilesDrawTest::WallBesideAPointLight(const CVector3& li
 
 // Compares a picture with its golden, or writes it there when ZK_WRITE_GOLDENS names a folder.
 inline void ExpectGolden(const std::vector<D3DCOLOR>& pixels, const std::string& name) {
-  RgbaImage picture;
-  picture.width = kSide;
-  picture.height = kSide;
-  for (D3DCOLOR colour : pixels)
-    picture.rgba.insert(picture.rgba.end(),
-                        {static_cast<uint8_t>(Red(colour)), static_cast<uint8_t>(Green(colour)),
-                         static_cast<uint8_t>(Blue(colour)), 255});
-  if (const char* folder = std::getenv("ZK_WRITE_GOLDENS")) {
-    std::ofstream out(std::string(folder) + "/" + name, std::ios::binary | std::ios::trunc);
-    out << EncodePng(picture);
-    ASSERT_TRUE(out.good()) << folder << "/" << name;
-    return;
-  }
-  const std::string golden = std::string(ZK_SHADER_GOLDENS) + "/" + name;
-  int width = 0, height = 0, channels = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> expected(
-      stbi_load(golden.c_str(), &width, &height, &channels, 4), stbi_image_free);
-  ASSERT_TRUE(expected) << "no golden " << golden;
-  ASSERT_EQ(width, int(picture.width));
-  ASSERT_EQ(height, int(picture.height));
-  // Rasterisers may round an edge differently: a few pixels may differ, none by much overall.
-  size_t differing = 0;
-  for (size_t i = 0; i < picture.rgba.size(); i += 4)
-    for (size_t c = 0; c < 3; ++c)
-      if (std::abs(int(picture.rgba[i + c]) - int(expected.get()[i + c])) > 12) {
-        ++differing;
-        break;
-      }
-  EXPECT_LE(differing, pixels.size() / 100) << name;
+  ShaderFilesPicture(pixels, kSide).ExpectGolden(name);
 }
 
 // Real bound volumes and shadow-volume geometry, so that closed meshes cast shadows and the
@@ -305,52 +275,8 @@ class ShadowDrawTest : public DefaultShaderFilesDrawTest {
     world.camera->CalculateProjectionMatrix(0.5f, 1000.0f, 1.0f);
   }
 
-  // A closed box of eight shared corners, so its edges make a shadow volume; clockwise faces.
   CMesh* AddCaster(const char* name, const CVector3& centre, float half) {
-    auto* mesh = new CMesh(&world.banks.Renderer(), &world.banks.bench.log, world.scene, 0);
-    mesh->SetName(name);
-    world.scene->AppendWorldObject(mesh);
-    std::vector<Vertex> vertices(8);
-    for (UINT i = 0; i < 8; ++i) {
-      Vertex& v = vertices[i];
-      v = {};
-      v.vecPosition =
-          centre + CVector3((i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half);
-      v.vecNormal = (v.vecPosition - centre) * (1.0f / half);
-      for (WORD& bone : v.wBonesIndices) bone = 0xFFFF;
-    }
-    const std::vector<Triangle> triangles = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6},
-                                             {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5},
-                                             {2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}};
-    std::vector<WORD> indices;
-    for (const Triangle& triangle : triangles)
-      indices.insert(indices.end(), triangle.begin(), triangle.end());
-    EdgedFaces built = FacesWithEdges(triangles, &world.banks.bench.log);
-    EXPECT_EQ(built.built, 1u);
-    for (Face& face : built.faces) {
-      const CVector3& a = vertices[face.wIndex1].vecPosition;
-      const CVector3 u = vertices[face.wIndex2].vecPosition - a;
-      const CVector3 w = vertices[face.wIndex3].vecPosition - a;
-      CVector3 normal(u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x);
-      face.vecNormal =
-          normal *
-          (1.0f / std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z));
-    }
-    mesh->SetVertices(8, vertices.data(), 1);
-    mesh->SetFaces(12, built.faces.data());
-    mesh->SetFlags(mesh->GetFlags() | CMesh::kFlagCastsShadow);
-    mesh->PrepareShadowVolume(built.edges.get(), built.edgeCount);
-    GenericPassScene::UnitScale(mesh->GetFirstMotion());
-    mesh->PrepareMatrices(0.0f);
-    auto* surface = dynamic_cast<CSurface*>(mesh->CreateSurface());
-    surface->SetIndices(static_cast<UINT>(indices.size()), indices.data());
-    D3DCOLORVALUE diffuse = {1, 1, 1, 1}, specular = {0, 0, 0, 0}, emissive = {0, 0, 0, 0};
-    // A refraction index of 1, as a modelled surface has: light passes straight through.
-    CVector4 first(1.0f, 0.0f, 0.0f, 0.0f), second(0.0f, 0.0f, 1.0f, 0.0f);
-    surface->CreateMaterial(&diffuse, &specular, &emissive, &first, &second, 0);
-    surface->SetSurfaceParameter(1.0f);
-    mesh->RebuildBoundVolume();
-    return mesh;
+    return AddShadowCasterBox(world, name, centre, half);
   }
 
   // The sun shining down and to the right, a floor, and a cube on it whose shadow falls to its

@@ -46,7 +46,8 @@ inline CMesh* AddShadowCasterBox(GenericPassScene& world, const char* name, cons
   auto* surface = dynamic_cast<CSurface*>(mesh->CreateSurface());
   surface->SetIndices(static_cast<UINT>(indices.size()), indices.data());
   D3DCOLORVALUE diffuse = {1, 1, 1, 1}, specular = {0, 0, 0, 0}, emissive = {0, 0, 0, 0};
-  CVector4 first(1.0f, 0.0f, 0.0f, 0.0f), second;
+  // A refraction index of 1, as a modelled surface has: light passes straight through.
+  CVector4 first(1.0f, 0.0f, 0.0f, 0.0f), second(0.0f, 0.0f, 1.0f, 0.0f);
   surface->CreateMaterial(&diffuse, &specular, &emissive, &first, &second, 0);
   surface->SetSurfaceParameter(1.0f);
   mesh->RebuildBoundVolume();
