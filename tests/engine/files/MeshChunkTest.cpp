@@ -7,6 +7,7 @@
 #include "ChunkStreams.h"
 #include "FakeMeshShaderLibrary.h"
 #include "MeshFileBench.h"
+#include "OctreeCells.h"
 #include "ProcessExitCatcher.h"
 #include "files/ZKSMeshExporter.h"
 #include "files/ZKSSceneExporter.h"
@@ -221,22 +222,6 @@ TEST_F(MeshChunk, WholeSceneWithMeshesRoundTrips) {
   loaded->Release();
 }
 
-// The ids of the cells of the tree that list the mesh.
-std::set<UINT> CellsListing(COctree* root, CMeshInterface* mesh) {
-  std::vector<COctree*> cells(OCTREE_MAX_CELLS);
-  UINT count = 0;
-  root->CollectCells(cells.data(), &count, OCTREE_MAX_CELLS);
-  std::set<UINT> ids;
-  for (UINT i = 0; i < count; ++i) {
-    CMeshInterface** entries = nullptr;
-    UINT slots = 0;
-    cells[i]->GetMeshes(&entries, &slots);
-    if (entries != nullptr && std::find(entries, entries + slots, mesh) != entries + slots)
-      ids.insert(cells[i]->GetID());
-  }
-  return ids;
-}
-
 // A mesh with dynamic buffers is left out of the scene file, so the scene read back has one
 // mesh fewer; the octree saved beside it numbers its meshes as the scene file does, and loads
 // back into that scene with the static mesh in its cells.
@@ -255,7 +240,7 @@ TEST_F(MeshChunk, OctreeOfADynamicMeshBeforeAStaticOneLoadsIntoTheSavedScene) {
     mesh->UpdateHierarchy(0.0f);
   }
   ASSERT_EQ(scene->BuildOctree(1.0f, 0), 1u);
-  const std::set<UINT> rockCells = CellsListing(scene->GetOctree(), rock);
+  const std::set<UINT> rockCells = OctreeCellsListing(scene->GetOctree(), rock);
   ASSERT_FALSE(rockCells.empty());
   ASSERT_EQ(scene->SaveOctree(), 1u) << log.TextAt(CEngineLog::kLevelError);
   ASSERT_TRUE(reader.GetSceneExporter()->SaveScene(scene)) << log.TextAt(CEngineLog::kLevelError);
@@ -269,7 +254,7 @@ TEST_F(MeshChunk, OctreeOfADynamicMeshBeforeAStaticOneLoadsIntoTheSavedScene) {
   EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), "");
   EXPECT_TRUE(Logged("- Loading Octree File Finished\n"));
   ASSERT_NE(loaded->GetOctree(), nullptr);
-  EXPECT_EQ(CellsListing(loaded->GetOctree(), loaded->GetMesh(0)), rockCells);
+  EXPECT_EQ(OctreeCellsListing(loaded->GetOctree(), loaded->GetMesh(0)), rockCells);
   loaded->Release();
 }
 

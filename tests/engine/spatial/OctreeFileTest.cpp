@@ -19,6 +19,7 @@
 #include "ChunkBuilder.h"
 #include "EngineContextScope.h"
 #include "FakeOctreeMesh.h"
+#include "OctreeCells.h"
 #include "RecordingAllocator.h"
 #include "RecordingEngineLog.h"
 #include "TempDir.h"
@@ -557,22 +558,6 @@ class OctreeFileMeshTest : public OctreeFileTest {
     return level;
   }
 
-  // The ids of the cells that hold the mesh.
-  static std::set<UINT> CellsHolding(COctree* root, CMeshInterface* mesh) {
-    std::vector<COctree*> cells(OCTREE_MAX_CELLS);
-    UINT count = 0;
-    root->CollectCells(cells.data(), &count, OCTREE_MAX_CELLS);
-    std::set<UINT> ids;
-    for (UINT i = 0; i < count; ++i) {
-      CMeshInterface** entries = nullptr;
-      UINT slots = 0;
-      cells[i]->GetMeshes(&entries, &slots);
-      if (entries != nullptr && std::find(entries, entries + slots, mesh) != entries + slots)
-        ids.insert(cells[i]->GetID());
-    }
-    return ids;
-  }
-
   CMeshSpatialServices spatial{&log, nullptr};
   std::vector<TestScene*> levels;
 };
@@ -581,7 +566,7 @@ TEST_F(OctreeFileMeshTest, ATreeSavedBeforeTheFirstFrameKeepsItsStaticMeshesInTh
   const Level built = MakeLevel();
   ASSERT_EQ(built.scene->BuildOctree(1.0f, 0), 1u);
   std::vector<std::set<UINT>> filed;
-  for (CMesh* mesh : built.meshes) filed.push_back(CellsHolding(built.scene->GetOctree(), mesh));
+  for (CMesh* mesh : built.meshes) filed.push_back(OctreeCellsListing(built.scene->GetOctree(), mesh));
   ASSERT_EQ(built.scene->SaveOctree(), 1u) << Errors();
 
   const Level loaded = MakeLevel();
@@ -592,7 +577,7 @@ TEST_F(OctreeFileMeshTest, ATreeSavedBeforeTheFirstFrameKeepsItsStaticMeshesInTh
   for (size_t i = 0; i < std::size(kMeshes); ++i) {
     SCOPED_TRACE(kMeshes[i].name);
     ASSERT_FALSE(filed[i].empty());
-    const std::set<UINT> held = CellsHolding(loaded.scene->GetOctree(), loaded.meshes[i]);
+    const std::set<UINT> held = OctreeCellsListing(loaded.scene->GetOctree(), loaded.meshes[i]);
     // Moving meshes are filed again by their next hierarchy pass.
     EXPECT_EQ(held, kMeshes[i].moves ? std::set<UINT>() : filed[i]);
   }
