@@ -220,7 +220,11 @@ TEST_F(OggStreamTest, ABufferThatStaysLostSkipsOneRefillAndIsRestoredAtTheNext) 
 struct FormatCase {
   int channels;
   long rate;
+
+  std::string Name() const { return (channels == 1 ? "Mono" : "Stereo") + std::to_string(rate); }
 };
+
+void PrintTo(const FormatCase& format, std::ostream* out) { *out << format.Name(); }
 
 class OggFormatTest : public OggStreamTest, public ::testing::WithParamInterface<FormatCase> {
  protected:
@@ -304,10 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, OggFormatTest,
                                            FormatCase{1, 22050}, FormatCase{2, 22050},
                                            FormatCase{1, 44100}, FormatCase{2, 44100},
                                            FormatCase{1, 48000}, FormatCase{2, 48000}),
-                         [](const auto& info) {
-                           return std::string(info.param.channels == 1 ? "Mono" : "Stereo") +
-                                  std::to_string(info.param.rate);
-                         });
+                         [](const auto& info) { return info.param.Name(); });
 
 TEST_F(OggStreamTest, FileOfMoreThanTwoChannelsIsRefused) {
   WriteFile("surround.ogg", OggWriter(3, 44100).Samples(Tone(4410, 3)).Bytes());
