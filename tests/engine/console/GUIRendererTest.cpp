@@ -299,14 +299,8 @@ TEST(GUIRendererTest, OnGLATexturedColouredQuadReachesItsPixelsInsideItsClipRegi
   buffer.setClippingRegion(CEGUI::Rectf(0, 0, 24, 64));
   buffer.appendGeometry(quad.data(), static_cast<CEGUI::uint>(quad.size()));
 
-  bench.bench.renderer->Clear(7 | ZK_CLEAR_NO_FRAME_LIMIT, 0);
-  bench.bench.renderer->BeginRendering();
-  bench.gui->beginRendering();
-  bench.gui->getDefaultRenderTarget().draw(buffer);
-  bench.gui->endRendering();
-  bench.bench.renderer->EndRendering();
+  const std::vector<D3DCOLOR> pixels = bench.DrawFrame(buffer);
   EXPECT_EQ(bench.bench.Errors(), "");
-  const std::vector<D3DCOLOR> pixels = bench.bench.device.ReadBackBuffer();
   ASSERT_FALSE(pixels.empty());
   EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, 12, 20), 0x00FF00)) << std::hex << CD3DTestDevice::At(pixels, 12, 20);
   EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, 8, 8), 0x00FF00)) << "the first pixel of the quad";
@@ -339,13 +333,7 @@ TEST(GUIRendererTest, OnGLTrianglesOfEitherWindingShowWhateverCullModeTheFrameLe
   for (DWORD cull : {D3DCULL_CCW, D3DCULL_CW}) {
     SCOPED_TRACE(cull == D3DCULL_CCW ? "counter-clockwise culled" : "clockwise culled");
     bench.bench.renderer->SetRenderState(D3DRS_CULLMODE, cull);
-    bench.bench.renderer->Clear(7 | ZK_CLEAR_NO_FRAME_LIMIT, 0);
-    bench.bench.renderer->BeginRendering();
-    bench.gui->beginRendering();
-    bench.gui->getDefaultRenderTarget().draw(buffer);
-    bench.gui->endRendering();
-    bench.bench.renderer->EndRendering();
-    const std::vector<D3DCOLOR> pixels = bench.bench.device.ReadBackBuffer();
+    const std::vector<D3DCOLOR> pixels = bench.DrawFrame(buffer);
     ASSERT_FALSE(pixels.empty());
     for (const auto& triangle : triangles) {
       const D3DCOLOR inside = CD3DTestDevice::At(pixels, triangle.x, triangle.y);

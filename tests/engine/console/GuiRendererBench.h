@@ -73,6 +73,17 @@ class GuiRendererBench {
     return buffer;
   }
 
+  // A whole frame holding only `buffer`'s geometry over black, read back from the back buffer.
+  std::vector<D3DCOLOR> DrawFrame(CGUIGeometryBuffer& buffer) {
+    bench.renderer->Clear(7 | ZK_CLEAR_NO_FRAME_LIMIT, 0);
+    bench.renderer->BeginRendering();
+    gui->beginRendering();
+    gui->getDefaultRenderTarget().draw(buffer);
+    gui->endRendering();
+    bench.renderer->EndRendering();
+    return bench.device.ReadBackBuffer();
+  }
+
   RendererTestBench bench;
   CRecordingAllocator allocator;
   CVirtualFileSystem files;

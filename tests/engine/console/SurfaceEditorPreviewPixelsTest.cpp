@@ -41,6 +41,17 @@ class SurfaceEditorPreviewPixelsTest : public ::testing::Test {
     ports.scenePasses.Reset();
   }
 
+  // The 32x32 preview target's pixels, as the editor last drew them.
+  void ReadPreview(std::vector<D3DCOLOR>& pixels) {
+    CTextureRenderTarget* target = editor->GetPreviewTarget();
+    ASSERT_NE(target, nullptr);
+    IDirect3DSurface9* level = nullptr;
+    ASSERT_EQ(target->GetD3DTexture()->GetSurfaceLevel(0, &level), D3D_OK);
+    pixels = bench.renderer.device.ReadPixels(level);
+    level->Release();
+    ASSERT_EQ(pixels.size(), 32u * 32u);
+  }
+
   EditorBench bench{{.backend = ZK_D3D_BACKEND_GL}};
   CEngineScenePasses passes;
   CGenericPass pass{bench.Renderer(), bench.Log()};
@@ -57,14 +68,8 @@ TEST_F(SurfaceEditorPreviewPixelsTest, TheLitSphereShowsInThePreviewTarget) {
   surface->SetMaterialValue(1, 1.0f);  // fully diffuse
   editor->Show(surface);
   EXPECT_EQ(bench.Errors(), "");
-  CTextureRenderTarget* target = editor->GetPreviewTarget();
-  ASSERT_NE(target, nullptr);
-
-  IDirect3DSurface9* level = nullptr;
-  ASSERT_EQ(target->GetD3DTexture()->GetSurfaceLevel(0, &level), D3D_OK);
-  const std::vector<D3DCOLOR> pixels = bench.renderer.device.ReadPixels(level);
-  level->Release();
-  ASSERT_EQ(pixels.size(), 32u * 32u);
+  std::vector<D3DCOLOR> pixels;
+  ASSERT_NO_FATAL_FAILURE(ReadPreview(pixels));
   auto at = [&](UINT x, UINT y) { return CD3DTestDevice::At(pixels, x, y, 32); };
 
   // The corners keep the scene's grey background.
@@ -111,14 +116,8 @@ TEST_F(SurfaceEditorPreviewPixelsTest, AColourImageWithItsTransparencyMapShowsOn
   ASSERT_STREQ(surface->GetTextureFileName(12), "opaque.tga");
   ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/Refresh")));
   EXPECT_EQ(bench.Errors(), "");
-  CTextureRenderTarget* target = editor->GetPreviewTarget();
-  ASSERT_NE(target, nullptr);
-
-  IDirect3DSurface9* level = nullptr;
-  ASSERT_EQ(target->GetD3DTexture()->GetSurfaceLevel(0, &level), D3D_OK);
-  const std::vector<D3DCOLOR> pixels = bench.renderer.device.ReadPixels(level);
-  level->Release();
-  ASSERT_EQ(pixels.size(), 32u * 32u);
+  std::vector<D3DCOLOR> pixels;
+  ASSERT_NO_FATAL_FAILURE(ReadPreview(pixels));
   EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, 0, 0, 32), 0x7F7F7F));
   const D3DCOLOR centre = CD3DTestDevice::At(pixels, 16, 16, 32);
   EXPECT_GT(Blue(centre), Green(centre) + 0x40) << std::hex << centre;

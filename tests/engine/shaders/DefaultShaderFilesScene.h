@@ -200,17 +200,7 @@ class DefaultShaderFilesDrawTest : public ::testing::TestWithParam<Profile> {
     return box;
   }
   void PointLightAt(const CVector3& position) {
-    CLight& lamp = *world.light;
-    lamp.SetType(LIGHT_POINT);
-    lamp.SetPosition(position);
-    lamp.GetRangeEnvelope(0)->SetValue(30.0f);
-    lamp.FinishLoaded();
-    lamp.PrepareMatrices(0.0f);
-    lamp.UpdateHierarchy(0.0f);
-    D3DLIGHT9& record = *lamp.GetD3DLightProperties();
-    record.Attenuation0 = 1.0f;
-    record.Attenuation1 = 0.0f;
-    record.Attenuation2 = 0.0f;
+    GenericPassScene::MakePointLight(*world.light, position, 1.0f, 0.0f);
   }
 
   std::vector<D3DCOLOR> Draw(CScene* scene = nullptr) {
@@ -314,19 +304,7 @@ class ShadowDrawTest : public DefaultShaderFilesDrawTest {
     Shade(strip);
     RaiseEnd(strip, 0.3f);
     Shade(AddNormalMappedBox("relief", CVector3(1.8f, -0.5f, 11.0f), 0.5f, 0xFFC080E0));
-    auto* lamp = new CLight(&world.banks.Renderer(), &world.banks.bench.log, world.scene);
-    world.scene->AppendWorldObject(lamp);
-    lamp->SetType(LIGHT_POINT);
-    lamp->SetPosition(CVector3(1.0f, 0.5f, 9.5f));
-    lamp->GetRangeEnvelope(0)->SetValue(30.0f);
-    lamp->FinishLoaded();
-    lamp->PrepareMatrices(0.0f);
-    lamp->UpdateHierarchy(0.0f);
-    D3DLIGHT9& record = *lamp->GetD3DLightProperties();
-    record.Diffuse = {0.6f, 0.5f, 0.2f, 1.0f};
-    record.Attenuation0 = 0.5f;
-    record.Attenuation1 = 0.3f;
-    record.Attenuation2 = 0.0f;
+    world.AddPointLight(CVector3(1.0f, 0.5f, 9.5f), {0.6f, 0.5f, 0.2f, 1.0f}, 0.5f, 0.3f);
   }
 
   CCollisionManager collisions{&world.banks.Renderer(), &world.banks.bench.log};

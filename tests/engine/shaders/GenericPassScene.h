@@ -52,6 +52,31 @@ class GenericPassScene {
   GenericPassScene(const GenericPassScene&) = delete;
   GenericPassScene& operator=(const GenericPassScene&) = delete;
 
+  // Makes `lamp` a point light of range 30 at `position` with constant and linear attenuation,
+  // placed as a loaded light is.
+  static void MakePointLight(CLight& lamp, const CVector3& position, float constant,
+                             float linear) {
+    lamp.SetType(LIGHT_POINT);
+    lamp.SetPosition(position);
+    lamp.GetRangeEnvelope(0)->SetValue(30.0f);
+    lamp.FinishLoaded();
+    lamp.PrepareMatrices(0.0f);
+    lamp.UpdateHierarchy(0.0f);
+    D3DLIGHT9& record = *lamp.GetD3DLightProperties();
+    record.Attenuation0 = constant;
+    record.Attenuation1 = linear;
+    record.Attenuation2 = 0.0f;
+  }
+  // A point light of its own colour beside the scene's light.
+  CLight* AddPointLight(const CVector3& position, D3DCOLORVALUE colour, float constant,
+                        float linear) {
+    auto* lamp = new CLight(&banks.Renderer(), &banks.bench.log, scene);
+    scene->AppendWorldObject(lamp);
+    MakePointLight(*lamp, position, constant, linear);
+    lamp->GetD3DLightProperties()->Diffuse = colour;
+    return lamp;
+  }
+
   // A 4x4 texture of one colour, made in the renderer's texture bank.
   CTextureInterface* SolidTexture(const char* name, D3DCOLOR colour) {
     CTextureInterface* texture = banks.Renderer().GetTextureStorageInterface()->CreateTexture(

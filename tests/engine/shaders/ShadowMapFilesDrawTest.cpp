@@ -256,19 +256,7 @@ TEST_F(ShadowMapFilesDrawTest, TheShadowMapTestSceneMatchesItsGoldens) {
   CMesh* pillar = AddShadowCasterBox(world, "pillar", CVector3(1.6f, -0.4f, 10.5f), 0.6f);
   Shade(pillar);
   Light(LightKind::kDistant);
-  auto* lamp = new CLight(&world.banks.Renderer(), &world.banks.bench.log, world.scene);
-  world.scene->AppendWorldObject(lamp);
-  lamp->SetType(LIGHT_POINT);
-  lamp->SetPosition(CVector3(-2.0f, 2.5f, 10.0f));
-  lamp->GetRangeEnvelope(0)->SetValue(30.0f);
-  lamp->FinishLoaded();
-  lamp->PrepareMatrices(0.0f);
-  lamp->UpdateHierarchy(0.0f);
-  D3DLIGHT9& record = *lamp->GetD3DLightProperties();
-  record.Diffuse = {0.7f, 0.5f, 0.2f, 1.0f};
-  record.Attenuation0 = 0.5f;
-  record.Attenuation1 = 0.2f;
-  record.Attenuation2 = 0.0f;
+  world.AddPointLight(CVector3(-2.0f, 2.5f, 10.0f), {0.7f, 0.5f, 0.2f, 1.0f}, 0.5f, 0.2f);
   for (UINT profile : {12u, 13u})
     Draw(profile).ExpectGolden("shadowmap_profile" + std::to_string(profile) + ".png");
 }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "D3DTestDevice.h"
 #include "ShaderSource.h"
@@ -24,6 +26,12 @@ const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}}
 const char kTransformVS[] =
     "vs_1_1\ndcl_position v0\ndcl_color v1\ndcl_texcoord0 v2\n"
     "m4x4 oPos, v0, c0\nmov oD0, v1\nmov oT0, v2\n";
+
+#define EXPECT_PIXEL(pixels, x, y, expected)                                                         \
+  ASSERT_EQ(CD3DTestDevice::kWidth * CD3DTestDevice::kHeight, (pixels).size());                      \
+  EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, x, y), expected))                                 \
+      << "pixel (" << (x) << ", " << (y) << ") is " << std::hex << CD3DTestDevice::At(pixels, x, y) \
+      << ", expected " << (expected)
 
 class ShaderPixelTest : public ::testing::Test {
  protected:
@@ -77,6 +85,21 @@ class ShaderPixelTest : public ::testing::Test {
     m_samplers.push_back(sampler);
   }
 
+  // Each pair of programs, one half compiled and the other assembled, draws the square in the
+  // tint (0, 1, 1) that the vertex half reads from c8 and hands the pixel half.
+  void ExpectEachPairPassesTheTint(
+      std::initializer_list<std::pair<IDirect3DVertexShader9*, IDirect3DPixelShader9*>> pairs) {
+    const float tint[4] = {0, 1, 1, 1};
+    device->SetVertexShaderConstantF(8, tint, 1);
+    for (const auto& [vs, ps] : pairs) {
+      device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.f, 0);
+      ASSERT_EQ(D3D_OK, device->SetVertexShader(vs));
+      ASSERT_EQ(D3D_OK, device->SetPixelShader(ps));
+      DrawSquare(0xFFFF0000);
+      EXPECT_PIXEL(device.ReadBackBuffer(), 32, 32, 0xFF00FFFFu);
+    }
+  }
+
   // A square over x, y in [-size, size] at depth z, clockwise, texture (0,0) at the top left.
   void DrawSquare(D3DCOLOR color, float size = 1.f, float z = 0.5f) {
     SVertex quad[4] = {{-size, size, z, color, 0, 0},
@@ -125,12 +148,6 @@ class ShaderPixelTest : public ::testing::Test {
   std::vector<IUnknown*> m_objects;
   std::vector<DWORD> m_samplers;
 };
-
-#define EXPECT_PIXEL(pixels, x, y, expected)                                                         \
-  ASSERT_EQ(CD3DTestDevice::kWidth * CD3DTestDevice::kHeight, (pixels).size());                      \
-  EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, x, y), expected))                                 \
-      << "pixel (" << (x) << ", " << (y) << ") is " << std::hex << CD3DTestDevice::At(pixels, x, y) \
-      << ", expected " << (expected)
 
 // Samples in the middle of each quarter of the target.
 void ExpectQuadrants(const std::vector<D3DCOLOR>& pixels, D3DCOLOR topLeft, D3DCOLOR topRight, D3DCOLOR bottomLeft,
@@ -536,24 +553,11 @@ TEST_F(ShaderPixelTest, CompiledAndAssembledHalvesShareVaryingsWithoutBuiltIns) 
       "VS_OUT main(float4 pos : POSITION) {\n  VS_OUT o;\n  o.pos = mul(pos, WorldViewProj);\n  o.n = Tint;\n"
       "  return o;\n}\n";
   const char compiledPixel[] = "float4 main(float4 t : TANGENT1) : COLOR0 { return t; }\n";
-  const float tint[4] = {0, 1, 1, 1};
-  device->SetVertexShaderConstantF(8, tint, 1);
-  struct SCase {
-    IDirect3DVertexShader9* vs;
-    IDirect3DPixelShader9* ps;
-  };
-  const SCase cases[] = {
+  ExpectEachPairPassesTheTint({
       {CompiledVertexShader(compiledVertex, "vs_3_0"), PixelShader("ps_3_0\ndcl_normal v3\nmov oC0, v3\n")},
       {VertexShader("vs_3_0\ndcl_position v0\ndcl_position o0\ndcl_tangent1 o5\nm4x4 o0, v0, c0\nmov o5, c8\n"),
        CompiledPixelShader(compiledPixel, "ps_3_0")},
-  };
-  for (const SCase& c : cases) {
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.f, 0);
-    ASSERT_EQ(D3D_OK, device->SetVertexShader(c.vs));
-    ASSERT_EQ(D3D_OK, device->SetPixelShader(c.ps));
-    DrawSquare(0xFFFF0000);
-    EXPECT_PIXEL(device.ReadBackBuffer(), 32, 32, 0xFF00FFFFu);
-  }
+  });
 }
 
 // Texture coordinates from 4 on: the assembled halves carry them outside gl_TexCoord, and the
@@ -566,25 +570,12 @@ TEST_F(ShaderPixelTest, CompiledAndAssembledHalvesShareTheHighTextureCoordinates
       "  o.t3 = Tint.xxxx;\n  o.t6 = Tint;\n  return o;\n}\n";
   const char compiledPixel[] =
       "float4 main(float4 t3 : TEXCOORD3, float4 t6 : TEXCOORD6) : COLOR0 { return t6 + t3; }\n";
-  const float tint[4] = {0, 1, 1, 1};
-  device->SetVertexShaderConstantF(8, tint, 1);
-  struct SCase {
-    IDirect3DVertexShader9* vs;
-    IDirect3DPixelShader9* ps;
-  };
-  const SCase cases[] = {
+  ExpectEachPairPassesTheTint({
       {CompiledVertexShader(compiledVertex, "vs_2_0"),
        PixelShader("ps_2_0\ndcl t3\ndcl t6\nadd r0, t6, t3\nmov oC0, r0\n")},
       {VertexShader("vs_2_0\ndcl_position v0\nm4x4 oPos, v0, c0\nmov oT3, c8.x\nmov oT6, c8\n"),
        CompiledPixelShader(compiledPixel, "ps_2_0")},
-  };
-  for (const SCase& c : cases) {
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.f, 0);
-    ASSERT_EQ(D3D_OK, device->SetVertexShader(c.vs));
-    ASSERT_EQ(D3D_OK, device->SetPixelShader(c.ps));
-    DrawSquare(0xFFFF0000);
-    EXPECT_PIXEL(device.ReadBackBuffer(), 32, 32, 0xFF00FFFFu);
-  }
+  });
 }
 
 // Texture coordinates (2u - 0.5, 2v - 0.5, 0, 2): below 0 at the left and top edges, above 1
