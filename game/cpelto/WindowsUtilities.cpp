@@ -46,6 +46,9 @@ void CWindowsUtilities::CreateActiveDesktop() {
                               IID_IActiveDesktop, &pInstance)) ||
       !pInstance) {
     g_GameLogger.Log(" - ActiveDesktop instance not created\n");
+    // This system has no desktop the game may decorate: say so once, in words.
+    g_GameLogger.Log(" - The desktop wallpaper is never changed: SetWallpaper keeps a copy of the "
+                     "picture and records the request only\n");
   } else {
     m_pActiveDesktop = static_cast<IActiveDesktop*>(pInstance);
   }

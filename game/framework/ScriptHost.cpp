@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "ZKDXInterface.h"
@@ -77,6 +78,44 @@ bool ReadScript(const std::string& strScriptFile, std::vector<char>* pText) {
   return bRead;
 }
 
+// One message of the script compiler as the script log shows it: "section (row, col) : type :
+// text".
+std::string MessageLine(const asSMessageInfo* pMessage) {
+  const char* szType = pMessage->type == asMSGTYPE_ERROR     ? "Error"
+                       : pMessage->type == asMSGTYPE_WARNING ? "Warning"
+                                                             : "Info";
+  char text[1024];
+  snprintf(text, sizeof text, "%s (%d, %d) : %s : %s\n",
+           pMessage->section ? pMessage->section : "", pMessage->row, pMessage->col, szType,
+           pMessage->message ? pMessage->message : "");
+  return text;
+}
+
+// A build's messages go to the script log as every other message does; the first error is kept
+// so that the build failure can name it.
+struct BuildMessages {
+  geCAngelScriptOutStream* pOutStream;
+  std::string strFirstError;
+};
+
+void BuildMessageCallback(const asSMessageInfo* pMessage, void* pBuildMessages) {
+  auto* pMessages = static_cast<BuildMessages*>(pBuildMessages);
+  const std::string strLine = MessageLine(pMessage);
+  pMessages->pOutStream->Write(strLine.c_str());
+  if (pMessage->type == asMSGTYPE_ERROR && pMessages->strFirstError.empty()) {
+    pMessages->strFirstError = strLine;
+    pMessages->strFirstError.pop_back();
+  }
+}
+
+// Where a reader finds the script log: its full path on this machine.
+std::string ScriptLogPath() {
+  std::error_code error;
+  const std::filesystem::path path =
+      std::filesystem::absolute(ZkMapPath(g_ScriptLogger.GetFileName()), error);
+  return error ? g_ScriptLogger.GetFileName() : path.string();
+}
+
 }  // namespace
 
 geCScriptHost* g_pScriptHost = nullptr;
@@ -131,18 +170,27 @@ geCScriptHost::ECompiled geCScriptHost::CompileAndCache(const std::string& strSc
     return ECompiled::FAILED;
   }
 
-  g_pScriptEngine->SetMessageCallback(asFUNCTION(MessageCallback), &g_AngelScriptOutStream,
-                                      asCALL_CDECL);
+  BuildMessages messages{&g_AngelScriptOutStream, {}};
+  g_pScriptEngine->SetMessageCallback(asFUNCTION(BuildMessageCallback), &messages, asCALL_CDECL);
   asIScriptModule* pModule = g_pScriptEngine->GetModule(szModuleName, asGM_ALWAYS_CREATE);
   // The script ends at its first zero byte.
   pModule->AddScriptSection(szSectionName, text.data(), strlen(text.data()), 0);
   g_ScriptLogger.Log("- Compiling AS script module '%s' from file '%s'...", szModuleName,
                      strScriptFile.c_str());
-  if (pModule->Build() < 0) {
+  const int nBuilt = pModule->Build();
+  g_pScriptEngine->SetMessageCallback(asFUNCTION(MessageCallback), &g_AngelScriptOutStream,
+                                      asCALL_CDECL);
+  if (nBuilt < 0) {
+    // The failure names the file, its first error and the log that holds the rest, so that
+    // whoever sees only the box or the terminal knows where to look.
+    const std::string strWhere = "'" + strScriptFile + "': " + messages.strFirstError +
+                                 "\nEvery message and the script's text: " + ScriptLogPath();
     g_GameLogger.Log("\n - ERROR Building AngelScript file\n");
+    g_GameLogger.Log(" - %s\n", strWhere.c_str());
     g_ScriptLogger.Log("\n\n-------------\n%s", text.data());
     g_ScriptLogger.Log("\n\n-------------\n");
-    geFatalError("Vantor - AngelScript ERROR", "ERROR Building AngelScript file");
+    const std::string strBox = "ERROR Building AngelScript file\n" + strWhere;
+    geFatalError("Vantor - AngelScript ERROR", strBox.c_str());
   }
   g_ScriptLogger.Log("OK\n");
 
@@ -213,14 +261,7 @@ void geCScriptHost::ReleaseContext(asIScriptContext** ppContext) {
 }
 
 void geCScriptHost::MessageCallback(const asSMessageInfo* pMessage, void* pOutStream) {
-  const char* szType = pMessage->type == asMSGTYPE_ERROR     ? "Error"
-                       : pMessage->type == asMSGTYPE_WARNING ? "Warning"
-                                                             : "Info";
-  char text[1024];
-  snprintf(text, sizeof text, "%s (%d, %d) : %s : %s\n",
-           pMessage->section ? pMessage->section : "", pMessage->row, pMessage->col, szType,
-           pMessage->message ? pMessage->message : "");
-  static_cast<geCAngelScriptOutStream*>(pOutStream)->Write(text);
+  static_cast<geCAngelScriptOutStream*>(pOutStream)->Write(MessageLine(pMessage).c_str());
 }
 
 const char* geScriptResultName(int nResult) {

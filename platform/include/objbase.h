@@ -18,6 +18,7 @@ typedef CLSID* LPCLSID;
 ZKAPI HRESULT CoInitialize(LPVOID pvReserved);
 ZKAPI HRESULT CoInitializeEx(LPVOID pvReserved, DWORD dwCoInit);
 ZKAPI void CoUninitialize(void);
-// Always fails with REGDB_E_CLASSNOTREG and a null *ppv (E_POINTER without ppv).
+// No class is offered: always fails with REGDB_E_CLASSNOTREG and a null *ppv (E_POINTER without
+// ppv), quietly, as an unregistered class does; the caller says what it goes without.
 ZKAPI HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext,
                                REFIID riid, LPVOID* ppv);

@@ -60,14 +60,9 @@ void CoUninitialize(void) {
   if (t_comInitCount > 0) --t_comInitCount;
 }
 
-HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN, DWORD, REFIID, LPVOID* ppv) {
+HRESULT CoCreateInstance(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID* ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
-  ZkMediaLog("shell",
-             "no COM class {%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X} on this platform",
-             static_cast<unsigned>(rclsid.Data1), rclsid.Data2, rclsid.Data3, rclsid.Data4[0],
-             rclsid.Data4[1], rclsid.Data4[2], rclsid.Data4[3], rclsid.Data4[4], rclsid.Data4[5],
-             rclsid.Data4[6], rclsid.Data4[7]);
   return REGDB_E_CLASSNOTREG;
 }
 

@@ -172,6 +172,8 @@ TEST_F(PeltoCoreTest, StartUpCreatesTheUtilitiesAndShowsNoMissingCommercials) {
   EXPECT_EQ(core.GetWindowsUtilities().GetActiveDesktop(), nullptr);
   ExpectInOrder(GameLog(), {"-Creating Windows Utilities interface\n",
                             " - ActiveDesktop instance not created\n",
+                            " - The desktop wallpaper is never changed: SetWallpaper keeps a copy "
+                            "of the picture and records the request only\n",
                             "-Creating Windows Utilities -> DONE\n"});
   EXPECT_TRUE(m_engine.renderer.memoryDraws.empty());
   EXPECT_TRUE(m_engine.textures.made.empty());

@@ -1,5 +1,6 @@
 #include "framework/ScriptHost.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -167,11 +168,19 @@ TEST_F(ScriptHostTest, BuildErrorDumpsTheSourceAndEndsTheProcess) {
   }
   ASSERT_EQ(exits.Boxes().size(), 1u);
   EXPECT_EQ(exits.Boxes()[0].caption, "Vantor - AngelScript ERROR");
-  EXPECT_EQ(exits.Boxes()[0].text, "ERROR Building AngelScript file");
+  // The box and the game log name the file, its first error and where the script log is.
+  const std::string box = exits.Boxes()[0].text;
+  EXPECT_THAT(box, ::testing::MatchesRegex("ERROR Building AngelScript file\n"
+                                           "'bad\\.as': BadNode \\(1, [0-9]+\\) : Error : .+\n"
+                                           "Every message and the script's text: /.+/AngelScript\\.log"));
   const std::string log = Read("AngelScript.log");
-  EXPECT_NE(log.find("BadNode (1, "), std::string::npos) << log;  // the compiler's message
+  EXPECT_NE(log.find(box.substr(box.find("BadNode"), box.find('\n', box.find("BadNode")) -
+                                                         box.find("BadNode"))),
+            std::string::npos)
+      << log;  // the first error, as the compiler wrote it
   EXPECT_NE(log.find("\n\n-------------\nvoid f( {\n\n-------------\n"), std::string::npos) << log;
-  EXPECT_EQ(Read("GameEngine.log"), "\n - ERROR Building AngelScript file\n");
+  EXPECT_EQ(Read("GameEngine.log"), "\n - ERROR Building AngelScript file\n - " +
+                                        box.substr(box.find('\n') + 1) + "\n");
   EXPECT_FALSE(Exists("bad.as.bin"));
 }
 

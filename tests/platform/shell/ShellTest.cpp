@@ -223,9 +223,12 @@ TEST(ShellTest, ActiveDesktopCannotBeCreated) {
   EXPECT_EQ(CoInitialize(nullptr), S_OK);
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
   IActiveDesktop* desktop = reinterpret_cast<IActiveDesktop*>(1);
+  // Quietly, as an unregistered class fails: the game's own log says what it goes without.
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(CoCreateInstance(CLSID_ActiveDesktop, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveDesktop,
                              reinterpret_cast<void**>(&desktop)),
             REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(desktop, nullptr);
   EXPECT_EQ(CoCreateInstance(CLSID_ActiveDesktop, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveDesktop,
                              nullptr),
