@@ -26,6 +26,9 @@ constexpr UINT kCubeFaces = 6;
 // A fitted map reaches this share of its size beyond the meshes, so that no lit mesh ends at its
 // last texel.
 constexpr float kFitMargin = 0.02f;
+// The nearest a point light's faces see, as a share of the farthest: for a light inside a
+// caster's box, which could be anywhere from the light on.
+constexpr float kNearestCubeDepth = 1.0f / 1024.0f;
 
 // The axis-aligned box of points in the light's view space.
 struct ViewBox {
@@ -46,6 +49,16 @@ struct ViewBox {
       high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
       empty = false;
     }
+  }
+
+  // Through a cube face, a point lies as deep as its largest coordinate in size: the least and
+  // the most depth of the box's points, seen from the origin.
+  float NearestCubeDepth() const {
+    const auto gap = [](float a, float b) { return std::max({0.0f, a, -b}); };
+    return std::max({gap(low.x, high.x), gap(low.y, high.y), gap(low.z, high.z)});
+  }
+  float FarthestCubeDepth() const {
+    return std::max({-low.x, high.x, -low.y, high.y, -low.z, high.z});
   }
 };
 
@@ -82,7 +95,7 @@ UINT CLightShadowMap::Take(CLight* light) {
   const WORD type = light->GetType();
   if (type == LIGHT_POINT) {
     CCubeRenderTarget* cube = nullptr;
-    if (!CanMake(SURFACE_KIND_FLOAT_CUBE) ||
+    if (!CanMake(SURFACE_KIND_FLOAT_CUBE) || !FitCubeDepths(light) ||
         bank->GetFloatCubeRenderTarget(&cube, SURFACE_KIND_FLOAT_CUBE) != 1 || cube == nullptr)
       return 0;
     m_pCube = cube;
@@ -102,8 +115,10 @@ UINT CLightShadowMap::Take(CLight* light) {
   }
   CTextureRenderTarget* square = nullptr;
   if (bank->GetFloatPlainRenderTarget(&square, SURFACE_KIND_FLOAT_RECTANGLE) != 1 ||
-      square == nullptr)
+      square == nullptr) {
+    PutBackProjection(light);
     return 0;
+  }
   m_pSquare = square;
   m_pSlotBefore = light->GetRenderTarget(0);
   light->SetRenderTarget(0, square);
@@ -128,7 +143,36 @@ bool CLightShadowMap::FitDistantProjection(CLight* light) {
   CVector3 high(lit.high.x + margin, lit.high.y + margin, lit.high.z);
   low.z -= margin;
   high.z += margin;
+  // The fitted box serves the map and its mask; the rest of the frame sees the light's own.
+  m_mtxOwnProjection = *light->GetProjectionMatrix();
+  m_bProjectionFitted = true;
   light->SetDirectionalProjection(low, high);
+  return true;
+}
+
+void CLightShadowMap::PutBackProjection(CLight* light) {
+  if (m_bProjectionFitted) *light->GetProjectionMatrix() = m_mtxOwnProjection;
+  m_bProjectionFitted = false;
+}
+
+bool CLightShadowMap::FitCubeDepths(CLight* light) {
+  CVector3 eye;
+  light->GetPosition(&eye, 0);
+  CMatrix toLight;
+  toLight.SetMove(-eye.x, -eye.y, -eye.z);
+  // Each caster on its own: a box around casters on either side of the light would hold it.
+  float nearest = FLT_MAX, farthest = 0.0f;
+  for (UINT i = 0; i < light->GetNumberOfVisibleShadowVolumes(); ++i) {
+    ViewBox caster;
+    caster.AddMesh(light->GetVisibleShadowVolume(i), toLight);
+    if (caster.empty) continue;
+    nearest = std::min(nearest, caster.NearestCubeDepth());
+    farthest = std::max(farthest, caster.FarthestCubeDepth());
+  }
+  if (!(farthest > 0.0f)) return false;
+  const float margin = farthest * kFitMargin;
+  m_fCubeFar = farthest + margin;
+  m_fCubeNear = std::max(nearest - margin, m_fCubeFar * kNearestCubeDepth);
   return true;
 }
 
@@ -170,6 +214,14 @@ bool CLightShadowMap::BeginFace(UINT face) {
   CObjectCamera cameras(m_pRenderer, m_pLog);
   CCamera* camera = cameras.ForLight(m_pLight);
   if (camera == nullptr) return false;
+  if (m_pFaceCamera == nullptr) {
+    m_pFaceCamera = camera;
+    m_fFaceCameraNear = camera->GetNearClipPlane();
+    m_fFaceCameraFar = camera->GetFarClipPlane();
+  }
+  // Casters nearer than a camera's usual near plane still shadow.
+  camera->SetNearClipPlane(m_fCubeNear);
+  camera->SetFarClipPlane(m_fCubeFar);
   CVector3 eye;
   m_pLight->GetPosition(&eye, 0);
   // Seen through each face as the cube is looked up: a quarter turn wide and high.
@@ -189,11 +241,18 @@ void CLightShadowMap::EndFaces() {
     if (CScene* scene = m_pLight->GetOwnerScene()) scene->UpdateVisibility(m_pCameraBefore, 0);
   }
   m_pCameraBefore = nullptr;
+  if (m_pFaceCamera != nullptr) {
+    // The shading language places the same camera with the planes it has of its own.
+    m_pFaceCamera->SetNearClipPlane(m_fFaceCameraNear);
+    m_pFaceCamera->SetFarClipPlane(m_fFaceCameraFar);
+    m_pFaceCamera = nullptr;
+  }
 }
 
 void CLightShadowMap::GiveBack() {
   if (m_pLight == nullptr) return;
   EndFaces();
+  PutBackProjection(m_pLight);
   if (m_pSquare != nullptr) {
     m_pLight->SetRenderTarget(0, m_pSlotBefore);
     m_pSquare->Unlock();

@@ -17,6 +17,7 @@
 #include "d3d/MaterialBankInterface.h"
 #include "d3d/Texture.h"
 #include "d3d/TextureBank.h"
+#include "d3d/TextureRenderTarget.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Mesh.h"
@@ -53,13 +54,18 @@ struct ValueName {
   Rule rule;
 };
 
+// SYSTEM values that are no system texture.
+constexpr WORD kTimerValue = 20;
+constexpr WORD kNestedMeshesValue = 21;
+
 // Each table is searched in order; a name matches a word that begins with it.
 constexpr ValueName kSystemValues[] = {
     {"TSHADOWLOOKUP", 1, Rule::kTexture},      {"TSPOTMASK", 7, Rule::kTexture},
     {"TSHADOWMASK", 2, Rule::kTexture},        {"TATTENUATIONXY", 3, Rule::kTexture},
     {"TATTENUATIONZ", 4, Rule::kTexture},      {"TCUBENORMALIZER", 5, Rule::kTexture},
     {"TNDOTHPOWKLOOKUP", 6, Rule::kTexture},   {"TFRESNELTERMLOOKUP", 8, Rule::kTexture},
-    {"FTIMER", 20, Rule::kFloat},              {"DWNESTEDMESHES", 21, Rule::kDword},
+    {"FTIMER", kTimerValue, Rule::kFloat},
+    {"DWNESTEDMESHES", kNestedMeshesValue, Rule::kDword},
 };
 
 constexpr ValueName kSceneValues[] = {
@@ -389,13 +395,13 @@ UINT CShaderValueSource::Evaluate() {
 }
 
 UINT CShaderValueSource::EvaluateSystem() {
-  if (m_pValue->wValueID == 20) {
+  if (m_pValue->wValueID == kTimerValue) {
     CTimer* timer = GetEngineContext()->pEngineTimer;
     return timer != nullptr && StoreFloat(timer->GetTime());
   }
   // A mesh that draws the scene into a target of its own (a reflection, the view behind a
   // refraction) tells the meshes drawn there by this: they must not start drawings of their own.
-  if (m_pValue->wValueID == 21)
+  if (m_pValue->wValueID == kNestedMeshesValue)
     return StoreDword(m_pPass->GetShader()->GetLibrary()->GetNumberOfNestedMeshes());
   // Value ids 1 to 8 name the bank's system textures in this order.
   static constexpr UINT kSystemTextures[] = {0, 3, 1, 4, 5, 0, 6, 7, 8};
@@ -722,20 +728,15 @@ UINT CShaderValueSource::LightSpaceMatrix(UINT kind, const CMatrix& from, Object
         UINT width = 0, height = 0, edge = 0, format = 0;
         m_pRenderer->GetRenderTargetDescription(0x10000, &width, &height, &edge, &format);
         bias = ShadowMapBias(width, height);
+      } else if (auto* map = dynamic_cast<CTextureRenderTarget*>(light->GetRenderTarget(0))) {
+        // A texture target has no surface of its own to ask; it knows its size.
+        bias = ShadowMapBias(map->GetWidth(), map->GetHeight());
       } else {
-        CRenderTargetInterface* target = light->GetRenderTarget(0);
-        IDirect3DSurface9* surface = target != nullptr ? target->GetSurface() : nullptr;
-        D3DSURFACE_DESC description = {};
-        if (surface != nullptr && SUCCEEDED(surface->GetDesc(&description))) {
-          bias = ShadowMapBias(description.Width & 0xFFFF, description.Height & 0xFFFF);
-        } else {
-          LogTo(m_pLog, kSource, CEngineLog::kLevelError,
-                "WARNING!!! - Executing ::Object2LightShadowMap, Square Render Target #0 Is "
-                "NULL\n");
-          bias = ShadowMapBias(0, 0);
-          bias._41 = 0.0f;
-          bias._42 = 0.0f;
-        }
+        LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+              "WARNING!!! - Executing ::Object2LightShadowMap, Square Render Target #0 Is NULL\n");
+        bias = ShadowMapBias(0, 0);
+        bias._41 = 0.0f;
+        bias._42 = 0.0f;
       }
       return StoreMatrix(from * view * projection * bias);
     }
