@@ -1,5 +1,7 @@
 #include "lightwave/LWOEnvelopeReader.h"
 
+#include <cmath>
+
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
 #include "lightwave/LWOChunkHelpers.h"
@@ -94,27 +96,19 @@ UINT LWOEnvelopeReader::ReadEnvelopeKeys(CChannelEnvelope& channel) {
       if (!ReadBehaviour(length, behaviour)) return SizeMismatch();
       channel.SetPostBehaviour(behaviour);
     } else if (Begins(id, "KEY") && !keysRead) {
-      // The keys and their spans come in a row from the first KEY on.
+      // The keys and their spans come in a row from the first KEY on. They stand in the order
+      // the file lists them, whatever their times, as a scene's envelopes do.
       file.Restore(subChunk);
-      float lastTime = 0.0f;
       for (UINT i = 0; i < keyCount; ++i) {
         KeyData key;
-        if (ReadKeyAndSpan(key) == 0) {
+        // A time that is not a number has no place on the channel's time line.
+        if (ReadKeyAndSpan(key) == 0 || !std::isfinite(key.time)) {
           Warn("WARNING!!! - Can't Read Key In ENVL For: %s\n");
           return 0;
         }
-        // The channel holds one key per time in time order; a file that does not is broken.
-        if (i > 0 && !(lastTime < key.time)) {
-          Warn("WARNING!!! - Keys Out Of Time Order When Reading ENVL For: %s\n");
-          return 0;
-        }
-        if (channel.AddKeyData(key.value, key.time, key.shape, key.tension, key.continuity,
-                               key.bias, key.params[0], key.params[1], key.params[2],
-                               key.params[3]) == 0) {
-          Warn("WARNING!!! - Can't Read Key In ENVL For: %s\n");
-          return 0;
-        }
-        lastTime = key.time;
+        channel.AppendKeyData(key.value, key.time, key.shape, key.tension, key.continuity,
+                              key.bias, key.params[0], key.params[1], key.params[2],
+                              key.params[3]);
       }
       keysRead = true;
     } else {

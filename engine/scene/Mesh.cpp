@@ -816,11 +816,13 @@ UINT CMesh::UpdateSurfaceState() {
   return m_dwSurfaceState;
 }
 
-UINT CMesh::BlendingModeOfSurfaces() const {
+// The coded path draws the transparent surfaces in its blended pass only and the others in its
+// opaque pass only: a mode that leaves out either kind leaves those surfaces undrawn.
+void CMesh::TakeBlendingFromSurfaces() {
   size_t transparent = 0;
   for (CMeshSurface* surface : m_Surfaces)
     if (surface != nullptr && (surface->GetFlags() & SURFACE_FLAG_TRANSPARENT) != 0) ++transparent;
-  return ShareOfSurfaces(transparent, m_Surfaces.size());
+  m_dwIsBlended = ShareOfSurfaces(transparent, m_Surfaces.size());
 }
 
 UINT CMesh::ReleaseTextures() {
@@ -1411,9 +1413,7 @@ UINT CMesh::UpdateFromImportedData(LWOImportBuffer& object) {
   else
     PrepareShadowVolume(object.edges.get(), object.edges != nullptr ? object.edgeCount : 0);
   UpdateSurfaceState();
-  // An object file states its blending; an imported object has its transparent surfaces,
-  // which the coded path draws in its blended pass only.
-  m_dwIsBlended = BlendingModeOfSurfaces();
+  TakeBlendingFromSurfaces();
   CreateCollider();
   LogTo(m_pLog, kConstructionSource, CEngineLog::kLevelInfo, "  - Mesh Updated - %s, %i\n",
         m_szName, static_cast<int>(m_Surfaces.size()));
@@ -1712,6 +1712,8 @@ UINT CMesh::Merge(CMeshInterface* otherInterface, UINT flags, const char* newNam
   }
 
   UpdateSurfaceState();
+  // Surfaces of either kind may have come with the other mesh.
+  TakeBlendingFromSurfaces();
   PrepareBuffersAgain(hadVertexBuffer);
   other->Release();
   LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "  - Done\n");

@@ -295,8 +295,9 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   UINT VerticesChanged(UINT rebuildBoundVolume);
   bool AcceptsFaces(const Face* faces, UINT count,
                     std::optional<size_t> checkedBelow = std::nullopt);
-  // The blending mode the surfaces' transparent flags call for: 0 none, 1 all, 2 some.
-  UINT BlendingModeOfSurfaces() const;
+  // Sets the blending mode the surfaces' transparent flags call for (0 none, 1 all, 2 some): an
+  // object file states its mode, a mesh built from surfaces takes it from them.
+  void TakeBlendingFromSurfaces();
   // The frame a per-frame operation works at: the given one, or the mesh's own.
   float ChooseFrame(float frame) const { return m_dwFollowsFrame != 0 ? frame : m_fFrameSet; }
   // Brings a ray into the space the ray tests run in: the mesh's own for a uniform scale, else

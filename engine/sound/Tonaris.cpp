@@ -76,9 +76,12 @@ CTonaris::~CTonaris() {
   m_dwRunning = 0;
   m_WaveOut.CloseWaveOut();
   if (m_hThread) StopSoundThread();
-  delete m_pListener;
-  delete m_pVoiceManager;
-  ReleaseDirectSound();
+  RetireOutput();
+  for (const RetiredOutput& output : m_RetiredOutputs) {
+    delete output.pListener;
+    delete output.pVoiceManager;
+    if (output.pDirectSound) output.pDirectSound->Release();
+  }
   if (m_hThreadWake) CloseHandle(m_hThreadWake);
   for (UINT i = 0; i < m_dwNumberOfDevices; ++i) delete m_pDevices[i].pGuid;
   delete[] m_pDevices;
@@ -206,12 +209,13 @@ UINT CTonaris::Init(TonarisConfig* config) {
                   static_cast<int>(size), static_cast<int>(sizeof(TonarisConfig)));
     return 0;
   }
-  // A second start-up would run a second refill thread over the same list and drop the first
-  // device unreleased; one that failed left nothing open and may be tried again.
-  if (m_dwStarted) {
+  // A second start-up would run a second refill thread over the same list and drop the open
+  // device; one after Deinit, or after a start-up that failed, finds nothing running.
+  if (m_dwInitialized) {
     m_pLog->Write(kFunctions, "- Tonaris Has Already Been Initialized\n");
     return 0;
   }
+  RetireOutput();
   if (m_dwWaveOutMode) {
     // The device index goes as it is: -1 is the wave mapper. A device that would not open is
     // reported, not taken as started.
@@ -221,7 +225,6 @@ UINT CTonaris::Init(TonarisConfig* config) {
                                   kSampleRate * kBlockAlign, kBlockAlign, kBitsPerSample, 0};
     m_dwInitialized = 1;
     m_dwRunning = 1;
-    m_dwStarted = 1;
     return 1;
   }
 
@@ -236,7 +239,6 @@ UINT CTonaris::Init(TonarisConfig* config) {
   }
   if (!StartDirectSound(*config, *device)) return 0;
   m_dwRunning = 1;
-  m_dwStarted = 1;
   return 1;
 }
 
@@ -311,6 +313,15 @@ bool CTonaris::StartSoundThread() {
     return false;
   }
   return true;
+}
+
+void CTonaris::RetireOutput() {
+  if (!m_pDirectSound && !m_pVoiceManager && !m_pListener) return;
+  // The primary buffer went with the refill thread.
+  m_RetiredOutputs.push_back({m_pDirectSound, m_pVoiceManager, m_pListener});
+  m_pDirectSound = nullptr;
+  m_pVoiceManager = nullptr;
+  m_pListener = nullptr;
 }
 
 void CTonaris::ReleaseDirectSound() {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "TonarisInterface.h"
 #include "sound/SoundDevice.h"
@@ -41,8 +42,8 @@ class CTonaris : public TonarisInterface {
   CTonaris(const CTonaris&) = delete;
   CTonaris& operator=(const CTonaris&) = delete;
 
-  // Opens the output once: after a successful Init, later calls are refused (also after Deinit,
-  // which leaves the sounds, the listener and the voices of the first output to their holders).
+  // Opens the output; refused while it is open. After Deinit it opens a new output: the sounds
+  // and the listener of the one before keep playing on its device for their holders.
   UINT Init(TonarisConfig* config) override;
   UINT GetGlobalVolume() override;
   void SetGlobalVolume(UINT volume) override;
@@ -122,7 +123,18 @@ class CTonaris : public TonarisInterface {
   DWORD ChoosePrimaryFlags(const TonarisConfig& config, const SoundDevice& device);
   bool StartSoundThread();
   void ReleaseDirectSound();
+  // Sets aside the device, voices and listener of an output that was shut down, so that the
+  // next Init makes its own while the sounds and the listener made before keep theirs.
+  void RetireOutput();
   void AppendStream(TonarisStream* stream);
+
+  // What an output that was shut down leaves: its device stays open for the sounds made on it
+  // and for its listener, both of which their holders may still use, until the server goes.
+  struct RetiredOutput {
+    IDirectSound8* pDirectSound;
+    CVoiceManager* pVoiceManager;
+    CTonarisListener* pListener;
+  };
 
 
   TonarisStream* m_pFirstStream = nullptr;
@@ -146,8 +158,7 @@ class CTonaris : public TonarisInterface {
   UINT m_dwWaveOutMode = 0;
   std::atomic<UINT> m_dwInitialized{0};
   UINT m_dwSoftwareMixing = 0;
-  // Set by the first Init that succeeds, and kept after Deinit: a server opens its output once.
-  UINT m_dwStarted = 0;
+  std::vector<RetiredOutput> m_RetiredOutputs;
 
   std::recursive_mutex m_streamLock;
   // Last: its callbacks use the lock and flags above until it is closed.

@@ -339,6 +339,13 @@ void LightWaveSeeds() {
   surfaced.SubChunk("VCOL").U4(7).End().End();
   Seed("lwo_fuzz", "cube-surface-envelopes-projection", surfaced.File());
 
+  // A diffuse envelope whose keys the file lists out of time order, two of them at one time.
+  CLWOBuilder reordered;
+  reordered.Tags({"Skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).Triangles({{0, 1, 2}});
+  reordered.SurfaceTags({{0, 0}}).Envelope(1, {{1, 1}, {0.5f, 2}, {0.5f, 3}, {2, 4}});
+  reordered.BeginSurface("Skin").SubChunk("DIFF").F4(0.5f).VX(1).End().End();
+  Seed("lwo_fuzz", "envelope-keys-in-file-order", reordered.File());
+
   // Texture layers: two colour layers with UV maps (per point and per polygon), a sequence on
   // the first colour and on the transparency layer, a diffuse layer's image, and the layer's
   // opacity and wrap; a quad of two triangles whose shared points carry both kinds of entries.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LWOReaderTestBench.h"
@@ -96,6 +98,40 @@ TEST(LWOEnvelopeReaderTest, SpansAndBehavioursReachTheChannel) {
   EXPECT_EQ(bezier->Next()->Next()->Next(), nullptr);
 }
 
+// A channel takes the keys as the file lists them, whatever their times: a key before the one
+// above it and two keys at one time are kept where they stand, linked as read.
+TEST(LWOEnvelopeReaderTest, KeysStandInTheFilesOrderWhateverTheirTimes) {
+  struct OrderCase {
+    const char* name;
+    std::vector<CLWOBuilder::Key> keys;  // as the file lists them
+  };
+  const OrderCase cases[] = {
+      {"in order", {{0, 1}, {1, 2}}},
+      {"going back", {{1, 1}, {0.5f, 2}, {2, 3}}},
+      {"last key first", {{1, 1}, {2, 2}, {0, 3}}},
+      {"a time repeated", {{1, 1}, {1, 2}}},
+      {"both", {{2, 1}, {1, 2}, {2, 3}}},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LWOReaderTestBench t;
+    ASSERT_EQ(t.Load(DiffuseEnvelope([&c](CLWOBuilder& b) { b.Envelope(1, c.keys); })), 1u);
+    EXPECT_EQ(t.bench.log.TextAt(CEngineLog::kLevelError), "");
+    ASSERT_EQ(Diffuse(t).isEnvelope, 1u);
+    CChannelEnvelope& channel = Diffuse(t).channel;
+    std::vector<std::pair<float, float>> read, listed;
+    const CKey* previous = nullptr;
+    for (const CKey* key = channel.FirstKey(); key != nullptr; key = key->Next()) {
+      EXPECT_EQ(key->Prev(), previous);
+      read.push_back({key->Time(), key->Value()});
+      previous = key;
+    }
+    for (const CLWOBuilder::Key& key : c.keys) listed.push_back({key.seconds * 30.0f, key.value});
+    EXPECT_EQ(read, listed);
+    EXPECT_EQ(channel.GetNumberOfKeys(), c.keys.size());
+  }
+}
+
 // Every broken envelope is a warning: the surface keeps its constant and the load goes on.
 TEST(LWOEnvelopeReaderTest, BrokenEnvelopesFallBackToTheConstant) {
   const std::string keyLost = "WARNING!!! - Can't Read Key In ENVL For: obj.lwo\n";
@@ -118,12 +154,12 @@ TEST(LWOEnvelopeReaderTest, BrokenEnvelopesFallBackToTheConstant) {
        },
        "WARNING!!! - Can't Read SPAN Chunk In ENVL For: obj.lwo Coz The Number Of Parameters "
        "Exceeds 4\n" + keyLost + kNotRead},
-      {"keys out of time order",
-       [](CLWOBuilder& b) { b.Envelope(1, {{1, 1}, {0.5f, 2}}); },
-       "WARNING!!! - Keys Out Of Time Order When Reading ENVL For: obj.lwo\n" + kNotRead},
-      {"two keys at one time",
-       [](CLWOBuilder& b) { b.Envelope(1, {{1, 1}, {1, 2}}); },
-       "WARNING!!! - Keys Out Of Time Order When Reading ENVL For: obj.lwo\n" + kNotRead},
+      {"a key time that is not a number",
+       [](CLWOBuilder& b) { b.Envelope(1, {{0, 1}, {std::numeric_limits<float>::quiet_NaN(), 2}}); },
+       keyLost + kNotRead},
+      {"a key time beyond the frames a float holds",
+       [](CLWOBuilder& b) { b.Envelope(1, {{std::numeric_limits<float>::max(), 1}}); },
+       keyLost + kNotRead},
       {"a key without a span",
        [](CLWOBuilder& b) { b.Chunk("ENVL").VX(1).SubChunk("KEY ").F4(0).F4(1).End().SubChunk("POST").U2(1).End().End(); },
        "WARNING!!! - A SPAN Chunk Expected When Reading ENVL For: obj.lwo But Found: POST\n" +

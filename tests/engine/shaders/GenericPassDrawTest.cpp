@@ -35,16 +35,50 @@ class GenericPassDrawTest : public ::testing::Test {
     // sees: lit surfaces show three quarters of their colour.
     world.light->GetD3DLightProperties()->Diffuse = {0.5f, 0.5f, 0.5f, 1.0f};
     // An orange cube whose front face is 4.5 in front of the camera, over the middle 23 pixels.
-    world.AddBox("cube", CVector3(0.0f, 0.0f, 5.0f), 0.5f, world.SolidTexture("orange", 0xFFFF8000));
+    cube = world.AddBox("cube", CVector3(0.0f, 0.0f, 5.0f), 0.5f,
+                        world.SolidTexture("orange", 0xFFFF8000));
   }
   std::vector<D3DCOLOR> Draw() {
     world.DrawFrame(0x000000FF);
     EXPECT_EQ(world.banks.bench.Errors(), "");
     return world.banks.bench.device.ReadBackBuffer();
   }
+  // Blended only (mode 1), untextured, a lit white at half alpha, 2.8 in front of the camera.
+  CMesh* AddGlassBox() {
+    CMesh* glass = world.AddBox("glass", CVector3(0.0f, 0.0f, 3.0f), 0.2f, nullptr, 0.5f, 0x1);
+    glass->SetIsBlended(1);
+    return glass;
+  }
+  // The glass box mixed half and half over the middle of the cube, the cube beside it.
+  void ExpectGlassBoxOverTheCube() {
+    const std::vector<D3DCOLOR> pixels = Draw();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 32, 32), 191, 143, 96)) << "glass over the cube";
+    EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 42, 32), 191, 96, 0)) << "cube beside the glass";
+    EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 2, 2), 0, 0, 255)) << "background";
+  }
 
   GenericPassScene world{ZK_D3D_BACKEND_GL};
+  CMesh* cube = nullptr;
 };
+
+// Faces over the triangles of a box's one surface, as a loaded mesh has them: a merge takes
+// only meshes with faces.
+void GiveFaces(CMesh* box) {
+  auto* surface = dynamic_cast<CSurface*>(box->GetSurface(0));
+  const WORD* indices = surface->GetIndices();
+  std::vector<Face> faces;
+  for (UINT i = 0; i + 2 < surface->GetNumberOfIndices(); i += 3) {
+    Face face = {};
+    face.wIndex1 = indices[i];
+    face.wIndex2 = indices[i + 1];
+    face.wIndex3 = indices[i + 2];
+    face.vecNormal = box->GetVertex(indices[i])->vecNormal;
+    face.wFaceIndex = static_cast<WORD>(faces.size());
+    faces.push_back(face);
+  }
+  box->SetFaces(static_cast<UINT>(faces.size()), faces.data());
+}
 
 TEST_F(GenericPassDrawTest, ALitTexturedCubeIsTintedByLinearFog) {
   std::vector<D3DCOLOR> pixels = Draw();
@@ -68,14 +102,8 @@ TEST_F(GenericPassDrawTest, ALitTexturedCubeIsTintedByLinearFog) {
 }
 
 TEST_F(GenericPassDrawTest, ABlendedBoxIsMixedHalfAndHalfOverTheCube) {
-  // Blended only (mode 1), untextured, a lit white at half alpha, 2.8 in front of the camera.
-  CMesh* glass = world.AddBox("glass", CVector3(0.0f, 0.0f, 3.0f), 0.2f, nullptr, 0.5f, 0x1);
-  glass->SetIsBlended(1);
-  const std::vector<D3DCOLOR> pixels = Draw();
-  ASSERT_FALSE(pixels.empty());
-  EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 32, 32), 191, 143, 96)) << "glass over the cube";
-  EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 42, 32), 191, 96, 0)) << "cube beside the glass";
-  EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 2, 2), 0, 0, 255)) << "background";
+  AddGlassBox();
+  ExpectGlassBoxOverTheCube();
 }
 
 // A LightWave object of one green surface at half transparency, read through the engine's
@@ -122,6 +150,31 @@ TEST_F(GenericPassDrawTest, AnImportedGlassPaneBlendsOverTheCubeAndTheBackground
   EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 24, 32), 191, 96, 0)) << "cube beside the glass";
   EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 56, 8), 0, 0, 255)) << "clear above the glass";
 }
+
+// The glass box and the cube merged into one mesh, either way round: the merged mesh has
+// surfaces of both kinds, and both show.
+class GenericPassMergeDrawTest : public GenericPassDrawTest,
+                                 public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GenericPassMergeDrawTest, AMergedMeshShowsItsOpaqueAndItsTransparentSurfaces) {
+  const bool intoGlass = GetParam();
+  CMesh* glass = AddGlassBox();
+  GiveFaces(cube);
+  GiveFaces(glass);
+  world.banks.bench.context->ports.genericPass.Set(&world.pass);
+  CMesh* merged = intoGlass ? glass : cube;
+  ASSERT_EQ(merged->Merge(intoGlass ? cube : glass, 0, nullptr, nullptr), 1u);
+  EXPECT_EQ(merged->GetIsBlended(), 2u);
+  ASSERT_EQ(world.scene->GetNumberOfMeshes(), 1u);
+  // The fake spatial subsystem makes no colliders: its line is not what this test looks at.
+  world.banks.bench.ForgetCalls();
+  ExpectGlassBoxOverTheCube();
+}
+
+INSTANTIATE_TEST_SUITE_P(Receivers, GenericPassMergeDrawTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "CubeMergedIntoGlass" : "GlassMergedIntoCube";
+                         });
 
 TEST_F(GenericPassDrawTest, AMeshMadeAfterLoadingIsDrawnFromItsOwnVertices) {
   // A white box made in code beside the cube, never prepared: it must not draw from the cube's

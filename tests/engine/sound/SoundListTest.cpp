@@ -217,22 +217,31 @@ TEST_F(SoundListTest, OnlyPlayingSoundsRefillAndNoneWhileStopped) {
   EXPECT_EQ(idle->updateCalls, 0);
 }
 
-TEST_F(SoundListTest, TheThreadRefillsOnItsOwnUntilDeinit) {
+TEST_F(SoundListTest, TheThreadRefillsOnItsOwnFromEachInitUntilItsDeinit) {
   Load("music.ogg");
   RecordingStream* stream = m_server->Made(0);
   stream->played = 1;
   // The thread's period runs on real time; a few seconds is many periods.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (stream->updateCalls == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_GT(stream->updateCalls, 0);
+  const auto refilled = [stream](int calls) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (stream->updateCalls == calls && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return stream->updateCalls > calls;
+  };
+  EXPECT_TRUE(refilled(0));
 
   ASSERT_EQ(m_server->Deinit(), 1u);
   const int after = stream->updateCalls;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(stream->updateCalls, after);
-  // The sound stays in the list and can still be released after the shutdown.
+  // The sound stays in the list, and a server started again refills it on a new thread.
   EXPECT_EQ(m_server->GetNumberOfStreams(), 1u);
+  TonarisConfig config = Config(2);
+  ASSERT_EQ(m_server->Init(&config), 1u);
+  EXPECT_TRUE(refilled(after));
+
+  // It can still be released after the shutdown.
+  ASSERT_EQ(m_server->Deinit(), 1u);
   stream->Release();
   EXPECT_EQ(m_server->GetNumberOfStreams(), 0u);
 }

@@ -309,20 +309,55 @@ TEST_F(SoundServerTest, SecondInitIsRefusedAndTheFirstOutputKept) {
   EXPECT_EQ(other.dwBufferCount1, 0u);  // nothing written back
   EXPECT_EQ(server->Play(), 1u);
 
-  // One refill thread ends at Deinit, and a server that was shut down does not open again.
+  // One refill thread ends at Deinit.
   ASSERT_EQ(server->Deinit(), 1u);
   std::string text = LogText();
   const std::string exited = "- DSound Thread Exited\n";
   const size_t first = text.find(exited);
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(text.find(exited, first + 1), std::string::npos);
-  EXPECT_EQ(server->Init(&config), 0u);
-  EXPECT_EQ(server->GetDirectSound(), device);
-  EXPECT_EQ(server->UpdateStreams(), 0u);
 
   // The server held the one device it opened, and lets it go with itself.
   m_servers.clear();
   EXPECT_EQ(device->Release(), 0u);
+}
+
+// After Deinit the server opens a new output with a refill thread of its own, and refuses a
+// third start-up while that runs. The listener handed out before is its holder's and steers the
+// first device, which stays open for it until the server goes; the server hands out a new one
+// on the new primary buffer.
+TEST_F(SoundServerTest, InitAfterDeinitOpensANewOutput) {
+  CTonaris* server = MakeServer();
+  TonarisConfig config = Config(2);
+  ASSERT_EQ(server->Init(&config), 1u);
+  IDirectSound8* first = server->GetDirectSound();
+  first->AddRef();
+  TonarisListener* firstListener = server->GetListenerInterface();
+  ASSERT_NE(firstListener, nullptr);
+  ASSERT_EQ(server->Deinit(), 1u);
+
+  ASSERT_EQ(server->Init(&config), 1u);
+  EXPECT_EQ(server->IsInitialized(), 1u);
+  EXPECT_EQ(server->UpdateStreams(), 1u);
+  EXPECT_EQ(server->Play(), 1u);
+  IDirectSound8* second = server->GetDirectSound();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_NE(server->GetVoiceManager(), nullptr);
+  TonarisListener* listener = server->GetListenerInterface();
+  ASSERT_NE(listener, nullptr);
+  EXPECT_NE(listener, firstListener);
+  EXPECT_EQ(listener->SetPosition(1, 2, 3), 1u);
+  EXPECT_EQ(server->Apply(), 1u);
+  EXPECT_EQ(firstListener->SetPosition(4, 5, 6), 1u);
+  TonarisConfig other = Config(0);
+  EXPECT_EQ(server->Init(&other), 0u);
+  EXPECT_EQ(server->GetDirectSound(), second);
+
+  ASSERT_EQ(server->Deinit(), 1u);
+  EXPECT_EQ(server->UpdateStreams(), 0u);
+  m_servers.clear();
+  EXPECT_EQ(first->Release(), 0u) << "the first device goes with the server";
 }
 
 TEST_F(SoundServerTest, InitThatFailedMayBeTriedAgain) {

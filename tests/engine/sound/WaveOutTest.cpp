@@ -172,7 +172,7 @@ TEST_F(WaveOutTest, AWaveFileCannotLoadWithoutDirectSound) {
   EXPECT_TRUE(LogBody().find(Line("Wave", "ERROR! - Can't Load Voce\n")) != std::string::npos);
 }
 
-TEST_F(WaveOutTest, DeinitDrainsTheQueueAndCloses) {
+TEST_F(WaveOutTest, DeinitDrainsTheQueueAndClosesUntilTheNextInit) {
   Open<WaveOutServer>();
   m_server->Play();
   Pass(3);
@@ -184,6 +184,15 @@ TEST_F(WaveOutTest, DeinitDrainsTheQueueAndCloses) {
   EXPECT_FALSE(ZkTestSoundWaveOutSync(device));
   EXPECT_EQ(m_server->Deinit(), 0u);
   EXPECT_EQ(m_server->Play(), 0u);
+
+  // The server opens the device again, and keeps it while it is open.
+  TonarisConfig config = Config(0, 0, 0, 0xFFFFFFFF);
+  ASSERT_EQ(m_server->Init(&config), 1u);
+  const HWAVEOUT reopened = m_server->GetWaveOutHandle();
+  EXPECT_NE(reopened, nullptr);
+  EXPECT_EQ(m_server->Play(), 1u);
+  EXPECT_EQ(m_server->Init(&config), 0u);
+  EXPECT_EQ(m_server->GetWaveOutHandle(), reopened);
 }
 
 TEST_F(WaveOutTest, RatesOtherThan44100Or22050AreRefused) {
