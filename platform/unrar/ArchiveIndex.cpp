@@ -31,6 +31,16 @@ bool ReadVint(const unsigned char*& p, const unsigned char* end, uint64_t& value
   return false;
 }
 
+// Steps from the block at `at` over its `headSize` header bytes and `dataSize` data bytes to the
+// next block. False when they run past the end of the file: the sizes come from the archive, and
+// a sum that wraps would bring the walk back to a block it has read.
+bool NextBlock(uint64_t& at, uint64_t headSize, uint64_t dataSize, uint64_t fileSize) {
+  if (at > fileSize || headSize > fileSize - at || dataSize > fileSize - at - headSize)
+    return false;
+  at += headSize + dataSize;
+  return true;
+}
+
 }  // namespace
 
 CArchiveIndex::CArchiveIndex(const std::string& path) {
@@ -82,7 +92,7 @@ bool CArchiveIndex::ReadRar4(FILE* file, uint64_t fileSize) {
       if (headSize < 11 || !ReadAt(file, at + 7, add, 4)) return false;
       dataSize = Le(add, 4);
     }
-    at += headSize + dataSize;
+    if (!NextBlock(at, headSize, dataSize, fileSize)) return false;
   }
   return at == fileSize;
 }
@@ -129,8 +139,7 @@ bool CArchiveIndex::ReadRar5(FILE* file, uint64_t fileSize) {
       entry.packedSize = dataSize;
       m_entries.push_back(entry);
     }
-    if (dataSize > fileSize) return false;
-    at = bodyAt + headSize + dataSize;
+    if (!NextBlock(at, bodyAt - at + headSize, dataSize, fileSize)) return false;
   }
   return at == fileSize;
 }

@@ -24,7 +24,13 @@ std::string Block(const std::string& afterCrc) {
 }  // namespace
 
 Rar4Writer& Rar4Writer::Add(const std::string& name, const std::string& data, unsigned flags) {
-  m_members.push_back({name, data, flags});
+  m_members.push_back({name, data, flags, std::nullopt});
+  return *this;
+}
+
+Rar4Writer& Rar4Writer::RecordPackedSizeOfLast(uint64_t size) {
+  if (m_members.empty()) throw std::logic_error("no member to record a packed size for");
+  m_members.back().recordedPackedSize = size;
   return *this;
 }
 
@@ -44,12 +50,16 @@ std::string Rar4Writer::Bytes() const {
 
   for (const Member& member : m_members) {
     const bool directory = (member.flags & kDirectory) == kDirectory;
+    const bool large = member.flags & kLargeFile;
+    // Stored as it is, the packed size is the data's.
+    const uint64_t packed = member.recordedPackedSize.value_or(member.data.size());
+    const uint64_t unpacked = member.data.size();
     std::string header;
     header += '\x74';
     Put16(header, kLongBlock | member.flags);
-    Put16(header, static_cast<unsigned>(32 + member.name.size()));
-    Put32(header, static_cast<uint32_t>(member.data.size()));  // packed: stored as it is
-    Put32(header, static_cast<uint32_t>(member.data.size()));
+    Put16(header, static_cast<unsigned>((large ? 40 : 32) + member.name.size()));
+    Put32(header, static_cast<uint32_t>(packed));
+    Put32(header, static_cast<uint32_t>(unpacked));
     header += static_cast<char>(kHostWindows);
     Put32(header, Crc32(member.data));
     Put32(header, kDosTime);
@@ -57,6 +67,10 @@ std::string Rar4Writer::Bytes() const {
     header += static_cast<char>(kMethodStore);
     Put16(header, static_cast<unsigned>(member.name.size()));
     Put32(header, directory ? 0x10 : 0x20);
+    if (large) {
+      Put32(header, static_cast<uint32_t>(packed >> 32));
+      Put32(header, static_cast<uint32_t>(unpacked >> 32));
+    }
     header += member.name;
     out += Block(header) + member.data;
   }

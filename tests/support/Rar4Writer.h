@@ -1,6 +1,8 @@
 #pragma once
 // Builds RAR 4 archives with stored (uncompressed) members, so tests can make the archives they
 // read: flags such as the encryption bit are set as given, and the bytes can be damaged at will.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@ class Rar4Writer {
   // File-header flags of the format.
   static constexpr unsigned kEncrypted = 0x0004;
   static constexpr unsigned kDirectory = 0x00E0;
+  // The sizes carry 32 more high bits each, behind the attributes.
+  static constexpr unsigned kLargeFile = 0x0100;
   // Main-header flag: the block headers are encrypted too.
   static constexpr unsigned kEncryptedHeaders = 0x0080;
 
@@ -19,6 +23,9 @@ class Rar4Writer {
 
   // Adds a member; `name` is stored as given (use '\' separators, as RAR on Windows does).
   Rar4Writer& Add(const std::string& name, const std::string& data, unsigned flags = 0);
+  // Records `size` as the last member's packed size instead of its data's length; only its low
+  // 32 bits are stored unless the member has kLargeFile.
+  Rar4Writer& RecordPackedSizeOfLast(uint64_t size);
   // The whole archive: marker, main header, the members, end-of-archive block.
   std::string Bytes() const;
   void Write(const std::string& path) const;
@@ -28,6 +35,7 @@ class Rar4Writer {
     std::string name;
     std::string data;
     unsigned flags;
+    std::optional<uint64_t> recordedPackedSize;
   };
   unsigned m_mainFlags;
   std::vector<Member> m_members;

@@ -1,14 +1,12 @@
 // The RAR back end over the platform's RAR library: RAR 4, RAR 5 and ZIP archives made by the
 // tests, unpacked into memory at mount time.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 
+#include "AddressSpaceBudget.h"
 #include "Rar4Writer.h"
 #include "Rar5Writer.h"
 #include "RecordingEngineLog.h"
@@ -17,33 +15,6 @@
 #include "vfs/RarDisk.h"
 
 namespace {
-
-// Holds the process's address space to what it maps now plus `extra` bytes while it lives, so
-// that asking for gigabytes fails at once instead of being granted lazily.
-class AddressSpaceBudget {
- public:
-  explicit AddressSpaceBudget(rlim_t extra) {
-    getrlimit(RLIMIT_AS, &m_saved);
-    rlimit limit = m_saved;
-    limit.rlim_cur = std::min<rlim_t>(Mapped() + extra, m_saved.rlim_max);
-    setrlimit(RLIMIT_AS, &limit);
-  }
-  ~AddressSpaceBudget() { setrlimit(RLIMIT_AS, &m_saved); }
-  AddressSpaceBudget(const AddressSpaceBudget&) = delete;
-  AddressSpaceBudget& operator=(const AddressSpaceBudget&) = delete;
-
- private:
-  static rlim_t Mapped() {
-    unsigned long pages = 0;
-    if (FILE* statm = fopen("/proc/self/statm", "r")) {
-      if (fscanf(statm, "%lu", &pages) != 1) pages = 0;
-      fclose(statm);
-    }
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-  }
-
-  rlimit m_saved{};
-};
 
 // 38 bytes of ZIP: one member header without data, whose member claims 4,294,918,400 unpacked
 // bytes, and the signature that ends the members.
@@ -182,6 +153,15 @@ TEST_F(RarDiskTest, UnreadableArchivesAreRefusedWithTheirReason) {
       {"member claiming gigabytes", [&] { folder.Write("data.zkr", HugeClaimZip()); }, nullptr,
        "- Archive " + path + " Contains 1 Files\n" + "ERROR! - Size Mismatch: " + path +
            " - huge\n"},
+      // Its header (40 bytes and the name) plus its packed size wrap round to the header itself.
+      {"member whose packed size wraps the walk round",
+       [&] {
+         Rar4Writer()
+             .Add("a", "", Rar4Writer::kLargeFile)
+             .RecordPackedSizeOfLast(uint64_t{0} - 41)
+             .Write(path);
+       },
+       nullptr, "ERROR! - Error When Unpacking: " + path + " (12)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AddressSpaceBudget.h"
 #include "Rar4Writer.h"
 #include "Rar5Writer.h"
 #include "TempDir.h"
@@ -251,6 +252,41 @@ TEST(UnrarTest, DamagedArchivesGiveBadData) {
   const Walk damagedZip = WalkArchive(dir / "zip.zkr", RAR_OM_EXTRACT);
   ASSERT_EQ(damagedZip.members.size(), 1u);
   EXPECT_EQ(damagedZip.members[0].processResult, ERAR_BAD_DATA);
+}
+
+TEST(UnrarTest, RarBlocksWhoseDataRunsPastTheFileAreRefused) {
+  TempDir dir;
+  // A large member's header holds 32 more bits of packed size: enough to wrap the step to the
+  // next block right round to a block already read. Its header is 40 bytes plus the name.
+  constexpr uint64_t kHeaderOfA = 41, kMainHeader = 13, kEndBlock = 7;
+  auto largeMember = [](uint64_t packedSize) {
+    return Rar4Writer().Add("a", "", Rar4Writer::kLargeFile).RecordPackedSizeOfLast(packedSize);
+  };
+  const struct {
+    const char* what;
+    std::string archive;
+    size_t members;  // headers read before the damage is found
+  } cases[] = {
+      {"packed size wrapping onto its own header", largeMember(0 - kHeaderOfA).Bytes(), 0},
+      {"packed size wrapping back to the main header",
+       largeMember(0 - kHeaderOfA - kMainHeader).Bytes(), 0},
+      {"packed size one byte past the end",
+       Rar4Writer().Add("a", "xyz").RecordPackedSizeOfLast(3 + kEndBlock + 1).Bytes(), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("damaged.zkr", c.archive);
+    Walk walk;
+    {
+      // A walk that goes round in circles grows without end; under the budget that shows as
+      // std::bad_alloc instead of a hang.
+      AddressSpaceBudget budget(rlim_t{64} << 20);
+      EXPECT_NO_THROW(walk = WalkArchive(dir / "damaged.zkr", RAR_OM_EXTRACT));
+    }
+    EXPECT_EQ(walk.openResult, ERAR_SUCCESS);
+    EXPECT_EQ(walk.members.size(), c.members);
+    EXPECT_EQ(walk.endResult, ERAR_BAD_DATA);
+  }
 }
 
 TEST(UnrarTest, EncryptedRarMemberIsRefusedNotReadAsGarbage) {
