@@ -27,7 +27,9 @@ enum class Verb { Key, Tap, Text, Mouse, Button, Wheel, Close, Frames, Wait, Scr
 struct Syntax {
   const char* name;
   Verb verb;
-  const char* arguments;  // one letter each: n a number in [low, high], d "down" or "up"; r the rest
+  // One letter each: n a number in [low, high]; p a coordinate, a number in [low, high] or a
+  // share "<part>/<whole>" of the client area; d "down" or "up"; r the rest.
+  const char* arguments;
   long low;
   long high;
   const char* usage;
@@ -40,8 +42,8 @@ constexpr Syntax kCommands[] = {
     {"key", Verb::Key, "nd", 0, 255, "key <dik> down|up"},
     {"tap", Verb::Tap, "n", 0, 255, "tap <dik>"},
     {"text", Verb::Text, "r", 0, 0, "text <utf8>"},
-    {"mouse", Verb::Mouse, "nn", std::numeric_limits<SHORT>::min(), std::numeric_limits<SHORT>::max(),
-     "mouse <x> <y>"},
+    {"mouse", Verb::Mouse, "pp", std::numeric_limits<SHORT>::min(), std::numeric_limits<SHORT>::max(),
+     "mouse <x>[/<width>] <y>[/<height>]"},
     {"button", Verb::Button, "nd", 0, 2, "button <0|1|2> down|up"},
     {"wheel", Verb::Wheel, "n", -kMaxNotches, kMaxNotches, "wheel <notches>"},
     {"close", Verb::Close, "", 0, 0, "close"},
@@ -53,6 +55,7 @@ constexpr Syntax kCommands[] = {
 struct Command {
   Verb verb = Verb::Close;
   long numbers[2] = {};
+  long wholes[2] = {};  // for a coordinate given as a share: what the number is a share of; else 0
   bool down = false;
   std::string rest;
 };
@@ -84,6 +87,15 @@ bool ParseNumber(const std::string& word, long low, long high, long& value) {
   return error == std::errc() && end == last && first != last && value >= low && value <= high;
 }
 
+// A coordinate: a number in [low, high], or "<part>/<whole>" with 0 <= part <= whole, whole
+// at least 1 and at most `high`; `whole` is then set, else left 0.
+bool ParseCoordinate(const std::string& word, long low, long high, long& value, long& whole) {
+  const size_t slash = word.find('/');
+  if (slash == std::string::npos) return ParseNumber(word, low, high, value);
+  return ParseNumber(word.substr(slash + 1), 1, high, whole) &&
+         ParseNumber(word.substr(0, slash), 0, whole, value);
+}
+
 // The command on a trimmed, non-blank line; the reason in `error` when there is none.
 bool Parse(const std::string& line, Command& command, std::string& error) {
   size_t at = 0;
@@ -108,6 +120,11 @@ bool Parse(const std::string& line, Command& command, std::string& error) {
     const std::string word = NextWord(line, at);
     if (*argument == 'n' && !ParseNumber(word, syntax->low, syntax->high, command.numbers[number++]))
       return false;
+    if (*argument == 'p') {
+      if (!ParseCoordinate(word, syntax->low, syntax->high, command.numbers[number], command.wholes[number]))
+        return false;
+      ++number;
+    }
     if (*argument == 'd') {
       if (word != "down" && word != "up") return false;
       command.down = word == "down";
@@ -130,7 +147,17 @@ bool TypeText(HWND window, const std::string& text) {
   return true;
 }
 
-BOOL MovePointer(HWND window, int x, int y) {
+// A coordinate in client pixels: as given, or its share of the client area's `extent`, to the
+// nearest pixel.
+int ClientPixel(long number, long whole, long extent) {
+  return static_cast<int>(whole ? (number * extent + whole / 2) / whole : number);
+}
+
+BOOL MovePointer(HWND window, const Command& command) {
+  RECT client = {};
+  GetClientRect(window, &client);
+  const int x = ClientPixel(command.numbers[0], command.wholes[0], client.right - client.left);
+  const int y = ClientPixel(command.numbers[1], command.wholes[1], client.bottom - client.top);
   POINT cursor = {};
   GetCursorPos(&cursor);
   ScreenToClient(window, &cursor);
@@ -148,7 +175,7 @@ std::string SendToWindow(const Command& command, HWND window) {
                  : "no key has that code";
     case Verb::Text: return TypeText(window, command.rest) ? "" : "the window did not take it";
     case Verb::Mouse:
-      return MovePointer(window, first, static_cast<int>(command.numbers[1])) ? "" : "the window did not take it";
+      return MovePointer(window, command) ? "" : "the window did not take it";
     case Verb::Button:
       return ZkTestInputMouseButton(window, first, command.down, 1) ? "" : "the window did not take it";
     case Verb::Wheel: return ZkTestInputMouseWheel(window, first) ? "" : "the window did not take it";

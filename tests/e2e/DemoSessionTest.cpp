@@ -1,12 +1,16 @@
 // The demo played whole, as a player would: the studio logo, the menu, the first level with its
 // crate, socket and cable and walking entity, back to the menu, the second level, and the exit;
 // then what the logs say of the run. A second run on the same copy finds the bytecode caches and
-// the key bindings of the first. Broken data makes the checks fail with a clear message.
+// the key bindings of the first. The session scripts/play plays reaches the first level at
+// another window size. Broken data makes the checks fail with a clear message.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -127,12 +131,11 @@ void PlayFirstLevel(GameSession& session) {
     EXPECT_NE(tree.find(levelNode), std::string::npos) << levelNode << " not in " << tree;
 }
 
-// The level on screen: its floor, walls and crate.
-void ShowsFirstLevel(GameSession& session, Screenshot* shown) {
-  *shown = session.Shoot("03-level.png", kStep);
-  ASSERT_TRUE(shown->Loaded()) << shown->Path();
+// The first level on screen: its floor, walls and crate.
+void ShowsFirstLevel(const Screenshot& shown) {
+  ASSERT_TRUE(shown.Loaded()) << shown.Path();
   for (const ProbeColour& colour : {kFloor, kWall, kCrate})
-    EXPECT_GT(shown->Share(colour), 0.005) << colour.name << " in " << shown->Path();
+    EXPECT_GT(shown.Share(colour), 0.005) << colour.name << " in " << shown.Path();
 }
 
 // The crate pushed from its start, a cell a step, and come to rest on the layout's cell.
@@ -309,8 +312,8 @@ void CheckLogsAfterRun(GameSession& session) {
 void PlayWholeSession(GameSession& session) {
   ASSERT_NO_FATAL_FAILURE(StartToMenu(session));
   ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
-  Screenshot level("");
-  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(session, &level));
+  const Screenshot level = session.Shoot("03-level.png", kStep);
+  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(level));
   ASSERT_NO_FATAL_FAILURE(PushCrate(session, level));
   // The steps after the push go on after a failure, so that the run still ends and is checked.
   EXPECT_NO_FATAL_FAILURE(PlugAndWalkTheCableOut(session));
@@ -333,6 +336,31 @@ TEST(DemoSession, PlaysTwiceOnOneCopyTheSecondTimeFromTheCaches) {
   const std::string scriptLog = session.Read(Log::Script);
   EXPECT_EQ(scriptLog.find("- Compiling AS script module "), std::string::npos) << scriptLog;
   EXPECT_NE(scriptLog.find("- Loading binary version from file "), std::string::npos) << scriptLog;
+}
+
+// The session scripts/play plays, written on an 800 x 600 window, with the window made 1024 x 768
+// by the override file as a player would: the menu scales with the window, and the session's
+// click still lands on "Play", so the first level loads and shows.
+TEST(DemoSession, ThePlayScriptsSessionReachesTheFirstLevelAtAnotherWindowSize) {
+  GameSession session(kWholeRun);
+  std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
+      << "width = 1024\r\nheight = 768\r\n";
+  session.Start();
+  const std::string commands = GameProcess::ReadFile(ZK_PLAY_SESSION);
+  ASSERT_NE(commands.find("screenshot 03-level.png"), std::string::npos) << ZK_PLAY_SESSION;
+  session.Command(commands);
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStartUp));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", kStep));
+  // The session's own picture of the level, written beside its commands.
+  const std::string picture = session.Game().Beside("03-level.png");
+  ASSERT_TRUE(session.Game().WaitForText(picture, "PNG", kStep));
+  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(Screenshot(picture)));
+
+  session.Game().Signal(SIGTERM);
+  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  EXPECT_TRUE(InOrder(session.Read(Log::Engine), {"- Loading Override File (override.zk) From: ",
+                                                  "- width: 1024\n", "- height: 768\n"}))
+      << session.Read(Log::Engine);
 }
 
 // A game module that does not compile: the game ends at once with the build failure's box on

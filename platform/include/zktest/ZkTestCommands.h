@@ -12,7 +12,10 @@
 //   key <dik> down|up        a key by its DirectInput code (decimal, or hex as 0x1e)
 //   tap <dik>                the key down, and up again once one more frame has been presented
 //   text <utf8>              typed text
-//   mouse <x> <y>            the pointer moves to client pixel (x, y)
+//   mouse <x> <y>            the pointer moves to client pixel (x, y); a coordinate written
+//                            <part>/<whole> is that share of the client area's width (x) or
+//                            height (y), to the nearest pixel, so "mouse 400/800 300/600" is the
+//                            centre whatever the window's size
 //   button <0|1|2> down|up   left, right or middle button, where the pointer is
 //   wheel <notches>          the wheel turns, away from the user positive
 //   close                    the desktop asks the window to close

@@ -97,14 +97,6 @@ const std::vector<std::unique_ptr<DataFile>>& XmlFiles() {
   return files;
 }
 
-const DataFile& Xml(const std::string& relative) {
-  for (const auto& file : XmlFiles())
-    if (file->path == kRuntime / relative) return *file;
-  static const DataFile none;
-  ADD_FAILURE() << "no " << relative;
-  return none;
-}
-
 // The level files, by folder name.
 std::map<std::string, const DataFile*> Levels() {
   std::map<std::string, const DataFile*> levels;
@@ -129,7 +121,9 @@ TEST(DemoData, XmlIsWellFormedAndNodesAreOnUnlessMeantOff) {
         // An absent "Enabled" disables a node as surely as "0".
         EXPECT_EQ(Param(node, "Enabled"), meantOff.count(name) ? "0" : "1") << name;
         const std::string directory = Param(node, "Directory");
-        if (!directory.empty()) EXPECT_EQ(directory.back(), '\\') << name;
+        if (!directory.empty()) {
+          EXPECT_EQ(directory.back(), '\\') << name;
+        }
       }
   }
 }

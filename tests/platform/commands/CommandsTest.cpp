@@ -117,6 +117,10 @@ const CommandCase kCommandCases[] = {
     {"KeyUp", "key 30 down\nkey 30 up\n", WM_KEYUP, 'A', kAnyLParam, 'A', false, 2, 0},
     {"Text", "text h\xC3\xA9\n", WM_CHAR, 0xE9, kAnyLParam, 0, false, 1, 0},
     {"MouseInClientPixels", "mouse 40 30\n", WM_MOUSEMOVE, kAnyWParam, MAKELPARAM(40, 30), 0, false, 1, 0},
+    // The test window's client area is 320 x 240.
+    {"MouseAtSharesOfTheClientArea", "mouse 1/3 300/600\n", WM_MOUSEMOVE, kAnyWParam, MAKELPARAM(107, 120), 0, false,
+     1, 0},
+    {"MousePixelsAndSharesMixed", "mouse 10 1/2\n", WM_MOUSEMOVE, kAnyWParam, MAKELPARAM(10, 120), 0, false, 1, 0},
     {"LeftButtonWhereThePointerIs", "mouse 12 7\nbutton 0 down\n", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 7),
      VK_LBUTTON, true, 2, 0},
     {"RightButtonUp", "button 1 down\nbutton 1 up\n", WM_RBUTTONUP, kAnyWParam, kAnyLParam, VK_RBUTTON, false, 2, 0},
@@ -128,8 +132,9 @@ const CommandCase kCommandCases[] = {
      kAnyLParam, 'S', false, 1, 0},
     {"RefusedLinesAreSkipped",
      "jump 3\nkey 30\nkey 30 sideways\nkey 300 down\nkey 0 down\nkey 30 down now\nkey 0x down\nbutton 3 down\n"
-     "mouse 1\nmouse 1 99999\nwheel 9999\nwheel x\nframes -1\nwait\nscreenshot\nclose now\nkey 30 down\n",
-     WM_KEYDOWN, 'A', kAnyLParam, 'A', true, 17, 16},
+     "mouse 1\nmouse 1 99999\nmouse 5/4 1\nmouse 1/0 1\nmouse -1/4 1\nmouse 1/ 1\nmouse /4 1\nwheel 9999\nwheel x\n"
+     "frames -1\nwait\nscreenshot\nclose now\nkey 30 down\n",
+     WM_KEYDOWN, 'A', kAnyLParam, 'A', true, 22, 21},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandTableTest, ::testing::ValuesIn(kCommandCases),
