@@ -15,6 +15,9 @@
 // The interface version the engine and the game must agree on.
 constexpr DWORD ZEKORB_VERSION = 20050526;
 
+// The named mutex that lets one copy of the engine run at a time: a second copy ends at once.
+constexpr const char ZEKORB_INSTANCE_MUTEX[] = "ZeKorb_mutex";
+
 // Rendering-scheme bits, named after the card families they suit.
 enum : DWORD {
   ZK_SCHEME_GEFORCE2 = 0x2,

@@ -59,7 +59,6 @@ namespace {
 const char kSource[] = "ZKDXGlobals";
 const char kInitTitle[] = "Error While Initializing";
 const char kSoundTitle[] = "Error While Initializing ZeKorb";
-const char kMutexName[] = "ZeKorb_mutex";
 const DWORD kMinimumAllocatorDescriptors = 4096;
 const DWORD kMinimumAllocatorPageMemory = 10485760;
 
@@ -164,7 +163,7 @@ void CEngineStartup::TakeSingleInstanceLock() {
   attributes.nLength = sizeof attributes;
   attributes.bInheritHandle = TRUE;
   // The handle is held for the life of the process: it is what keeps a second copy out.
-  CreateMutexA(&attributes, TRUE, kMutexName);
+  CreateMutexA(&attributes, TRUE, ZEKORB_INSTANCE_MUTEX);
   if (GetLastError() == ERROR_ALREADY_EXISTS) ExitProcess(0);
 }
 

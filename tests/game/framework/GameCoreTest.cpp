@@ -3,12 +3,17 @@
 #include <angelscript.h>
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "GameCoreFixture.h"
 #include "framework/BaseNode.h"
 #include "framework/InputState.h"
 #include "framework/ProgramEntry.h"
+#include "zktest/ZkTestKernel.h"
 
 extern "C" __attribute__((visibility("default"))) CZeKorbD3DInterface* ZkGameTestServedInterface(
     ApplicationDescriptor* descriptor) {
@@ -440,6 +445,7 @@ TEST_F(GameCoreTest, ProgramEntryReleasesTheCoreBeforeClosingTheEngine) {
     ~ExitingCore() override { callsAtDestruction = engine->calls.size(); }
   };
   engine = &m_engine;
+  ZkTestSetLockFolder(m_folder.Path().c_str());
   const int result = geRunGame(
       [](HINSTANCE, const char*, DWORD) -> geCGameCore* { return new ExitingCore(); }, nullptr,
       "", 1);
@@ -453,4 +459,40 @@ TEST_F(GameCoreTest, ProgramEntryReleasesTheCoreBeforeClosingTheEngine) {
   EXPECT_LT(log.find("~Deleted geCGameCore\n"), statistics);
   EXPECT_LT(statistics, log.find("AngelScript Released\n"));
   EXPECT_EQ(g_pScriptEngine, nullptr) << "the script library is shut down before the engine";
+  ZkTestSetLockFolder(nullptr);
+}
+
+// A second copy ends at once, as the engine would end it, and leaves the running copy's logs
+// as they are.
+TEST_F(GameCoreTest, ASecondCopyEndsBeforeTouchingTheRunningCopysLogs) {
+  ZkTestSetLockFolder(m_folder.Path().c_str());
+  HANDLE running = CreateMutexA(nullptr, TRUE, ZEKORB_INSTANCE_MUTEX);
+  ASSERT_NE(running, nullptr);
+  for (const char* log : {"GameEngine.log", "AngelScript.log"})
+    std::ofstream(std::filesystem::path(m_folder.Path()) / log) << "the running copy's lines\n";
+  static bool made = false;
+  made = false;
+  ProcessExitCatcher exits;
+  try {
+    geRunGame(
+        [](HINSTANCE, const char*, DWORD) -> geCGameCore* {
+          made = true;
+          auto* core = new CTestGameCore();
+          core->onFrame = [](CTestGameCore& c) {
+            c.ExitGame();
+            return true;
+          };
+          return core;
+        },
+        nullptr, "", 1);
+    ADD_FAILURE() << "the second copy ran";
+  } catch (const ProcessExited& exited) {
+    EXPECT_EQ(exited.code, 0u);
+  }
+  EXPECT_FALSE(made);
+  EXPECT_TRUE(m_engine.calls.empty());
+  EXPECT_EQ(Read("GameEngine.log"), "the running copy's lines\n");
+  EXPECT_EQ(Read("AngelScript.log"), "the running copy's lines\n");
+  CloseHandle(running);
+  ZkTestSetLockFolder(nullptr);
 }
