@@ -253,7 +253,7 @@ ConsoleLine* CConsole::NextOutputLine() {
 void CConsole::PrintLine(const char* text) { CopyName(NextOutputLine()->szText, text); }
 
 uint32_t CConsole::Toggle() {
-  m_dwOpen = m_dwOpen == 0 ? 1 : 0;
+  m_dwOpen = m_dwOpen.load() == 0 ? 1 : 0;
   // Typed characters go to the GUI's active window: the edit box takes them as the console opens,
   // so a line can be typed at once.
   if (m_dwOpen == 1)

@@ -7,7 +7,9 @@
 //
 // Without the GUI (a locked console, or a GUI that did not start) the console has no windows and
 // every operation that would touch one does nothing there. The window procedure, the frame
-// display and the commands all run on the main thread; the console takes no lock.
+// display and the commands all run on the main thread; the console takes no lock. Only its open
+// flag is also read by the input thread, which keeps what is typed into the console from the game.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "console/ConsoleOutputStream.h"
 #include "core/ConsoleFrame.h"
 #include "input/ConsoleControl.h"
+#include "input/ConsoleFocus.h"
 #include "scene/SceneReleaseHook.h"
 #include "windef.h"
 
@@ -39,7 +42,10 @@ class CSurfaceInterface;
 class MessageBoxYesNo;
 class MessageBoxYesNoCancel;
 
-class CConsole final : public CConsoleControl, public CConsoleFrame, public CSceneReleaseHook {
+class CConsole final : public CConsoleControl,
+                       public CConsoleFrame,
+                       public CConsoleFocus,
+                       public CSceneReleaseHook {
  public:
   static constexpr UINT kLineCount = 7;
   static constexpr UINT kHistoryCount = 7;
@@ -159,7 +165,7 @@ class CConsole final : public CConsoleControl, public CConsoleFrame, public CSce
   UINT m_dwFunctionCount = 0;
   UINT m_dwHistoryPosition = 0;
   char m_szHistory[kHistoryCount][kHistoryLength + 1] = {};
-  UINT m_dwOpen = 0;
+  std::atomic<UINT> m_dwOpen{0};  // the input thread reads it too
   UINT m_dwLocked;
   bool m_bTextChanged = false;
   float m_fLastFps = 0.0f;

@@ -13,6 +13,7 @@ struct ApplicationDescriptor;
 struct ZeKorbConfig;
 class CCollisionManager;
 class CConsole;
+class CConsoleFocus;
 class CConsoleFrame;
 class CConsoleToolBox;
 class CEngineRelease;
@@ -104,6 +105,7 @@ struct EnginePorts {
   TEnginePort<CScriptTopInterface> scriptTop;
   TEnginePort<CScriptCountedObjects> scriptCountedObjects;
   TEnginePort<CConsoleFrame> console;
+  TEnginePort<CConsoleFocus> consoleFocus;
   TEnginePort<CConsoleToolBox> toolBox;
   TEnginePort<CSceneReleaseHook> sceneRelease;
 
@@ -128,6 +130,7 @@ struct EnginePorts {
     visit("scriptTop", scriptTop);
     visit("scriptCountedObjects", scriptCountedObjects);
     visit("console", console);
+    visit("consoleFocus", consoleFocus);
     visit("toolBox", toolBox);
     visit("sceneRelease", sceneRelease);
   }

@@ -1,8 +1,11 @@
 #include "input/Keyboard.h"
 
+#include <cstring>
 #include <mutex>
 
+#include "core/EngineContext.h"
 #include "core/EngineLog.h"
+#include "input/ConsoleFocus.h"
 #include "input/InputControllers.h"
 
 namespace {
@@ -45,6 +48,8 @@ bool CKeyboard::Init() {
     return true;
   }
   Log(CEngineLog::kLevelInfo, "  - Device: %s Initialized And Acquired\n");
+  // Keys held as the device starts are the game's: their release reaches it.
+  std::memcpy(m_bGameKeys, m_bKeys, sizeof m_bGameKeys);
   const float now = m_pManager->GetTime();
   for (float& time : m_fChangeTimes) time = now;
   return true;
@@ -70,6 +75,8 @@ HRESULT CKeyboard::Poll() {
   const HRESULT result = ReadKeys(keys);
   if (FAILED(result)) return result;
   const bool guiTakesKeys = m_pManager->GuiTakesKeys();
+  // Asked once a poll: a game callback may shut the engine down, console and all.
+  const bool consoleOpen = GetEngineContext()->ports.consoleFocus->IsOpen();
   const float now = m_pManager->GetTime();
   for (UINT key = 0; key < kKeyCount; ++key) {
     if (((keys[key] ^ m_bKeys[key]) & 0x80) == 0) continue;
@@ -77,10 +84,22 @@ HRESULT CKeyboard::Poll() {
     if (guiTakesKeys && !KeptFromGui(key)) m_pManager->QueueGuiKey(key, down);
     m_bKeys[key] = keys[key];
     m_fChangeTimes[key] = now;
-    if (m_fpCallback)
+    if (ReachesGame(key, down, consoleOpen) && m_fpCallback)
       m_actionMap.ForEachOnObject(key, [&](UINT action) { m_fpCallback(action, down ? 1 : 0); });
   }
   return result;
+}
+
+bool CKeyboard::ReachesGame(UINT key, bool down, bool consoleOpen) {
+  if (down) {
+    if (consoleOpen) return false;
+    m_bGameKeys[key] = 0x80;
+    return true;
+  }
+  // A key pressed while the console was open was never the game's to let go.
+  if ((m_bGameKeys[key] & 0x80) == 0) return false;
+  m_bGameKeys[key] = 0;
+  return true;
 }
 
 void CKeyboard::SetCallback(KeyActionCallback callback) {
@@ -105,7 +124,7 @@ UINT CKeyboard::IsKeyDown(UINT key) {
   if (key >= kKeyCount) return 0;
   std::lock_guard<std::recursive_mutex> guard(m_pManager->Lock());
   if (m_actionMap.IsEmpty()) return 0;
-  return m_bKeys[key] & 0x80;
+  return m_bGameKeys[key] & 0x80;
 }
 
 KeyAction* CKeyboard::GetAction(UINT action, KeyAction* out) {
@@ -119,7 +138,7 @@ KeyAction* CKeyboard::GetAction(UINT action, KeyAction* out) {
     out->fTime = 0.0f;
     return out;
   }
-  out->dwState = (m_bKeys[pair->dwObject] & 0x80) ? 1 : 0;
+  out->dwState = (m_bGameKeys[pair->dwObject] & 0x80) ? 1 : 0;
   out->fTime = m_pManager->GetTime() - m_fChangeTimes[pair->dwObject];
   return out;
 }

@@ -2,7 +2,8 @@
 // One DirectInput keyboard. Each poll compares the 256 key bytes with the previous ones; every
 // changed key is queued for the GUI library, timed, and reported to the game's key callback
 // through the action map. Typed characters reach the game's character callback from the window
-// procedure.
+// procedure. While the console is open what is typed is its own: the game hears of no key going
+// down, only of the release of a key it saw go down, so that nothing stays held for it.
 #include <cstdint>
 
 #include "input/ActionMap.h"
@@ -33,7 +34,8 @@ class CKeyboard : public CInputDevice, public CKeyboardInterface {
   void SetCharCallback(KeyCharCallback callback) override;
   // Replaces the action map; 0 when memory ran out and the map is empty.
   UINT SetActionMapper(const ActionPair* pairs, UINT count) override;
-  // 128 while the key is pressed, else 0; 0 for codes above 255 and while no map is set.
+  // 128 while the key is pressed as the game knows it, else 0; 0 for codes above 255 and while
+  // no map is set.
   virtual UINT IsKeyDown(UINT key);
   // Fills `out` for the first pair of `action` and returns it (null for a null record).
   virtual KeyAction* GetAction(UINT action, KeyAction* out);
@@ -44,10 +46,13 @@ class CKeyboard : public CInputDevice, public CKeyboardInterface {
 
  private:
   HRESULT ReadKeys(BYTE* keys);
+  // Whether the game hears of this change of `key`, keeping the game's key bytes.
+  bool ReachesGame(UINT key, bool down, bool consoleOpen);
 
   KeyActionCallback m_fpCallback = nullptr;
   KeyCharCallback m_fpCharCallback = nullptr;
   BYTE m_bKeys[kKeyCount] = {};
+  BYTE m_bGameKeys[kKeyCount] = {};  // the key bytes as the game was told of them
   float m_fChangeTimes[kKeyCount] = {};
   CActionMap m_actionMap;
 };

@@ -147,10 +147,13 @@ LRESULT CWindowProcedure::OnKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPAR
 
 LRESULT CWindowProcedure::OnChar(WPARAM wParam) {
   const UINT character = static_cast<UINT>(wParam);
-  // The back quote opens and closes the console; it is never typed into it.
-  if (IsConsoleOpen() && wParam != kBackQuoteCharacter) {
+  // What is typed into the open console is its own; the game's character input never hears of
+  // it. The back quote opens and closes the console; it is never typed into it.
+  if (IsConsoleOpen()) {
+    if (wParam == kBackQuoteCharacter) return 0;
     if (m_pGui) m_pGui->InjectChar(character);
     m_pConsole->OnChar(character);
+    return 0;
   }
   if (CKeyboard* keyboard = m_pInput ? m_pInput->GetKeyboard() : nullptr)
     keyboard->OnCharacter(character);

@@ -1,9 +1,10 @@
 #pragma once
-// The engine window's procedure: feeds the GUI library while the console is open, toggles the
-// console with the back-quote key and walks its history with the arrow keys, switches between
-// windowed and full-screen mode on Alt+Enter, shuts the engine down on Escape or on closing,
-// refuses the screen saver, clips the cursor to the active window and tells the mouse where the
-// cursor is. It runs on the thread that pumps the messages, the application's main thread.
+// The engine window's procedure: feeds the GUI library while the console is open (and the game's
+// character input only while it is closed), toggles the console with the back-quote key and walks
+// its history with the arrow keys, switches between windowed and full-screen mode on Alt+Enter,
+// shuts the engine down on Escape or on closing, refuses the screen saver, clips the cursor to the
+// active window and tells the mouse where the cursor is. It runs on the thread that pumps the
+// messages, the application's main thread.
 #include "windows.h"
 
 class CConsoleControl;

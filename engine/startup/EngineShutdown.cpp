@@ -111,6 +111,7 @@ void CEngineShutdown::ReleaseConsole(CEngineContext* context) {
   CEngineWindow::GetWindowProcedure()->SetConsole(nullptr);
   if (context->pInputControllers) context->pInputControllers->SetGuiTarget(nullptr, nullptr);
   context->ports.console.Reset();
+  context->ports.consoleFocus.Reset();
   context->ports.sceneRelease.Reset();
   if (context->pConsole->IsExecutingLine())
     context->pConsole->DetachGui();

@@ -398,14 +398,15 @@ void CEngineStartup::StartGui() {
 }
 
 // The console comes after the GUI: without a running GUI (a locked console) it has no windows.
-// The window procedure toggles it and feeds it characters from here on, and released scenes
-// reach its tool windows.
+// The window procedure toggles it and feeds it characters from here on, the keyboard keeps from
+// the game what is typed into it, and released scenes reach its tool windows.
 void CEngineStartup::CreateConsole() {
   CConsole* console = NewOrFatal<CConsole>(kInitTitle, "Can't Init Console", m_context,
                                            m_context->pRenderer, m_context->pLog,
                                            m_context->pConfig->dwLockConsole);
   m_context->pConsole = console;
   m_context->ports.console.Set(console);
+  m_context->ports.consoleFocus.Set(console);
   m_context->ports.sceneRelease.Set(console);
   CEngineWindow::GetWindowProcedure()->SetConsole(console);
 }

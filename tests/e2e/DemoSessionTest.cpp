@@ -2,13 +2,15 @@
 // crate, socket and cable and walking entity, back to the menu, the second level, and the exit;
 // then what the logs say of the run. A second run on the same copy finds the bytecode caches and
 // the key bindings of the first. The session scripts/play plays reaches the first level at
-// another window size. Broken data makes the checks fail with a clear message.
+// another window size. Broken data makes the checks fail with a clear message. The engine's
+// console, unlocked over the first level, keeps what is typed into it from the game.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,7 +29,12 @@ using namespace demo_colours;
 // DirectInput codes of the keys played.
 constexpr int kEscape = 0x01;
 constexpr int kW = 0x11;
+constexpr int kS = 0x1f;
 constexpr int kD = 0x20;
+constexpr int kZ = 0x2c;
+constexpr int kX = 0x2d;
+constexpr int kEnter = 0x1c;
+constexpr int kBackQuote = 0x29;
 constexpr int kSpace = 0x39;
 
 // The first level's layout (runtime/game/levels/level1/config.xml), cells written "x z" as the
@@ -76,6 +83,11 @@ constexpr char kLetGo[] = "wait 50\nframes 2\n";
 // A key pressed and let go. A turn (a third of a second) takes longer than the hold, so a press
 // turns once.
 std::string Press(int code) { return Key(code, "down") + kHold + Key(code, "up") + kLetGo; }
+
+// A letter typed as a typist types it: the key held while its character is typed.
+std::string Type(int code, char letter) {
+  return Key(code, "down") + "text " + letter + "\n" + kHold + Key(code, "up") + kLetGo;
+}
 
 // Nothing is logged when the player stands, so the game's clock is given the time it needs:
 // a step ends a second or so after W is let go, and a leg of the walk (five cells at one cell a
@@ -397,6 +409,45 @@ TEST(DemoSession, ACrateMovedOneCellFailsTheArrivalCheck) {
       std::string(arrived.message()).find("first pushed from 2 6; the layout has it start on 3 6"),
       std::string::npos)
       << arrived.message();
+}
+
+// The engine's console, unlocked with the override file, open over the first level: a line with
+// the keys that walk and strafe, run with Enter (the jump key), and Escape (the key back to the
+// menu) are the console's alone. Nothing steps or is pushed, the level stays loaded, and the
+// crate shows where it was; once the console is closed, the same keys move the player again.
+TEST(DemoSession, KeysTypedIntoTheOpenConsoleLeaveTheLevelAlone) {
+  GameSession session(kWholeRun);
+  std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
+      << "lock_console = 0\r\n";
+  ASSERT_NO_FATAL_FAILURE(StartToMenu(session));
+  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
+  Screenshot before("");
+  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(session, &before));
+
+  session.Command(Press(kBackQuote) + Type(kW, 'w') + Type(kS, 's') + Type(kZ, 'z') +
+                  Type(kX, 'x') + Press(kEnter) + Press(kEscape) + kStepTime);
+  const Screenshot typed = session.Shoot("04-console-typed.png", kStep);
+  ASSERT_TRUE(typed.Loaded()) << typed.Path();
+  session.Command(Press(kBackQuote));
+  const Screenshot closed = session.Shoot("05-console-closed.png", kStep);
+  ASSERT_TRUE(closed.Loaded()) << closed.Path();
+
+  const std::string scriptLog = session.Read(Log::Script);
+  for (const char* moved : {"DEMO: step started ", "DEMO: crate pushed ", "DEMO: level unloaded"})
+    EXPECT_EQ(scriptLog.find(moved), std::string::npos) << moved << " in " << scriptLog;
+  for (const ProbeColour& colour : {kFloor, kWall, kCrate})
+    EXPECT_GT(closed.Share(colour), 0.005) << colour.name << " in " << closed.Path();
+  EXPECT_LT(closed.Share(kMenuBackground), 0.02) << closed.Path();
+  const Screenshot::Patch was = before.Find(kCrate), is = closed.Find(kCrate);
+  EXPECT_LT(std::abs(is.row - was.row), kCellNearer / 3) << before.Path() << " " << closed.Path();
+
+  session.Command(Key(kW, "down"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started ", kStep));
+  ASSERT_TRUE(CrateArrivesAsLaidOut(session));
+  session.Command(Key(kW, "up") + Press(kEscape));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
+  ExitGame(session);
+  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
 }
 
 }  // namespace

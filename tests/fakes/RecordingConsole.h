@@ -1,11 +1,13 @@
 #pragma once
-// A console stand-in that records the window procedure's calls and flips an open flag on Toggle.
+// A console stand-in that records the window procedure's calls and flips an open flag on Toggle,
+// which it also answers as the keyboard's console port.
 #include <string>
 #include <vector>
 
 #include "input/ConsoleControl.h"
+#include "input/ConsoleFocus.h"
 
-class CRecordingConsole : public CConsoleControl {
+class CRecordingConsole : public CConsoleControl, public CConsoleFocus {
  public:
   uint32_t Toggle() override {
     calls.push_back("toggle");
@@ -15,6 +17,7 @@ class CRecordingConsole : public CConsoleControl {
   void HistoryUp() override { calls.push_back("history up"); }
   void HistoryDown() override { calls.push_back("history down"); }
   void OnChar(uint32_t character) override { calls.push_back("char " + std::to_string(character)); }
+  bool IsOpen() const override { return open == 1; }
 
   uint32_t open = 0;
   std::vector<std::string> calls;

@@ -105,6 +105,72 @@ TEST_F(KeyboardTest, LockedOrMissingConsoleKeepsKeysFromTheGuiButNotFromTheGame)
   EXPECT_EQ(g_calls, (std::vector<KeyCall>{{1, 1}, {1, 0}}));
 }
 
+// The console's back-quote key goes through the window procedure, which toggles the console that
+// the context's port shows the keyboard.
+class ConsoleKeyboardTest : public KeyboardTest {
+ protected:
+  void SetUp() override {
+    KeyboardTest::SetUp();
+    m_context->ports.consoleFocus.Set(&m_console);
+    m_input->SetGuiTarget(&m_gui, &m_console);
+    const ActionPair map[] = {{1, DIK_W}, {2, DIK_S}, {3, DIK_RETURN}, {4, DIK_ESCAPE}};
+    m_keyboard->SetActionMapper(map, 4);
+  }
+
+  void ToggleConsole(bool open) {
+    PolledKey(DIK_GRAVE, true);
+    PolledKey(DIK_GRAVE, false);
+    ASSERT_EQ(m_console.open, open ? 1u : 0u);
+  }
+
+  UINT ActionState(UINT action) {
+    KeyAction record = {};
+    return m_keyboard->GetAction(action, &record)->dwState;
+  }
+};
+
+TEST_F(ConsoleKeyboardTest, WhileOpenTheGameHearsOnlyReleasesOfKeysItSawGoDown) {
+  PolledKey(DIK_W, true);
+  ToggleConsole(true);
+  g_calls.clear();
+  for (BYTE typed : {BYTE{DIK_S}, BYTE{DIK_RETURN}, BYTE{DIK_ESCAPE}}) {
+    PolledKey(typed, true);
+    EXPECT_EQ(m_keyboard->IsKeyDown(typed), 0u) << int{typed};
+  }
+  EXPECT_EQ(ActionState(2), 0u);
+  EXPECT_TRUE(g_calls.empty()) << "no key-down while the console is open";
+  EXPECT_EQ(m_keyboard->IsKeyDown(DIK_W), 128u) << "held since before the console opened";
+  EXPECT_EQ(ActionState(1), 1u);
+
+  PolledKey(DIK_W, false);
+  PolledKey(DIK_S, false);
+  EXPECT_EQ(g_calls, (std::vector<KeyCall>{{1, 0}})) << "only W was the game's to let go";
+  EXPECT_EQ(m_keyboard->IsKeyDown(DIK_W), 0u);
+
+  m_gui.events.clear();  // what the window procedure fed it
+  m_input->InjectQueuedGuiKeys();
+  EXPECT_EQ(m_gui.events, (Strings{"key down 17", "key down 41", "key up 41", "key down 31",
+                                   "key down 28", "key down 1", "key up 17", "key up 31"}))
+      << "the console still gets every key";
+}
+
+TEST_F(ConsoleKeyboardTest, ClosingHandsTheGameItsKeysAgainButNotTheReleaseOfOnesTypedWhileOpen) {
+  ToggleConsole(true);
+  PolledKey(DIK_RETURN, true);
+  ToggleConsole(false);
+  g_calls.clear();
+  PolledKey(DIK_RETURN, false);
+  EXPECT_TRUE(g_calls.empty()) << "Enter went down in the console";
+
+  PolledKey(DIK_S, true);
+  PolledKey(DIK_RETURN, true);
+  EXPECT_EQ(g_calls, (std::vector<KeyCall>{{2, 1}, {3, 1}}));
+  EXPECT_EQ(m_keyboard->IsKeyDown(DIK_S), 128u);
+  EXPECT_EQ(ActionState(3), 1u);
+  PolledKey(DIK_S, false);
+  EXPECT_EQ(g_calls, (std::vector<KeyCall>{{2, 1}, {3, 1}, {2, 0}}));
+}
+
 class ForegroundKeyboardTest : public InputFixture {};
 
 TEST_F(ForegroundKeyboardTest, AKeyboardLostWithTheFocusIsReacquiredByTheNextPoll) {

@@ -92,7 +92,9 @@ TEST_F(WindowProcedureTest, ClosingTheWindowRunsTheShutdown) {
   EXPECT_EQ(s_shutdowns, 1);
 }
 
-TEST_F(WindowProcedureTest, CharactersReachTheConsoleExceptTheBackQuoteAndAlwaysTheKeyboard) {
+// What is typed into the open console is its own: the game's character input hears only what is
+// typed while the console is closed.
+TEST_F(WindowProcedureTest, CharactersReachTheOpenConsoleExceptTheBackQuoteAndTheGameOnlyWhileItIsClosed) {
   StartInput();
   g_characters.clear();
   m_input->GetKeyboard()->SetCharCallback(RecordCharacter);
@@ -104,10 +106,17 @@ TEST_F(WindowProcedureTest, CharactersReachTheConsoleExceptTheBackQuoteAndAlways
 
   OpenConsole();
   ASSERT_TRUE(ZkTestInputText(m_hWnd, "b`"));
+  Key(DIK_RETURN, true);
+  EXPECT_EQ(m_console.calls, (Strings{"char 98", "char 13"}));
+  EXPECT_EQ(m_gui.events, (Strings{"char 98", "char 13"}));
+  EXPECT_EQ(g_characters, std::vector<UINT>{'a'});
+
+  Key(DIK_RETURN, false);
+  Key(DIK_GRAVE, true);
+  ASSERT_FALSE(m_procedure.IsConsoleOpen());
+  ASSERT_TRUE(ZkTestInputText(m_hWnd, "c"));
   Pump();
-  EXPECT_EQ(m_console.calls, Strings{"char 98"});
-  EXPECT_EQ(m_gui.events, Strings{"char 98"});
-  EXPECT_EQ(g_characters, (std::vector<UINT>{'a', 'b', '`'}));
+  EXPECT_EQ(g_characters, (std::vector<UINT>{'a', 'c'}));
 }
 
 TEST_F(WindowProcedureTest, AltEnterSwitchesTheScreenModeAndResetsTheDevice) {

@@ -269,7 +269,8 @@ TEST_F(StartupFixture, InitSetsThePortsOfEverySubsystemAndTheShutdownResetsThemA
                         "surfaceFactory", "meshFiles",    "sceneFiles",   "lightWave",
                         "genericPass",  "meshShaders",    "surfaceShaders", "sceneShaders",
                         "scenePasses",  "nullScripts",    "guiTextures",  "scriptTop",
-                        "scriptCountedObjects", "console", "toolBox", "sceneRelease"};
+                        "scriptCountedObjects", "console", "consoleFocus", "toolBox",
+                        "sceneRelease"};
   const std::set<std::string> later = {};
   Lines_ expected = {"after Init"};
   for (const std::string& name : ports)

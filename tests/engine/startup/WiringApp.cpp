@@ -18,6 +18,7 @@
 #include "core/EngineRelease.h"
 #include "core/GuiKeyQueue.h"
 #include "d3d/GuiTextureFactory.h"
+#include "input/ConsoleFocus.h"
 #include "scene/GenericPassInterface.h"
 #include "scene/LightSpatial.h"
 #include "scene/LightWaveLoader.h"
