@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/FatalError.h"
 #include "lightwave/LWSFields.h"
 #include "lightwave/LWSLineReader.h"
 #include "scene/ChannelEnvelope.h"
@@ -34,13 +33,15 @@ void ParseID(const char* text, UINT digits, UINT& kind, UINT& index) {
 }  // namespace
 
 void LWSEnvelopeReader::Malformed() const {
-  FatalErrorWithTitle(kLwsTitle, "Unknown Envelope Format: %s\n", m_file.Line());
+  m_file.Stop(kLwsTitle, "Unknown Envelope Format: %s\n", m_file.Line());
 }
 
 UINT LWSEnvelopeReader::ReadEnvelope(CChannelEnvelope& channel) {
-  m_file.ReadLine();
+  // The line that announced the envelope (a "Channel" line, a key with "(envelope)") names it.
+  const UINT announced = m_file.LineNumber();
+  m_file.ReadLine("The \"{ Envelope\" Line Of The Envelope", announced);
   if (!m_file.Begins("{ Envelope")) Malformed();
-  m_file.ReadLine();
+  m_file.ReadLine("The Key Count Of The Envelope", announced);
   int count = LWSFields::ReadInt(Column(m_file.Line(), 2));
   if (count < 0) Malformed();
   if (count == 0) count = 1;
@@ -49,7 +50,7 @@ UINT LWSEnvelopeReader::ReadEnvelope(CChannelEnvelope& channel) {
   // own files keep them.
   channel.RemoveAllKeys();
   for (int i = 0; i < count; ++i) {
-    m_file.ReadLine();
+    m_file.ReadLine("A \"Key\" Line Of The Envelope", announced);
     LWSKey key;
     ReadEnvelopeKey(m_file.Line(), m_framesPerSecond, key);
     // A time that is not a number has no place on the channel's time line.
@@ -58,17 +59,17 @@ UINT LWSEnvelopeReader::ReadEnvelope(CChannelEnvelope& channel) {
                           key.params[2], key.params[3], key.params[4], key.params[5], 0.0f);
   }
 
-  m_file.ReadLine();
+  m_file.ReadLine("The \"Behaviors\" Line Of The Envelope", announced);
   const char* behaviours = Column(m_file.Line(), 2);
   if (std::strncmp(behaviours, "Behaviors", 9) != 0)
-    FatalErrorWithTitle(kLwsTitle, "Wrong File Format: Behaviors Expected: %s", m_file.Line());
+    m_file.Stop(kLwsTitle, "Wrong File Format: Behaviors Expected: %s", m_file.Line());
   LWSFields fields(behaviours);
   channel.SetPreBehaviour(static_cast<UINT>(fields.Int()));
   channel.SetPostBehaviour(static_cast<UINT>(fields.Int()));
 
-  m_file.ReadLine();
+  m_file.ReadLine("The \"}\" Closing The Envelope", announced);
   if (m_file.Line()[0] != '}')
-    FatalErrorWithTitle(kLwsTitle, "Wrong File Format: } for Envelope Expected: %s", m_file.Line());
+    m_file.Stop(kLwsTitle, "Wrong File Format: } for Envelope Expected: %s", m_file.Line());
 
   m_file.MarkEnvelopeRead();
   return 1;
@@ -87,13 +88,14 @@ UINT LWSEnvelopeReader::ReadEnvelopeKey(const char* line, float framesPerSecond,
 }
 
 UINT LWSEnvelopeReader::ReadMotion(CMotion& motion, const char* owner) {
-  const auto fail = [owner](int channel) {
+  const auto fail = [this, owner](int channel) {
     const unsigned long number = static_cast<UINT>(channel);
-    if (owner == nullptr) FatalErrorWithTitle(kLwsTitle, "Can't Get Channel %lu Motion", number);
-    FatalErrorWithTitle(kLwsTitle, "Can't Get Channel %lu Motion In %s", number, owner);
+    if (owner == nullptr) m_file.Stop(kLwsTitle, "Can't Get Channel %lu Motion", number);
+    m_file.Stop(kLwsTitle, "Can't Get Channel %lu Motion In %s", number, owner);
   };
+  const UINT named = m_file.LineNumber();
   while (!m_file.IsEmptyLine()) {
-    m_file.ReadLine();
+    m_file.ReadLine("The Empty Line Ending The Motion", named);
     if (m_file.Begins("NumChannels")) {
       const int count = LWSFields(m_file.Line()).Int();
       if (count < 0 || count > static_cast<int>(MOTION_CHANNELS)) fail(count);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/EngineLog.h"
-#include "core/FatalError.h"
 #include "core/FileNames.h"
 #include "lightwave/LWSEnvelopeReader.h"
 #include "lightwave/LWSFields.h"
@@ -69,9 +68,9 @@ void LWSItemReader::ReadLightKey() {
     m_envelopes.ReadValue(light.intensity, m_file.Begins("LightIntensity (envelope)"), fields.Next());
   } else if (m_file.Begins("LightFalloffType")) {
     light.falloffType = static_cast<UINT>(fields.Int());
-    m_file.ReadLine();
+    m_file.ReadLine("A \"LightRange\" Line After The \"LightFalloffType\"", m_file.LineNumber());
     if (!m_file.Begins("LightRange"))
-      FatalErrorWithTitle(kLwsTitle, "\"LightRange\" Expected: %s", m_file.Line());
+      m_file.Stop(kLwsTitle, "\"LightRange\" Expected: %s", m_file.Line());
     m_envelopes.ReadValue(light.range, m_file.Begins("LightRange (envelope)"), LWSFields(m_file.Line()).Next());
   } else if (m_file.Begins("FlareRingSize")) {
     m_envelopes.ReadValue(light.flareRingSize, fields.Next());
@@ -91,7 +90,8 @@ void LWSItemReader::ReadLightKey() {
   } else if (m_file.Begins("ParentItem")) {
     LWSEnvelopeReader::ParseItemID(fields.Next(), light.parentType, light.parentIndex);
   } else if (m_file.Begins("LightProjImage")) {
-    for (int i = 0; i < 4; ++i) m_file.ReadLine();
+    const UINT named = m_file.LineNumber();
+    for (int i = 0; i < 4; ++i) m_file.ReadLine("The Image Of The \"LightProjImage\"", named);
     char path[LWSLineReader::kLineSize];
     CopyName(path, m_file.Line());
     CopyName(light.projectionImage, GetBaseFileName(path));
@@ -111,7 +111,7 @@ void LWSItemReader::ReadLightType() {
   if (light.lightType == 2)
     LogTo(m_import.log, kLwsSource, CEngineLog::kLevelInfo, "  - A SpotLite As The Lite Number: %i\n",
           static_cast<int>(light.lightNumber));
-  if (scene.activeLightCount > kMaxActiveLights) FatalErrorWithTitle(kLwsTitle, "Too Much Active Lights");
+  if (scene.activeLightCount > kMaxActiveLights) m_file.Stop(kLwsTitle, "Too Much Active Lights");
 }
 
 UINT LWSItemReader::LoadCamera() {

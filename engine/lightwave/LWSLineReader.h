@@ -2,20 +2,31 @@
 // A LightWave scene file read line by line, as its readers take it: lines of at most 127
 // characters with their line end (a longer line arrives in pieces), keys matched by prefix, an
 // empty line ending each block. The end of the file inside a block is fatal, so a cut-off file
-// never leaves a block reader waiting for its empty line. The file is closed when the reader
-// goes, whatever way the load ends.
+// never leaves a block reader waiting for its empty line. Lines are counted from 1, so that
+// every stop can say where the read stood. The file is closed when the reader goes, whatever way
+// the load ends.
 #include <functional>
 
+#include "core/FatalError.h"
 #include "windef.h"
 
+class CEngineLog;
 class VFSFile;
 
 class LWSLineReader {
  public:
   static constexpr int kLineSize = 128;
 
-  // Takes `file` (open, closed by the destructor); `path` names the file in a fatal stop.
-  LWSLineReader(VFSFile* file, const char* path);
+  // Where the read stands: the file's byte offset and the count of lines read up to it.
+  struct Position {
+    LONG offset = 0;
+    UINT line = 0;
+    bool atLineStart = true;
+  };
+
+  // Takes `file` (open, closed by the destructor); `path` names the file in the stops, which
+  // also go to `log`.
+  LWSLineReader(VFSFile* file, const char* path, CEngineLog* log);
   ~LWSLineReader();
   LWSLineReader(const LWSLineReader&) = delete;
   LWSLineReader& operator=(const LWSLineReader&) = delete;
@@ -23,8 +34,12 @@ class LWSLineReader {
   // The current line, always terminated.
   char* Line() { return m_line; }
   const char* Line() const { return m_line; }
-  // Reads the next line; the end of the file is fatal ("Error While Loading LWS6").
-  void ReadLine();
+  // The number of the current line (0 before the first); the pieces of a long line share it.
+  UINT LineNumber() const { return m_lineNumber; }
+  // Reads the next line. The end of the file stops the program ("Error While Loading LWS6",
+  // "Unexpected End Of File"), saying after which line the file ended and what should have come:
+  // `expected`, in title case, of the item that begins on line `itemLine` (0 names no item).
+  void ReadLine(const char* expected = "Another Line", UINT itemLine = 0);
   // False once every byte of the file has been read.
   bool HasMore();
   // Whether the current line begins with `key`.
@@ -34,6 +49,14 @@ class LWSLineReader {
   // The closing line of an envelope must not read as the empty line that ends a block.
   void MarkEnvelopeRead() { m_line[1] = 'B'; }
 
+  // Stops the program with the error box `title` / `format` (printf-style, with `args`), having
+  // logged the file and the line the read reached, which the box's text may not name.
+  template <typename... Args>
+  [[noreturn]] void Stop(const char* title, const char* format, Args... args) const {
+    LogStopLine();
+    FatalErrorWithTitle(title, format, args...);
+  }
+
   // An item block: two groups of lines, each ended by an empty line. Runs `first` on every line
   // of the first group (after the block's own line, which is current) and `second` on every
   // line of the second; `between` runs once the first group is read. Leaves the empty line that
@@ -41,13 +64,19 @@ class LWSLineReader {
   void ReadBlock(const std::function<void()>& first, const std::function<void()>& second,
                  const std::function<void()>& between = nullptr);
 
-  LONG Tell();
-  void Seek(LONG position);
+  Position Tell();
+  void Seek(const Position& position);
 
  private:
+  void LogStopLine() const;
+
   VFSFile* m_file;
   const char* m_path;
+  CEngineLog* m_log;
   LONG m_length = 0;
+  UINT m_lineNumber = 0;
+  // Whether the last piece read ended its line, so that the next piece begins a new one.
+  bool m_atLineStart = true;
   // The last byte is never written but as a terminator, so stale text is always terminated.
   char m_line[kLineSize] = {};
 };

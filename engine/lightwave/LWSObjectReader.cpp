@@ -1,8 +1,8 @@
 #include "lightwave/LWSObjectReader.h"
 
+#include <string>
 
 #include "core/EngineLog.h"
-#include "core/FatalError.h"
 #include "core/FileNames.h"
 #include "lightwave/LWOReader.h"
 #include "lightwave/LWSEnvelopeReader.h"
@@ -10,8 +10,11 @@
 #include "lightwave/LWSImport.h"
 #include "lightwave/LWSLineReader.h"
 #include "scene/Bone.h"
+#include "scene/ChannelEnvelope.h"
+#include "scene/Key.h"
 #include "scene/LWOImportBuffer.h"
 #include "scene/LWSSceneBuffer.h"
+#include "scene/Motion.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -20,12 +23,20 @@ constexpr const char* kBonesSource = "Bones";
 constexpr const char* kBonesTitle = "Error While Loading LWS";
 constexpr const char* kLwoTitle = "Error While Loading LWO";
 constexpr float kDegreesToRadians = 0.017453292f;
+constexpr const char* kBonesEnd = "The \"Shadow\" Line Ending The Bones";
 
 CVector3 ReadVector(LWSFields& fields, float scale = 1.0f) {
   const float x = fields.Float() * scale;
   const float y = fields.Float() * scale;
   const float z = fields.Float() * scale;
   return CVector3(x, y, z);
+}
+
+// A channel that gives 0 at every frame: no key of another value (none at all included).
+bool OnlyZero(const CChannelEnvelope& channel) {
+  for (const CKey* key = channel.FirstKey(); key != nullptr; key = key->Next())
+    if (key->Value() != 0.0f) return false;
+  return true;
 }
 
 }  // namespace
@@ -50,10 +61,32 @@ UINT LWSObjectReader::LoadObjectLayer() {
         if (m_file.Begins("ObjectMotion")) m_envelopes.ReadMotion(object.motion, object.fileName);
       },
       [&] { ReadObjectKey(); });
+  WarnIfScaledToNothing();
 
   LWOReader(m_import.objectReader).Load(m_import.scene.directory, 1);
   RequireCreated(m_import.target.CreateSceneMesh(object));
   return 1;
+}
+
+void LWSObjectReader::WarnIfScaledToNothing() {
+  LWOImportBuffer& object = m_import.object;
+  // A motion of up to six channels leaves the scale alone; one with more scales by channels 6
+  // to 8, whatever it holds.
+  if (object.motion.GetNumberOfChannels() <= MOTION_SCALE_X) return;
+  std::string axes, channels;
+  int zero = 0;
+  for (UINT channel = MOTION_SCALE_X; channel <= MOTION_SCALE_Z; ++channel) {
+    if (!OnlyZero(*object.motion.GetChannel(channel))) continue;
+    const char* separator = zero++ > 0 ? ", " : "";
+    axes += separator + std::string(1, static_cast<char>('X' + channel - MOTION_SCALE_X));
+    channels += separator + std::to_string(channel);
+  }
+  if (zero == 0) return;
+  LogTo(m_import.log, kLwsSource, CEngineLog::kLevelError,
+        "WARNING!!! - Object %s In %s Has Scale 0 Along %s (ObjectMotion %s %s %s No Key But 0): "
+        "It Has No Size, So It Won't Show And Can't Collide\n",
+        object.fileName, m_import.scene.name, axes.c_str(), zero > 1 ? "Channels" : "Channel",
+        channels.c_str(), zero > 1 ? "Hold" : "Holds");
 }
 
 void LWSObjectReader::ReadObjectKey() {
@@ -73,7 +106,7 @@ void LWSObjectReader::ReadObjectKey() {
   } else if (m_file.Begins("MorphAmount")) {
     object.morphEnabled = 1;
     if (!m_file.Begins("MorphAmount (envelope)"))
-      FatalErrorWithTitle(kLwsTitle, "Only Enveloped Morphing Is Supported");
+      m_file.Stop(kLwsTitle, "Only Enveloped Morphing Is Supported");
     object.morphMotion.SetNumberOfChannels(1);
     m_envelopes.ReadEnvelope(*object.morphMotion.GetChannel(0));
   } else if (m_file.Begins("MorphTarget")) {
@@ -91,11 +124,11 @@ void LWSObjectReader::ReadObjectKey() {
 }
 
 UINT LWSObjectReader::CountBones() {
-  const LONG start = m_file.Tell();
+  const LWSLineReader::Position start = m_file.Tell();
   UINT count = 0;
   if (!m_file.Begins("Shadow")) {
     do {
-      m_file.ReadLine();
+      m_file.ReadLine(kBonesEnd, start.line);
       if (m_file.Begins("AddBone")) ++count;
     } while (!m_file.Begins("Shadow"));
   }
@@ -110,23 +143,24 @@ void LWSObjectReader::ReadBones() {
   if (m_file.Begins("BoneFalloffType")) falloff = static_cast<UINT>(LWSFields(m_file.Line()).Int());
   const UINT count = CountBones();
   if (count > LWOImportBuffer::kMaxSceneBones)
-    FatalErrorWithTitle(kBonesTitle, "Too Many Bones, Change MAX_BONES Const");
-  if (count == 0) FatalErrorWithTitle(kBonesTitle, "Bones Number == 0");
+    m_file.Stop(kBonesTitle, "Too Many Bones, Change MAX_BONES Const");
+  if (count == 0) m_file.Stop(kBonesTitle, "Bones Number == 0");
   object.hasBones = 1;
 
   UINT loaded = 0;
-  m_file.ReadLine();
+  const UINT entered = m_file.LineNumber();
+  m_file.ReadLine(kBonesEnd, entered);
   while (!m_file.Begins("Shadow")) {
     if (m_file.Begins("AddBone")) {
       // A bone's lines run to its ParentItem line, which may lie past a Shadow line and so
       // past the bones counted: the table is never written past its end.
       if (loaded == LWOImportBuffer::kMaxSceneBones)
-        FatalErrorWithTitle(kBonesTitle, "Too Many Bones, Change MAX_BONES Const");
+        m_file.Stop(kBonesTitle, "Too Many Bones, Change MAX_BONES Const");
       LoadBone(object.bones[loaded]);
       object.bones[loaded].SetFalloffType(falloff);
       ++loaded;
     }
-    m_file.ReadLine();
+    m_file.ReadLine(kBonesEnd, entered);
   }
   object.boneCount = loaded;
 }
@@ -143,8 +177,9 @@ UINT LWSObjectReader::LoadBone(CBone& bone) {
   CopyItemName(name, m_file.Line());
   bone.SetName(name);
   LogTo(m_import.log, kBonesSource, CEngineLog::kLevelInfo, "    - Bone's Name: %s\n", bone.GetName());
+  const UINT added = m_file.LineNumber();
   do {
-    m_file.ReadLine();
+    m_file.ReadLine("The \"ParentItem\" Line Ending The Bone", added);
     ReadBoneKey(bone);
   } while (!m_file.Begins("ParentItem"));
   return 1;
@@ -189,9 +224,9 @@ void LWSObjectReader::ReadBoneKey(CBone& bone) {
     LogTo(log, kBonesSource, info, "    - WeightMap Name: %s\n", bone.GetWeightMapName());
   } else if (m_file.Begins("BoneWeightMapOnly")) {
     if (fields.Int() != 1)
-      FatalErrorWithTitle(kLwoTitle,
-                          "If Using WeightMaps It's Necessary To Check WeightMapOnly In Bones Properties");
+      m_file.Stop(kLwoTitle,
+                  "If Using WeightMaps It's Necessary To Check WeightMapOnly In Bones Properties");
   } else if (m_file.Begins("BoneNormalization")) {
-    if (fields.Int() != 1) FatalErrorWithTitle(kLwoTitle, "Bones Need To Have Marked Normalization Flag");
+    if (fields.Int() != 1) m_file.Stop(kLwoTitle, "Bones Need To Have Marked Normalization Flag");
   }
 }

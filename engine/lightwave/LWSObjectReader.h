@@ -27,6 +27,9 @@ class LWSObjectReader {
   UINT LoadBone(CBone& bone);
 
  private:
+  // Logs an object the scene scales to nothing on any axis, which then neither shows nor collides
+  // (its world matrix has no inverse) with nothing else to tell why.
+  void WarnIfScaledToNothing();
   void ReadObjectKey();
   // The bone list entered on the current line, up to the "Shadow" line that ends it.
   void ReadBones();

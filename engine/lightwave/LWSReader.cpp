@@ -49,7 +49,7 @@ UINT LWSReader::Load(char* name, char* directory) {
   CVirtualFileSystemInterface* files = GetEngineContext()->pVirtualFileSystem;
   VFSFile* opened = files != nullptr ? files->OpenNormalFile(path, "rt") : nullptr;
   if (opened == nullptr) FatalErrorWithTitle(kLwsTitle, "Can't Open File: %s\n", path);
-  LWSLineReader file(opened, path);
+  LWSLineReader file(opened, path, m_import.log);
   LWSEnvelopeReader envelopes(file, framesPerSecond);
 
   ReadHeader(file);
@@ -63,12 +63,12 @@ UINT LWSReader::Load(char* name, char* directory) {
 
 void LWSReader::ReadHeader(LWSLineReader& file) {
   const char* name = m_import.scene.name;
-  if (!file.HasMore()) FatalErrorWithTitle(kLwsTitle, "Wrong File - %s\n", name);
+  if (!file.HasMore()) file.Stop(kLwsTitle, "Wrong File - %s\n", name);
   file.ReadLine();
-  if (!file.Begins("LWSC")) FatalErrorWithTitle(kLwsTitle, "Wrong File - %s\n", name);
-  if (!file.HasMore()) FatalErrorWithTitle(kLwsTitle, "Wrong File Version - %s\n", name);
+  if (!file.Begins("LWSC")) file.Stop(kLwsTitle, "Wrong File - %s\n", name);
+  if (!file.HasMore()) file.Stop(kLwsTitle, "Wrong File Version - %s\n", name);
   file.ReadLine();
-  if (file.Line()[0] != '3') FatalErrorWithTitle(kLwsTitle, "Wrong File Version - %s\n", name);
+  if (file.Line()[0] != '3') file.Stop(kLwsTitle, "Wrong File Version - %s\n", name);
   if (file.HasMore()) file.ReadLine();
 }
 

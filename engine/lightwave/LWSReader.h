@@ -3,7 +3,8 @@
 // import: scene-level keys fill the scene record, each object, light, camera and null block is
 // read by its block reader, which has the scene create its item, and at the end the scene is
 // finished from the scene record. Keys are matched by prefix, in a fixed order; lines that
-// match none are skipped. Every fault stops the program through the fatal-error routine.
+// match none are skipped. Every fault stops the program through the fatal-error routine, after a
+// log line that names the line the read reached.
 #include "windef.h"
 
 class LWSEnvelopeReader;

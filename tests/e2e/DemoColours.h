@@ -11,6 +11,8 @@ constexpr ProbeColour kFloor = {"floor", 70, 110, 70};
 constexpr ProbeColour kWall = {"wall", 150, 150, 165};
 constexpr ProbeColour kCrate = {"crate", 200, 40, 40};
 constexpr ProbeColour kCable = {"cable", 255, 120, 0};
+// The LightWave example's image (lightwave/pyramid.lws), which no level shows unless told to.
+constexpr ProbeColour kPyramid = {"pyramid", 230, 80, 170};
 
 // The middle of the screen, where the logo stands.
 constexpr Screenshot::Region kCentre = {0.4, 0.4, 0.6, 0.6};

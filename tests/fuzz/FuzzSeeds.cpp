@@ -22,6 +22,7 @@
 #include "ImageWriter.h"
 #include "LWOBuilder.h"
 #include "LWSBuilder.h"
+#include "LightWaveExample.h"
 #include "Mp3Writer.h"
 #include "OggWriter.h"
 #include "Rar4Writer.h"
@@ -391,9 +392,13 @@ void LightWaveSeeds() {
   cage.Chunk("POLS").ID("PTCH").U2(4).VX(0).VX(1).VX(3).VX(2).End().SurfaceTags({{0, 0}});
   cage.Triangles({{0, 1, 2}}).SurfaceTags({{0, 0}}).Surface("Cage");
   Seed("lwo_fuzz", "patches-then-triangles", cage.File());
+
+  // The demo's LightWave example, as the data carries it.
+  Seed("lwo_fuzz", "example-pyramid", LightWaveExample::Object());
 }
 
-// Scenes naming the objects lws_fuzz writes (objects/box.lwo, objects/arm.lwo).
+// Scenes naming the objects lws_fuzz writes (objects/box.lwo, objects/arm.lwo and the example's
+// objects/pyramid.lwo).
 void LightWaveSceneSeeds() {
   const auto key = [](float value, float seconds) {
     CLWSBuilder::Key k;
@@ -473,6 +478,19 @@ void LightWaveSceneSeeds() {
         .Line("BoneWeightMapOnly 1").Line("ParentItem 10000000");
   crowded.Line("ShadowOptions 7").Empty();
   Seed("lws_fuzz", "five-weights-a-vertex", crowded.Text());
+
+  // The demo's LightWave example; the same with its object scaled to nothing, and without the
+  // empty line that ends its last block.
+  const std::string example = LightWaveExample::Scene();
+  Seed("lws_fuzz", "example-pyramid", example);
+  std::string flat = example;
+  const size_t objectEnd = flat.find("ShadowOptions");
+  for (size_t at = flat.find("  Key 1 "); at < objectEnd; at = flat.find("  Key 1 ", at))
+    flat.replace(at, 8, "  Key 0 ");
+  Seed("lws_fuzz", "example-pyramid-scale-0", flat);
+  std::string unclosed = example;
+  unclosed.erase(unclosed.rfind("\n\n"), 1);
+  Seed("lws_fuzz", "example-pyramid-last-block-unclosed", unclosed);
 }
 
 void SoundSeeds() {

@@ -1,8 +1,8 @@
 // LightWave scenes (LWS), read as the reader entry reads them: through the virtual file system
 // from the working folder into a new scene, with the objects the scene names read from the
-// folder's "objects" (a few builder objects written once). The reader and its import records
-// are kept for the process, as the engine keeps them, so each input also runs on what the
-// previous one left behind.
+// folder's "objects" (a few builder objects and the demo's example object, written once). The
+// reader and its import records are kept for the process, as the engine keeps them, so each
+// input also runs on what the previous one left behind.
 #include <filesystem>
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "FuzzHarness.h"
 #include "FuzzSceneBench.h"
 #include "LWOBuilder.h"
+#include "LightWaveExample.h"
 #include "RecordingRenderer.h"
 #include "ReleasingPtr.h"
 #include "lightwave/LWReader.h"
@@ -25,7 +26,8 @@ void WriteObject(FuzzHarness& harness, const std::string& name, const CLWOBuilde
   harness.WriteFile("objects/" + name, bytes.data(), bytes.size());
 }
 
-// The objects the seeds name: a plain triangle and one with a weight map for bones.
+// The objects the seeds name: a plain triangle, one with a weight map for bones and the demo's
+// LightWave example.
 void WriteObjects(FuzzHarness& harness) {
   std::filesystem::create_directories(harness.Folder() + "/objects");
   CLWOBuilder box;
@@ -36,6 +38,9 @@ void WriteObjects(FuzzHarness& harness) {
   weighted.Tags({"skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).Triangles({{0, 1, 2}})
       .SurfaceTags({{0, 0}}).WeightMap("arm", {{0, 1.0f}, {1, 0.5f}}).Surface("skin");
   WriteObject(harness, "arm.lwo", weighted);
+  const std::vector<uint8_t> example = LightWaveExample::Object();
+  harness.WriteFile(std::string("objects/") + LightWaveExample::kObjectFile, example.data(),
+                    example.size());
 }
 
 }  // namespace
@@ -55,9 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CSurfaceFactory surfaces;
     FakeIndexBufferStorage indexBuffers;
     FakeMaterialStorage materials;
+    FakeTextureStorage textures;  // surfaces with images, as the example's, get their textures
     RecordingRenderer renderer;
     renderer.indexBufferStorage = &indexBuffers;
     renderer.materialStorage = &materials;
+    renderer.textureStorage = &textures;
     GetEngineContext()->ports.meshSpatial.Set(&meshSpatial);
     GetEngineContext()->ports.surfaceFactory.Set(&surfaces);
     // Meshes give their bones weights through the reader, as after start-up.

@@ -22,6 +22,7 @@ class DemoTextures {
   static constexpr DemoColour kEntity = {160, 60, 200};        // violet
   static constexpr DemoColour kSocket = {250, 250, 250};       // white
   static constexpr DemoColour kCable = {255, 120, 0};          // orange
+  static constexpr DemoColour kPyramid = {230, 80, 170};       // pink: the LightWave example
   static constexpr DemoColour kMenuBackground = {20, 30, 90};  // navy
   static constexpr DemoColour kMenuItem = {230, 230, 230};
   static constexpr DemoColour kSplash = {30, 140, 60};  // green

@@ -1,11 +1,13 @@
 // zkdemo PACKED [LOOSE]: writes the demo data, the same bytes on every run. Below PACKED, what the
 // game reads through its data archive: the scenes with their object files and textures (the logo,
 // the objects, the progress bar, the levels' floors) and the pictures. Below LOOSE, when given,
-// what the game opens straight from disk: the sounds, the menu video and the mouse cursor.
+// what the game opens straight from disk: the sounds, the menu video, the mouse cursor and the
+// LightWave example, which a content maker opens and edits where it lies.
 #include <cstdio>
 
 #include "DemoEngine.h"
 #include "DemoLevelScene.h"
+#include "DemoLightWave.h"
 #include "DemoMedia.h"
 #include "DemoObjects.h"
 #include "DemoSounds.h"
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
       return 1;
   if (argc == 3) {
     const std::string loose = argv[2];
-    if (!DemoSounds::Write(loose) || !DemoMedia::Write(loose)) return 1;
+    if (!DemoSounds::Write(loose) || !DemoMedia::Write(loose) || !DemoLightWave::Write(loose))
+      return 1;
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LWSTestBench.h"
+#include "lightwave/LWSFields.h"
 #include "scene/Bone.h"
 #include "scene/Key.h"
 #include "scene/Light.h"
@@ -126,6 +127,51 @@ TEST(LWSItemsTest, TheObjectMotionAndItsPivotRotation) {
   EXPECT_EQ(t.object->motion.GetNumberOfChannels(), 9u);
   EXPECT_EQ(t.object->motion.GetChannel(3)->FirstKey()->Value(), 0.5f + kQuarterTurn);
   EXPECT_EQ(t.object->pivotRotation.x, kQuarterTurn);
+}
+
+// An object the scene scales to 0 on an axis has no size: it neither shows nor collides, and
+// nothing else says why. The load goes on; the log names the object, the scene and the axes.
+TEST(LWSItemsTest, AnObjectScaledToNothingIsLogged) {
+  using Channels = std::vector<CLWSBuilder::Channel>;
+  // A still motion: channel i keyed values[i].
+  const auto still = [](const std::vector<float>& values) {
+    Channels channels;
+    for (size_t i = 0; i < values.size(); ++i) channels.push_back({int(i), {KeyAt(values[i], 0)}});
+    return channels;
+  };
+  const std::string warning = "WARNING!!! - Object box.lwo In scene.lws Has Scale 0 Along ";
+  const std::string why = "): It Has No Size, So It Won't Show And Can't Collide\n";
+  const struct {
+    const char* name;
+    Channels channels;
+    int numChannels;  // -1: as many as given
+    std::string logged;
+  } cases[] = {
+      {"scaled by 1", still({0, 0, 0, 0, 0, 0, 1, 1, 1}), -1, ""},
+      {"every key 0", still({0, 0, 0, 0, 0, 0, 0, 0, 0}), -1,
+       warning + "X, Y, Z (ObjectMotion Channels 6, 7, 8 Hold No Key But 0" + why},
+      {"flat", still({0, 0, 0, 0, 0, 0, 1, 0, 1}), -1,
+       warning + "Y (ObjectMotion Channel 7 Holds No Key But 0" + why},
+      {"nine channels named, six given", still({0, 0, 0, 0, 0, 0}), 9,
+       warning + "X, Y, Z (ObjectMotion Channels 6, 7, 8 Hold No Key But 0" + why},
+      {"no scale channels", still({0, 0, 0, 0, 0, 0}), -1, ""},
+      {"growing from 0",
+       Channels{{6, {KeyAt(0, 0), KeyAt(1, 1)}}, {7, {KeyAt(1, 0)}}, {8, {KeyAt(1, 0)}}}, 9, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LWSTestBench t;
+    CLWSBuilder scene;
+    Object(scene.Header(), {}, "Objects/box.lwo",
+           [&](CLWSBuilder& b) { b.Motion("ObjectMotion", c.channels, c.numChannels, false); });
+    ASSERT_EQ(t.Load(scene), 1u);
+    EXPECT_EQ(t.target->GetNumberOfMeshes(), 1u);
+    std::string logged;  // the scene reader's errors; the scene and the mesh have their own
+    for (const CRecordingEngineLog::Entry& entry : t.bench.log.entries)
+      if (entry.source == kLwsSource && entry.level == CEngineLog::kLevelError)
+        logged += entry.text;
+    EXPECT_EQ(logged, c.logged);
+  }
 }
 
 TEST(LWSItemsTest, BonesLoadUpToTheLimitWithTheirKeys) {

@@ -10,7 +10,13 @@
 namespace {
 
 constexpr const char* kLWS6 = "Error While Loading LWS6";
-const std::string kEnd = "Unexpected End Of File: scene.lws\n";
+
+// The stop of a file that ends after line `line`, where `expected` should have come.
+std::string EndAfter(int line, const std::string& expected) {
+  return "Unexpected End Of File: scene.lws After Line " + std::to_string(line) + ": " + expected +
+         " Expected\n";
+}
+const std::string kEnvelopeKey = "A \"Key\" Line Of The Envelope Of Line 4";
 
 // Messages that quote a line end with the line's own end and then the message's.
 struct Damaged {
@@ -34,12 +40,17 @@ std::vector<Damaged> SceneFaults() {
   whole.Header().Line("AmbientIntensity (envelope)").Envelope({KeyAt(1, 0), KeyAt(2, 1)});
   const std::string envelope = whole.Text();
   return {
-      {"envelope cut after its count", Ambient({"{ Envelope", "  2", key}), kLWS6, kEnd},
-      {"envelope cut before its closing line", envelope.substr(0, envelope.size() - 2), kLWS6, kEnd},
-      {"envelope announced, file ends", Ambient({}), kLWS6, kEnd},
-      {"item block without its empty line", Header() + "AddCamera\nCameraMotion\n", kLWS6, kEnd},
-      {"a count of keys far beyond the file", Ambient({"{ Envelope", "  2147483647", key}), kLWS6, kEnd},
-      {"a count that does not fit an integer", Ambient({"{ Envelope", "  99999999999", key}), kLWS6, kEnd},
+      {"envelope cut after its count", Ambient({"{ Envelope", "  2", key}), kLWS6, EndAfter(7, kEnvelopeKey)},
+      {"envelope cut before its closing line", envelope.substr(0, envelope.size() - 2), kLWS6,
+       EndAfter(9, "The \"}\" Closing The Envelope Of Line 4")},
+      {"envelope announced, file ends", Ambient({}), kLWS6,
+       EndAfter(4, "The \"{ Envelope\" Line Of The Envelope Of Line 4")},
+      {"item block without its empty line", Header() + "AddCamera\nCameraMotion\n", kLWS6,
+       EndAfter(5, "The Empty Line Ending The Motion Of Line 5")},
+      {"a count of keys far beyond the file", Ambient({"{ Envelope", "  2147483647", key}), kLWS6,
+       EndAfter(7, kEnvelopeKey)},
+      {"a count that does not fit an integer", Ambient({"{ Envelope", "  99999999999", key}), kLWS6,
+       EndAfter(7, kEnvelopeKey)},
       {"negative key count", Ambient({"{ Envelope", "  -1", key}), kLWS6,
        "Unknown Envelope Format:   -1\n\n"},
       {"no envelope opening", Ambient({"  1", key}), kLWS6, "Unknown Envelope Format:   1\n\n"},
@@ -91,18 +102,26 @@ std::vector<Damaged> ItemFaults() {
   };
   const std::string light = "AddLight 20000000";
   return {
-      {"object cut in its first group", Lines({object, "ObjectMotion", "NumChannels 1"}), kLWS6, kEnd},
-      {"object cut in its second group", Lines({object, "", "ShadowOptions 7"}), kLWS6, kEnd},
+      {"object cut in its first group", Lines({object, "ObjectMotion", "NumChannels 1"}), kLWS6,
+       EndAfter(6, "The Empty Line Ending The Motion Of Line 5")},
+      {"object cut in its second group", Lines({object, "", "ShadowOptions 7"}), kLWS6,
+       EndAfter(6, "The Empty Line Ending The LoadObjectLayer Block Of Line 4")},
       {"bone list without its Shadow line", Lines({object, "", "BoneFalloffType 1", "AddBone A", "ParentItem 4000"}),
-       kLWS6, kEnd},
+       kLWS6, EndAfter(8, "The \"Shadow\" Line Ending The Bones Of Line 6")},
       {"bone without its ParentItem line", Lines({object, "", "BoneFalloffType 1", "AddBone A", "BoneActive 1", "Shadow"}),
-       kLWS6, kEnd},
-      {"light cut in its first group", Lines({light, "LightName Key"}), kLWS6, kEnd},
-      {"light cut in its second group", Lines({light, "", "LightType 1"}), kLWS6, kEnd},
-      {"falloff at the end of the file", Lines({light, "", "LightFalloffType 1"}), kLWS6, kEnd},
-      {"projection image cut off", Lines({light, "", "LightProjImage", "{ Image", "  1"}), kLWS6, kEnd},
-      {"camera cut off", Lines({"AddCamera", "", "ZoomFactor 3"}), kLWS6, kEnd},
-      {"null cut off", Lines({"AddNullObject Empty", "ObjectMotion"}), kLWS6, kEnd},
+       kLWS6, EndAfter(9, "The \"ParentItem\" Line Ending The Bone Of Line 7")},
+      {"light cut in its first group", Lines({light, "LightName Key"}), kLWS6,
+       EndAfter(5, "The Empty Line Ending The First Group Of The AddLight Block Of Line 4")},
+      {"light cut in its second group", Lines({light, "", "LightType 1"}), kLWS6,
+       EndAfter(6, "The Empty Line Ending The AddLight Block Of Line 4")},
+      {"falloff at the end of the file", Lines({light, "", "LightFalloffType 1"}), kLWS6,
+       EndAfter(6, "A \"LightRange\" Line After The \"LightFalloffType\" Of Line 6")},
+      {"projection image cut off", Lines({light, "", "LightProjImage", "{ Image", "  1"}), kLWS6,
+       EndAfter(8, "The Image Of The \"LightProjImage\" Of Line 6")},
+      {"camera cut off", Lines({"AddCamera", "", "ZoomFactor 3"}), kLWS6,
+       EndAfter(6, "The Empty Line Ending The AddCamera Block Of Line 4")},
+      {"null cut off", Lines({"AddNullObject Empty", "ObjectMotion"}), kLWS6,
+       EndAfter(5, "The Empty Line Ending The Motion Of Line 5")},
       {"object channel 9", Lines(join({object}, motion("ObjectMotion", "Channel 9"))), kLWS6,
        "Can't Get Channel 9 Motion In box.lwo"},
       {"light channel count 10", Lines(join({light, "LightName Key Light"}, {"LightMotion", "NumChannels 10"})), kLWS6,
@@ -133,6 +152,43 @@ TEST(LWSMalformedSceneTest, EveryDamagedSceneLoadsOrStopsWithItsMessage) {
   for (const Damaged& row : rows) {
     SCOPED_TRACE(row.name);
     ExpectLoadOutcome(row.text, row.caption, row.message);
+  }
+}
+
+// Every stop logs the line the read reached, which its box may not name. A line longer than the
+// line buffer arrives in pieces and still counts as one line; CRLF ends count as LF ones.
+TEST(LWSMalformedSceneTest, EveryStopLogsTheLineItReached) {
+  const std::string light = "AddLight\nLightName Lamp\n\nLightType 1\nLightIntensity 1\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string message;  // how the box's text begins
+    int line;
+  } cases[] = {
+      {"no scene header", "LWSD\n3\n\n", "Wrong File - scene.lws", 1},
+      {"another version", "LWSC\n2\n\n", "Wrong File Version - scene.lws", 2},
+      {"after a long line",
+       Header() + "AmbientColor " + std::string(300, '7') + "\n" +
+           "AmbientIntensity (envelope)\n{ Envelope\n  1\n  Key 1 0 0 0 0 0 0 0 0\n}\n",
+       "Wrong File Format: Behaviors Expected: }", 9},
+      {"CRLF line ends",
+       CLWSBuilder().Header().Text(true) + "AddLight\r\n\r\nLightFalloffType 1\r\nFogType 1\r\n",
+       "\"LightRange\" Expected: FogType 1", 7},
+      {"the file ends in a block", Header() + light,
+       "Unexpected End Of File: scene.lws After Line 8", 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LWSTestBench t;
+    t.Write(c.text);
+    const LWSOutcome outcome = t.Run([&] { t.Load(); });
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.text.rfind(c.message, 0), 0u) << outcome.text;
+    EXPECT_NE(
+        t.bench.log.TextAt(CEngineLog::kLevelError)
+            .find("ERROR!!! - Reading scene.lws Stopped At Line " + std::to_string(c.line) + "\n"),
+        std::string::npos)
+        << t.bench.log.TextAt(CEngineLog::kLevelError);
   }
 }
 

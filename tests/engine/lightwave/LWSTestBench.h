@@ -100,7 +100,7 @@ class LWSTestBench {
     Write(text, "lines.lws");
     VFSFile* file = bench.vfs.OpenNormalFile("lines.lws", "rt");
     EXPECT_NE(file, nullptr);
-    return std::make_unique<LWSLineReader>(file, "lines.lws");
+    return std::make_unique<LWSLineReader>(file, "lines.lws", &bench.log);
   }
 
   LoadingTestBench bench;

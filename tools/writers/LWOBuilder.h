@@ -1,8 +1,8 @@
 #pragma once
-// Builds LightWave object files (LWO2) byte by byte for tests and benchmarks: big-endian fields,
-// chunks with a four-byte length and sub-chunks with a two-byte one (filled in when they close,
-// or stated wrong on purpose), both encodings of the variable index, padded strings, and whole
-// objects: a grid of triangles of any size spread over several surfaces.
+// Builds LightWave object files (LWO2) byte by byte for the demo's example, the tests and the
+// benchmarks: big-endian fields, chunks with a four-byte length and sub-chunks with a two-byte one
+// (filled in when they close, or stated wrong on purpose), both encodings of the variable index,
+// padded strings, and whole objects: a grid of triangles of any size spread over several surfaces.
 //
 //   CLWOBuilder object;
 //   object.Tags({"skin"}).Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).Triangles({{0, 1, 2}});

@@ -1,7 +1,7 @@
 #pragma once
-// Builds LightWave scene files (LWS, text format 3) line by line for tests: the header, keys,
-// envelope and motion blocks, whole item blocks, written with LF or CRLF line ends and cut off
-// anywhere to make a truncated file.
+// Builds LightWave scene files (LWS, text format 3) line by line for the demo's example and the
+// tests: the header, keys, envelope and motion blocks, whole item blocks, written with LF or CRLF
+// line ends and cut off anywhere to make a truncated file.
 //
 //   CLWSBuilder scene;
 //   scene.Header().Line("FramesPerSecond 25").Empty();

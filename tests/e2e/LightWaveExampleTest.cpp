@@ -1,0 +1,110 @@
+// The LightWave example as docs/content.md walks a content maker through it: every path its
+// LightWave section names lies in the tree or the built data, and the level-object lines it gives,
+// put into the first level, show the pyramid on screen with its image, the engine silent about it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "DemoColours.h"
+#include "DocPage.h"
+#include "GameSession.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Log = GameSession::Log;
+
+// The page's LightWave section, from its heading to the next heading of its rank.
+std::string LightWaveSection() {
+  const DocPage page("content.md");
+  const std::string& text = page.Text();
+  const size_t start = text.find("## LightWave import\n");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find("\n## ", start + 1) - start);
+}
+
+// The lines of the fenced block after the marker "<!-- example: NAME -->".
+std::string Example(const std::string& section, const std::string& name) {
+  const size_t marker = section.find("<!-- example: " + name + " -->");
+  if (marker == std::string::npos) return "";
+  const size_t first = section.find('\n', section.find("```", marker)) + 1;
+  return section.substr(first, section.find("```", first) - first);
+}
+
+// The section's text without its fenced blocks, whose lines are no inline names.
+std::string Prose(std::string section) {
+  for (size_t open; (open = section.find("```")) != std::string::npos;)
+    section.erase(open, section.find("```", open + 3) + 3 - open);
+  return section;
+}
+
+TEST(LightWaveExample, EveryPathThePageNamesExistsAfterABuild) {
+  const std::string section = LightWaveSection();
+  ASSERT_FALSE(section.empty()) << "docs/content.md has no LightWave section";
+  const fs::path source = fs::path(DocPage("content.md").Path()).parent_path().parent_path();
+  const fs::path program = ZK_PROGRAM_FOLDER;
+  // A name in backquotes with a separator and an extension, and no placeholder or blank in it:
+  // build/bin/... in the built program's folder, other slashed ones in the tree, backslashed ones
+  // (the game's names) in the data folder.
+  const std::regex name("`([^` ]*[/\\\\][^` ]*\\.[A-Za-z]+)`");
+  const std::string prose = Prose(section);
+  int checked = 0;
+  for (std::sregex_iterator it(prose.begin(), prose.end(), name), end; it != end; ++it) {
+    std::string path = (*it)[1];
+    if (path.find("NAME") != std::string::npos) continue;
+    fs::path where;
+    if (path.rfind("build/bin/", 0) == 0) {
+      where = program / path.substr(10);
+    } else if (path.find('\\') != std::string::npos) {
+      std::replace(path.begin(), path.end(), '\\', '/');
+      where = program / "runtime" / path;
+    } else {
+      where = source / path;
+    }
+    EXPECT_TRUE(fs::is_regular_file(where)) << (*it)[1] << " is not at " << where;
+    ++checked;
+  }
+  // The example's three files, its two generators and the level's configuration at least.
+  EXPECT_GE(checked, 6);
+}
+
+TEST(LightWaveExample, ThePagesLevelObjectLinesShowThePyramid) {
+  const std::string lines = Example(LightWaveSection(), "lightwave-level-object");
+  ASSERT_NE(lines.find("Type=\"Furniture\""), std::string::npos) << lines;
+
+  GameSession session(240s);
+  // Small, so that software rendering keeps up; the menu scales with it.
+  session.SetWindowSize(400, 300);
+  const std::string camera = "    <Node Type=\"GameCamera\"";
+  ASSERT_TRUE(session.Edit("game/levels/level1/config.xml", camera, lines + camera));
+  session.Start();
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  // "Play", the first of the menu's buttons.
+  session.Command("mouse " + session.MenuPoint(228, 348) +
+                  "\nbutton 0 down\nwait 50\nframes 2\nbutton 0 up\nwait 50\nframes 2\n");
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
+  ASSERT_TRUE(session.Await(Log::Game, ">>> Adding pyramid.lwo\n", 30s));
+
+  const Screenshot shown = session.Shoot("pyramid.png", 30s);
+  ASSERT_TRUE(shown.Loaded()) << shown.Path();
+  EXPECT_GT(shown.Share(demo_colours::kPyramid), 0.005) << shown.Path();
+
+  session.Game().Signal(SIGTERM);
+  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  const std::string engineLog = session.Read(Log::Engine);
+  EXPECT_TRUE(
+      InOrder(engineLog, {"- Loading lightwave\\pyramid.lws\n", "- Loading LWO6 Mesh:pyramid.lwo\n",
+                          "- Texture: textures\\pyramid_png Loaded\n"}))
+      << engineLog;
+  const std::string errors = session.Read(Log::EngineError);
+  EXPECT_EQ(errors.find("pyramid"), std::string::npos) << errors;
+}
+
+}  // namespace
