@@ -8,8 +8,6 @@
 
 namespace {
 
-// The surface flag of a reflection generated in the surface's plane.
-constexpr WORD kFlagPlaneReflection = 0x400;
 // Triangles lie in one plane when their normals agree this closely and each lies this close to
 // the other's plane, relative to its distance from the eye.
 constexpr float kSameDirection = 0.9999f;
@@ -26,7 +24,7 @@ CSurface* MirroringSurface(CMesh& mesh) {
   for (UINT i = 0; i < mesh.GetNumberOfSurfaces(); ++i) {
     auto* surface = dynamic_cast<CSurface*>(mesh.GetSurface(i));
     if (surface == nullptr) continue;
-    if (surface->GetFlags() & kFlagPlaneReflection) return surface;
+    if (surface->GetFlags() & SURFACE_FLAG_PLANE_REFLECTION) return surface;
     if (first == nullptr) first = surface;
   }
   return first;

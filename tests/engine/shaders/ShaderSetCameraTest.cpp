@@ -42,7 +42,7 @@ class ShaderSetCameraTest : public ShaderSceneFixture {
       motion->GetChannel(channel)->AddKeyData(1.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0, 0);
     mesh->PrepareMatrices(0.0f);
     mesh->GetSurface(0)->SetIndices(static_cast<UINT>(indices.size()), indices.data());
-    mesh->GetSurface(0)->SetFlags(0x400);
+    mesh->GetSurface(0)->SetFlags(SURFACE_FLAG_PLANE_REFLECTION);
     return mesh;
   }
 
