@@ -87,7 +87,8 @@ class CCamera final : public TWorldObject<CCameraInterface> {
   void UpdateHierarchy(float frame) override;
   CMatrix* GetCurrentMatrix() override { return &m_mtxCamera; }
   CMatrix* GetCurrentRotationMatrix() override { return &m_mtxRotationMatrix; }
-  // An eye on the look-at point keeps the orientation the camera had.
+  // The eye becomes the camera's position as well. An eye on the look-at point keeps the
+  // orientation the camera had.
   void LookAt(CVector3* eye, CVector3* lookAt, float roll) override;
   // Equal clip planes keep the projection the camera had. Returns 0.
   UINT CalculateProjectionMatrix(float nearPlane, float farPlane, float aspect) override;

@@ -129,9 +129,7 @@ UINT CShaderProgramSetCamera::FromMesh(CScene* scene) {
 
 void CShaderProgramSetCamera::Mirror(CScene* scene, CMesh* mesh, CCamera* camera) {
   CCamera* viewer = scene->GetActiveCameraObject();
-  // The eye where the camera's placement puts it: its position vector is kept by the hierarchy
-  // pass only, not by a camera placed with LookAt.
-  const CVector3 eye = viewer != nullptr ? CVector3() * *viewer->GetCurrentMatrix() : CVector3();
+  const CVector3 eye = viewer != nullptr ? *viewer->GetPositionVector() : CVector3();
   CMirrorPlane plane;
   if (viewer == nullptr ||
       !CMirrorPlane::Find(*mesh, eye, m_pPass->GetShader()->GetRunValue(), &plane)) {
