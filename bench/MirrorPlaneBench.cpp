@@ -11,19 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "EngineContextScope.h"
-#include "PassesTestScene.h"
-#include "RecordingAllocator.h"
-#include "RecordingEngineLog.h"
-#include "RecordingRenderer.h"
-#include "TempDir.h"
+#include "ShaderSceneFixture.h"
 #include "scene/Camera.h"
-#include "scene/Mesh.h"
 #include "scene/Motion.h"
-#include "scene/SurfaceFactory.h"
-#include "shaders/Shader.h"
-#include "shaders/ShaderLibrary.h"
-#include "vfs/VirtualFileSystem.h"
 
 namespace {
 
@@ -56,20 +46,14 @@ std::vector<WORD> GridIndices(int quads) {
   return indices;
 }
 
-class MirrorScene {
+// The shading-language suites' scene, shader library and recording renderer, outside a test.
+class MirrorScene final : public ShaderSceneFixture {
  public:
   MirrorScene(int quads, bool rippled) {
-    context->pVirtualFileSystem = &vfs;
-    context->ports.surfaceFactory.Set(&surfaces);
-    library = std::make_unique<CShaderLibrary>(&renderer, &log, ZK_SCHEME_GEFORCEFX, 0,
-                                               folder.Path().c_str());
-    context->ports.sceneShaders.Set(library.get());
     camera = new CCamera(&renderer, &log, scene);
     scene->AppendWorldObject(camera);
     scene->SetActiveCamera(0);
-    mirror = new CMesh(&renderer, &log, scene, 0);
-    mirror->SetName("mirror");
-    scene->AppendWorldObject(mirror);
+    mirror = AddMesh("mirror", 1);
     std::vector<Vertex> vertices = GridVertices(quads, rippled);
     mirror->SetVertices(static_cast<UINT>(vertices.size()), vertices.data(), 0);
     CMotion* motion = mirror->GetFirstMotion();
@@ -78,18 +62,16 @@ class MirrorScene {
       motion->GetChannel(channel)->AddKeyData(1.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0, 0);
     mirror->PrepareMatrices(0.0f);
     std::vector<WORD> indices = GridIndices(quads);
-    CSurfaceInterface* surface = mirror->CreateSurface();
+    CSurfaceInterface* surface = mirror->GetSurface(0);
     surface->SetIndices(static_cast<UINT>(indices.size()), indices.data());
     surface->SetFlags(SURFACE_FLAG_PLANE_REFLECTION);
     triangles = indices.size() / 3;
-    folder.Write("scene.ssh",
-                 "# TYPE SCENE\nBEGINTECHNIQUE TARGET GEFORCEFX\nBEGINPASS MIRROR\n"
-                 "FOREACH MESH\nSETCAMERA CURRENT_MESH_MIRROR\nENDFOR\nENDPASS\nENDTECHNIQUE\n");
+    folder.Write("scene.ssh", "# TYPE SCENE\n" +
+                                  Technique(Pass("MIRROR", "FOREACH MESH\nSETCAMERA "
+                                                           "CURRENT_MESH_MIRROR\nENDFOR\n")));
     compiled = scene->CreateShader("scene.ssh", nullptr, 0, 1) == 1;
   }
-  ~MirrorScene() { scene->Release(); }
-  MirrorScene(const MirrorScene&) = delete;
-  MirrorScene& operator=(const MirrorScene&) = delete;
+  void TestBody() override {}
 
   // One frame: the camera a step further along its path, then the mirror's camera placed.
   void Frame(int step) {
@@ -115,15 +97,6 @@ class MirrorScene {
     return "";
   }
 
-  EngineContextScope context;
-  TempDir folder;
-  CRecordingEngineLog log;
-  CRecordingAllocator allocator;
-  CVirtualFileSystem vfs{&log, &allocator, nullptr};
-  RecordingRenderer renderer;
-  CSurfaceFactory surfaces;
-  std::unique_ptr<CShaderLibrary> library;
-  PassesTestScene* scene = new PassesTestScene(&renderer, &log);
   CCamera* camera;
   CMesh* mirror;
   size_t triangles = 0;
