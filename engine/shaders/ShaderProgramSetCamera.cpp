@@ -12,6 +12,7 @@
 #include "scene/Scene.h"
 #include "shaders/ObjectCamera.h"
 #include "shaders/MirrorPlane.h"
+#include "shaders/MirrorSurfacePlanes.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderLibrary.h"
 #include "shaders/ShaderPass.h"
@@ -131,8 +132,8 @@ void CShaderProgramSetCamera::Mirror(CScene* scene, CMesh* mesh, CCamera* camera
   CCamera* viewer = scene->GetActiveCameraObject();
   const CVector3 eye = viewer != nullptr ? *viewer->GetPositionVector() : CVector3();
   CMirrorPlane plane;
-  if (viewer == nullptr ||
-      !CMirrorPlane::Find(*mesh, eye, m_pPass->GetShader()->GetRunValue(), &plane)) {
+  if (viewer == nullptr || !CMirrorSurfacePlanes::KeptBy(*camera).Find(
+                               *mesh, eye, m_pPass->GetShader()->GetRunValue(), &plane)) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "WARNING! - SetCamera Mirror Without An Active Camera Or A Mirror Plane Does Nothing\n");
     return;
