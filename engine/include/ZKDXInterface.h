@@ -603,6 +603,11 @@ enum : UINT {
 
 // Bit 0 of a surface's flag word.
 constexpr WORD SURFACE_FLAG_TRANSPARENT = 0x0001;
+// The reflections a surface's flag word asks for: its still reflection image, the scene drawn
+// into a cube around its mesh, the scene drawn as seen in its mesh's plane.
+constexpr WORD SURFACE_FLAG_PLAIN_REFLECTION = 0x0100;
+constexpr WORD SURFACE_FLAG_CUBE_REFLECTION = 0x0200;
+constexpr WORD SURFACE_FLAG_PLANE_REFLECTION = 0x0400;
 
 class CSurfaceInterface {
  public:

@@ -170,6 +170,9 @@ void CCamera::UpdateHierarchy(float frame) {
 void CCamera::LookAt(CVector3* eye, CVector3* lookAt, float roll) {
   if (eye == nullptr || lookAt == nullptr) return;
   const CVector3 position = *eye;
+  // The eye the passes light from: a camera placed here and nowhere else (a light's, a mirror's)
+  // has no hierarchy pass to keep it.
+  m_vecPosition = position;
   if (ComputeLookRotation(position, *lookAt, roll, &m_mtxLookRotation))
     m_vecDirection = *lookAt - position;
   CMatrix translation;

@@ -5,9 +5,11 @@
 // world matrix, its position and look direction, and the meshes and lights seen through it,
 // sorted for drawing. It may also carry the sound listener.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "scene/CameraLinks.h"
+#include "scene/CameraPlacementState.h"
 #include "scene/Motion.h"
 #include "scene/TWorldObject.h"
 
@@ -87,7 +89,8 @@ class CCamera final : public TWorldObject<CCameraInterface> {
   void UpdateHierarchy(float frame) override;
   CMatrix* GetCurrentMatrix() override { return &m_mtxCamera; }
   CMatrix* GetCurrentRotationMatrix() override { return &m_mtxRotationMatrix; }
-  // An eye on the look-at point keeps the orientation the camera had.
+  // The eye becomes the camera's position as well. An eye on the look-at point keeps the
+  // orientation the camera had.
   void LookAt(CVector3* eye, CVector3* lookAt, float roll) override;
   // Equal clip planes keep the projection the camera had. Returns 0.
   UINT CalculateProjectionMatrix(float nearPlane, float farPlane, float aspect) override;
@@ -146,6 +149,12 @@ class CCamera final : public TWorldObject<CCameraInterface> {
   static UINT AnySegmentVisible(const CVector4* first, const CVector4* second);
   // Moves the sound listener to the camera when the camera carries it.
   void UpdateListener();
+  // What the one placing this camera keeps with it; null until it is given some. A clone starts
+  // without.
+  CCameraPlacementState* GetPlacementState() const { return m_pPlacementState.get(); }
+  void SetPlacementState(std::unique_ptr<CCameraPlacementState> state) {
+    m_pPlacementState = std::move(state);
+  }
 
  private:
   struct VisibleEntry {
@@ -190,4 +199,5 @@ class CCamera final : public TWorldObject<CCameraInterface> {
   CVector3 m_vecPosition;
   BYTE m_cListenerFlags = 0;
   bool m_bInHierarchyPass = false;
+  std::unique_ptr<CCameraPlacementState> m_pPlacementState;
 };

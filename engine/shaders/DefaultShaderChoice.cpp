@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr WORD kFlagPlainReflection = 0x100;
-constexpr WORD kFlagCubeReflection = 0x200;
-constexpr WORD kFlagPlaneReflection = 0x400;
-
 bool Off(CSettings* settings, const char* name) {
   CSettingEntry* entry = settings != nullptr ? settings->GetSetting(name) : nullptr;
   return entry != nullptr && entry->GetInt() == 0;
@@ -36,11 +32,11 @@ struct SurfaceReading {
   bool Specular() const { return Channel(2) && Channel(3); }
   bool AlphaChannel() const { return HasAlpha(surface.GetColor0Texture()); }
   bool Transparent() const { return Channel(6) || AlphaChannel(); }
-  bool Cube() const { return Flag(kFlagCubeReflection) && Channel(5); }
-  bool Plane() const { return Flag(kFlagPlaneReflection) && Channel(5); }
+  bool Cube() const { return Flag(SURFACE_FLAG_CUBE_REFLECTION) && Channel(5); }
+  bool Plane() const { return Flag(SURFACE_FLAG_PLANE_REFLECTION) && Channel(5); }
   bool Plain() const {
-    return Flag(kFlagPlainReflection) && surface.GetTexture(SURFACE_TEXTURE_REFLECTION) != nullptr &&
-           Channel(5);
+    return Flag(SURFACE_FLAG_PLAIN_REFLECTION) &&
+           surface.GetTexture(SURFACE_TEXTURE_REFLECTION) != nullptr && Channel(5);
   }
   CSurfaceInterface& surface;
   CSurface* engine;

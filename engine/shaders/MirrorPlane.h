@@ -1,18 +1,18 @@
 #pragma once
-// The plane a mesh mirrors the scene in, for a camera that draws the mirrored view: of the planes
-// its mirroring surface's triangles lie in, the one that shows a given eye the most of them, its
-// front towards that eye. Points reflect through it, and a camera behind it has its near plane
-// laid on it, so that nothing between that camera and the mirror hides what the mirror shows.
+// The plane a mesh mirrors the scene in, for a camera that draws the mirrored view: points
+// reflect through it, and a camera behind it has its near plane laid on it, so that nothing
+// between that camera and the mirror hides what the mirror shows. CMirrorSurfacePlanes finds it.
 #include "ZKDXMath.h"
 
-class CMesh;
+namespace mirror_maths {
+inline float Dot(const CVector3& a, const CVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline CVector3 Cross(const CVector3& a, const CVector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+}  // namespace mirror_maths
 
 class CMirrorPlane {
  public:
-  // The plane of `mesh`'s first surface flagged for plane reflections (else its first surface)
-  // at `frame`, seen from `eye`; false when that surface turns no triangle with an area to it.
-  static bool Find(CMesh& mesh, const CVector3& eye, float frame, CMirrorPlane* out);
-
   CMirrorPlane() = default;
   // The plane through `point` with the unit normal `normal`, its front where the normal points.
   CMirrorPlane(const CVector3& normal, const CVector3& point);

@@ -12,6 +12,7 @@
 #include "scene/Scene.h"
 #include "shaders/ObjectCamera.h"
 #include "shaders/MirrorPlane.h"
+#include "shaders/MirrorSurfacePlanes.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderLibrary.h"
 #include "shaders/ShaderPass.h"
@@ -129,12 +130,10 @@ UINT CShaderProgramSetCamera::FromMesh(CScene* scene) {
 
 void CShaderProgramSetCamera::Mirror(CScene* scene, CMesh* mesh, CCamera* camera) {
   CCamera* viewer = scene->GetActiveCameraObject();
-  // The eye where the camera's placement puts it: its position vector is kept by the hierarchy
-  // pass only, not by a camera placed with LookAt.
-  const CVector3 eye = viewer != nullptr ? CVector3() * *viewer->GetCurrentMatrix() : CVector3();
+  const CVector3 eye = viewer != nullptr ? *viewer->GetPositionVector() : CVector3();
   CMirrorPlane plane;
-  if (viewer == nullptr ||
-      !CMirrorPlane::Find(*mesh, eye, m_pPass->GetShader()->GetRunValue(), &plane)) {
+  if (viewer == nullptr || !CMirrorSurfacePlanes::KeptBy(*camera).Find(
+                               *mesh, eye, m_pPass->GetShader()->GetRunValue(), &plane)) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "WARNING! - SetCamera Mirror Without An Active Camera Or A Mirror Plane Does Nothing\n");
     return;

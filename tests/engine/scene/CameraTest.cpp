@@ -170,6 +170,8 @@ TEST_F(CameraTest, LookAtBuildsHandComputedMatrices) {
     ExpectMatrixNear(*camera->GetCurrentMatrix(), MatrixInverse(view));
     ExpectMatrixNear(*camera->GetCurrentRotationMatrix(), MatrixInverse(c.rotation));
     ExpectVectorNear(*camera->GetDirectionVector(), c.at - c.eye);
+    // The eye the lit passes and the distances of the visible lists are measured from.
+    ExpectVectorNear(*camera->GetPositionVector(), c.eye);
     // The look-at point lands on the camera's +Z axis.
     const CVector3 seen = c.at * view;
     EXPECT_NEAR(seen.x, 0.0f, 1e-5f);

@@ -111,6 +111,47 @@ TEST_P(PerPixelEffectsTest, AFloorMirrorsTheBoxOnIt) {
   EXPECT_GT(Red(inFloor), 240) << std::hex << inFloor;
 }
 
+// A black shiny panel below the camera's view, facing a mirror ahead, and the sun shining back
+// past the mirror: the mirror shows the panel's highlight where the mirror's camera (the camera's
+// image behind the mirror) sees it, which is straight across from the camera; as the camera steps
+// from one side to the other the highlight slides along the panel with it.
+TEST_P(PerPixelEffectsTest, AMirrorShowsAHighlightWhereItsCameraSeesIt) {
+  world.scene->SetAmbientColor(0x000000);
+  // A wide lens, so that the panel's image shows whole whichever side the camera stands.
+  world.camera->GetZoomEnvelope(0)->SetValue(1.0f);
+  CTextureInterface* black = world.SolidTexture("black", 0xFF000000);
+  CMesh* mirror = world.AddPlacedBox("mirror", CVector3(0.0f, 0.0f, 2.05f),
+                                     CVector3(3.0f, 3.0f, 0.05f), black);
+  Reflect(mirror, kPlaneReflection, 1.0f);
+  Shade(mirror);
+  constexpr float kPanelHeight = -1.2f, kPanelFace = 1.02f, kMirrorFace = 2.0f;
+  CMesh* panel = world.AddPlacedBox("panel", CVector3(0.0f, kPanelHeight, 1.0f),
+                                    CVector3(2.0f, 0.15f, 0.02f), black);
+  SurfaceOf(panel)->SetMaterialValue(CSurface::CHANNEL_SPECULAR_GLOSSINESS, 1.0f);
+  SurfaceOf(panel)->SetMaterialValue(CSurface::CHANNEL_SPECULAR_EXPONENT, 16.0f);
+  Shade(panel);
+  // Sent back by the panel's face up to the height of the camera's image behind the mirror.
+  const float image = 2.0f * kMirrorFace - kPanelFace;
+  SunAlong(3.14159265f, -std::atan(-kPanelHeight / image));
+  // A point of the panel as the mirror shows it to the camera.
+  const auto inMirror = [&](float x) {
+    return ScreenPoint(world.camera, CVector3(x, kPanelHeight, image));
+  };
+  for (const float side : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(side);
+    CVector3 eye(side, 0.0f, 0.0f), ahead(side, 0.0f, 1.0f);
+    world.camera->LookAt(&eye, &ahead, 0.0f);
+    world.camera->CalculateProjectionMatrix(0.5f, 100.0f, 1.0f);
+    const std::vector<D3DCOLOR> pixels = Draw();
+    ASSERT_FALSE(pixels.empty());
+    const auto [x, y] = inMirror(side);
+    const auto [farX, farY] = inMirror(-side);
+    const D3DCOLOR highlight = Pixel(pixels, x, y), beside = Pixel(pixels, farX, farY);
+    EXPECT_GT(Brightness(highlight), 600) << std::hex << highlight;
+    EXPECT_GT(Brightness(highlight), Brightness(beside) + 200) << std::hex << beside;
+  }
+}
+
 // A red box that mirrors its surroundings: the green wall behind the camera, which the camera
 // does not see, shows in its face; a box beside it shaded with "reflections" at 0 stays red.
 TEST_P(PerPixelEffectsTest, ABoxMirrorsWhatIsBehindTheCamera) {

@@ -10,9 +10,9 @@
 namespace effects_scene {
 
 // Surface flags of the three kinds of reflection.
-constexpr WORD kPlainReflection = 0x100;
-constexpr WORD kCubeReflection = 0x200;
-constexpr WORD kPlaneReflection = 0x400;
+constexpr WORD kPlainReflection = SURFACE_FLAG_PLAIN_REFLECTION;
+constexpr WORD kCubeReflection = SURFACE_FLAG_CUBE_REFLECTION;
+constexpr WORD kPlaneReflection = SURFACE_FLAG_PLANE_REFLECTION;
 
 inline CSurface* SurfaceOf(CMesh* mesh) { return dynamic_cast<CSurface*>(mesh->GetSurface(0)); }
 

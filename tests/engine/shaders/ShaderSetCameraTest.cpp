@@ -22,7 +22,11 @@ class ShaderSetCameraTest : public ShaderSceneFixture {
 
   // A mesh of one mirroring surface made of `quads`, each four corners clockwise seen from its
   // front, standing where its vertices are.
-  CMesh* AddMirror(const char* name, const std::vector<std::array<CVector3, 4>>& quads) {
+  // Placed by its motion at `position`, turned by `rotation` (heading, pitch, bank) and stretched
+  // by `scale`.
+  CMesh* AddMirror(const char* name, const std::vector<std::array<CVector3, 4>>& quads,
+                   const CVector3& position = CVector3(), const CVector3& rotation = CVector3(),
+                   const CVector3& scale = CVector3(1, 1, 1)) {
     CMesh* mesh = AddMesh(name, 1);
     std::vector<Vertex> vertices;
     std::vector<WORD> indices;
@@ -38,12 +42,26 @@ class ShaderSetCameraTest : public ShaderSceneFixture {
     mesh->SetVertices(static_cast<UINT>(vertices.size()), vertices.data(), 1);
     CMotion* motion = mesh->GetFirstMotion();
     motion->SetNumberOfChannels(MOTION_CHANNELS);
-    for (UINT channel = MOTION_SCALE_X; channel < MOTION_CHANNELS; ++channel)
-      motion->GetChannel(channel)->AddKeyData(1.0f, 0.0f, 0, 0, 0, 0, 0, 0, 0, 0);
+    const float keys[MOTION_CHANNELS] = {position.x, position.y, position.z, rotation.x, rotation.y,
+                                         rotation.z, scale.x,    scale.y,    scale.z};
+    for (UINT channel = 0; channel < MOTION_CHANNELS; ++channel)
+      motion->GetChannel(channel)->AddKeyData(keys[channel], 0.0f, 0, 0, 0, 0, 0, 0, 0, 0);
     mesh->PrepareMatrices(0.0f);
     mesh->GetSurface(0)->SetIndices(static_cast<UINT>(indices.size()), indices.data());
-    mesh->GetSurface(0)->SetFlags(0x400);
+    mesh->GetSurface(0)->SetFlags(SURFACE_FLAG_PLANE_REFLECTION);
     return mesh;
+  }
+
+  // Where the mesh's mirror camera stands.
+  static CVector3 MirrorEye(CMesh* mesh) {
+    CCamera* camera = mesh->GetCamera();
+    return camera != nullptr ? CVector3() * *camera->GetCurrentMatrix()
+                             : CVector3(NAN, NAN, NAN);
+  }
+  static void ExpectNear(const CVector3& actual, const CVector3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
   }
 
   CCamera* sceneCamera;
@@ -238,6 +256,84 @@ TEST_F(ShaderSetCameraTest, AMirrorOfManyFacesTakesThePlaneThatShowsTheCameraThe
     EXPECT_NEAR(at.x, c.mirrored.x, 1e-4f);
     EXPECT_NEAR(at.y, c.mirrored.y, 1e-4f);
     EXPECT_NEAR(at.z, c.mirrored.z, 1e-4f);
+  }
+}
+
+// A mirror whose triangles change between frames mirrors in their new plane, whichever way they
+// changed: other indices, new vertices, or vertices moved where they lie.
+TEST_F(ShaderSetCameraTest, AMirrorFollowsItsTrianglesWhenTheyChange) {
+  CVector3 eye(0.0f, 2.0f, 0.0f), target(0.0f, 0.0f, 4.0f);
+  sceneCamera->LookAt(&eye, &target, 0.0f);
+  // Two floors facing up, at y = -1 (vertices 0 to 3) and y = -3 (4 to 7).
+  CMesh* floor = AddMirror("floors", {{CVector3(-5, -1, -5), CVector3(-5, -1, 15),
+                                       CVector3(5, -1, 15), CVector3(5, -1, -5)},
+                                      {CVector3(-5, -3, -5), CVector3(-5, -3, 15),
+                                       CVector3(5, -3, 15), CVector3(5, -3, -5)}});
+  WORD upper[] = {0, 1, 2, 0, 2, 3}, lower[] = {4, 5, 6, 4, 6, 7};
+  CSurfaceInterface* surface = floor->GetSurface(0);
+  surface->SetIndices(6, upper);
+  SceneShader(Pass("P", "FOREACH MESH\nSETCAMERA CURRENT_MESH_MIRROR\nENDFOR\n"));
+  // A frame: the mirror seen from the scene's camera, not from the mirror's camera of the last.
+  const auto frame = [&] {
+    ASSERT_EQ(scene->SetActiveCamera(0), 1u);
+    RunScene();
+  };
+  frame();
+  ExpectNear(MirrorEye(floor), CVector3(0.0f, -4.0f, 0.0f));
+
+  surface->SetIndices(6, lower);
+  frame();
+  ExpectNear(MirrorEye(floor), CVector3(0.0f, -8.0f, 0.0f));
+
+  std::vector<Vertex> vertices(floor->GetVertices(), floor->GetVertices() + 8);
+  for (int i = 4; i < 8; ++i) vertices[i].vecPosition.y = -2.0f;
+  floor->SetVertices(8, vertices.data(), 0);
+  frame();
+  ExpectNear(MirrorEye(floor), CVector3(0.0f, -6.0f, 0.0f));
+
+  for (int i = 4; i < 8; ++i) floor->GetVertices()[i].vecPosition.y = -1.5f;
+  frame();
+  ExpectNear(MirrorEye(floor), CVector3(0.0f, -5.0f, 0.0f));
+}
+
+// A floor quad laid out around its own origin and placed by its motion mirrors in the plane it
+// is placed in; placed mirrored, it turns its back to the camera above and mirrors nothing.
+TEST_F(ShaderSetCameraTest, AMirrorMirrorsInThePlaneItsMotionPlacesItIn) {
+  struct Case {
+    const char* name;
+    CVector3 position, rotation, scale;
+    bool mirrors;
+    CVector3 eye;  // of the mirror camera
+  };
+  const float quarter = 1.5707963f;
+  const Case cases[] = {
+      {"moved down", {0, -1, 0}, {0, 0, 0}, {1, 1, 1}, true, {0, -4, 0}},
+      {"turned about its normal and stretched", {0, -1, 0}, {0.7f, 0, 0}, {3, 0.5f, 2}, true,
+       {0, -4, 0}},
+      // Pitched up into a wall at z = 4 facing the camera.
+      {"stood up", {0, 0, 4}, {0, -quarter, 0}, {1, 1, 1}, true, {0, 2, 8}},
+      {"mirrored", {0, -1, 0}, {0, 0, 0}, {-1, 1, 1}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    CVector3 eye(0.0f, 2.0f, 0.0f), target(0.0f, 0.0f, 4.0f);
+    sceneCamera->LookAt(&eye, &target, 0.0f);
+    ASSERT_EQ(scene->SetActiveCamera(0), 1u);
+    CMesh* floor = AddMirror(c.name,
+                             {{CVector3(-5, 0, -5), CVector3(-5, 0, 15), CVector3(5, 0, 15),
+                               CVector3(5, 0, -5)}},
+                             c.position, c.rotation, c.scale);
+    SceneShader(Pass("P", "FOREACH MESH\nSETCAMERA CURRENT_MESH_MIRROR\nENDFOR\n"));
+    RunScene();
+    if (c.mirrors)
+      ExpectNear(MirrorEye(floor), c.eye);
+    else
+      EXPECT_NE(Errors().find("WARNING! - SetCamera Mirror Without An Active Camera Or A Mirror "
+                              "Plane Does Nothing\n"),
+                std::string::npos)
+          << Errors();
+    floor->ReleaseReference();
   }
 }
 
