@@ -373,8 +373,11 @@ void CSurfaceImport::SetFlags() {
     surface.m_wFlags |= FLAG_DOUBLE_SIDED;
   }
   if (Channel(LWO_CHANNEL_SPECULAR).value[0] > 0.0f) surface.m_wFlags |= FLAG_SPECULAR;
-  constexpr MapModes kReflection{
-      CSurface::SLOT_REFLECTION, FLAG_REFLECTIVE, 0x0400, 0x0200, 0x0080, 0x0100, "Reflection"};
+  // LightWave's spherical map, generated, is drawn as the mesh's plane reflection.
+  constexpr MapModes kReflection{CSurface::SLOT_REFLECTION,      FLAG_REFLECTIVE,
+                                 SURFACE_FLAG_PLANE_REFLECTION, SURFACE_FLAG_CUBE_REFLECTION,
+                                 0x0080,                        SURFACE_FLAG_PLAIN_REFLECTION,
+                                 "Reflection"};
   constexpr MapModes kRefraction{
       CSurface::SLOT_REFRACTION, FLAG_REFRACTIVE, 0x4000, 0x2000, 0x0800, 0x1000, "Refraction"};
   SetMapMode(kReflection, LWO_CHANNEL_REFLECTION);
