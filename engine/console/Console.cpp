@@ -377,8 +377,15 @@ int CConsole::Render(float fps) {
 }
 
 void CConsole::RefreshLiveLines() {
-  for (ConsoleLine* line : m_pRing)
-    if (line->dwInUse && line->fpRefresh) line->fpRefresh(line->szText, line->pRefreshArgument);
+  for (ConsoleLine* line : m_pRing) {
+    if (!line->dwInUse || !line->fpRefresh) continue;
+    char before[sizeof line->szText];
+    std::memcpy(before, line->szText, sizeof before);
+    line->fpRefresh(line->szText, line->pRefreshArgument);
+    // A live line is shown as it changes, not only with the next line or frame rate: counts that
+    // start again each second would otherwise be shown just as they start again, at nothing.
+    if (std::memcmp(before, line->szText, sizeof before) != 0) m_bTextChanged = true;
+  }
 }
 
 // The six older lines that have text, then always the newest; only a final line end is dropped.

@@ -70,6 +70,11 @@ TEST_F(ConsoleCommandsTest, StatisticsLinesRefreshFromTheProfilerAndAreCutTo64Ch
   EXPECT_EQ(profiler.GetAverage(CProfiler::kTriangles), 120u);
   EXPECT_EQ(bench.Lines()[6], "Tris: 150, Verts: 360, DIPs: 7, ST: 5\n");
 
+  // The window shows the refreshed counts on the next frame, at an unchanged frame rate too.
+  profiler.AddToCounter(CProfiler::kTriangles, 50);
+  EXPECT_NE(bench.OutputText(59.0f).find("Tris: 200, Verts: 360, DIPs: 7, ST: 5"),
+            std::string::npos);
+
   // Wide counters would make a line of 71 characters.
   CProfiler wide;
   for (CProfiler::Counter counter :
