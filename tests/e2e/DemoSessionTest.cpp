@@ -421,8 +421,8 @@ TEST(DemoSession, KeysTypedIntoTheOpenConsoleLeaveTheLevelAlone) {
       << "lock_console = 0\r\n";
   ASSERT_NO_FATAL_FAILURE(StartToMenu(session));
   ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
-  Screenshot before("");
-  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(session, &before));
+  const Screenshot before = session.Shoot("03-level.png", kStep);
+  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(before));
 
   session.Command(Press(kBackQuote) + Type(kW, 'w') + Type(kS, 's') + Type(kZ, 'z') +
                   Type(kX, 'x') + Press(kEnter) + Press(kEscape) + kStepTime);
