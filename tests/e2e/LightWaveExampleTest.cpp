@@ -1,15 +1,11 @@
-// The LightWave example as docs/content.md walks a content maker through it: every path its
-// LightWave section names lies in the tree or the built data, and the level-object lines it gives,
-// put into the first level, show the pyramid on screen with its image, the engine silent about it.
+// The LightWave example as docs/content.md walks a content maker through it: the level-object lines
+// it gives, put into the first level, show the pyramid on screen with its image, the engine silent
+// about it. DocPathsTest finds the files the section names.
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <regex>
 #include <string>
-#include <vector>
 
 #include "DemoColours.h"
 #include "DocPage.h"
@@ -17,7 +13,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
@@ -36,43 +31,6 @@ std::string Example(const std::string& section, const std::string& name) {
   if (marker == std::string::npos) return "";
   const size_t first = section.find('\n', section.find("```", marker)) + 1;
   return section.substr(first, section.find("```", first) - first);
-}
-
-// The section's text without its fenced blocks, whose lines are no inline names.
-std::string Prose(std::string section) {
-  for (size_t open; (open = section.find("```")) != std::string::npos;)
-    section.erase(open, section.find("```", open + 3) + 3 - open);
-  return section;
-}
-
-TEST(LightWaveExample, EveryPathThePageNamesExistsAfterABuild) {
-  const std::string section = LightWaveSection();
-  ASSERT_FALSE(section.empty()) << "docs/content.md has no LightWave section";
-  const fs::path source = fs::path(DocPage("content.md").Path()).parent_path().parent_path();
-  const fs::path program = ZK_PROGRAM_FOLDER;
-  // A name in backquotes with a separator and an extension, and no placeholder or blank in it:
-  // build/bin/... in the built program's folder, other slashed ones in the tree, backslashed ones
-  // (the game's names) in the data folder.
-  const std::regex name("`([^` ]*[/\\\\][^` ]*\\.[A-Za-z]+)`");
-  const std::string prose = Prose(section);
-  int checked = 0;
-  for (std::sregex_iterator it(prose.begin(), prose.end(), name), end; it != end; ++it) {
-    std::string path = (*it)[1];
-    if (path.find("NAME") != std::string::npos) continue;
-    fs::path where;
-    if (path.rfind("build/bin/", 0) == 0) {
-      where = program / path.substr(10);
-    } else if (path.find('\\') != std::string::npos) {
-      std::replace(path.begin(), path.end(), '\\', '/');
-      where = program / "runtime" / path;
-    } else {
-      where = source / path;
-    }
-    EXPECT_TRUE(fs::is_regular_file(where)) << (*it)[1] << " is not at " << where;
-    ++checked;
-  }
-  // The example's three files, its two generators and the level's configuration at least.
-  EXPECT_GE(checked, 6);
 }
 
 TEST(LightWaveExample, ThePagesLevelObjectLinesShowThePyramid) {
