@@ -21,9 +21,7 @@ using Log = GameSession::Log;
 void SummaryOverTheFirstLevel(GameSession& session, const std::string& summary) {
   session.Start();
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
-  // "Play", the first of the menu's buttons.
-  session.Command("mouse " + session.MenuPoint(228, 348) +
-                  "\nbutton 0 down\nwait 50\nframes 2\nbutton 0 up\nwait 50\nframes 2\n");
+  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
   // The back-quote key opens the console; Enter runs the typed line.
   session.Command("tap 0x29\nframes 2\ntext SceneSummary();\ntap 0x1c\n");

@@ -56,10 +56,6 @@ constexpr int kEntityPathLast = 8;
 // The window is shrunk so that software rendering keeps up; the menu scales with it.
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-// The "Play" and "Level 2" buttons' centres in the menu's design space.
-constexpr double kButtonX = 100 + 256 / 2;
-constexpr double kPlayY = 300 + 96 / 2;
-constexpr double kLevel2Y = 190 + 96 / 2;
 
 // How far down the screen, at least, a patch moves when it comes one cell nearer the camera.
 constexpr double kCellNearer = 0.015;
@@ -101,11 +97,6 @@ std::string StopThenPress(int code) { return Key(kW, "up") + kStepTime + Press(c
 // A turn, then W held for a leg of the walk.
 std::string TurnAndWalkALeg() { return StopThenPress(kD) + kStepTime + Key(kW, "down") + kLegTime; }
 
-std::string Click(const GameSession& session, double x, double y) {
-  return "mouse " + session.MenuPoint(x, y) + "\nbutton 0 down\n" + kHold + "button 0 up\n" +
-         kLetGo;
-}
-
 // The next node tree the game logs: a node a line from its heading to an empty line.
 ::testing::AssertionResult AwaitNodeTree(GameSession& session, std::string* tree) {
   return session.AwaitSection(Log::Game, "G A M E   T R E E:\n", "\n\n", kStep, tree);
@@ -133,7 +124,7 @@ void StartToMenu(GameSession& session) {
 
 // "Play" clicked: the first level loads, its nodes in the tree.
 void PlayFirstLevel(GameSession& session) {
-  session.Command(Click(session, kButtonX, kPlayY));
+  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
   ASSERT_TRUE(session.Await(Log::Game, ">> Loading level 'level1'\n", kStep));
   ASSERT_TRUE(session.Await(Log::Game, "  - Found level 'level1'\n", kStep));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", kStep));
@@ -233,7 +224,7 @@ void SecondLevel(GameSession& session) {
   for (const char* levelNode : kLevelNodes)
     EXPECT_EQ(tree.find(levelNode), std::string::npos) << levelNode << " in " << tree;
 
-  session.Command(Click(session, kButtonX, kLevel2Y));
+  session.Command(session.ClickMenu(GameSession::MenuButton::Level2));
   ASSERT_TRUE(session.Await(Log::Game, ">> Loading level 'level2'\n", kStep));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level2\n", kStep));
   session.Command(Key(kW, "down"));

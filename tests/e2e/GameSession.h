@@ -52,8 +52,12 @@ class GameSession {
   // Waits for the game to end: its exit code, -2 when it did not end in time.
   int End(std::chrono::seconds limit);
 
-  // The client pixel of a point of the menu's design space (800 x 600, y from the bottom).
-  std::string MenuPoint(double x, double y) const;
+  // The menu's buttons that sessions click.
+  enum class MenuButton { Play, Level2 };
+  // The command lines that click `button` where the menu shows it at this session's window size:
+  // the left button pressed and let go, each held for 50 ms and two frames, long enough for the
+  // engine's input thread to see it.
+  std::string ClickMenu(MenuButton button) const;
 
  private:
   std::chrono::milliseconds Remaining(std::chrono::seconds limit) const;

@@ -44,9 +44,7 @@ TEST(LightWaveExample, ThePagesLevelObjectLinesShowThePyramid) {
   ASSERT_TRUE(session.Edit("game/levels/level1/config.xml", camera, lines + camera));
   session.Start();
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
-  // "Play", the first of the menu's buttons.
-  session.Command("mouse " + session.MenuPoint(228, 348) +
-                  "\nbutton 0 down\nwait 50\nframes 2\nbutton 0 up\nwait 50\nframes 2\n");
+  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
   ASSERT_TRUE(session.Await(Log::Game, ">>> Adding pyramid.lwo\n", 30s));
 

@@ -6,16 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "FileText.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Trimmed(const std::string& cell) {
   size_t first = cell.find_first_not_of(" \t");
@@ -54,7 +49,7 @@ bool IsRule(const DocPage::Row& cells) {
 }  // namespace
 
 DocPage::DocPage(const std::string& name)
-    : m_path(std::string(ZK_SOURCE_DIR) + "/docs/" + name), m_text(ReadWhole(m_path)) {}
+    : m_path(std::string(ZK_SOURCE_DIR) + "/docs/" + name), m_text(ReadFileText(m_path)) {}
 
 std::vector<DocPage::Row> DocPage::Table(const std::string& table) const {
   std::vector<Row> rows;
@@ -130,7 +125,7 @@ std::string DocRowsText(const std::vector<DocPage::Row>& rows) {
 }
 
 std::string ReadSourceFile(const std::string& relativePath) {
-  return ReadWhole(std::string(ZK_SOURCE_DIR) + "/" + relativePath);
+  return ReadFileText(std::string(ZK_SOURCE_DIR) + "/" + relativePath);
 }
 
 std::vector<std::string> SourceFiles(const std::string& folder,

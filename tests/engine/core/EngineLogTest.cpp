@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "FileText.h"
 #include "TempDir.h"
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
@@ -23,13 +23,6 @@ const char kBanner[] =
     "ZeKorb (x86/D3D9) compiled: May 27 2005 at 20:09:44 (RELEASE version)\nBanner line two\n";
 const char* const kFiles[] = {"ZeKorb.Log", "ZeKorbInfo.Log", "ZeKorbError.Log", "ZeKorbUser.Log"};
 const char kClosing[] = "\n\n----- ZeKorb Debugger Closed Successfully -----\n";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 int OpenDescriptorCount() {
   int count = 0;
@@ -88,18 +81,18 @@ TEST_F(EngineLogFixture, WritesHeadersRoutesByLevelAndCloses) {
   CloseLogFiles(1);
   EXPECT_EQ(IsLogEnabled(), 0);
 
-  EXPECT_EQ(WithoutOsLine(ReadFile(folder / "ZeKorb.Log")),
+  EXPECT_EQ(WithoutOsLine(ReadFileText(folder / "ZeKorb.Log")),
             Header() + Padded("ZK3DSettings, Line: 12:") + "- Info 1\n" +
                 Padded("ZK3DSettings, Line: 345:") + "ERROR! - Error\n" +
                 Padded("Allocator, Line: 7:") + "level three\n" +
                 Padded("DiskInterface, Line: 8:") + "user text\n" +
                 Padded("D3DTextures, Line: 9:") + "opening " + Padded("D3DTextures, Line: 10:") +
                 "DONE\n" + "ZKDXGlobals, Line: 11: - Finished text\n" + kClosing);
-  EXPECT_EQ(WithoutOsLine(ReadFile(folder / "ZeKorbInfo.Log")),
+  EXPECT_EQ(WithoutOsLine(ReadFileText(folder / "ZeKorbInfo.Log")),
             Header() + "- Info 1\n- Finished text\n" + kClosing);
-  EXPECT_EQ(WithoutOsLine(ReadFile(folder / "ZeKorbError.Log")),
+  EXPECT_EQ(WithoutOsLine(ReadFileText(folder / "ZeKorbError.Log")),
             Header() + "ERROR! - Error\nopening DONE\n" + kClosing);
-  EXPECT_EQ(WithoutOsLine(ReadFile(folder / "ZeKorbUser.Log")),
+  EXPECT_EQ(WithoutOsLine(ReadFileText(folder / "ZeKorbUser.Log")),
             Header() + "This is user generated log file.\nuser text\n" + kClosing);
 }
 
@@ -110,7 +103,7 @@ TEST_F(EngineLogFixture, APrefixOf70CharactersOrMoreIsCutWhereTheMessageStarts) 
   std::string exact(70 - std::string(", Line: 1:").size(), 'e');
   CEngineLog::Instance()->Log(exact.c_str(), 1, 1, "next\n");
   CloseLogFiles(1);
-  std::string main = ReadFile(folder / "ZeKorb.Log");
+  std::string main = ReadFileText(folder / "ZeKorb.Log");
   EXPECT_NE(main.find(std::string(70, 's') + "text\n"), std::string::npos);
   EXPECT_NE(main.find(exact + ", Line: 1:next\n"), std::string::npos);
 }
@@ -145,7 +138,7 @@ TEST_F(EngineLogFixture, AFileThatCannotBeCreatedLeavesTheLogDisabledAndNoFileOp
   EXPECT_EQ(IsLogEnabled(), 0);
   EXPECT_EQ(OpenDescriptorCount(), before);
   CEngineLog::Instance()->Log("x", 1, 1, "lost\n");
-  EXPECT_EQ(ReadFile(folder / "ZeKorbInfo.Log"), "");
+  EXPECT_EQ(ReadFileText(folder / "ZeKorbInfo.Log"), "");
 }
 
 TEST_F(EngineLogFixture, LinesFromSeveralThreadsNeverInterleave) {
@@ -161,8 +154,8 @@ TEST_F(EngineLogFixture, LinesFromSeveralThreadsNeverInterleave) {
   for (std::thread& thread : threads) thread.join();
   CloseLogFiles(1);
 
-  std::istringstream main(ReadFile(folder / "ZeKorb.Log"));
-  std::istringstream info(ReadFile(folder / "ZeKorbInfo.Log"));
+  std::istringstream main(ReadFileText(folder / "ZeKorb.Log"));
+  std::istringstream info(ReadFileText(folder / "ZeKorbInfo.Log"));
   const std::regex mainLine(R"(Thread, Line: (\d): +thread (\d) line \d+ ([a-d])\3{99})");
   const std::regex infoLine(R"(thread (\d) line \d+ ([a-d])\2{99})");
   int mainCount = 0, infoCount = 0;

@@ -3,11 +3,10 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "EngineContextScope.h"
+#include "FileText.h"
 #include "ProcessExitCatcher.h"
 #include "TempDir.h"
 #include "ZKDXGlobals.h"
@@ -15,13 +14,6 @@
 #include "core/FatalError.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -55,7 +47,7 @@ TEST_F(FatalErrorFixture, DuringStartUpLogsShowsTheBoxRunsNoShutdownAndExitsWith
   EXPECT_EQ(IsLogEnabled(), 1);  // no shutdown closed it
   CloseLogFiles(1);
   EXPECT_TRUE(EndsWith(
-      ReadFile(folder / "ZeKorbError.Log"),
+      ReadFileText(folder / "ZeKorbError.Log"),
       "Can't Allocate Temporary Buffers\n\n\n----- ZeKorb Debugger Closed Successfully -----\n"));
 }
 

@@ -2,10 +2,9 @@
 
 #include <cfloat>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "FileText.h"
 #include "TempDir.h"
 #include "ZKDXGlobals.h"
 #include "core/EngineContext.h"
@@ -14,13 +13,6 @@
 #include "zktest/ZkTestClock.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Time passes only when a test moves the clock; 1 ms = 1000 microseconds.
 struct ProfilerFixture : testing::Test {
@@ -150,7 +142,7 @@ TEST_F(ProfilerFixture, StatisticsFileShowsTheSampleTreeAndTheFrameAverages) {
 
   TempDir folder;
   ASSERT_TRUE(profiler.WriteStatistics(folder / "statistics.txt", root));
-  EXPECT_EQ(ReadFile(folder / "statistics.txt"),
+  EXPECT_EQ(ReadFileText(folder / "statistics.txt"),
             std::string(kSeparator) + "|    Min  |    Max  |    Avg  | Sample Name\n" + kSeparator +
                 "|  100.00 |  100.00 |  100.00 | - BeginEnd\n"
                 "|   25.00 |   50.00 |   37.50 |   - ShaderLib\n"
@@ -207,6 +199,6 @@ TEST(ProfilerDumpTest, WritesIntoTheLogFolderOnlyWhenTheApplicationKeepsLogs) {
 
   descriptor.dwUseLogs = 1;
   profiler.DumpStatistics("statistics.txt", &root);
-  EXPECT_NE(ReadFile(folder / "statistics.txt").find("- BeginEnd\n"), std::string::npos);
+  EXPECT_NE(ReadFileText(folder / "statistics.txt").find("- BeginEnd\n"), std::string::npos);
   context->pDescriptor = kept;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "EngineContextScope.h"
+#include "FileText.h"
 #include "RecordingEngineLog.h"
 #include "script/ScriptStorage.h"
 
@@ -22,13 +23,6 @@ std::string Dump(AngelScript::asIScriptEngine* engine) {
   std::ostringstream out;
   EXPECT_GE(AngelScript::WriteConfigToStream(engine, out), 0);
   return out.str();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(RegistrationDump, TheHostRegistersExactlyTheKeptInterface) {
@@ -42,7 +36,7 @@ TEST(RegistrationDump, TheHostRegistersExactlyTheKeptInterface) {
     std::ofstream(kept, std::ios::binary) << dump;
     GTEST_SKIP() << "wrote " << kept;
   }
-  const std::string expected = ReadFile(kept);
+  const std::string expected = ReadFileText(kept);
   ASSERT_FALSE(expected.empty()) << kept << " is missing";
   // The first differing line says what changed.
   std::istringstream got(dump), want(expected);

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "FileText.h"
 #include "RecordingAllocator.h"
 #include "RecordingEngineLog.h"
 #include "TempDir.h"
@@ -21,11 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every program a pass of a default file sets, by the name the shader library opens it with
 // ("ShadowVolume\NoNormalMap\psh\effects.phl"), with its path in the loose folder.
@@ -71,7 +66,7 @@ TEST(DefaultShaderFilesLayoutTest, EveryProgramLiesBesideItsFileLooseAndPacked) 
     std::string bytes(packed->GetFileLength(), '\0');
     EXPECT_EQ(packed->Read(bytes.data(), 1, static_cast<UINT>(bytes.size())), bytes.size());
     packed->Close();
-    EXPECT_EQ(bytes, ReadFile(path));
+    EXPECT_EQ(bytes, ReadFileText(path));
   }
 }
 
@@ -82,12 +77,12 @@ TEST(DefaultShaderFilesLayoutTest, TheSharedEffectsProgramHasOneSource) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(ZK_SHADER_SOURCES))
     if (entry.path().filename() == "effects.phl") sources.push_back(entry.path());
   ASSERT_EQ(sources.size(), 1u);
-  const std::string source = ReadFile(sources[0]);
+  const std::string source = ReadFileText(sources[0]);
   std::vector<std::string> sets;
   for (const auto& [name, path] : NamedPrograms())
     if (path.filename() == "effects.phl") {
       sets.push_back(name);
-      EXPECT_EQ(ReadFile(path), source) << name;
+      EXPECT_EQ(ReadFileText(path), source) << name;
     }
   EXPECT_EQ(sets, (std::vector<std::string>{
                       "ShadowMap\\NoNormalMap\\psh\\effects.phl",

@@ -6,23 +6,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "FileText.h"
 #include "TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The lines from the technique line that names `target` up to its ENDTECHNIQUE.
 std::string Technique(const std::string& file, const std::string& target) {
@@ -63,7 +55,7 @@ TEST(ShadowMapShaderSetTest, VolumePassesMakeWayForShadowMapPassesInVersion2Tech
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   const fs::path set = written / "NoNormalMap";
-  const std::string mesh = Read(set / "mesh_nobones_nomorph.ssh");
+  const std::string mesh = ReadFileText(set / "mesh_nobones_nomorph.ssh");
   EXPECT_EQ(mesh.find("SHADOWVOLUMEEXTRUSION"), std::string::npos) << mesh;
   EXPECT_EQ(mesh.rfind("# A mesh\n", 0), 0u) << "the rest of the file stays";
   const std::string old = Technique(mesh, "GEFORCE3"), version2 = Technique(mesh, "radeon9700");
@@ -73,10 +65,10 @@ TEST(ShadowMapShaderSetTest, VolumePassesMakeWayForShadowMapPassesInVersion2Tech
                            "BEGINPASS CUBESHADOWMAPPASS", "BEGINPASS CUBESHADOWMASKPASS",
                            "SETVERTEXSHADER shadowmap_static.vsh"})
     EXPECT_NE(version2.find(pass), std::string::npos) << pass << " in\n" << version2;
-  EXPECT_NE(Technique(Read(set / "mesh_bones_nomorph.ssh"), "GEFORCEFX")
+  EXPECT_NE(Technique(ReadFileText(set / "mesh_bones_nomorph.ssh"), "GEFORCEFX")
                 .find("SETVERTEXSHADER shadowmap_bones.vsh"),
             std::string::npos);
-  const std::string surface = Technique(Read(set / "surface.ssh"), "RADEONX800");
+  const std::string surface = Technique(ReadFileText(set / "surface.ssh"), "RADEONX800");
   EXPECT_NE(surface.find("SETPIXELSHADER shadowmask_square.psh"), std::string::npos) << surface;
 
   EXPECT_TRUE(fs::exists(set / "vsh" / "static.vsh"));

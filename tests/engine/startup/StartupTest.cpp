@@ -2,25 +2,18 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 #include "ZKDXGlobals.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream contents;
-  contents << file.rdbuf();
-  return contents.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -111,8 +104,8 @@ TEST_F(StartupFixture, AMismatchedApplicationIsRefusedWithItsMessageAndExitCode1
     expected.push_back("exit 1");
     EXPECT_EQ(lines, expected);
     const std::string text = refusal.box.substr(refusal.box.rfind('\t') + 1);
-    EXPECT_EQ(ReadFile(folder / "ZeKorbError.Log").find("\n" + text + "\n") != std::string::npos,
-              refusal.logged);
+    const std::string errors = ReadFileText(folder / "ZeKorbError.Log");
+    EXPECT_EQ(errors.find("\n" + text + "\n") != std::string::npos, refusal.logged);
   }
 }
 
@@ -123,7 +116,7 @@ TEST_F(StartupFixture, AnOrderlyRunWritesItsFilesAndShutsDownInOrderWithExitCode
   EXPECT_EQ(Run({"run"}, lines), 0);
   EXPECT_EQ(lines, (Lines_{"interface", "logs after export", "logs after Init", "exit 0"}));
 
-  const std::string licence = ReadFile(folder / "License.txt");
+  const std::string licence = ReadFileText(folder / "License.txt");
   EXPECT_EQ(licence.rfind("ZeKorb 3D engine", 0), 0u);
   size_t blocks = 0;
   for (size_t at = licence.find("\r\n"); at != std::string::npos; at = licence.find("\r\n", at + 2))
@@ -131,7 +124,7 @@ TEST_F(StartupFixture, AnOrderlyRunWritesItsFilesAndShutsDownInOrderWithExitCode
   EXPECT_EQ(blocks, 6u);
   EXPECT_EQ(licence.substr(licence.size() - 2), "\r\n");
 
-  const std::string log = ReadFile(folder / "ZeKorb.Log");
+  const std::string log = ReadFileText(folder / "ZeKorb.Log");
   EXPECT_TRUE(AppearInOrder(log, {"ToolInit", "- Not Initializing Sound Library", "- Inited",
                                   "- Window Destroyed", "ToolDeInit", "- ToolBox Unloaded",
                                   "- Virtual Disk deinitialized",
@@ -146,13 +139,13 @@ TEST_F(StartupFixture, ASecondCopyExitsAtOnceWith0AndLeavesTheFirstCopysLogsAlon
   while (first.ReadLine(line) && line != "ready") {
   }
   ASSERT_EQ(line, "ready");
-  const std::string logBefore = ReadFile(folder / "ZeKorb.Log");
+  const std::string logBefore = ReadFileText(folder / "ZeKorb.Log");
   ASSERT_NE(logBefore, "");
 
   Lines_ lines;
   EXPECT_EQ(Run({"run"}, lines), 0);
   EXPECT_EQ(lines, Lines_{"exit 0"});  // no box, no interface
-  EXPECT_EQ(ReadFile(folder / "ZeKorb.Log"), logBefore);
+  EXPECT_EQ(ReadFileText(folder / "ZeKorb.Log"), logBefore);
 
   std::string rest;
   EXPECT_EQ(first.Wait(rest), 0);
@@ -180,7 +173,7 @@ TEST_F(StartupFixture, WithAQuitCallbackTheShutdownHandsControlBackToTheApplicat
   EXPECT_EQ(Run({"run", "--quit-callback"}, lines), 3);
   EXPECT_EQ(lines, (Lines_{"interface", "logs after export", "logs after Init", "quit callback",
                            "returned from CloseZeKorb"}));
-  EXPECT_TRUE(AppearInOrder(ReadFile(folder / "ZeKorb.Log"),
+  EXPECT_TRUE(AppearInOrder(ReadFileText(folder / "ZeKorb.Log"),
                             {"- Virtual Disk deinitialized", "Closed Successfully"}));
 }
 
@@ -207,7 +200,7 @@ TEST_F(StartupFixture, InitStartsInputAndParticlesAndTheShutdownReleasesThem) {
   EXPECT_EQ(lines, (Lines_{"interface", "logs after export", "logs after Init",
                            "input thread polling", "character q", "particle factory",
                            "particle sprite", "quit callback", "returned from CloseZeKorb", "services released"}));
-  EXPECT_TRUE(AppearInOrder(ReadFile(folder / "ZeKorb.Log"),
+  EXPECT_TRUE(AppearInOrder(ReadFileText(folder / "ZeKorb.Log"),
                             {"- Initializing DInput\n", "- Inited\n", "- Window Destroyed\n",
                              "- Stopping DInput Thread\n", "- DInput Thread Exited\n",
                              "- Input Controllers deinitialized\n",
@@ -229,7 +222,7 @@ TEST_F(StartupFixture, InitCreatesTheDeviceChangesAndAltEnterResetItAndTheShutdo
   EXPECT_EQ(lines[4], "after a change: devices 1 resets 1 live 70");
   EXPECT_EQ(lines[5], "after Alt+Enter: devices 1 resets 2 live 70");
   EXPECT_EQ(lines[8], "after CloseZeKorb: devices 1 resets 2 live 0");
-  const std::string log = ReadFile(folder / "ZeKorb.Log");
+  const std::string log = ReadFileText(folder / "ZeKorb.Log");
   EXPECT_TRUE(AppearInOrder(log, {"- Selected Scheme Is:\n", "  - Radeon9700\n", "  - D3D9 Device Successfully Created\n",
                                   "  - Using Radeon9700 Rendering Scheme\n",
                                   "- Initializing Texture Storage With 1024 Max Textures\n",
@@ -251,7 +244,7 @@ TEST_F(StartupFixture, AnInputThreadThatCannotStartEndsInitWithItsMessage) {
   EXPECT_EQ(lines, (Lines_{"interface", "logs after export",
                            "box\tError While Initializing\tCan't Create InputControllers Interface",
                            "exit 1"}));
-  EXPECT_TRUE(AppearInOrder(ReadFile(folder / "ZeKorbError.Log"),
+  EXPECT_TRUE(AppearInOrder(ReadFileText(folder / "ZeKorbError.Log"),
                             {"ERROR!!! Cant Create DInput Thread\n",
                              "Can't Create InputControllers Interface\n"}));
 }
@@ -290,12 +283,12 @@ TEST_F(StartupFixture, WithSoundOnInitStartsTheSoundServerAndTheShutdownDeinitia
   EXPECT_EQ(lines, (Lines_{"interface", "logs after export", "logs after Init", "sound server",
                            "quit callback", "returned from CloseZeKorb",
                            "sound server released"}));
-  const std::string log = ReadFile(folder / "ZeKorb.Log");
+  const std::string log = ReadFileText(folder / "ZeKorb.Log");
   EXPECT_EQ(log.find("- Not Initializing Sound Library"), std::string::npos);
   EXPECT_TRUE(AppearInOrder(log, {"- Inited\n", "- Window Destroyed\n", "- Sound deinitialized\n",
                                   "- Input Controllers deinitialized\n"}));
   EXPECT_TRUE(AppearInOrder(
-      ReadFile(folder / "Tonaris.Log"),
+      ReadFileText(folder / "Tonaris.Log"),
       {"- Using DSound\n", "- Creating DSound Interface...\n", "  - DONE\n",
        "- Setting Cooperative Level...\n", "  - DONE\n", "- Creating Primary Sound Buffer...\n",
        "  - DONE\n", "- Setting Primary Sound Buffer's Format...\n", "  - DONE\n",
@@ -309,7 +302,8 @@ TEST_F(StartupFixture, ASoundConfigOfTheWrongSizeEndsInitWithItsMessage) {
   EXPECT_EQ(lines, (Lines_{"interface", "logs after export",
                            "box\tError While Initializing ZeKorb\tCan't Initialize Sound Library",
                            "exit 1"}));
-  EXPECT_NE(ReadFile(folder / "Tonaris.Log").find("- Configurations Structure Incorrect Size (19 - 20)\n"),
+  EXPECT_NE(ReadFileText(folder / "Tonaris.Log")
+                .find("- Configurations Structure Incorrect Size (19 - 20)\n"),
             std::string::npos);
 }
 
@@ -324,7 +318,7 @@ TEST_F(StartupFixture, DefaultScriptsJoinTheConsoleModuleInListingOrderAndTheShu
   EXPECT_EQ(lines, (Lines_{"interface", "logs after export", "logs after Init", "line ran",
                            "quit callback", "returned from CloseZeKorb",
                            "script storage released"}));
-  const std::string log = ReadFile(folder / "ZeKorb.Log");
+  const std::string log = ReadFileText(folder / "ZeKorb.Log");
   // The module's functions are listed in the order its files were added.
   const bool oneFirst = log.find("scripts\\one.zkc (a sub script)") <
                         log.find("scripts\\two.zkc (a sub script)");
@@ -335,13 +329,13 @@ TEST_F(StartupFixture, DefaultScriptsJoinTheConsoleModuleInListingOrderAndTheShu
                                   oneFirst ? "    - One" : "    - Two",
                                   oneFirst ? "    - Two" : "    - One", "- Window Destroyed"}));
   EXPECT_EQ(log.find("notes.txt"), std::string::npos);
-  EXPECT_EQ(ReadFile(folder / "ZeKorbError.Log").find("scriptmodule"), std::string::npos);
+  EXPECT_EQ(ReadFileText(folder / "ZeKorbError.Log").find("scriptmodule"), std::string::npos);
 }
 
 // The engine's default console script, laid in the scripts folder as the build lays it beside
 // the engine, run by a console line on a saved scene: it reads the scene and changes it.
 TEST_F(StartupFixture, TheDefaultConsoleScriptSummarisesAndChangesTheActiveScene) {
-  folder.Write("scripts/console.zkc", ReadFile(ZK_CONSOLE_SCRIPT));
+  folder.Write("scripts/console.zkc", ReadFileText(ZK_CONSOLE_SCRIPT));
   Lines_ lines;
   EXPECT_EQ(Run({"console-line", "SceneSummary();", "--quit-callback"}, lines), 3);
   const auto saved = std::find(lines.begin(), lines.end(), "saved");
@@ -354,7 +348,7 @@ TEST_F(StartupFixture, TheDefaultConsoleScriptSummarisesAndChangesTheActiveScene
                         " bytes; lifted left; done at once",
                     "line ran", "left at 0 1 0, fog 000000FF"}))
       << ::testing::PrintToString(lines);
-  const std::string errors = ReadFile(folder / "ZeKorbError.Log");
+  const std::string errors = ReadFileText(folder / "ZeKorbError.Log");
   for (const char* registration : {"Can't Add ", "Can't Register ", "Can't Declare "})
     EXPECT_EQ(errors.find(registration), std::string::npos) << errors;
 }
@@ -369,7 +363,7 @@ TEST_F(StartupFixture, AScriptThatCannotBeAddedEndsTheLoadingAndStartUpGoesOn) {
   EXPECT_EQ(lines[3].rfind("sink ", 0), 0u) << lines[3];
   EXPECT_NE(lines[3].find(" : ERR : "), std::string::npos) << lines[3];
   EXPECT_NE(std::find(lines.begin(), lines.end(), "line failed"), lines.end());
-  const std::string log = ReadFile(folder / "ZeKorb.Log");
+  const std::string log = ReadFileText(folder / "ZeKorb.Log");
   EXPECT_NE(log.find("  - Can't Create Script: "), std::string::npos);
   EXPECT_EQ(log.find("  - DONE\n- Loading Default Shaders"), std::string::npos);
   EXPECT_NE(log.find("- Loading Default Shaders..."), std::string::npos);
@@ -383,7 +377,7 @@ TEST_F(StartupFixture, WithoutDefaultScriptsStartUpGoesOnAndLinesStillRun) {
   Lines_ lines;
   EXPECT_EQ(Run({"script-line", "int x = 1;", "--quit-callback"}, lines), 3);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "line ran"), lines.end());
-  EXPECT_TRUE(AppearInOrder(ReadFile(folder / "ZeKorb.Log"),
+  EXPECT_TRUE(AppearInOrder(ReadFileText(folder / "ZeKorb.Log"),
                             {"- Loading Default Scripts...\n", "- There's No Shaders To Load\n",
                              "- Loading Default Shaders...\n"}));
 }
@@ -393,7 +387,7 @@ TEST_F(StartupFixture, ARefusedScriptRegistrationEndsStartUp) {
   EXPECT_EQ(Run({"bad-registration"}, lines), 1);
   EXPECT_EQ(lines, (Lines_{"box\tError While Initializing\tCan't Initialize Scripting Language",
                            "exit 1"}));
-  const std::string errors = ReadFile(folder / "ZeKorbError.Log");
+  const std::string errors = ReadFileText(folder / "ZeKorbError.Log");
   EXPECT_TRUE(AppearInOrder(errors, {"ERROR!!! - Can't Register Basic Functions\n",
                                      "Can't Initialize Scripting Language\n"}))
       << errors;
@@ -410,7 +404,7 @@ TEST_F(StartupFixture, InitMakesTheConsoleTheBackQuoteOpensItOverTheFrameAndItRu
   EXPECT_EQ(Lines_(at, lines.end()),
             (Lines_{"console", "shot closed.png", "console open", "shot typed.png", "shot ran.png",
                     "quit callback", "returned from CloseZeKorb", "console released"}));
-  const std::string errors = ReadFile(folder / "ZeKorbError.Log");
+  const std::string errors = ReadFileText(folder / "ZeKorbError.Log");
   EXPECT_EQ(errors.find("CEGUI Exception"), std::string::npos) << errors;
 
   // The console's windows on the 640 x 480 frame, which is black around them: its title bar, the
@@ -444,7 +438,7 @@ TEST_F(StartupFixture, ASceneLoadedWithShaderMode0IsPreparedAndDrawnByTheCodedPa
   EXPECT_EQ(*(at + 1), "loaded");
   EXPECT_EQ(*(at + 2), "draws 1");
   EXPECT_EQ(lines.back(), "after CloseZeKorb: devices 1 resets 2 live 0");
-  const std::string log = ReadFile(folder / "ZeKorb.Log");
+  const std::string log = ReadFileText(folder / "ZeKorb.Log");
   EXPECT_EQ(log.find("No Default Rendering Path"), std::string::npos);
   EXPECT_TRUE(AppearInOrder(log, {"- Preparing Scene: room For Default Coded Rendering Path\n",
                                   "- Preparing Mesh: panel For Default Coded Rendering Path\n"}));
