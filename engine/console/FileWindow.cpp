@@ -21,6 +21,7 @@
 #include "console/WindowRegistry.h"
 #include "core/CopyName.h"
 #include "core/EngineLog.h"
+#include "core/FileNames.h"
 
 namespace {
 
@@ -404,11 +405,9 @@ bool CFileWindow::OnCancel(const CEGUI::EventArgs& args) {
 }
 
 const char* CFileWindow::FindExtension(const char* name) {
-  const char* dot = std::strrchr(name, '.');
-  if (dot == nullptr) return nullptr;
-  for (const char* c = dot; *c; ++c)
-    if (IsSeparator(*c)) return nullptr;
-  return dot + 1;
+  // The engine's rule; a name it finds no "." in ends where its extension would start.
+  const char* extension = GetFileExtension(name);
+  return extension > name && extension[-1] == '.' ? extension : nullptr;
 }
 
 const char* CFileWindow::FindFileName(const char* path) {

@@ -58,7 +58,7 @@ class CFileWindow {
   static bool OnAccept(const CEGUI::EventArgs& args);
   static bool OnCancel(const CEGUI::EventArgs& args);
 
-  // The text after the last dot when no separator follows it, else null.
+  // The extension as GetFileExtension finds it ("" after a closing dot); null without one.
   static const char* FindExtension(const char* name);
   // The text after the last separator, or the whole path.
   static const char* FindFileName(const char* path);

@@ -4,33 +4,50 @@
 
 namespace {
 
+bool IsFolderSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
 bool IsNameSeparator(char c) {
-  return c == '\\' || c == '/' || c == ':' || c == 127 || static_cast<signed char>(c) <= 44;
+  return IsFolderSeparator(c) || c == 127 || static_cast<signed char>(c) <= 44;
+}
+
+const char* LastPart(const char* path) {
+  const char* part = path;
+  for (const char* c = path; *c != '\0'; ++c)
+    if (IsFolderSeparator(*c)) part = c + 1;
+  return part;
+}
+
+// The "." that starts the extension, or null.
+const char* ExtensionDot(const char* path) {
+  const char* part = LastPart(path);
+  return part[0] != '\0' ? std::strrchr(part + 1, '.') : nullptr;
 }
 
 }  // namespace
 
-char* GetFileExtension(char* name) {
-  if (name == nullptr || name[0] == '\0') return name;
-  char* dot = std::strchr(name + 1, '.');
-  if (dot == nullptr) return name;
-  char* extension = dot + 1;
-  if (std::strlen(extension) > 3) extension[3] = '\0';
-  return extension;
+const char* GetFileExtension(const char* name) {
+  if (name == nullptr) return nullptr;
+  const char* dot = ExtensionDot(name);
+  return dot != nullptr ? dot + 1 : name + std::strlen(name);
 }
 
-char* GetBaseFileName(char* path) {
+char* GetFileExtension(char* name) {
+  return const_cast<char*>(GetFileExtension(static_cast<const char*>(name)));
+}
+
+const char* GetBaseFileName(const char* path) {
   if (path == nullptr) return nullptr;
-  char* extension = GetFileExtension(path);
-  char* name = extension != path ? extension - 1 : path + std::strlen(path);
+  const char* dot = ExtensionDot(path);
+  const char* name = dot != nullptr ? dot : path + std::strlen(path);
   while (name > path && !IsNameSeparator(name[-1])) --name;
   return name;
 }
 
+char* GetBaseFileName(char* path) {
+  return const_cast<char*>(GetBaseFileName(static_cast<const char*>(path)));
+}
+
 std::string GetWholeFileName(const char* path) {
   if (path == nullptr) return {};
-  const char* base = path;
-  for (const char* c = path; *c != '\0'; ++c)
-    if (*c == '\\' || *c == '/' || *c == ':') base = c + 1;
-  return base;
+  return LastPart(path);
 }

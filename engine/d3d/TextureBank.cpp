@@ -140,9 +140,11 @@ CTexture* CTextureBank::Shared(CTexture* texture) {
 
 template <class Make>
 CTexture* CTextureBank::CreationTail(const char* name, Make make) {
-  if (m_dwCount >= kCapacity) return nullptr;
+  // A hole left by a released texture is taken first: the table is full only when every entry
+  // holds a live texture.
   UINT index = 0;
   while (index < m_dwCount && m_pTextures[index] != nullptr) ++index;
+  if (index == kCapacity) return nullptr;
   std::unique_ptr<CTexture> texture(
       NewNamedOrFatal<CTexture>(kLoadTitle, "Can't Allocate Memory: %s", name, this, m_pRenderer, m_pLog));
   make(*texture);
@@ -305,6 +307,8 @@ void CTextureBank::ForgetTexture(CTexture* texture) {
       break;
     }
   }
+  // Holes at the end are no longer in use: the count ends at the last live texture.
+  while (m_dwCount > 0 && m_pTextures[m_dwCount - 1] == nullptr) --m_dwCount;
   for (CTexture*& system : m_pSystemTextures)
     if (system == texture) system = nullptr;
   // A stage must not keep a freed texture as its cached object.

@@ -64,7 +64,8 @@ class CTextureBank final : public CTextureStorageInterface {
   // are made again, empty, afterwards.
   void OnDeviceLost();
   void OnDeviceReset();
-  // A texture's last reference went: its entry becomes a hole.
+  // A texture's last reference went: its entry becomes a hole, which the next creation fills;
+  // holes at the end of the table leave the count.
   void ForgetTexture(CTexture* texture);
 
  private:

@@ -16,7 +16,6 @@
 #include "scene/Mesh.h"
 #include "scene/Surface.h"
 #include "winbase.h"
-#include "zkplatform/ZkPaths.h"
 
 namespace {
 
@@ -70,20 +69,22 @@ bool CZKOMeshExporter::SaveObject(CMesh* mesh) {
     LogError(__LINE__, "ERROR!!! - Object File Name Too Long: %s\n", mesh->GetName());
     return false;
   }
-  FILE* stream = ZkFileOpen(path, "wb");
-  if (stream == nullptr) {
+  auto file = std::make_unique<ZkReplacingFile>(path, "wb");
+  if (file->Stream() == nullptr) {
     // Loading looks only in "Objects\\": the file goes there or nowhere.
     char folder[kPathLength];
     if (FormPath(folder, sizeof folder, "%sObjects%s", directory, "")) CreateDirectoryA(folder, nullptr);
-    stream = ZkFileOpen(path, "wb");
+    file = std::make_unique<ZkReplacingFile>(path, "wb");
   }
-  if (stream == nullptr) {
+  if (file->Stream() == nullptr) {
     LogError(__LINE__, "ERROR!!! - Can't Open Object File: %s\n", path);
     return false;
   }
-  const bool written = WriteBody(mesh, stream, path);
-  const bool closed = fclose(stream) == 0;
-  return written && closed;
+  if (!WriteBody(mesh, file->Stream(), path)) return false;
+  if (m_pHeld == nullptr) return file->Commit();
+  if (!file->Finish()) return false;
+  m_pHeld->push_back(std::move(file));
+  return true;
 }
 
 bool CZKOMeshExporter::WriteBody(CMesh* mesh, FILE* stream, const char* path) {

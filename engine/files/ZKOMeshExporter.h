@@ -7,8 +7,11 @@
 // The mesh checks the numbers the records carry as it takes them (faces against vertices,
 // edges against vertices and faces) and builds its collider when it gets its faces.
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "files/ZKExporter.h"
+#include "zkplatform/ZkReplacingFile.h"
 
 class CMesh;
 
@@ -21,9 +24,17 @@ class CZKOMeshExporter final : public CZKExporter {
   CZKOMeshExporter(CZKReader* reader, CEngineLog* log, CD3D9RendererInterface* renderer)
       : CZKExporter(reader, log, renderer, ".\\Sources\\ZKOMeshExporter") {}
 
+  using HeldFiles = std::vector<std::unique_ptr<ZkReplacingFile>>;
+
   // Writes "<scene directory>Objects\\<mesh name>.zko", making the folder when it is missing.
-  // A mesh whose edges are not correct is refused before anything is written.
+  // A mesh whose edges are not correct is refused before anything is written. The file takes
+  // the place of the earlier one only when it was written whole; while files are held (below)
+  // it waits beside it.
   bool SaveObject(CMesh* mesh);
+  // While a list is given, written object files wait in it instead of taking their places, so
+  // that a scene save can put them in place together with the scene file that names them, or
+  // drop them all. Null: each object file takes its place as soon as it is written.
+  void HoldObjectFiles(HeldFiles* held) { m_pHeld = held; }
   // Reads the object file at `path` through the virtual file system into a mesh without
   // geometry.
   bool LoadObject(CMesh* mesh, const char* path, UINT loadFlag);
@@ -49,4 +60,5 @@ class CZKOMeshExporter final : public CZKExporter {
 
   char m_szTextureDirectory[kTextureDirectoryLength] = {};
   UINT m_dwLoadFlag = 0;
+  HeldFiles* m_pHeld = nullptr;
 };

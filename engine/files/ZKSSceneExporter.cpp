@@ -12,6 +12,7 @@
 #include "files/ZKSLink.h"
 #include "files/ZKSMeshExporter.h"
 #include "files/ZKSNullExporter.h"
+#include "files/ZKOMeshExporter.h"
 #include "files/ZKShaderChunk.h"
 #include "core/EngineContext.h"
 #include "core/FatalError.h"
@@ -20,7 +21,7 @@
 #include "scene/Mesh.h"
 #include "scene/Null.h"
 #include "scene/Scene.h"
-#include "zkplatform/ZkPaths.h"
+#include "zkplatform/ZkReplacingFile.h"
 
 namespace {
 
@@ -92,11 +93,15 @@ bool CZKSSceneExporter::SaveScene(CScene* scene) {
              fileName);
     return false;
   }
-  FILE* stream = ZkFileOpen(fileName, "wb");
+  // The scene file and its object files replace the earlier ones only when all are written.
+  ZkReplacingFile file(fileName, "wb");
+  FILE* stream = file.Stream();
   if (stream == nullptr) {
     LogError(__LINE__, "- Can't Open Scene File For Saving: %s\n", fileName);
     return false;
   }
+  CZKOMeshExporter::HeldFiles objectFiles;
+  m_pReader->GetObjectExporter()->HoldObjectFiles(&objectFiles);
 
   UINT total = 0;
   CChunkWriter out(stream, total);
@@ -144,10 +149,16 @@ bool CZKSSceneExporter::SaveScene(CScene* scene) {
   });
   write("- Can't Save Shader To: %s\n", [&] { return WriteShader(scene, stream, total); });
   write("- Can't Save Scene File: %s\n", [&] { return out.EndFile(mark); });
+  m_pReader->GetObjectExporter()->HoldObjectFiles(nullptr);
   if (failure == nullptr)
     LogInfo(__LINE__, "%s Sizes: %i, %i\n", fileName, static_cast<int>(std::ftell(stream)),
             static_cast<int>(total + 8));
-  std::fclose(stream);
+  write("- Can't Save Scene File: %s\n", [&] {
+    if (!file.Finish()) return false;
+    for (auto& objectFile : objectFiles)
+      if (!objectFile->Commit()) return false;
+    return file.Commit();
+  });
   if (failure != nullptr) {
     LogError(__LINE__, failure, fileName);
     return false;

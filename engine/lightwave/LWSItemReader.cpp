@@ -94,6 +94,7 @@ void LWSItemReader::ReadLightKey() {
     for (int i = 0; i < 4; ++i) m_file.ReadLine("The Image Of The \"LightProjImage\"", named);
     char path[LWSLineReader::kLineSize];
     CopyName(path, m_file.Line());
+    CutLineEnd(path);
     CopyName(light.projectionImage, GetBaseFileName(path));
     LowerCase(light.projectionImage);
     LogTo(m_import.log, kLwsSource, CEngineLog::kLevelInfo, "  - ProjectionImage: %s\n", light.projectionImage);

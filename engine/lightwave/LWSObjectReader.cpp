@@ -52,6 +52,7 @@ UINT LWSObjectReader::LoadObjectLayer() {
   fields.Next();
   char path[LWSLineReader::kLineSize];
   CopyName(path, fields.Next());
+  CutLineEnd(path);
   char* name = GetBaseFileName(path);
   LowerCase(name);
   CopyName(object.fileName, name);

@@ -6,6 +6,7 @@
 
 #include "core/EngineLog.h"
 #include "core/FatalError.h"
+#include "core/FileNames.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "shaders/Shader.h"
@@ -91,9 +92,7 @@ bool CShaderProgramSetup::ReadFileName() {
     return false;
   }
   LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, m_Kind.szFileLog, m_szFileName);
-  char* dot = std::strchr(m_szFileName + 1, '.');
-  char* extension = dot != nullptr ? dot + 1 : m_szFileName;
-  if (std::strlen(extension) > 3) extension[3] = '\0';
+  const char* extension = GetFileExtension(m_szFileName);
   if (std::strcmp(extension, m_Kind.szAssembly) == 0)
     m_FileKind = FileKind::kAssembly;
   else if (std::strcmp(extension, m_Kind.szHighLevel) == 0)
@@ -172,19 +171,11 @@ void CShaderProgramSetup::ExpandDefault() {
   }
 }
 
-// The program lies in the program folder inside the shader file's folder. The shader file's
-// base name starts after the last separator (or character that cannot be in a name) before
-// its first dot.
+// The program lies in the program folder inside the shader file's folder, "Set.V2\\PerVertex\\"
+// for "Set.V2\\PerVertex\\test.ssh".
 void CShaderProgramSetup::BuildPath(char* path, size_t size) const {
   const char* name = m_pPass->GetShader()->GetName();
-  const char* end = std::strchr(name, '.');
-  if (end == nullptr) end = name + std::strlen(name);
-  const char* base = end;
-  while (base > name) {
-    const auto c = static_cast<unsigned char>(base[-1]);
-    if (c == '\\' || c == '/' || c == ':' || c == 127 || c <= 44) break;
-    --base;
-  }
+  const char* base = GetBaseFileName(name);
   char folder[CShader::kNameSize] = {};
   std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(base - name), name);
   std::snprintf(path, size, m_Kind.szPathFormat, folder, m_szFileName);

@@ -9,6 +9,7 @@
 
 #include "ZKDXGlobals.h"
 #include "core/FatalError.h"
+#include "core/FileNames.h"
 #include "sound/Mp3Stream.h"
 #include "sound/OggStream.h"
 #include "sound/SoundLog.h"
@@ -404,13 +405,8 @@ UINT CTonaris::Apply() {
 // --- sounds ---
 
 char* CTonaris::GetStreamExtension(char* name) {
-  if (!name || name[0] == '\0') return nullptr;
-  char* dot = std::strchr(name + 1, '.');
-  if (!dot) return nullptr;
-  char* extension = dot + 1;
-  // Cut within the text only: a shorter extension is already terminated.
-  if (strnlen(extension, 3) == 3) extension[3] = '\0';
-  return extension;
+  char* extension = GetFileExtension(name);
+  return extension != nullptr && *extension != '\0' ? extension : nullptr;
 }
 
 UINT CTonaris::LoadStream(const char* name, TonarisStream** out, UINT flags) {

@@ -99,8 +99,8 @@ class CTonaris : public TonarisInterface {
   // The flags the primary buffer was asked for; 0 before Init.
   DWORD GetPrimaryBufferFlags() const { return m_dwPrimaryFlags; }
 
-  // The extension of a sound file name: the text after the first '.' from the second character
-  // on, cut to three characters in place. Null when no such '.' exists.
+  // The extension of a sound file name (GetFileExtension: after the last '.' of its last
+  // part, the name left as it is). Null when it has none.
   static char* GetStreamExtension(char* name);
 
  protected:

@@ -9,6 +9,7 @@
 #include "chunks/ChunkReader.h"
 #include "chunks/ChunkWriter.h"
 #include "spatial/Octree.h"
+#include "zkplatform/ZkReplacingFile.h"
 
 namespace {
 
@@ -165,7 +166,10 @@ UINT COctreeFile::Save(const char* fileName, COctree* root, float fMin, UINT cel
           "ERROR!!! - Can't Write Octree, Incorrect Number Of Octree Cells\n");
     return 0;
   }
-  FILE* file = std::fopen(fileName, "wb");
+  // Named as every file of the scene is, and in place only when written whole: a failed save
+  // keeps the file saved before.
+  ZkReplacingFile replacing(fileName, "wb");
+  FILE* file = replacing.Stream();
   if (file == nullptr) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "ERROR!!! - Can't Write Octree, Can't Create File: %s\n", fileName);
@@ -181,12 +185,7 @@ UINT COctreeFile::Save(const char* fileName, COctree* root, float fMin, UINT cel
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "ERROR!!! - Can't Write Octree, Can't Write To File\n");
   for (UINT i = 0; written && i < count; ++i) written = table[i]->Save(file, &total) != 0;
-  if (written && (!writer.EndContainer(mark) || std::fflush(file) != 0)) {
-    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
-          "ERROR!!! - Can't Write Octree, Can't Write To File\n");
-    written = false;
-  }
-  if (std::fclose(file) != 0 && written) {
+  if (written && (!writer.EndContainer(mark) || !replacing.Commit())) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "ERROR!!! - Can't Write Octree, Can't Write To File\n");
     written = false;

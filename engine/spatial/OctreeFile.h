@@ -2,7 +2,7 @@
 // The octree file of a scene ("%s%s.oct" beside the scene): a "TREE" chunk whose size counts
 // the cell chunks, an "FMIN" chunk with the minimum cell size the tree was built with, then one
 // "OCTR" chunk per cell in pre-order. Loading reads through the virtual file system, so the
-// file may lie in an archive; saving writes a loose file.
+// file may lie in an archive; saving writes a loose file under the same Windows-style name.
 #include <vector>
 
 #include "ZKDXInterface.h"

@@ -5,6 +5,7 @@
 #include "vfs/AceDisk.h"
 #include "core/EngineLog.h"
 #include "core/FatalError.h"
+#include "core/FileNames.h"
 #include "vfs/RarDisk.h"
 #include "vfs/VFSNames.h"
 #include "vfs/ZlibDisk.h"
@@ -14,16 +15,6 @@ namespace {
 const char kSource[] = "DiskInterface";
 
 CVirtualFileSystem* g_fileSystem = nullptr;
-
-// The extension as the engine's file-extension routine finds it: the three characters behind
-// the first "." at or after the second character, the name cut behind them. A name without
-// such a "." is its own extension.
-const char* CutExtension(char* name) {
-  char* dot = name[0] ? strchr(name + 1, '.') : nullptr;
-  if (!dot) return name;
-  if (strlen(dot + 1) > 3) dot[4] = 0;
-  return dot + 1;
-}
 
 }  // namespace
 
@@ -67,7 +58,7 @@ std::unique_ptr<CVirtualDiskInterface> CVirtualFileSystem::CreateDisk(const char
     if (mounted) return disk;
   } else {
     m_log->Log(kSource, __LINE__, CEngineLog::kLevelError, "ERROR! - Unknown Archive Type: %s\n",
-               extension);
+               *extension != '\0' ? extension : name);
   }
   return nullptr;
 }
@@ -88,7 +79,9 @@ UINT CVirtualFileSystem::AddVirtualDisk(const char* name, UINT diskKind, UINT of
     return VFS_NOT_FOUND;
   }
 
-  const char* extension = CutExtension(lowered);
+  // The whole extension of the last part: "data.zkzip" is no zlib archive, and "v1.2\\data.zkz"
+  // is one.
+  const char* extension = GetFileExtension(lowered);
   std::unique_ptr<CVirtualDiskInterface> disk =
       CreateDisk(extension, lowered, diskKind, offset, length, password);
   if (!disk) {

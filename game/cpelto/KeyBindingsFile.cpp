@@ -7,7 +7,7 @@
 #include "framework/FileExists.h"
 #include "framework/Logger.h"
 #include "framework/XmlDocument.h"
-#include "zkplatform/ZkPaths.h"
+#include "zkplatform/ZkReplacingFile.h"
 
 void KeyBindingsFile::Load(KeyBindings& bindings) {
   if (!FileExists(kPath)) {
@@ -31,8 +31,9 @@ void KeyBindingsFile::Save(const KeyBindings& bindings) {
   for (const KeyBindingEntry& entry : kKeyBindingEntries)
     element.SetAttribute(entry.szName, static_cast<int>(bindings.*entry.pField));
   document.InsertEndChild(element);
-  FILE* pFile = ZkFileOpen(kPath, "w");
-  if (!pFile) return;
-  document.Print(pFile);
-  fclose(pFile);
+  // The bindings saved before stay until the new ones are written whole.
+  ZkReplacingFile file(kPath, "w");
+  if (!file.Stream()) return;
+  document.Print(file.Stream());
+  if (!file.Commit()) g_GameLogger.Log("WARNING: can't write key bindings '%s'\n", kPath);
 }

@@ -7,7 +7,7 @@
 #include "framework/FileExists.h"
 #include "framework/Logger.h"
 #include "framework/XmlDocument.h"
-#include "zkplatform/ZkPaths.h"
+#include "zkplatform/ZkReplacingFile.h"
 
 CPlayerProfiles::CPlayerProfiles() : m_pRoot(new geCConfigurationNode(nullptr)) {
   LinkRoot(m_Document.InsertEndChild(TiXmlElement(kTopElement))->ToElement());
@@ -67,14 +67,14 @@ void CPlayerProfiles::Save(const char* szFileName) {
   m_Document.Accept(&printer);
   const bool bPlain = IsPlainXmlName(szFileName);
   const std::string strText = bPlain ? std::string(printer.CStr()) : Koduj(printer.CStr());
-  FILE* pFile = szFileName ? ZkFileOpen(szFileName, bPlain ? "w" : "wb") : nullptr;
-  if (!pFile) {
+  // The profiles saved before stay until the new ones are written whole.
+  ZkReplacingFile file(szFileName, bPlain ? "w" : "wb");
+  if (!file.Stream()) {
     g_GameLogger.Log("WARNING: can't write profiles '%s'\n", szFileName ? szFileName : "");
     return;
   }
-  if (fwrite(strText.data(), 1, strText.size(), pFile) != strText.size())
+  if (fwrite(strText.data(), 1, strText.size(), file.Stream()) != strText.size() || !file.Commit())
     g_GameLogger.Log("WARNING: profiles '%s' not fully written\n", szFileName);
-  fclose(pFile);
 }
 
 void CPlayerProfiles::LinkRoot(TiXmlElement* pProfiles) { m_pRoot->SetXmlElement(pProfiles); }

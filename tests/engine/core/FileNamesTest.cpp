@@ -1,35 +1,59 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <iterator>
 #include <string>
 #include <utility>
 
 #include "core/FileNames.h"
 
-TEST(FileNames, TheExtensionIsCutToThreeCharactersInsideTheTextOnly) {
+// Folders may hold dots ("mod.v2", "..") and extensions may be longer or shorter than three
+// letters: only the last part of a path has an extension, and no name is changed.
+TEST(FileNames, TheExtensionAndTheBaseNameComeFromTheLastPartOfThePath) {
   struct Case {
-    const char* name;
+    const char* path;
     const char* extension;
-    const char* nameAfter;
+    const char* base;
   };
   const Case cases[] = {
-      {"model.lwo", "lwo", "model.lwo"}, {"a.jpeg", "jpe", "a.jpe"}, {"a.b", "b", "a.b"},
-      {".hidden", ".hidden", ".hidden"}, {"readme", "readme", "readme"}, {"", "", ""},
-      {"scene.v2.zks", "v2.", "scene.v2."},
+      {"model.lwo", "lwo", "model.lwo"},
+      {"v1.2\\data.zkz", "zkz", "data.zkz"},
+      {"..\\data.zkz", "zkz", "data.zkz"},
+      {"../Objects/Box.lwo", "lwo", "Box.lwo"},
+      {"./Objects/Box.lwo", "lwo", "Box.lwo"},
+      {"lightwave.v2\\pyramid.lws", "lws", "pyramid.lws"},
+      {"Set.V2\\PerVertex\\test.ssh", "ssh", "test.ssh"},
+      {"dir.x/a.ogg", "ogg", "a.ogg"},
+      {"c:\\x\\y.jpeg", "jpeg", "y.jpeg"},          // longer extensions stay whole
+      {"data.zkzip", "zkzip", "data.zkzip"},
+      {"a.b", "b", "a.b"},                          // and shorter ones
+      {"Scenes/Level1.lws.bak", "bak", "Level1.lws.bak"},
+      {"s:wall.tga", "tga", "wall.tga"},
+      {"name.", "", "name."},
+      {"mod.v2\\readme", "", "readme"},             // no extension: the end of the text
+      {"readme", "", "readme"},
+      {".hidden", "", ".hidden"},                   // a leading dot does not count
+      {"dir.x/.ogg", "", ".ogg"},
+      {"..", "", ".."},
+      {"dir/", "", ""},
+      {"", "", ""},
+      {"a b.lwo", "lwo", "b.lwo"},                  // the blank ends the base name
+      {"Objects/My Box.lwo", "lwo", "Box.lwo"},
+      {"x(1).lws", "lws", ".lws"},                  // so does ')'
+      {"\x80n.lws", "lws", "n.lws"},                // and every byte from 128 up
+      {"a\x7f" "b.lws", "lws", "b.lws"},
+      {"Lev-el.lwsx", "lwsx", "Lev-el.lwsx"},       // '-' (45) does not
   };
   for (const Case& c : cases) {
-    // Room after the terminator shows a write past the text's end.
-    char buffer[32];
-    std::fill(std::begin(buffer), std::end(buffer), 'X');
-    std::snprintf(buffer, sizeof buffer, "%s", c.name);
-    const size_t length = std::strlen(c.name);
-    EXPECT_STREQ(GetFileExtension(buffer), c.extension) << c.name;
-    EXPECT_STREQ(buffer, c.nameAfter) << c.name;
-    for (size_t i = length + 1; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 'X') << c.name << " at " << i;
+    SCOPED_TRACE(c.path);
+    std::string text = c.path;
+    EXPECT_STREQ(GetFileExtension(text.data()), c.extension);
+    EXPECT_STREQ(GetBaseFileName(text.data()), c.base);
+    EXPECT_EQ(text, c.path) << "the name stays as given";
+    const char* path = text.c_str();
+    EXPECT_GE(GetBaseFileName(path), path);
+    EXPECT_EQ(GetFileExtension(path), path + text.size() - std::string(c.extension).size());
   }
+  EXPECT_EQ(GetFileExtension(static_cast<const char*>(nullptr)), nullptr);
+  EXPECT_EQ(GetBaseFileName(static_cast<const char*>(nullptr)), nullptr);
 }
 
 TEST(FileNames, TheWholeNameIsWholeAfterTheLastSeparator) {
@@ -39,41 +63,4 @@ TEST(FileNames, TheWholeNameIsWholeAfterTheLastSeparator) {
   };
   for (const auto& [path, base] : cases) EXPECT_EQ(GetWholeFileName(path), base) << path;
   EXPECT_EQ(GetWholeFileName(nullptr), "");
-}
-
-TEST(FileNames, TheBaseNameIsCutAfterItsExtensionAndStartsAfterTheNearestSeparator) {
-  struct Case {
-    const char* path;
-    const char* base;
-    const char* pathAfter;
-  };
-  const Case cases[] = {
-      {"Scenes/Level1.lws.bak", "Level1.lws", "Scenes/Level1.lws"},
-      {"./Objects/Box.lwo", "Box.lwo", "./Objects/Box.lwo"},
-      {"a b.lwo", "b.lwo", "a b.lwo"},
-      {"Objects/My Box.lwo", "Box.lwo", "Objects/My Box.lwo"},
-      {"c:\\x\\y.jpeg", "y.jpe", "c:\\x\\y.jpe"},
-      {"box.lwo", "box.lwo", "box.lwo"},            // no folder: the whole name
-      {"Objects/readme", "readme", "Objects/readme"},  // no '.': back from the end
-      {"readme", "readme", "readme"},
-      {".hidden", ".hidden", ".hidden"},
-      {"dir/", "", "dir/"},
-      {"", "", ""},
-      {"x(1).lws", ".lws", "x(1).lws"},             // ')' is a separator
-      {"\x80n.lws", "n.lws", "\x80n.lws"},        // so is every byte from 128 up
-      {"a\x7f" "b.lws", "b.lws", "a\x7f" "b.lws"},
-      {"Lev-el.lwsx", "Lev-el.lws", "Lev-el.lws"},  // '-' (45) is not
-  };
-  for (const Case& c : cases) {
-    char buffer[48];
-    std::fill(std::begin(buffer), std::end(buffer), 'X');
-    std::snprintf(buffer, sizeof buffer, "%s", c.path);
-    const size_t length = std::strlen(c.path);
-    const char* base = GetBaseFileName(buffer);
-    EXPECT_STREQ(base, c.base) << c.path;
-    EXPECT_STREQ(buffer, c.pathAfter) << c.path;
-    EXPECT_TRUE(base >= buffer && base <= buffer + length) << c.path;
-    for (size_t i = length + 1; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 'X') << c.path << " at " << i;
-  }
-  EXPECT_EQ(GetBaseFileName(nullptr), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ImageWriter.h"
 #include "ProcessExitCatcher.h"
@@ -66,6 +67,30 @@ TEST(TextureBank, EmptyTexturesShareOnlyWhatMatchesInSizeAndTheTableStopsAt1024)
     ASSERT_NE(t.bank->CreateTexture(("t" + std::to_string(i)).c_str(), D3DFMT_A8R8G8B8, 1, 1, 1, 0), nullptr) << i;
   EXPECT_EQ(t.bank->CreateTexture("one too many", D3DFMT_A8R8G8B8, 1, 1, 1, 0), nullptr);
   EXPECT_EQ(t.bank->GetNumberOfTextures(), CTextureBank::kCapacity);
+}
+
+// Released textures make room again, wherever they lay; the count ends at the last live one.
+TEST(TextureBank, AFullTableHalfReleasedFillsAgain) {
+  TextureTestBench t;
+  std::vector<CTexture*> made;
+  for (UINT i = t.bank->GetNumberOfTextures(); i < CTextureBank::kCapacity; ++i) {
+    made.push_back(AsTexture(t.bank->CreateTexture(("t" + std::to_string(i)).c_str(), D3DFMT_A8R8G8B8, 1, 1, 1, 0)));
+    ASSERT_NE(made.back(), nullptr) << i;
+  }
+  ASSERT_EQ(t.bank->CreateTexture("full", D3DFMT_A8R8G8B8, 1, 1, 1, 0), nullptr);
+
+  // Every other texture, then the last one: holes inside the table and at its end.
+  ASSERT_EQ(made.size() % 2, 1u);
+  for (size_t i = 1; i < made.size(); i += 2) made[i]->Release();
+  made.back()->Release();
+  const UINT released = static_cast<UINT>(made.size() - 1) / 2 + 1;
+  EXPECT_EQ(t.bank->GetNumberOfTextures(), CTextureBank::kCapacity - 2) << "the two last entries are free";
+  for (UINT i = 0; i < released; ++i) {
+    CTextureInterface* again = t.bank->CreateTexture(("again" + std::to_string(i)).c_str(), D3DFMT_A8R8G8B8, 1, 1, 1, 0);
+    ASSERT_NE(again, nullptr) << i;
+  }
+  EXPECT_EQ(t.bank->GetNumberOfTextures(), CTextureBank::kCapacity);
+  EXPECT_EQ(t.bank->CreateTexture("full again", D3DFMT_A8R8G8B8, 1, 1, 1, 0), nullptr);
 }
 
 TEST(TextureBank, NamesThatDoNotFitAreRefusedWithALogLine) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -219,6 +220,47 @@ TEST_F(MeshChunk, WholeSceneWithMeshesRoundTrips) {
   EXPECT_EQ(loadedLeaf->GetNumberOfVertices(), 3u);
   EXPECT_EQ(loadedLeaf->GetParent(), loadedRock);
   EXPECT_EQ(loadedLeaf->GetMorphTargetObject(), loadedRock);
+  loaded->Release();
+}
+
+// The object writer refuses a mesh with an edge of three faces, after an earlier mesh's object
+// was written: the scene file and every object file saved before stay byte for byte, nothing
+// new is left beside them, and the scene still loads.
+TEST_F(MeshChunk, ASaveThatFailsPartWayKeepsTheFilesSavedBefore) {
+  scene->SetName("level");
+  CMesh* rock = Tetrahedron("rock");
+  ASSERT_TRUE(reader.GetSceneExporter()->SaveScene(scene)) << log.TextAt(CEngineLog::kLevelError);
+  const std::vector<uint8_t> sceneBytes = FileBytes(dir / "level.zks");
+  const std::vector<uint8_t> rockBytes = FileBytes(ObjectPath("rock"));
+  ASSERT_FALSE(sceneBytes.empty());
+  const auto names = [](const std::string& folder) {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      found.insert(entry.path().filename().string());
+    return found;
+  };
+  const std::set<std::string> before = names(dir.Path()), objectsBefore = names(dir / "Objects");
+
+  rock->SetIsBlended(1);
+  CMesh* fan = AddMesh("fan");
+  Shape(fan, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}},
+        {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}});
+  EXPECT_FALSE(reader.GetSceneExporter()->SaveScene(scene));
+  EXPECT_TRUE(Logged("- Can't Save ZKO Mesh: fan\n"));
+  EXPECT_EQ(FileBytes(dir / "level.zks"), sceneBytes);
+  EXPECT_EQ(FileBytes(ObjectPath("rock")), rockBytes);
+  EXPECT_EQ(names(dir.Path()), before);
+  EXPECT_EQ(names(dir / "Objects"), objectsBefore);
+
+  CScene* loaded = nullptr;
+  EXPECT_TRUE(reader.GetSceneExporter()->LoadScene(&loaded, (dir / "level.zks").c_str(), 0))
+      << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_NE(loaded, nullptr);
+  auto* loadedRock = dynamic_cast<CMesh*>(loaded->GetMeshByName("rock", 0));
+  ASSERT_NE(loadedRock, nullptr);
+  EXPECT_EQ(loadedRock->GetNumberOfFaces(), 4u);
+  EXPECT_EQ(loadedRock->GetIsBlended(), 0u);
+  EXPECT_EQ(loaded->GetMeshByName("fan", 0), nullptr);
   loaded->Release();
 }
 

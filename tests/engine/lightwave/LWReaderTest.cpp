@@ -105,6 +105,23 @@ TEST_F(LWReaderTest, TheFirstSceneLoadMakesTheImportRecordsAndLaterOnesReuseThem
   EXPECT_TRUE(exits.Boxes().empty());
 }
 
+// Scenes kept in folders such as "lightwave.v2" or below "..": the folder is the scene's
+// directory and the file name its name.
+TEST_F(LWReaderTest, AScenesNameAndFolderComeFromItsPathWhateverDotsTheFoldersHold) {
+  folder.Write("lightwave.v2/pyramid.lws", CLWSBuilder().Header().Line("FogType 1").Text());
+  folder.Write("maps/keep", "");
+  for (const char* path : {"lightwave.v2\\pyramid.lws", "maps\\..\\lightwave.v2\\pyramid.lws"}) {
+    log.entries.clear();
+    CSceneInterface* scene = Load(path);
+    ASSERT_NE(scene, nullptr) << path;
+    EXPECT_STREQ(scene->GetName(), "pyramid.lws") << path;
+    EXPECT_EQ(scene->GetFogType(), 3u) << path;
+    ASSERT_FALSE(ReaderMessages().empty());
+    EXPECT_EQ(ReaderMessages().front(), "- Loading " + std::string(path) + "\n");
+  }
+  EXPECT_TRUE(exits.Boxes().empty());
+}
+
 TEST_F(LWReaderTest, TheReaderAnswersByExtensionAndRefusesWhatItCannotHold) {
   char name[] = "level.lws";
   EXPECT_EQ(reader.LoadScene(nullptr, name), 0u);

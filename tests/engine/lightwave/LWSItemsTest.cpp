@@ -63,6 +63,10 @@ TEST(LWSItemsTest, ObjectKeysFillTheObjectRecord) {
        [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
       {"a blank in the path separates", {}, "Objects/My Box.lwo",
        [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
+      {"folders with dots have no say", {}, "../Objects.v2/Box.lwo",
+       [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
+      {"blanks after the path are not the name's", {}, "Objects/box.lwo  ",
+       [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
       {"UnseenByCamera 1 clears seen by camera", {"UnseenByCamera 1", "UnseenByRays 1"}, "Objects/box.lwo",
        [](const LWOImportBuffer& o) {
          EXPECT_EQ(o.seenByCamera, 0u);
@@ -360,7 +364,7 @@ TEST(LWSItemsTest, LightKeysFillTheLightRecord) {
          EXPECT_EQ(l.targetIndex, 0u);
        }},
       {"a projection image four lines on",
-       {"LightProjImage", "{ Image", "  1", "  2", "  \"Images/Spot.TGA\"", "LensFlare 1"},
+       {"LightProjImage", "{ Image", "  1", "  2", "  \"Images.v2/Spot.TGA\"", "LensFlare 1"},
        [](const LWSLightBuffer& l) {
          EXPECT_STREQ(l.projectionImage, "spot.tga");
          EXPECT_EQ(l.hasProjectionImage, 1u);

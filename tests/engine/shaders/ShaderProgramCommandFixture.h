@@ -2,6 +2,7 @@
 // The command suites' fixture: the engine's own command classes compiling in a mesh shader of
 // a scene, against recording program banks and the recording renderer, on a device of the
 // scheme a test chooses.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -73,7 +74,7 @@ class ShaderProgramCommandFixture : public ShaderFixture {
     d3d->Release();
   }
 
-  // Compiles `line` as the one line of a mesh shader "PerVertex\test.ssh" whose technique is
+  // Compiles `line` as the one line of a mesh shader (`shaderFile`) whose technique is
   // written for `technique` on a device of `device` (both scheme bits), the shader made with
   // parameters of these names (values 0). The pass, or null when the line was refused.
   CShaderPass* CompileLine(const std::string& line, DWORD technique = ZK_SCHEME_GEFORCEFX,
@@ -90,11 +91,13 @@ class ShaderProgramCommandFixture : public ShaderFixture {
     Library(technique, 0x1FE);
     enumeration->SetSelectedScheme(device);
     log.entries.clear();
-    folder.Write("PerVertex/test.ssh", Technique(Pass("MAIN", line + "\n"), written));
+    std::string writtenPath = shaderFile;
+    std::replace(writtenPath.begin(), writtenPath.end(), '\\', '/');
+    folder.Write(writtenPath, Technique(Pass("MAIN", line + "\n"), written));
     std::vector<ShaderParameter> parameters(names.size());
     for (size_t i = 0; i < names.size(); ++i)
       std::snprintf(parameters[i].szParameterName, 56, "%s", names[i].c_str());
-    CShader* shader = library->CreateShader("PerVertex\\test.ssh", target != nullptr ? target : mesh,
+    CShader* shader = library->CreateShader(shaderFile.c_str(), target != nullptr ? target : mesh,
                                             targetKind,
                                             parameters.empty() ? nullptr : parameters.data(),
                                             static_cast<UINT>(parameters.size()));
@@ -106,6 +109,8 @@ class ShaderProgramCommandFixture : public ShaderFixture {
   RecordingPixelProgramBank pixelBank{calls, "pixel"};
   FakeEnumerationOwner owner;
   FakeLightSpatial lightSpatial;
+  // The shader file CompileLine writes its line into.
+  std::string shaderFile = "PerVertex\\test.ssh";
   // What CompileLine compiles for: the mesh unless a test says otherwise.
   void* target = nullptr;
   UINT targetKind = SHADER_TARGET_MESH;

@@ -85,6 +85,26 @@ TEST_F(ShaderProgramCommandTest, CompiledLinesAskTheBanksForFileProfileAndParame
   }
 }
 
+// The program folder lies beside the shader file, whatever dots the folders above it hold; the
+// program's own extension is taken whole.
+TEST_F(ShaderProgramCommandTest, ProgramsComeFromTheShaderFilesFolderWhateverDotsItsFoldersHold) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Set.V2\\PerVertex\\test.ssh", "Set.V2\\PerVertex\\psh\\A.PSH"},
+      {"Mod.V2\\..\\PerVertex\\test.ssh", "Mod.V2\\..\\PerVertex\\psh\\A.PSH"},
+      {"test.ssh", "psh\\A.PSH"},
+  };
+  for (const auto& [file, path] : cases) {
+    shaderFile = file;
+    pixelBank.requests.clear();
+    ASSERT_NE(CompileLine("SETPIXELSHADER A.PSH"), nullptr) << file << Errors();
+    ASSERT_EQ(pixelBank.requests.size(), 1u) << file;
+    EXPECT_EQ(pixelBank.requests[0].path, path);
+  }
+  shaderFile = "PerVertex\\test.ssh";
+  EXPECT_EQ(CompileLine("SETPIXELSHADER A.PSHX"), nullptr) << "no other file is read in its place";
+  EXPECT_NE(Errors().find(Reported(28, kPixelSender)), std::string::npos) << Errors();
+}
+
 TEST_F(ShaderProgramCommandTest, RefusedLinesReportTheirErrorAndFailThePass) {
   struct Case {
     const char* line;

@@ -88,7 +88,10 @@ TEST_F(SoundListTest, NamesThroughTheExtensionRule) {
       {"", 0, "  - FAILED\n", false, {}},
       {std::string(252, 'a') + ".ogg", 0, "  - FAILED\n", false, {}},  // 256 characters
       {"song.flac", 0, nullptr, true, {}},
-      {"dir.x/a.ogg", 0, nullptr, true, {}},
+      {"dir.x/a.ogg", 1, "  - DONE\n", false, CTonaris::kOggStream},  // folders' dots do not count
+      {"..\\sounds\\step.wav", 1, "  - DONE\n", false, CTonaris::kWaveStream},
+      {"mod.v2\\music", 0, nullptr, true, {}},
+      {"music.ogg.bak", 0, nullptr, true, {}},
       {"music.og", 0, nullptr, true, {}},
       {"noextension", 0, nullptr, true, {}},
   };
@@ -117,8 +120,9 @@ TEST_F(SoundListTest, NamesThroughTheExtensionRule) {
   }
 
   char name[] = "dir.x/a.ogg";
-  EXPECT_STREQ(CTonaris::GetStreamExtension(name), "x/a");
-  char noDot[] = ".ogg";  // a '.' in the first place does not count
+  EXPECT_STREQ(CTonaris::GetStreamExtension(name), "ogg");
+  EXPECT_STREQ(name, "dir.x/a.ogg");
+  char noDot[] = "dir/.ogg";  // a '.' in the first place does not count
   EXPECT_EQ(CTonaris::GetStreamExtension(noDot), nullptr);
 }
 

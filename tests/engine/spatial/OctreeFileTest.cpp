@@ -19,6 +19,7 @@
 #include "ChunkBuilder.h"
 #include "EngineContextScope.h"
 #include "FakeOctreeMesh.h"
+#include "FileSizeLimit.h"
 #include "OctreeCells.h"
 #include "RecordingAllocator.h"
 #include "RecordingEngineLog.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // One cell as a test writes it into a file; links left at OCTREE_NO_LINK are not written.
 struct Cell {
@@ -231,6 +233,45 @@ TEST_F(OctreeFileTest, ASavedTreeLoadsBackCellForCell) {
   EXPECT_FALSE(Holds(loaded.get(), meshes[2]));  // dynamic meshes are filed by the next pass
   EXPECT_EQ(log.TextAt(CEngineLog::kLevelInfo), "- Loading Octree File Finished\n");
   EXPECT_EQ(Errors(), "");
+}
+
+// Scenes keep their folder as "maps\\": the file goes where the next build looks for it.
+TEST_F(OctreeFileTest, ATreeSavedBesideASceneInAFolderIsWhatTheNextBuildLoads) {
+  folder.Write("maps/keep", "");
+  scene->SetDirectory("maps\\");
+  static_cast<FakeOctreeMesh*>(scene->GetMesh(0))->Span({-1, 0, -1}, {3, 1, 1});
+  ASSERT_EQ(scene->BuildOctree(1.0f, 0), 1u);
+  ASSERT_GT(scene->GetNumberOfOctreeCells(), 1u);
+  const std::string original = Describe(scene->GetOctree(), scene);
+  ASSERT_EQ(scene->SaveOctree(), 1u) << Errors();
+  EXPECT_EQ(access((folder / "maps/level.oct").c_str(), F_OK), 0);
+  EXPECT_NE(access((folder / "maps\\level.oct").c_str(), F_OK), 0);
+
+  TestScene* next = new TestScene(nullptr, &log);
+  next->SetName("level");
+  next->SetDirectory("maps\\");
+  for (UINT i = 0; i < scene->GetNumberOfMeshes(); ++i)
+    next->AppendWorldObject(new FakeOctreeMesh(next, "mesh" + std::to_string(i)));
+  log.entries.clear();
+  ASSERT_EQ(next->BuildOctree(1.0f, 0), 1u);
+  EXPECT_THAT(log.TextAt(CEngineLog::kLevelInfo), HasSubstr("- Loading Octree File Finished\n"));
+  EXPECT_THAT(log.TextAt(CEngineLog::kLevelInfo), Not(HasSubstr("- Building Octree For")));
+  EXPECT_EQ(Describe(next->GetOctree(), next), original);
+  next->Release();
+}
+
+TEST_F(OctreeFileTest, ASaveStoppedPartWayKeepsTheFileSavedBefore) {
+  ASSERT_EQ(scene->BuildOctree(1.0f, 0), 1u);
+  ASSERT_EQ(scene->SaveOctree(), 1u);
+  const std::vector<uint8_t> saved = ReadFile();
+  ASSERT_GT(saved.size(), 40u);
+  log.entries.clear();
+  {
+    const FileSizeLimit disk(saved.size() / 2);
+    EXPECT_EQ(scene->SaveOctree(), 0u);
+  }
+  EXPECT_NE(Errors(), "");
+  EXPECT_EQ(ReadFile(), saved);
 }
 
 TEST_F(OctreeFileTest, ASingleLeafIsOneCellChunkListingOnlyItsStaticMeshes) {

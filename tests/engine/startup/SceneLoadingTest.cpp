@@ -72,10 +72,17 @@ TEST_F(SceneLoadingTest, NamesReachTheReaderTheirExtensionOrTheFileFoundNames) {
       {"both", nullptr, "both.zks"},          // the engine's own file is preferred
       {"HALL.LWS", "hall.lws", nullptr},      // lower-cased before it is read
       {"Room.ZKS", nullptr, "room.zks"},
-      {"hall.lwsx", "hall.lws", nullptr},     // cut three letters after the dot
-      {"lwsonly", "lwsonly", nullptr},        // no dot: the whole name is the extension
+      {"hall.lwsx", "hall.lwsx", nullptr},    // its first three letters, the name as given
+      {"lwsroom", "lwsroom.lws", nullptr},    // no extension, whatever the name begins with
       {".hidden.zks", nullptr, ".hidden.zks"},  // a leading dot is not the extension's
+      // Folders with dots have no say in the extension.
+      {"v1.2\\Saved.zks", nullptr, "v1.2\\saved.zks"},
+      {"..\\maps\\hall.lws", "..\\maps\\hall.lws", nullptr},
+      {"mod.v2\\room", nullptr, "mod.v2\\room.zks"},
   };
+  folder.Write("lwsroom.lws", "scene");
+  folder.Write("v1.2/saved.zks", "scene");
+  folder.Write("mod.v2/room.zks", "scene");
   for (const Case& c : cases) {
     lightWave.sceneNames.clear();
     sceneFiles.paths.clear();
@@ -210,7 +217,7 @@ TEST_F(SceneLoadingTest, SaveHandsTheSceneToTheSceneFileReader) {
 }
 
 // The engine's own reader behind the top interface: a scene saved by SaveSceneToZKS comes back
-// through LoadScene by its bare name.
+// through LoadScene by its bare name, and by its path from a folder with a dot.
 TEST_F(SceneLoadingTest, SavedSceneLoadsBackThroughTheEngineReader) {
   bool made = false;
   CZKReader files(nullptr, &log, made);
@@ -237,6 +244,20 @@ TEST_F(SceneLoadingTest, SavedSceneLoadsBackThroughTheEngineReader) {
   ASSERT_EQ(loaded->GetNumberOfNullObjects(), 1u);
   EXPECT_STREQ(loaded->GetNull(0)->GetName(), "pivot");
   EXPECT_EQ(loaded->GetFogType(), 3u);
+
+  // Users keep data in folders such as "v1.2": saved there, the scene loads back by its path,
+  // with or without its extension.
+  folder.Write("v1.2/keep", "");
+  dynamic_cast<CScene*>(loaded)->SetDirectory("v1.2\\");
+  ASSERT_EQ(engine->SaveSceneToZKS(loaded, 0), 1u);
+  for (const char* name : {"v1.2\\saved.zks", "v1.2\\saved"}) {
+    CSceneInterface* again = Load(name);
+    ASSERT_NE(again, nullptr) << name;
+    EXPECT_STREQ(again->GetDirectory(), "v1.2\\") << name;
+    EXPECT_STREQ(again->GetName(), "saved") << name;
+    EXPECT_EQ(again->GetNumberOfNullObjects(), 1u) << name;
+  }
+  EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

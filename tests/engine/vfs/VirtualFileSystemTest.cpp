@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,45 @@ TEST_F(VirtualFileSystemTest, AFailedMountLeavesNoDiskAndNoCountedSlot) {
   EXPECT_EQ(vfs.GetNumberOfVirtualDisks(), 1u);
   EXPECT_EQ(vfs.AddVirtualDisk("good.zkz", VFS_DISK_DATA, 0, 0, nullptr), 0u);
   EXPECT_EQ(vfs.GetNumberOfVirtualDisks(), 1u);
+}
+
+// Archives lie in folders such as "v1.2" or below "..": the type is the whole extension of the
+// name's last part, and the disk is the file named, never another one.
+TEST_F(VirtualFileSystemTest, TheArchiveTypeIsTheWholeExtensionOfTheNamesLastPart) {
+  folder.Write("v1.2/keep", "");
+  folder.Write("maps/keep", "");
+  ZkzWriter().Add("a.txt", "in v1.2").Write(folder / "v1.2/data.zkz");
+  ZkzWriter().Add("a.txt", "beside").Write(folder / "data.zkz");
+  folder.Write("data.zkzip", "not a zlib archive");
+  struct Case {
+    const char* name;
+    const char* refusal;  // null: mounted, and a.txt reads `text`
+    const char* text;
+  };
+  const Case cases[] = {
+      {"V1.2\\Data.zkz", nullptr, "in v1.2"},
+      {"maps\\..\\data.zkz", nullptr, "beside"},
+      {"data.zkzip", "ERROR! - Unknown Archive Type: zkzip\n", nullptr},
+      {"data.zk", "ERROR! - Unknown Archive Type: zk\n", nullptr},
+      {"v1.2\\data", "ERROR! - Unknown Archive Type: v1.2\\data\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.entries.clear();
+    const UINT slot = vfs.AddVirtualDisk(c.name, VFS_DISK_DATA, 0, 0, nullptr);
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(slot, VFS_NOT_FOUND);
+      EXPECT_EQ(Errors(), std::string(c.refusal) + "ERROR! - Can't Open Data Archive: " +
+                              std::string(c.name) + " At 0\n");
+      continue;
+    }
+    ASSERT_EQ(slot, 0u) << Errors();
+    std::string lowered = c.name;
+    for (char& ch : lowered) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_STREQ(vfs.GetDisk(slot)->GetDiskName(), lowered.c_str());
+    EXPECT_EQ(Contents(vfs.OpenNormalFile("a.txt", "rb")), c.text);
+    ASSERT_EQ(vfs.CloseVirtualDisk(c.name), 1u);
+  }
 }
 
 TEST_F(VirtualFileSystemTest, RefusesASeventeenthDiskAndNamesThatDoNotFit) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "FileSizeLimit.h"
 #include "PeltoCoreFixture.h"
 #include "cpelto/PlayerProfiles.h"
 
@@ -185,6 +186,25 @@ TEST_F(PlayerProfilesTest, RemovedItemLeavesTreeAndFile) {
   EXPECT_EQ(text.find("Anna"), std::string::npos) << text;
   EXPECT_EQ(text.find("Save1"), std::string::npos) << text;
   EXPECT_NE(text.find("Bert"), std::string::npos) << text;
+}
+
+// A full disk stops the save part-way: the profiles saved before are kept, and still load.
+TEST_F(PlayerProfilesTest, ASaveThatCannotBeWrittenWholeKeepsTheProfilesSavedBefore) {
+  CTestPeltoCore& core = Start();
+  geCBaseNode* root = core.GetGameProfiles();
+  AddPlayers(root);
+  core.SaveGameProfiles("players.dat");
+  const std::string saved = Read("players.dat");
+  ASSERT_GT(saved.size(), 200u);
+  for (int i = 0; i < 100; ++i) AddProfileItem(root, ("Player" + std::to_string(i)).c_str());
+  {
+    const FileSizeLimit disk(saved.size());
+    core.SaveGameProfiles("players.dat");
+  }
+  EXPECT_EQ(Read("players.dat"), saved);
+  while (root->GetNodesCount() > 0) RemoveProfileItem(root->GetNode(0));
+  ASSERT_TRUE(core.LoadGameProfiles("players.dat"));
+  EXPECT_EQ(Tree(root), "{Anna{Name=Anna;Volume=7;Save1{Level=castle;Name=Save1;Time=12.500;}}Bert{Name=Bert;}}");
 }
 
 TEST_F(PlayerProfilesTest, ItemUnderANodeWithoutElementIsRefused) {
