@@ -208,6 +208,23 @@ TEST_F(MiniLevelTest, EnteringAGenerationLiftsTheOneTwoBehindWithWhatStandsInIt)
   EXPECT_EQ(Node<CEntityWalking>("far")->GetMesh(0)->GetVisibleByCameras(), 1u);
 }
 
+// The settings' "MergeMap" folds the walls of a plain level into one mesh per file; a mini
+// level lifts each of its walls on its own, so it leaves them apart and they all come round.
+TEST_F(MiniLevelTest, MergeMapLeavesTheWallsApartSoTheyComeRound) {
+  g_pCoreProperties->RegisterAndSet("MergeMap", geCVariant(1));
+  CPeltoMiniLevel* level = LoadMiniLevel();
+  ASSERT_NE(level, nullptr);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x : {0, 2}) {
+      auto* wall = dynamic_cast<geCGameObject*>(level->GetCell(x, y)->pWallNode);
+      ASSERT_TRUE(wall && wall->GetMesh(0)) << x << "," << y;
+    }
+  WalkTo(8.1f);
+  WalkTo(12.1f);
+  EXPECT_EQ(WallLifts(level), (std::vector<float>{12, 12, 0}));
+  EXPECT_EQ(Log().find("-Merging walls and floors..."), std::string::npos);
+}
+
 TEST_F(MiniLevelTest, MapPositionsWrapIntoTheFirstThreeGenerations) {
   CPeltoMiniLevel* level = LoadMiniLevel();
   Build(R"(<Node Type="MenuText" Name="LINE_3"><Param Text=""/></Node>)");
