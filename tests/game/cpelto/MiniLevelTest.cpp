@@ -1,6 +1,7 @@
 // The mini level on the engine's real scenes: a corridor three cells wide and 13 rows long with
 // a wall on both sides of every row, generations of four rows, a player the test moves by hand,
 // walking entities and furniture as children of the level.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,27 @@ TEST_F(MiniLevelTest, MergeMapLeavesTheWallsApartSoTheyComeRound) {
   WalkTo(12.1f);
   EXPECT_EQ(WallLifts(level), (std::vector<float>{12, 12, 0}));
   EXPECT_EQ(Log().find("-Merging walls and floors..."), std::string::npos);
+}
+
+// A follower goes on after the player past the map's last row, through the rows that have come
+// round there, as it follows it anywhere else.
+TEST_F(MiniLevelTest, AFollowerFollowsThePlayerPastTheMapsLastRow) {
+  CPeltoMiniLevel* level = LoadMiniLevel(
+      R"(GenerationHeight="4")",
+      R"(<Node Type="EntityWalking" Name="follower"><Param File="walker.zks" Directory=""
+         Enabled="1" InitX="1.5" InitZ="10.5" LookAndFollowPlayer="1"/></Node>)");
+  ASSERT_NE(level, nullptr);
+  auto* follower = Node<CEntityWalking>("follower");
+  WalkTo(14.5f);
+  float farthest = 0.0f;
+  for (int frame = 0; frame < 80; ++frame) {
+    Frames(1);
+    farthest = std::max(farthest, EntityZ("follower"));
+  }
+  EXPECT_GE(farthest, 13.5f);
+  // Its way ran in the world's rows, from its own cell to the player's.
+  ASSERT_GE(follower->GetGridPathLength(), 1);
+  ExpectNear(follower->GetGridPathCell(follower->GetGridPathLength() - 1), 1, 0, 14);
 }
 
 TEST_F(MiniLevelTest, MapPositionsWrapIntoTheFirstThreeGenerations) {
