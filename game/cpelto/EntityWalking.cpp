@@ -2,7 +2,9 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -53,15 +55,42 @@ const BehaviourName kBehaviours[] = {
 
 int Truncate(float f) { return static_cast<int>(f); }
 
-// The walk grid of one search, as the search's callbacks read it. Diagonal moves are off and a
-// step costs the height difference it climbs.
+// The walk grid of one search, as the search's callbacks read it: the world's rows around the
+// entity, each holding the level's walk grid row that the level maps it to. A plain level maps
+// every row to itself, so rows past its map are blocked; a mini level maps the rows past its
+// map back onto the rows that have come round there, so the way to the player goes on through
+// the generations. Search cells are (x, row − first row). Diagonal moves are off and a step
+// costs the height difference it climbs.
 struct WalkGrid {
-  const BYTE* pCells;
-  int nWidth;
-  int nHeight;
+  std::vector<BYTE> cells;
+  int nWidth = 0;
+  int nRows = 0;
+  int nFirstRow = 0;
 
-  bool Inside(int x, int z) const { return x >= 0 && z >= 0 && x < nWidth && z < nHeight; }
-  BYTE At(int x, int z) const { return pCells[static_cast<size_t>(z) * nWidth + x]; }
+  // The rows within a map's height of `nRow`, which a way to the player of any length the
+  // search can take stays within.
+  static WalkGrid Around(CPeltoLevel& level, int nRow) {
+    WalkGrid grid;
+    const BYTE* pMap = level.BuildWalkGrid();
+    const int nMapRows = static_cast<int>(level.GetMapHeight());
+    grid.nWidth = static_cast<int>(level.GetMapWidth());
+    if (!pMap || grid.nWidth <= 0) return grid;
+    grid.nFirstRow = std::max(0, nRow - (nMapRows - 1));
+    grid.nRows = nRow + nMapRows - grid.nFirstRow;
+    grid.cells.assign(static_cast<size_t>(grid.nRows) * grid.nWidth, CPeltoLevel::kBlocked);
+    for (int row = 0; row < grid.nRows; ++row) {
+      CVector3 centre(0.5f, 0.0f, static_cast<float>(grid.nFirstRow + row) + 0.5f);
+      level.ToMapPosition(&centre);
+      const int nMapRow = Truncate(centre.z);
+      if (nMapRow < 0 || nMapRow >= nMapRows) continue;
+      std::copy_n(pMap + static_cast<size_t>(nMapRow) * grid.nWidth, grid.nWidth,
+                  grid.cells.begin() + static_cast<ptrdiff_t>(row) * grid.nWidth);
+    }
+    return grid;
+  }
+
+  bool Inside(int x, int z) const { return x >= 0 && z >= 0 && x < nWidth && z < nRows; }
+  BYTE At(int x, int z) const { return cells[static_cast<size_t>(z) * nWidth + x]; }
 
   static int Valid(gePathNode* pParent, gePathNode* pCell, int, void* pData) {
     const auto* pGrid = static_cast<const WalkGrid*>(pData);
@@ -233,6 +262,10 @@ void CEntityWalking::SetRotation(const CVector3& angles) {
   m_fBank = angles.z;
   m_qRotation = AnglesRotation();
   m_qInitialOrientation = m_qPathOrientation = m_qRotation;
+  // The facing is counted from the initial orientation, which is now the one the body shows:
+  // the entity faces its first axis again, and a quarter turn under way goes on from here.
+  m_nFacingIndex = 0;
+  m_qTurnStart = m_qRotation;
   ApplyTransform(GetAppliedPosition(), m_qRotation);
 }
 
@@ -250,6 +283,10 @@ void CEntityWalking::SetCarried(DWORD dwCarried, const CVector3& offset) {
   m_vecCarriedOffset = offset;
 }
 
+CVector3 CEntityWalking::FollowPosition() const {
+  return m_dwCarried ? m_vecPosition + m_vecCarriedOffset : m_vecPosition;
+}
+
 void CEntityWalking::Pause() {
   if (m_pPath && m_pPath->m_pTimer) m_pPath->m_pTimer->Pause();
   m_Animations.SetStopped(1);
@@ -257,7 +294,9 @@ void CEntityWalking::Pause() {
 }
 
 void CEntityWalking::Resume() {
-  if (m_pPath && m_pPath->m_pTimer) m_pPath->m_pTimer->Resume();
+  // While the game is paused the path clock waits for the game to go on.
+  if (m_pPath && m_pPath->m_pTimer && !geGetCorePort().IsGamePaused())
+    m_pPath->m_pTimer->Resume();
   // The animation's elapsed time is taken from its start time at every read, so clearing the
   // flag lets it go on from the current game time.
   m_Animations.SetStopped(0);
@@ -300,10 +339,11 @@ void CEntityWalking::Update(geSUpdateArgument* pArg) {
     return;
   }
   // The game object's timer follows the game's pause in the base update below; the path clock
-  // follows it here, one step ahead of the state that update keeps.
+  // follows it here, one step ahead of the state that update keeps. The end of the game's
+  // pause leaves a clock the script paused as the script left it.
   const bool bGamePaused = geGetCorePort().IsGamePaused();
   if (pPathClock && bGamePaused && !m_bTimerPaused) pPathClock->Pause();
-  if (pPathClock && !bGamePaused && m_bTimerPaused) pPathClock->Resume();
+  if (pPathClock && !bGamePaused && m_bTimerPaused && !m_bScriptPause) pPathClock->Resume();
   // Scripts may change the angles through the properties.
   ReadAngles();
   if (m_nFollowPlayer && !m_bScriptPause) FollowPlayerStep(pArg);
@@ -328,13 +368,15 @@ DWORD CEntityWalking::SearchPathToPlayer() {
   CPeltoLevel* pLevel = Level();
   CPeltoPlayer* pPlayer = Player();
   if (!pLevel || !pPlayer) return 0;
-  const CVector3 from = GetAppliedPosition();
+  // Where the following moves the entity, carried or not; the applied position catches up with
+  // a new carry only when the frame is processed.
+  const CVector3 from = FollowPosition();
   const CVector3& to = pPlayer->GetPosition();
-  WalkGrid grid{pLevel->BuildWalkGrid(), static_cast<int>(pLevel->GetMapWidth()),
-                static_cast<int>(pLevel->GetMapHeight())};
   const int nStartX = Truncate(from.x), nStartZ = Truncate(from.z);
+  WalkGrid grid = WalkGrid::Around(*pLevel, nStartZ);
+  const int nStartRow = nStartZ - grid.nFirstRow;
   // The step costs read the cell the entity stands on.
-  if (!grid.pCells || !grid.Inside(nStartX, nStartZ)) return 0;
+  if (!grid.Inside(nStartX, nStartRow)) return 0;
 
   geCPathSearch search;
   search.pfnValid = &WalkGrid::Valid;
@@ -343,7 +385,8 @@ DWORD CEntityWalking::SearchPathToPlayer() {
   search.pCallbackData = &grid;
   search.dwStepBudgetFactor = pLevel->GetMapHeight();
   search.nRowLength = grid.nWidth;
-  if (!search.Search(nStartX, nStartZ, Truncate(to.x), Truncate(to.z))) return 0;
+  if (!search.Search(nStartX, nStartRow, Truncate(to.x), Truncate(to.z) - grid.nFirstRow))
+    return 0;
 
   int nCount = 0;
   for (const gePathNode* pNode = search.pBest; pNode; pNode = pNode->pParent) ++nCount;
@@ -353,8 +396,8 @@ DWORD CEntityWalking::SearchPathToPlayer() {
   int nIndex = nCount - 1;
   for (const gePathNode* pNode = search.pBest; pNode; pNode = pNode->pParent, --nIndex)
     if (nIndex < kMaxGridPath)
-      m_aGridPath[nIndex] =
-          CVector3(static_cast<float>(pNode->x), 0.0f, static_cast<float>(pNode->y));
+      m_aGridPath[nIndex] = CVector3(static_cast<float>(pNode->x), 0.0f,
+                                     static_cast<float>(pNode->y + grid.nFirstRow));
   return 1;
 }
 
@@ -369,8 +412,8 @@ void CEntityWalking::FollowPlayerStep(geSUpdateArgument* pArg) {
     if (m_fStepProgress + fStep > 1.0f) fStep = 1.0f - m_fStepProgress;
     m_fStepProgress += fStep;
     if (m_nFollowState == kFollowForward) {
-      const D3DXVECTOR3 axis = FacingAxis(m_nFacingIndex);
-      m_vecPosition = m_vecPosition + CVector3(axis.x, axis.y, axis.z) * fStep;
+      m_vecPosition =
+          m_vecPosition + CVector3(m_vecStepAxis.x, m_vecStepAxis.y, m_vecStepAxis.z) * fStep;
     } else {
       m_fTurnProgress = std::fmin(m_fTurnProgress + fStep, 1.0f);
       const float fAngle = m_nFollowState == kFollowTurnLeft ? kHalfPi : -kHalfPi;
@@ -378,7 +421,7 @@ void CEntityWalking::FollowPlayerStep(geSUpdateArgument* pArg) {
           MultiplyQuaternions(m_qTurnStart, YawPitchRoll(fAngle, 0.0f, 0.0f));
       D3DXQuaternionSlerp(&m_qRotation, &m_qTurnStart, &turned, m_fTurnProgress);
     }
-    ApplyTransform(m_vecPosition, m_qRotation);
+    ApplyTransform(FollowPosition(), m_qRotation);
     if (m_fStepProgress >= 1.0f) {
       if (m_nFollowState == kFollowTurnLeft) m_nFacingIndex = (m_nFacingIndex + 1) & 3;
       if (m_nFollowState == kFollowTurnRight) m_nFacingIndex = (m_nFacingIndex + 3) & 3;
@@ -391,7 +434,9 @@ void CEntityWalking::FollowPlayerStep(geSUpdateArgument* pArg) {
 void CEntityWalking::ChooseNextMove() {
   // A way of one cell: the entity stands on the player's cell and has nowhere to go.
   if (m_nGridPathLength < 2) return;
-  const int nCellX = Truncate(m_vecPosition.x), nCellZ = Truncate(m_vecPosition.z);
+  // The cell the search started from.
+  const CVector3 at = FollowPosition();
+  const int nCellX = Truncate(at.x), nCellZ = Truncate(at.z);
   const CVector3& next = m_aGridPath[1];
   const D3DXVECTOR3 facing = FacingAxis(m_nFacingIndex);
   // Ahead, right, left and behind, with the move each asks for; a later match wins.
@@ -412,6 +457,8 @@ void CEntityWalking::ChooseNextMove() {
     if (static_cast<float>(nX) == next.x && static_cast<float>(nZ) == next.z)
       m_nFollowState = candidate.nState;
   }
+  // The step goes on the way it set off, whatever turns the entity's facing meanwhile.
+  m_vecStepAxis = facing;
   m_qTurnStart = m_qRotation;
   m_fStepProgress = 0;
   m_fTurnProgress = 0;

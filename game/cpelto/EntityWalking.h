@@ -44,7 +44,7 @@ class CEntityWalking : public geCRenderableObject {
   void SetPosition(float x, float y, float z);
   CVector3* GetPosition() { return &m_vecPosition; }
   // Heading, pitch and bank in radians: becomes the rotation, the initial and the path
-  // orientation, and is applied at once.
+  // orientation, and is applied at once; the entity then faces its first axis.
   void SetRotation(const CVector3& angles);
   // The rotation of "master_null" (or of the body mesh) as the engine reports it.
   CVector3 GetRotation() const;
@@ -78,6 +78,8 @@ class CEntityWalking : public geCRenderableObject {
   void ApplyTransform(const CVector3& position, const D3DXQUATERNION& rotation);
   // The position of "master_null" (or of the body mesh).
   CVector3 GetAppliedPosition() const;
+  // Where a following entity stands: its position, carried by the offset while carried.
+  CVector3 FollowPosition() const;
   CNullInterface* MasterNull() const;
   // The unit vector of the facing index turned by the initial orientation.
   D3DXVECTOR3 FacingAxis(int nFacingIndex) const;
@@ -106,6 +108,8 @@ class CEntityWalking : public geCRenderableObject {
   int m_nFollowState = kFollowIdle;
   float m_fStepProgress = 0;
   float m_fTurnProgress = 0;
+  // The axis of the forward step under way, fixed when it set off.
+  D3DXVECTOR3 m_vecStepAxis{1, 0, 0};
   int m_nFacingIndex = 0;
   int m_nFollowPlayer = 0;
   int m_nPrePathBehaviour = 0;

@@ -154,7 +154,7 @@ bool CPeltoLevel::Load(TiXmlElement* pElement) {
   m_pWallsNode->Disable(1);
   CreateWalls(collisionCodes);
   WalkGrid().assign(m_vCollisionMap.size(), 0);
-  if (CoreSwitchOn("MergeMap")) MergeWalls();
+  if (CoreSwitchOn("MergeMap") && CanMergeWalls()) MergeWalls();
   if (g_pCoreProperties && g_pCoreProperties->IsRegistred("CleanLevelAfterLoad") &&
       g_pCoreProperties->GetBoolean("CleanLevelAfterLoad"))
     RemoveChild(m_pWallsNode.Get());

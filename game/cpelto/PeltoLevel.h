@@ -53,6 +53,9 @@ class CPeltoLevel : public geCRenderableObject {
   virtual bool Load(TiXmlElement* pElement);
   // Map coordinates of a world position; a plain level's are the world's.
   virtual void ToMapPosition(CVector3* pPosition);
+  // Whether "MergeMap" may fold the walls of one object file into one mesh: not in a level
+  // that moves its walls one by one.
+  virtual bool CanMergeWalls() const { return true; }
 
   // The collision map with every visible movable object's cell and every dynamically blocked
   // cell set to 9.

@@ -31,6 +31,9 @@ class CPeltoMiniLevel : public CPeltoLevel {
   bool Load(TiXmlElement* pElement) override;
   // Brings Z back into the first three generations.
   void ToMapPosition(CVector3* pPosition) override;
+  // Never: each generation's walls are lifted on their own, which a wall folded into the mesh
+  // of another (standing in another generation, or in row 0, which never moves) cannot be.
+  bool CanMergeWalls() const override { return false; }
 
   // Kept empty: a second form of the generation step that nothing calls.
   virtual void UpdateDeferred(geSUpdateArgument* pArg);

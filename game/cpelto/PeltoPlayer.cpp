@@ -158,6 +158,10 @@ CVector3* CPeltoPlayer::GetDirection() const {
 void CPeltoPlayer::SetRotation(const CVector3& degrees) {
   m_qRotation = QuaternionFromDegrees(degrees.x, degrees.y, degrees.z);
   m_qBaseRotation = m_qRotation;
+  // The facing is counted from the configured orientation, which is now the one the body
+  // shows: the player faces it again, and a quarter turn under way goes on from here.
+  m_iFacing = 0;
+  m_qTurnStart = m_qRotation;
   if (CMeshInterface* pMesh = GetMesh(0))
     pMesh->SetAdditionalTransformation(m_qRotation.x, m_qRotation.y, m_qRotation.z,
                                        m_qRotation.w);
@@ -182,6 +186,12 @@ void CPeltoPlayer::EnterState(int iState) {
 void CPeltoPlayer::Stop() {
   EnterState(kStateStop);
   CallScriptFunction("OnStopState");
+  Land();
+}
+
+void CPeltoPlayer::Land() {
+  // A jump cut short in the air comes down where it is, not to stay aloft for good.
+  if (m_bJumping) m_vecPosition.y = m_vecStartPosition.y;
   m_bJumping = false;
 }
 
@@ -189,7 +199,7 @@ void CPeltoPlayer::ForceSetState(int iState) {
   if (!StateInTable(iState) || m_abStateEnabled[iState] != 1) return;
   m_dwState = iState;
   if (iState == kStateStop) CallScriptFunction("OnStopState");
-  if (iState == kStateStop || iState == kStateIdle) m_bJumping = false;
+  if (iState == kStateStop || iState == kStateIdle) Land();
 }
 
 void CPeltoPlayer::TurnStateOnOrOff(int iState, int iValue) {
@@ -299,10 +309,14 @@ void CPeltoPlayer::StartCommand(DWORD dwCommand) {
   }
 }
 
+bool CPeltoPlayer::WayFree(CPeltoLevel* pLevel, BYTE byDirection, bool bTwoCells) {
+  // Without a level there is no grid to move on.
+  return pLevel && (!bTwoCells || TryMove(pLevel, byDirection, 1)) &&
+         TryMove(pLevel, byDirection, 0);
+}
+
 void CPeltoPlayer::StartJump() {
-  auto* pLevel = FindLevel();
-  // Without a level there is no grid to jump on: the jump is refused.
-  if (!pLevel || !TryMove(pLevel, kMoveForward, 1) || !TryMove(pLevel, kMoveForward, 0)) return;
+  if (!WayFree(FindLevel(), kMoveForward, true)) return;
   EnterState(kStateForward);
   m_Animations.SetActive(kAnimationStart);
   m_fMoveProgress = 0.0f;
@@ -361,7 +375,7 @@ void CPeltoPlayer::Update(geSUpdateArgument* pArg) {
       if (m_bInputLocked) break;
       CallScriptFunction("OnStartIdle");
       EnterState(kStateIdle);
-      m_bJumping = false;
+      Land();
       StartIdle(fNow);
       break;
     case kStateIdle:
@@ -404,8 +418,7 @@ void CPeltoPlayer::UpdateJump() {
   m_vecPosition.y = kJumpHeight * std::sin(kPi * m_fMoveProgress / fLength);
   CallScriptFunction("OnProcessJump");
   if (m_fMoveProgress / fLength >= 1.0f) {
-    m_vecPosition.y = m_vecStartPosition.y;
-    m_bJumping = false;
+    Land();
     m_Animations.SetActive(kAnimationEnd);
   }
 }
@@ -430,12 +443,14 @@ void CPeltoPlayer::PlaceFirstMesh() {
 // ---- steps and turns ------------------------------------------------------------------------
 
 void CPeltoPlayer::Advance(BYTE byDirection, float fDeltaTime) {
+  // The step goes on the way it set off, whatever turns the player's facing meanwhile.
+  if (m_fMoveProgress == 0.0f) m_vecStepDirection = StepDirection(byDirection);
   const float fLength = StepLength();
   float fDistance = fDeltaTime * m_fVelocity;
   // The last frame of a step is shortened so that the step ends exactly on the cell.
   if (fDistance + m_fMoveProgress > fLength) fDistance = fLength - m_fMoveProgress;
   m_fMoveProgress += fDistance;
-  m_vecPosition = m_vecPosition + StepDirection(byDirection) * fDistance;
+  m_vecPosition = m_vecPosition + m_vecStepDirection * fDistance;
   if (CMeshInterface* pMesh = GetMesh(0)) pMesh->SetPosition(m_vecPosition);
 }
 
@@ -447,8 +462,9 @@ bool CPeltoPlayer::Arrive(BYTE byDirection) {
       pLevel ? pLevel->GetElementMapAt(static_cast<short>(m_vecPosition.x),
                                        static_cast<short>(m_vecPosition.z))
              : 0;
-  // Without a level the floor is dry: nothing to slide on.
-  if (dwElement >= 'W' && dwElement <= 'Z' && TryMove(pLevel, byDirection, 0)) {
+  // Without a level the floor is dry: nothing to slide on. A jump slides on as a jump, over
+  // two cells, each of which must be free.
+  if (dwElement >= 'W' && dwElement <= 'Z' && WayFree(pLevel, byDirection, m_bJumping)) {
     m_fMoveProgress = 0.0f;
     if (++iSlid == 1) CallScriptFunction("OnStartWettFloor");
     return true;
@@ -477,8 +493,12 @@ void CPeltoPlayer::PostToSelf(const char* szName, DWORD dwMessageID) {
 }
 
 void CPeltoPlayer::UpdateWalk(const SWalk& walk, float fDeltaTime) {
-  if (m_Animations.GetActive() == walk.dwStartAnimation && AnimationStopped())
-    m_Animations.SetActive(walk.dwWalkAnimation);
+  // A jump sets off with animation 1 and lands with animation 3 whatever the walk's own ids
+  // are, so those start and end it too: a jump always moves and always ends.
+  const DWORD dwActive = m_Animations.GetActive();
+  const bool bStarting = dwActive == walk.dwStartAnimation ||
+                         (walk.bJumps && m_bJumping && dwActive == kAnimationStart);
+  if (bStarting && AnimationStopped()) m_Animations.SetActive(walk.dwWalkAnimation);
   if (m_Animations.GetActive() == walk.dwWalkAnimation) {
     Advance(walk.byDirection, fDeltaTime);
     const bool bArrived = m_fMoveProgress >= StepLength() && AnimationStopped();
@@ -486,17 +506,18 @@ void CPeltoPlayer::UpdateWalk(const SWalk& walk, float fDeltaTime) {
       m_Animations.SetActive(walk.dwEndAnimation);
     // The key still held walks on into the next cell without stopping.
     if (m_fMoveProgress >= StepLength() && AnimationStopped() && KeyDown(walk.dwHoldKey)) {
-      CPeltoLevel* pLevel = FindLevel();
-      if (pLevel && TryMove(pLevel, walk.byDirection, 0)) {
+      if (WayFree(FindLevel(), walk.byDirection, false)) {
         EnterState(walk.iState);
         m_Animations.SetActive(walk.dwWalkAnimation);
         m_fMoveProgress = 0.0f;
-        if (walk.bContinuingEndsJump) m_bJumping = false;
+        if (walk.bJumps) Land();
         CallScriptFunction("OnContinueWalking");
       }
     }
   }
-  if (m_Animations.GetActive() == walk.dwEndAnimation && AnimationStopped()) Stop();
+  const bool bEnding = m_Animations.GetActive() == walk.dwEndAnimation ||
+                       (walk.bJumps && !m_bJumping && m_Animations.GetActive() == kAnimationEnd);
+  if (bEnding && AnimationStopped()) Stop();
 }
 
 void CPeltoPlayer::UpdateStrafe(float fDeltaTime) {
@@ -716,8 +737,8 @@ void CPeltoPlayer::UnplugByDistance() {
   }
   Stop();
   m_fMoveProgress = StepLength();
-  m_bJumping = false;
-  m_pSubPlayer->m_bJumping = false;
+  Land();
+  m_pSubPlayer->Land();
   m_pSubPlayer->Disable(0);
   AttachCamera(GetMesh(0));
   Enable(0);

@@ -88,6 +88,8 @@ class CPeltoPlayer : public geCRenderableObject {
   void ForceSetState(int iState);
   // Standing again: state 1 when it is enabled, "OnStopState", the jump over.
   void Stop();
+  // Ends a jump: back at the start height when one was under way.
+  void Land();
   void TurnStateOnOrOff(int iState, int iValue);
   int GetTurnStateOnOrOff(int iState) const;
 
@@ -141,6 +143,8 @@ class CPeltoPlayer : public geCRenderableObject {
   // A step or turn command of the table, when the player is ready for it.
   void StartCommand(DWORD dwCommand);
   void StartJump();
+  // Whether the level lets the player move one cell that way, or two (each cell checked).
+  static bool WayFree(CPeltoLevel* pLevel, BYTE byDirection, bool bTwoCells);
   void SetCameraView(DWORD dwData);
   void ProcessLockCommand(const char* szName);
 
@@ -154,13 +158,14 @@ class CPeltoPlayer : public geCRenderableObject {
   bool Arrive(BYTE byDirection);
   // Stops and posts a turn to itself when a turn key is down; true when it did.
   bool TurnOnArrival();
-  // A forward or back step: its start, walk and end animations, the key that walks on.
+  // A forward or back step: its start, walk and end animations, the key that walks on, and
+  // whether jumps run in it (the forward step: walking on ends a jump).
   struct SWalk {
     BYTE byDirection;
     int iState;
     DWORD dwStartAnimation, dwWalkAnimation, dwEndAnimation;
     DWORD dwHoldKey;
-    bool bContinuingEndsJump;
+    bool bJumps;
   };
   void UpdateWalk(const SWalk& walk, float fDeltaTime);
   void UpdateStrafe(float fDeltaTime);
@@ -197,4 +202,7 @@ class CPeltoPlayer : public geCRenderableObject {
   float ReadVelocity() const;
   void ReadColour(const char* szName, float (&colour)[4]);
   bool StateInTable(int iState) const { return iState >= 0 && iState < kStateCount; }
+
+  // The direction of the step under way, fixed when it set off.
+  CVector3 m_vecStepDirection;
 };

@@ -24,9 +24,14 @@ Screenshot::Screenshot(const std::string& path) : m_path(path) {
   stbi_image_free(pixels);
 }
 
+int Screenshot::Brightest(int x, int y) const {
+  const uint8_t* p = &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3];
+  return std::max({p[0], p[1], p[2]});
+}
+
 bool Screenshot::Matches(const ProbeColour& colour, int x, int y) const {
   const uint8_t* p = &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3];
-  const int brightest = std::max({p[0], p[1], p[2]});
+  const int brightest = Brightest(x, y);
   if (brightest < kDarkest) return false;
   const double want = std::max({colour.r, colour.g, colour.b});
   const uint8_t wanted[3] = {colour.r, colour.g, colour.b};
@@ -36,15 +41,24 @@ bool Screenshot::Matches(const ProbeColour& colour, int x, int y) const {
   return true;
 }
 
-double Screenshot::Share(const ProbeColour& colour, Region region) const {
+template <class Test>
+double Screenshot::ShareWhere(Region region, Test test) const {
   const int left = static_cast<int>(region.left * m_width);
   const int right = static_cast<int>(region.right * m_width);
   const int top = static_cast<int>(region.top * m_height);
   const int bottom = static_cast<int>(region.bottom * m_height);
   int matching = 0, total = 0;
   for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x, ++total) matching += Matches(colour, x, y) ? 1 : 0;
+    for (int x = left; x < right; ++x, ++total) matching += test(x, y) ? 1 : 0;
   return total ? static_cast<double>(matching) / total : 0;
+}
+
+double Screenshot::Share(const ProbeColour& colour, Region region) const {
+  return ShareWhere(region, [&](int x, int y) { return Matches(colour, x, y); });
+}
+
+double Screenshot::LitShare(Region region) const {
+  return ShareWhere(region, [&](int x, int y) { return Brightest(x, y) >= kDarkest; });
 }
 
 Screenshot::Patch Screenshot::Find(const ProbeColour& colour) const {

@@ -33,10 +33,17 @@ class Screenshot {
   // The share of the region's (or the whole picture's) pixels that are of `colour`.
   double Share(const ProbeColour& colour, Region region) const;
   double Share(const ProbeColour& colour) const { return Share(colour, Region{0, 0, 1, 1}); }
+  // The share of the region's pixels bright enough to tell their hue: what is lit, whatever
+  // its colour.
+  double LitShare(Region region) const;
   Patch Find(const ProbeColour& colour) const;
 
  private:
+  int Brightest(int x, int y) const;
   bool Matches(const ProbeColour& colour, int x, int y) const;
+  // The share of the region's pixels that pass `test` (x, y).
+  template <class Test>
+  double ShareWhere(Region region, Test test) const;
 
   std::string m_path;
   int m_width = 0;

@@ -281,7 +281,8 @@ TEST(DataTools, LooseMediaReadBackThroughThePlatform) {
 
 // The object, progress and level scenes read back from the archive as the game's nodes load
 // them: the characters keyed in every animation range, the cable's outlet and the entity's
-// master null in place, the bar growing, each level's floor as large as its map.
+// master null in place, the bar growing, each level's floor as large as its map (a mini
+// level's: its first row, and the floor of a generation beside it).
 TEST_F(PackedData, ScenesReadBackWithTheirKeysAndLinks) {
   auto load = [&](const char* name) {
     CScene* scene = nullptr;
@@ -344,22 +345,33 @@ TEST_F(PackedData, ScenesReadBackWithTheirKeysAndLinks) {
     width->EvalEnvelope(DemoObjects::kProgressFrames / 2.0f);
     EXPECT_FLOAT_EQ(width->GetValue(), 0.5f);
   }
-  for (const auto& [name, width, height] :
-       {std::tuple{"game\\levels\\level1\\level1.zks", 10.0f, 8.0f},
-        {"game\\levels\\level2\\level2.zks", 7.0f, 13.0f}}) {
-    auto scene = load(name);
-    ASSERT_TRUE(scene) << name;
-    EXPECT_EQ(scene->GetNumberOfCameras(), 3u) << name;
-    EXPECT_EQ(scene->GetNumberOfLights(), 2u) << name;
-    CMeshInterface* floor = scene->GetMesh(0);
-    ASSERT_NE(floor, nullptr) << name;
+  // The floor's far corner.
+  auto extent = [](CMeshInterface* floor) {
     float largestX = 0, largestZ = 0;
     for (UINT i = 0; i < floor->GetNumberOfVertices(); ++i) {
       largestX = std::max(largestX, floor->GetVertices()[i].vecPosition.x);
       largestZ = std::max(largestZ, floor->GetVertices()[i].vecPosition.z);
     }
-    EXPECT_EQ(largestX, width) << name;
-    EXPECT_EQ(largestZ, height) << name;
+    return std::pair{largestX, largestZ};
+  };
+  // The mini level's own scene floors row 0 alone; its generations' floor is an object of its
+  // own, four rows deep, which the level places once a generation.
+  for (const auto& [name, width, depth] :
+       {std::tuple{"game\\levels\\level1\\level1.zks", 10.0f, 8.0f},
+        {"game\\levels\\level2\\level2.zks", 7.0f, 1.0f}}) {
+    auto scene = load(name);
+    ASSERT_TRUE(scene) << name;
+    EXPECT_EQ(scene->GetNumberOfCameras(), 3u) << name;
+    EXPECT_EQ(scene->GetNumberOfLights(), 2u) << name;
+    ASSERT_NE(scene->GetMesh(0), nullptr) << name;
+    EXPECT_EQ(extent(scene->GetMesh(0)), std::pair(width, depth)) << name;
+  }
+  {
+    auto scene = load("game\\levels\\level2\\generation_floor.zks");
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(scene->GetNumberOfMeshes(), 1u);
+    EXPECT_STREQ(scene->GetMesh(0)->GetName(), "generation_floor");
+    EXPECT_EQ(extent(scene->GetMesh(0)), std::pair(7.0f, 4.0f));
   }
 }
 

@@ -19,10 +19,36 @@ CLight* AddLight(CScene* scene, const char* name, WORD type, float intensity) {
   return light;
 }
 
+// Gives `scene` a floor mesh of that name, width × depth cells from the origin.
+bool AddFloor(DemoEngine& engine, CScene* scene, const std::string& name, int width, int depth,
+              const std::string& texture) {
+  auto* floor = static_cast<CMesh*>(scene->AddMesh(0));
+  floor->SetName(name.c_str());
+  DemoMeshes::Look look{texture};
+  look.tiledFromAbove = true;
+  return DemoMeshes::Box(engine, floor, {0, -0.1f, 0},
+                         {static_cast<float>(width), 0, static_cast<float>(depth)}, "floor", look);
+}
+
+bool WriteGenerationFloor(DemoEngine& engine, const std::string& directory, int width,
+                          int generationHeight, const std::string& texture) {
+  CScene* scene = engine.NewScene(DemoLevelScene::kGenerationFloor, directory.c_str());
+  scene->SetFramesPerSecond(DemoLevelScene::kFramesPerSecond);
+  scene->SetFirstFrame(0);
+  scene->SetLastFrame(0);
+  // A scene without a camera is loaded with a warning; the game uses the level's cameras.
+  scene->AddCamera();
+  const bool written = AddFloor(engine, scene, DemoLevelScene::kGenerationFloor, width,
+                                generationHeight, texture) &&
+                       engine.Save(scene);
+  scene->Release();
+  return written;
+}
+
 }  // namespace
 
 bool DemoLevelScene::Write(DemoEngine& engine, const std::string& folder, const char* name,
-                           int width, int height) {
+                           int width, int height, int generationHeight) {
   const std::string directory = folder + "/";
   const std::string texture = directory + "Textures/floor.png";
   if (!DemoTextures::WritePng(texture, DemoTextures::Tile(DemoTextures::kFloor, 64))) return false;
@@ -48,14 +74,11 @@ bool DemoLevelScene::Write(DemoEngine& engine, const std::string& folder, const 
   // Reaching every corner of the floor; the engine clamps (with a warning) anything past 1000.
   lamp->GetRangeEnvelope(0)->SetValue(static_cast<float>(width + height) + kPointLightHeight);
 
-  auto* floor = static_cast<CMesh*>(scene->AddMesh(0));
-  floor->SetName((std::string(name) + "_floor").c_str());
-  DemoMeshes::Look look{texture};
-  look.tiledFromAbove = true;
-  const bool written =
-      DemoMeshes::Box(engine, floor, {0, -0.1f, 0},
-                      {static_cast<float>(width), 0, static_cast<float>(height)}, "floor", look) &&
-      engine.Save(scene);
+  const bool miniLevel = generationHeight > 0;
+  const bool written = AddFloor(engine, scene, std::string(name) + "_floor", width,
+                                miniLevel ? 1 : height, texture) &&
+                       engine.Save(scene);
   scene->Release();
-  return written;
+  return written &&
+         (!miniLevel || WriteGenerationFloor(engine, directory, width, generationHeight, texture));
 }

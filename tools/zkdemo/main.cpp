@@ -16,12 +16,13 @@
 
 namespace {
 
-// The levels' map sizes, which their map files under runtime/game/levels follow.
+// The levels' map sizes, which their map files under runtime/game/levels follow, and the
+// generation height of a mini level (0 for a plain level).
 struct DemoLevel {
   const char* name;
-  int width, height;
+  int width, height, generationHeight;
 };
-constexpr DemoLevel kLevels[] = {{"level1", 10, 8}, {"level2", 7, 13}};
+constexpr DemoLevel kLevels[] = {{"level1", 10, 8, 0}, {"level2", 7, 13, 4}};
 
 }  // namespace
 
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
   if (!DemoTextures::Write(packed) || !DemoObjects::Write(engine, packed)) return 1;
   for (const DemoLevel& level : kLevels)
     if (!DemoLevelScene::Write(engine, packed + "/game/levels/" + level.name, level.name,
-                               level.width, level.height))
+                               level.width, level.height, level.generationHeight))
       return 1;
   if (argc == 3) {
     const std::string loose = argv[2];

@@ -1,11 +1,13 @@
-// The game's core module: the player's animation ids, the menu music and the effects, and
-// Escape (in a level: back to the menu; in the menu: quit).
+// The game's core module: the player's animation ids, the menu music and the effects, the jump
+// key (in a level: the player jumps) and Escape (in a level: back to the menu; in the menu:
+// quit).
 //
 // Every event a whole-game run waits for writes one line "DEMO: <event> <values>" to the script
 // log; cells are written "x z". The lines and where they come from:
 //   menu shown               menu.as, when the menu is on screen (after the studio logo)
 //   level loaded <name>      level.as, when a level has been built
 //   step started <x> <z>     player.as, the player's cell when a step forward starts
+//   jump started <x> <z>     player.as, the player's cell when a jump starts
 //   crate pushed <x> <z>     crate.as, the crate's cell when it starts to move
 //   crate arrived <x> <z>    crate.as, the crate's cell when it has stopped
 //   entity step <x> <z>      entity.as, each new cell of a walking entity
@@ -44,6 +46,7 @@ void OnProcessGame(const geSUpdateArgument &in a)
         g_bFirstFrameSeen = true;
         Log("GameCoreModule: first frame\n");
     }
+    JumpOnTheJumpKey();
     bool bEscapeBefore = false;
     if (!GameCore.CheckForKey(KEY_ESC, bEscapeBefore) || bEscapeBefore)
         return;
@@ -59,4 +62,17 @@ void OnProcessGame(const geSUpdateArgument &in a)
     }
     Log("DEMO: exit\n");
     GameCore.ExitGame();
+}
+
+// The jump key pressed in a level sends the player the jump command (message 8): it jumps two
+// cells ahead when both are free.
+void JumpOnTheJumpKey()
+{
+    bool bBefore = false;
+    if (!GameCore.CheckForKey(GameCore.jump, bBefore) || bBefore)
+        return;
+    geCBaseNode@ pPlayer = GameCore.GetRootNode().GetNodeByName("GamePlayer");
+    if (pPlayer is null)
+        return;
+    GameCore.SendMessage("Jump", pPlayer.GetID(), pPlayer.GetID(), 8, 0);
 }

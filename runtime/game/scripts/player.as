@@ -28,6 +28,11 @@ void OnStartForward(const geSUpdateArgument &in a)
     Log("DEMO: step started " + Cell(Player().m_vecPosition) + "\n");
 }
 
+void OnStartJump(const geSUpdateArgument &in a)
+{
+    Log("DEMO: jump started " + Cell(Player().m_vecPosition) + "\n");
+}
+
 void OnActivateSocketSetMonster(const geSUpdateArgument &in a)
 {
     geCBaseNode@ pSub = GameCore.GetRootNode().GetNodeByName("SubPlayer");

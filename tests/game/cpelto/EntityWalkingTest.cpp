@@ -145,7 +145,7 @@ TEST_F(EntityWalkingTest, PathDefaultsAndRefusals) {
   EXPECT_EQ(Node<CEntityWalking>("odd")->GetPath()->GetEnvelope(1)->GetPostBehaviour(), 5u);
 }
 
-TEST_F(EntityWalkingTest, APausedGameHoldsThePath) {
+TEST_F(EntityWalkingTest, GamePausesAndScriptPausesHoldThePath) {
   LoadLevel(6.5f, 6.5f, Entity("walker", R"(EntityPath="0:0;4:0" TimeOnPath="8")"));
   auto* entity = Node<CEntityWalking>("walker");
   Frames(1, 0);
@@ -169,6 +169,26 @@ TEST_F(EntityWalkingTest, APausedGameHoldsThePath) {
   EXPECT_EQ(entity->GetAnimations()->IsStopped(), 0u);
   Frames(1, 0.5f);
   ExpectNear(NullPosition(entity), 3.0f, 0, 0.5f);
+  // The script's pause outlasts a game pause: the game going on leaves the path and the
+  // animation held, and the script's Resume during a game pause waits for the game.
+  entity->Pause();
+  m_core->PauseGame();
+  Frames(1, 0);
+  Frames(2, 1.0f);
+  m_core->ResumeGame();
+  Frames(1, 0);
+  Frames(2, 1.0f);
+  ExpectNear(NullPosition(entity), 3.0f, 0, 0.5f);
+  EXPECT_EQ(entity->GetAnimations()->IsStopped(), 1u);
+  m_core->PauseGame();
+  Frames(1, 0);
+  entity->Resume();
+  Frames(2, 1.0f);
+  ExpectNear(NullPosition(entity), 3.0f, 0, 0.5f);
+  m_core->ResumeGame();
+  Frames(1, 0);
+  Frames(1, 1.0f);
+  ExpectNear(NullPosition(entity), 4.0f, 0, 0.5f);
 }
 
 TEST_F(EntityWalkingTest, APathThatTurnsTurnsTheEntityTheSameWay) {
@@ -240,6 +260,42 @@ TEST_F(EntityWalkingTest, APlayerBehindIsReachedByTwoLeftTurns) {
   EXPECT_EQ(facings, (std::vector<int>{0, 1, 2}));
   ExpectNear(headingOnSetOff, -1, 0, 0, 1e-3f);
   ExpectNear(*entity->GetPosition(), 3.5f, 0, 3.5f);
+}
+
+// A rotation set by a script, after the entity has turned and halfway through a step, is the
+// way it faces and steps on: the step under way ends on its cell, and a player straight ahead
+// is followed without turning.
+TEST_F(EntityWalkingTest, ARotationSetByAScriptIsTheWayTheEntityStepsOn) {
+  LoadLevel(1.5f, 0.5f, Entity("walker", R"(InitX="1.5" InitZ="3.5" LookAndFollowPlayer="1")"));
+  auto* entity = Node<CEntityWalking>("walker");
+  Frames(1, 0);
+  int frames = 0;
+  while (entity->GetFacingIndex() == 0 && frames++ < 40) Frames(1, 0.1f);
+  ASSERT_EQ(entity->GetFacingIndex(), 1);  // turned toward −z, and stepping that way
+  Frames(5, 0.1f);
+  Node<CPeltoPlayer>("GamePlayer")->SetPosition(CVector3(6.5f, 0, 2.5f));
+  entity->SetRotation(CVector3(0, 0, 0));  // facing +x again
+  // The rest of the step, then three cells east.
+  std::vector<int> states;
+  for (int frame = 0; frame < 35; ++frame) {
+    Frames(1, 0.1f);
+    if (states.empty() || states.back() != entity->GetFollowState())
+      states.push_back(entity->GetFollowState());
+  }
+  EXPECT_EQ(states, std::vector<int>{CEntityWalking::kFollowForward});
+  ExpectNear(*entity->GetPosition(), 4.5f, 0, 2.5f);
+  ExpectNear(Heading(entity->GetRotationQuaternion()), 1, 0, 0);
+}
+
+// A follower that a mini level carries finds its way from where it is carried to: here two
+// rows past the player, so it turns back toward it (a quarter turn, a second) and steps.
+TEST_F(EntityWalkingTest, ACarriedFollowerFollowsFromWhereItIsCarried) {
+  LoadLevel(3.5f, 2.5f, Entity("walker", R"(InitX="3.5" InitZ="0.5" LookAndFollowPlayer="1")"));
+  auto* entity = Node<CEntityWalking>("walker");
+  Frames(1, 0);  // the first update sets the entity down uncarried
+  entity->SetCarried(1, CVector3(0, 0, 4));
+  Frames(21, 0.1f);
+  ExpectNear(NullPosition(entity), 3.5f, 0, 3.5f);
 }
 
 TEST_F(EntityWalkingTest, VelocityTwoCrossesACellInHalfASecond) {

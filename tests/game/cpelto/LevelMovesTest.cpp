@@ -193,12 +193,14 @@ TEST_F(LevelMoves, FacingVectorTurnsWithTheBaseRotation) {
   const float unturned[4][3] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}};
   // Yaw 90 degrees turns +x to −z and +z to +x.
   const float turned[4][3] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
+  // Setting the rotation faces the player along it again: the facing is set after it.
   for (int facing = 0; facing < 4; ++facing) {
-    m_player->m_iFacing = facing;
     m_player->SetRotation(CVector3(0, 0, 0));
+    m_player->m_iFacing = facing;
     const CVector3* direction = m_player->GetDirection();
     ExpectNearly(*direction, unturned[facing][0], unturned[facing][1], unturned[facing][2]);
     m_player->SetRotation(CVector3(90, 0, 0));
+    m_player->m_iFacing = facing;
     ExpectNearly(m_player->GetFacingVector(), turned[facing][0], turned[facing][1],
                  turned[facing][2]);
     EXPECT_EQ(m_player->GetDirection(), direction);  // one shared vector

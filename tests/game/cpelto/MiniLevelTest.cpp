@@ -1,6 +1,7 @@
 // The mini level on the engine's real scenes: a corridor three cells wide and 13 rows long with
 // a wall on both sides of every row, generations of four rows, a player the test moves by hand,
 // walking entities and furniture as children of the level.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,44 @@ TEST_F(MiniLevelTest, EnteringAGenerationLiftsTheOneTwoBehindWithWhatStandsInIt)
   EXPECT_EQ(WallZ(level, 0, 0), 0.0f);  // row 0 never moves
   EXPECT_EQ(Node<CEntityWalking>("near")->GetMesh(0)->GetVisibleByCameras(), 1u);
   EXPECT_EQ(Node<CEntityWalking>("far")->GetMesh(0)->GetVisibleByCameras(), 1u);
+}
+
+// The settings' "MergeMap" folds the walls of a plain level into one mesh per file; a mini
+// level lifts each of its walls on its own, so it leaves them apart and they all come round.
+TEST_F(MiniLevelTest, MergeMapLeavesTheWallsApartSoTheyComeRound) {
+  g_pCoreProperties->RegisterAndSet("MergeMap", geCVariant(1));
+  CPeltoMiniLevel* level = LoadMiniLevel();
+  ASSERT_NE(level, nullptr);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x : {0, 2}) {
+      auto* wall = dynamic_cast<geCGameObject*>(level->GetCell(x, y)->pWallNode);
+      ASSERT_TRUE(wall && wall->GetMesh(0)) << x << "," << y;
+    }
+  WalkTo(8.1f);
+  WalkTo(12.1f);
+  EXPECT_EQ(WallLifts(level), (std::vector<float>{12, 12, 0}));
+  EXPECT_EQ(Log().find("-Merging walls and floors..."), std::string::npos);
+}
+
+// A follower goes on after the player past the map's last row, through the rows that have come
+// round there, as it follows it anywhere else.
+TEST_F(MiniLevelTest, AFollowerFollowsThePlayerPastTheMapsLastRow) {
+  CPeltoMiniLevel* level = LoadMiniLevel(
+      R"(GenerationHeight="4")",
+      R"(<Node Type="EntityWalking" Name="follower"><Param File="walker.zks" Directory=""
+         Enabled="1" InitX="1.5" InitZ="10.5" LookAndFollowPlayer="1"/></Node>)");
+  ASSERT_NE(level, nullptr);
+  auto* follower = Node<CEntityWalking>("follower");
+  WalkTo(14.5f);
+  float farthest = 0.0f;
+  for (int frame = 0; frame < 80; ++frame) {
+    Frames(1);
+    farthest = std::max(farthest, EntityZ("follower"));
+  }
+  EXPECT_GE(farthest, 13.5f);
+  // Its way ran in the world's rows, from its own cell to the player's.
+  ASSERT_GE(follower->GetGridPathLength(), 1);
+  ExpectNear(follower->GetGridPathCell(follower->GetGridPathLength() - 1), 1, 0, 14);
 }
 
 TEST_F(MiniLevelTest, MapPositionsWrapIntoTheFirstThreeGenerations) {

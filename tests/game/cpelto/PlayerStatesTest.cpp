@@ -71,6 +71,94 @@ TEST_F(PlayerStates, AJumpRisesOnAHalfSineOverTwoCellsAndLands) {
   EXPECT_EQ(Count("OnStartJump"), 1);
 }
 
+// The game's scripts give the forward step other ids than the jump's own 1 and 3 (6, 2 and 7
+// in the shipped data): a jump still moves its two cells, lands and ends, and the player takes
+// commands again. Walking on at the landing ends the jump on the floor.
+TEST_F(PlayerStates, EveryJumpEndsWhateverTheWalkAnimationIds) {
+  const std::string animations = std::string(kAnimations) + R"(
+    <Animation Id="6" Start="0" End="3" animation_type="once"/>
+    <Animation Id="7" Start="0" End="3" animation_type="once"/>)";
+  const struct {
+    AnimationIdentifiers ids;
+    bool walkOn;
+    float x;  // where the player stands at the end
+  } cases[] = {{{kStartId, kWalkId, kEndId, kBackId, 0, 0, 0, 0}, false, 2.5f},
+               {{kStartId, kWalkId, kEndId, kBackId, 0, 0, 0, 0}, true, 3.5f},
+               {{6, 2, 7, 5, 9, 10, 13, 14}, false, 2.5f},
+               {{6, 2, 7, 5, 9, 10, 13, 14}, true, 3.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ids.idanim_moveforward_start) + (c.walkOn ? " walking on" : ""));
+    m_port.animations = c.ids;
+    LoadLevel(0.5f, 2.5f, R"(Velocity="2")", kOpen6, kOpen6, animations.c_str());
+    if (c.walkOn) Hold(m_port.keys.move_forward);
+    Command(CPeltoPlayer::kCommandJump);
+    ASSERT_TRUE(m_player->m_bJumping);
+    int frames = 0;
+    while (m_player->m_bJumping && frames++ < 100) Frame(0.1f);
+    EXPECT_FALSE(m_player->m_bJumping);
+    EXPECT_EQ(m_player->m_vecPosition.y, 0.0f);
+    Release(m_port.keys.move_forward);
+    FramesUntilStanding(0.1f);
+    EXPECT_TRUE(Standing()) << m_player->m_dwState;
+    EXPECT_NEAR(m_player->m_vecPosition.x, c.x, 1e-5f);
+    EXPECT_EQ(m_player->m_vecPosition.y, 0.0f);
+    Frame(0.1f);
+    Command(CPeltoPlayer::kCommandForward);
+    EXPECT_EQ(m_player->m_dwState, CPeltoPlayer::kStateForward);
+    m_core->GetRootNode()->RemoveChild(m_level);
+  }
+}
+
+// A jump that lands on a wet cell slides on as a jump, two cells, only when both are free.
+TEST_F(PlayerStates, AJumpSlidesOnFromAWetCellOnlyOverTwoFreeCells) {
+  const struct {
+    const char* collision;  // of row z = 2, the player's
+    float x;
+  } cases[] = {{"000090", 2.5f},  // the second cell of the slide is a wall
+               {"000009", 4.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.collision);
+    for (int& slid : CPeltoPlayer::s_aiSlideCounters) slid = 0;
+    LoadLevel(0.5f, 2.5f, "", "000000\n000000\n000000\n00W000\n000000\n000000\n",
+              "000000\n000000\n000000\n" + std::string(c.collision) + "\n000000\n000000\n");
+    Command(CPeltoPlayer::kCommandJump);
+    FramesUntilStanding(0.1f, 200);
+    EXPECT_TRUE(Standing());
+    EXPECT_NEAR(m_player->m_vecPosition.x, c.x, 1e-5f);
+    EXPECT_EQ(m_player->m_vecPosition.y, 0.0f);
+    m_core->GetRootNode()->RemoveChild(m_level);
+  }
+}
+
+// A rotation set by a script becomes the orientation the player faces and steps along, even
+// after it has turned; a step under way ends on its cell.
+TEST_F(PlayerStates, ARotationSetByAScriptIsTheWayThePlayerStepsOn) {
+  LoadLevel(2.5f, 2.5f);
+  Command(CPeltoPlayer::kCommandRight);
+  FramesUntilStanding(0.1f);
+  ASSERT_EQ(m_player->m_iFacing, 3);
+  m_player->SetRotation(CVector3(0, 0, 0));  // facing +x again
+  Frame(0.1f);
+  Command(CPeltoPlayer::kCommandForward);
+  FramesUntilStanding(0.1f);
+  EXPECT_NEAR(m_player->m_vecPosition.x, 3.5f, 1e-5f);
+  EXPECT_NEAR(m_player->m_vecPosition.z, 2.5f, 1e-5f);
+
+  Frame(0.1f);
+  Command(CPeltoPlayer::kCommandForward);
+  for (int frame = 0; frame < 5; ++frame) Frame(0.1f);
+  m_player->SetRotation(CVector3(90, 0, 0));  // halfway through the step
+  FramesUntilStanding(0.1f);
+  EXPECT_NEAR(m_player->m_vecPosition.x, 4.5f, 1e-5f);
+  EXPECT_NEAR(m_player->m_vecPosition.z, 2.5f, 1e-5f);
+  // Yaw 90 degrees faces −z, and the next step goes there.
+  Frame(0.1f);
+  Command(CPeltoPlayer::kCommandForward);
+  FramesUntilStanding(0.1f);
+  EXPECT_NEAR(m_player->m_vecPosition.x, 4.5f, 1e-5f);
+  EXPECT_NEAR(m_player->m_vecPosition.z, 1.5f, 1e-5f);
+}
+
 TEST_F(PlayerStates, HoldingForwardWalksOnWithoutStoppingAndReleasingEndsTheWalk) {
   LoadLevel(0.5f, 2.5f);
   Hold(m_port.keys.move_forward);

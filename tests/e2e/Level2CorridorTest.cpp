@@ -1,0 +1,112 @@
+// The second level played as the pages describe it: an endless corridor north with a violet
+// entity following the player. W held for 25 seconds walks the player some twenty rows past the
+// end of the level's 13-row map; the lower half of the picture still shows the corridor's floor
+// and walls at 17 and at 25 seconds, and the follower stepped in every generation the player
+// walked through. Then Enter jumps two cells ahead, and the jump ends: the player stands on the
+// cell it landed on and walks on from there.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "DemoColours.h"
+#include "GameSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Log = GameSession::Log;
+using namespace demo_colours;
+
+constexpr int kW = 0x11;
+constexpr int kEnter = 0x1c;
+constexpr int kEscape = 0x01;
+
+// The window is shrunk so that software rendering keeps up.
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+
+constexpr auto kWholeRun = 300s;
+constexpr auto kStartUp = 90s;
+constexpr auto kStep = 30s;
+
+// Under the camera, which hangs behind and above the player, the corridor fills the lower half.
+constexpr Screenshot::Region kLowerHalf = {0, 0.5, 1, 1};
+
+std::string Key(int code, const char* action) {
+  return "key " + std::to_string(code) + " " + action + "\n";
+}
+std::string Press(int code) {
+  return Key(code, "down") + "wait 50\nframes 2\n" + Key(code, "up") + "wait 50\nframes 2\n";
+}
+
+// The cell "x z" at the start of `rest`; false when it holds none.
+bool ReadCell(const std::string& rest, int* x, int* z) {
+  return std::sscanf(rest.c_str(), "%d %d", x, z) == 2;
+}
+
+// The rest of the last line of the log that starts with `prefix`, or "" when none does.
+std::string LastLine(const std::string& log, const std::string& prefix) {
+  const size_t at = log.rfind(prefix);
+  if (at == std::string::npos) return "";
+  const size_t end = log.find('\n', at);
+  return log.substr(at + prefix.size(), end - at - prefix.size());
+}
+
+// The corridor goes on under the camera: most of the lower half is lit, floor and walls both.
+void ShowsTheCorridor(const Screenshot& shown) {
+  ASSERT_TRUE(shown.Loaded()) << shown.Path();
+  EXPECT_GT(shown.LitShare(kLowerHalf), 0.6) << shown.Path();
+  EXPECT_GT(shown.Share(kFloor, kLowerHalf), 0.2) << shown.Path();
+  EXPECT_GT(shown.Share(kWall, kLowerHalf), 0.02) << shown.Path();
+}
+
+TEST(Level2Corridor, HoldingWWalksOnThroughTheGenerationsWithTheFollowerAndAJumpEnds) {
+  GameSession session(kWholeRun);
+  session.SetWindowSize(kWidth, kHeight);
+  session.Start();
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStartUp));
+  session.Command(session.ClickMenu(GameSession::MenuButton::Level2));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level2\n", kStep));
+
+  session.Command(Key(kW, "down") + "wait 17000\n");
+  ASSERT_NO_FATAL_FAILURE(ShowsTheCorridor(session.Shoot("01-after-17s.png", kStep)));
+  session.Command("wait 8000\n");
+  ASSERT_NO_FATAL_FAILURE(ShowsTheCorridor(session.Shoot("02-after-25s.png", kStep)));
+
+  // The follower kept stepping in every generation the player walked through.
+  const std::string walked = session.Read(Log::Script);
+  int generation = 0;
+  ASSERT_EQ(std::sscanf(LastLine(walked, "DEMO: generation entered ").c_str(), "%d", &generation),
+            1)
+      << walked;
+  EXPECT_GE(generation, 4) << walked;
+  for (int passed = 1; passed < generation; ++passed) {
+    const std::string entered = "DEMO: generation entered " + std::to_string(passed) + "\n";
+    const std::string left = "DEMO: generation entered " + std::to_string(passed + 1) + "\n";
+    const size_t from = walked.find(entered), to = walked.find(left);
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << walked;
+    EXPECT_NE(walked.substr(from, to - from).find("DEMO: entity step "), std::string::npos)
+        << "the follower took no step in generation " << passed << ": " << walked;
+  }
+
+  // Standing again, the player jumps two cells ahead; the jump ends there and W walks on.
+  session.Command(Key(kW, "up") + "wait 2500\n" + Press(kEnter));
+  std::string jumpedFrom;
+  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: jump started ", kStep, &jumpedFrom));
+  int x = 0, z = 0;
+  ASSERT_TRUE(ReadCell(jumpedFrom, &x, &z)) << jumpedFrom;
+  session.Command("wait 4000\n" + Key(kW, "down"));
+  EXPECT_TRUE(session.Await(Log::Script,
+                            "DEMO: step started " + std::to_string(x) + " " +
+                                std::to_string(z + 2) + "\n",
+                            kStep));
+
+  session.Command(Key(kW, "up") + Press(kEscape));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  session.Command(Press(kEscape));
+  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+}
+
+}  // namespace
