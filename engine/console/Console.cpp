@@ -332,8 +332,12 @@ int CConsole::ExecuteLine() {
   if (m_dwLocked) {
     PrintLine("Can't execute your command as long as the console is locked!");
   } else {
-    for (UINT i = kHistoryCount - 1; i > 0; --i) std::memcpy(m_szHistory[i], m_szHistory[i - 1], sizeof m_szHistory[i]);
-    CopyName(m_szHistory[0], line.c_str(), CutLength(line.c_str(), kHistoryLength));
+    // An empty entry ends the walk up the history, so an empty line would hide every older one.
+    if (!line.empty()) {
+      for (UINT i = kHistoryCount - 1; i > 0; --i)
+        std::memcpy(m_szHistory[i], m_szHistory[i - 1], sizeof m_szHistory[i]);
+      CopyName(m_szHistory[0], line.c_str(), CutLength(line.c_str(), kHistoryLength));
+    }
     if (CScriptStorage* storage = m_pContext ? m_pContext->pScriptStorage : nullptr) {
       m_bExecutingLine = true;
       storage->ExecuteString(ScriptParent{}, kModule, line.c_str(), &m_output, 0);

@@ -108,7 +108,8 @@ class CConsole final : public CConsoleControl,
   void HistoryDown() override;
   // TAB completes a command name, ENTER runs the line, ESC reminds that the console is open.
   void OnChar(uint32_t character) override;
-  // Runs the edit box's line (unless locked), keeps it in the history and clears the edit box.
+  // Runs the edit box's line (unless locked), keeps it in the history unless it is empty and
+  // clears the edit box.
   int ExecuteLine();
 
   bool IsOpen() const override { return m_dwOpen == 1; }

@@ -150,6 +150,16 @@ TEST_F(ConsoleTest, HistoryWalksUpAndDownWithinWhatWasTyped) {
   EXPECT_EQ(bench.Editbox()->getCaretIndex(), 1u) << "the caret at index 64, held to the text";
 }
 
+TEST_F(ConsoleTest, EmptyLinesStayOutOfTheHistory) {
+  for (const char* line : {"1", "", "2", "", ""}) bench.Run(line);
+  EXPECT_EQ(console.GetHistoryEntry(0), std::string("2"));
+  EXPECT_EQ(console.GetHistoryEntry(1), std::string("1"));
+  EXPECT_EQ(console.GetHistoryEntry(2), std::string());
+  console.HistoryUp();
+  console.HistoryUp();
+  EXPECT_EQ(bench.EditboxText(), "1") << "the older line is still reached";
+}
+
 TEST_F(ConsoleTest, TabListsOrCompletesCommandNames) {
   struct Case {
     const char* typed;
