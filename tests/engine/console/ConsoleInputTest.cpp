@@ -152,15 +152,20 @@ TEST_F(ConsoleInputTest, AClickOnTheOpenConsoleIsKeptFromTheGame) {
   const ActionPair map[] = {{20, CMouse::OBJECT_BUTTON_0}};
   mouse->SetActionMapper(map, 1);
   mouse->SetCallback(RecordClick);
-  // The pointer moved, and the left button pressed and let go, each seen by a poll of the mouse.
-  auto step = [&](auto inject) {
-    ASSERT_TRUE(inject());
+  auto moveTo = [&](int x, int y) {
+    ASSERT_TRUE(ZkTestInputMouseMove(m_hWnd, x, y, 0, 0));
     Pump();
-    std::thread([mouse] { mouse->Poll(); }).join();
   };
-  auto moveTo = [&](int x, int y) { step([&] { return ZkTestInputMouseMove(m_hWnd, x, y, 0, 0); }); };
+  // The left button pressed and let go, each seen by a poll of the mouse before the window
+  // procedure hears of it, as the input thread may see it.
   auto click = [&] {
-    for (BOOL down : {TRUE, FALSE}) step([&] { return ZkTestInputMouseButton(m_hWnd, 0, down, 1); });
+    for (BOOL down : {TRUE, FALSE}) {
+      ASSERT_TRUE(ZkTestInputMouseButton(m_hWnd, 0, down, 1));
+      MSG msg;
+      PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the platform takes the press in
+      std::thread([mouse] { mouse->Poll(); }).join();
+      Pump();
+    }
   };
 
   // The console's frame spans (160, 120) to (680, 270) of the GUI's 800 x 600 display.
