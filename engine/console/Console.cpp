@@ -4,6 +4,7 @@
 #include <angelscript.h>
 
 #include <CEGUI/Exceptions.h>
+#include <CEGUI/GUIContext.h>
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
 #include <CEGUI/WindowManager.h>
@@ -80,6 +81,7 @@ CConsole::~CConsole() {
 // The GUI is going: the tool windows are left to it (the objects are never used again).
 void CConsole::DetachGui() {
   m_pGui = nullptr;
+  m_bPointerOnWindow.store(false);
   m_pLoadWindow.release();
   m_pSaveWindow.release();
   m_pYesNo.release();
@@ -332,8 +334,12 @@ int CConsole::ExecuteLine() {
   if (m_dwLocked) {
     PrintLine("Can't execute your command as long as the console is locked!");
   } else {
-    for (UINT i = kHistoryCount - 1; i > 0; --i) std::memcpy(m_szHistory[i], m_szHistory[i - 1], sizeof m_szHistory[i]);
-    CopyName(m_szHistory[0], line.c_str(), CutLength(line.c_str(), kHistoryLength));
+    // An empty entry ends the walk up the history, so an empty line would hide every older one.
+    if (!line.empty()) {
+      for (UINT i = kHistoryCount - 1; i > 0; --i)
+        std::memcpy(m_szHistory[i], m_szHistory[i - 1], sizeof m_szHistory[i]);
+      CopyName(m_szHistory[0], line.c_str(), CutLength(line.c_str(), kHistoryLength));
+    }
     if (CScriptStorage* storage = m_pContext ? m_pContext->pScriptStorage : nullptr) {
       m_bExecutingLine = true;
       storage->ExecuteString(ScriptParent{}, kModule, line.c_str(), &m_output, 0);
@@ -373,7 +379,20 @@ int CConsole::Render(float fps) {
   RefreshLiveLines();
   if (m_bTextChanged) ShowOutputText();
   if (CEGUI::System* system = GetGUISystem()) system->renderAllGUIContexts();
+  TrackPointer();
   return 1;
+}
+
+void CConsole::TrackPointer() {
+  bool onWindow = false;
+  if (m_pGui && m_pGui->IsStarted()) {
+    CEGUI::GUIContext& context = m_pGui->GetSystem()->getDefaultGUIContext();
+    context.updateWindowContainingMouse();
+    // The root window covers the whole screen: the game shows where it is the pointer's window.
+    const CEGUI::Window* under = context.getWindowContainingMouse();
+    onWindow = under != nullptr && under != context.getRootWindow();
+  }
+  m_bPointerOnWindow.store(onWindow);
 }
 
 void CConsole::RefreshLiveLines() {

@@ -8,7 +8,8 @@
 // Without the GUI (a locked console, or a GUI that did not start) the console has no windows and
 // every operation that would touch one does nothing there. The window procedure, the frame
 // display and the commands all run on the main thread; the console takes no lock. Only its open
-// flag is also read by the input thread, which keeps what is typed into the console from the game.
+// flag and whether the pointer is on one of its windows are also read by the input thread, which
+// keeps what is typed into the console, and clicks on its windows, from the game.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -108,10 +109,16 @@ class CConsole final : public CConsoleControl,
   void HistoryDown() override;
   // TAB completes a command name, ENTER runs the line, ESC reminds that the console is open.
   void OnChar(uint32_t character) override;
-  // Runs the edit box's line (unless locked), keeps it in the history and clears the edit box.
+  // Runs the edit box's line (unless locked), keeps it in the history unless it is empty and
+  // clears the edit box.
   int ExecuteLine();
 
+  // Asks the GUI which window the pointer is on. Also at every frame drawn: windows open, close
+  // and move under a pointer that stands still.
+  void TrackPointer() override;
+
   bool IsOpen() const override { return m_dwOpen == 1; }
+  bool HasPointer() const override { return IsOpen() && m_bPointerOnWindow.load(); }
   int Render(float fps) override;
 
   // The command "Quit": the running line is aborted and the engine quits once the script host has
@@ -166,6 +173,7 @@ class CConsole final : public CConsoleControl,
   UINT m_dwHistoryPosition = 0;
   char m_szHistory[kHistoryCount][kHistoryLength + 1] = {};
   std::atomic<UINT> m_dwOpen{0};  // the input thread reads it too
+  std::atomic<bool> m_bPointerOnWindow{false};  // and this
   UINT m_dwLocked;
   bool m_bTextChanged = false;
   float m_fLastFps = 0.0f;

@@ -10,6 +10,9 @@ class CConsoleControl {
   virtual void HistoryUp() = 0;
   virtual void HistoryDown() = 0;
   virtual void OnChar(uint32_t character) = 0;
+  // The GUI has just been told where the pointer is or what its buttons did: the console finds
+  // out again whether the pointer is on one of its windows.
+  virtual void TrackPointer() = 0;
 
  protected:
   ~CConsoleControl() = default;

@@ -5,6 +5,7 @@ namespace {
 class CNoConsoleFocus final : public CConsoleFocus {
  public:
   bool IsOpen() const override { return false; }
+  bool HasPointer() const override { return false; }
 };
 
 }  // namespace

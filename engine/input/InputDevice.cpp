@@ -25,3 +25,14 @@ CInputDevice::~CInputDevice() {
 void CInputDevice::Log(LogLevelAt level, const char* format) const {
   LogTo(m_pManager->GetLog(), m_szSource, level, format, m_szName);
 }
+
+bool CInputDevice::ReachesGame(BYTE& gameState, bool down, bool keptFromGame) {
+  if (down) {
+    if (keptFromGame) return false;
+    gameState = 0x80;
+    return true;
+  }
+  if ((gameState & 0x80) == 0) return false;
+  gameState = 0;
+  return true;
+}

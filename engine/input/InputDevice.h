@@ -25,6 +25,10 @@ class CInputDevice {
   CInputDevice(CInputControllers* manager, const DIDEVICEINSTANCEA& instance, const char* source);
   // Logs `format` with the device's name as its one argument, under the caller's line.
   void Log(LogLevelAt level, const char* format) const;
+  // Whether a key's or button's change goes on to the game, which keeps in `gameState` what it
+  // was told of it: a press only when the console does not keep it, a release only of a press the
+  // game was told of, so that it hears each press it saw end.
+  static bool ReachesGame(BYTE& gameState, bool down, bool keptFromGame);
 
   IDirectInputDevice8A* m_pDevice = nullptr;
   GUID m_guidInstance;

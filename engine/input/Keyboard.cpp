@@ -84,22 +84,10 @@ HRESULT CKeyboard::Poll() {
     if (guiTakesKeys && !KeptFromGui(key)) m_pManager->QueueGuiKey(key, down);
     m_bKeys[key] = keys[key];
     m_fChangeTimes[key] = now;
-    if (ReachesGame(key, down, consoleOpen) && m_fpCallback)
+    if (ReachesGame(m_bGameKeys[key], down, consoleOpen) && m_fpCallback)
       m_actionMap.ForEachOnObject(key, [&](UINT action) { m_fpCallback(action, down ? 1 : 0); });
   }
   return result;
-}
-
-bool CKeyboard::ReachesGame(UINT key, bool down, bool consoleOpen) {
-  if (down) {
-    if (consoleOpen) return false;
-    m_bGameKeys[key] = 0x80;
-    return true;
-  }
-  // A key pressed while the console was open was never the game's to let go.
-  if ((m_bGameKeys[key] & 0x80) == 0) return false;
-  m_bGameKeys[key] = 0;
-  return true;
 }
 
 void CKeyboard::SetCallback(KeyActionCallback callback) {

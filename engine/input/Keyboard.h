@@ -46,8 +46,6 @@ class CKeyboard : public CInputDevice, public CKeyboardInterface {
 
  private:
   HRESULT ReadKeys(BYTE* keys);
-  // Whether the game hears of this change of `key`, keeping the game's key bytes.
-  bool ReachesGame(UINT key, bool down, bool consoleOpen);
 
   KeyActionCallback m_fpCallback = nullptr;
   KeyCharCallback m_fpCharCallback = nullptr;

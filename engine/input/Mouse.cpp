@@ -3,7 +3,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/EngineContext.h"
 #include "core/EngineLog.h"
+#include "input/ConsoleFocus.h"
 #include "input/InputControllers.h"
 
 namespace {
@@ -67,6 +69,8 @@ bool CMouse::Init() {
   m_lAccumulated[1] += state.lY;
   m_lAccumulated[2] += state.lZ;
   std::memcpy(m_bButtons, state.rgbButtons, sizeof m_bButtons);
+  // Buttons held as the device starts are the game's: their release reaches it.
+  std::memcpy(m_bGameButtons, m_bButtons, sizeof m_bGameButtons);
   const float readTime = m_pManager->GetTime();
   for (float& time : m_fChangeTimes) time = readTime;
   return true;
@@ -121,15 +125,16 @@ void CMouse::ReportAxes(const DIMOUSESTATE2& state, float now) {
 }
 
 void CMouse::ReportButtons(const DIMOUSESTATE2& state, float now) {
+  // Asked once a poll: a game callback may shut the engine down, console and all.
+  const bool consoleHasPointer = GetEngineContext()->ports.consoleFocus->HasPointer();
   for (UINT button = 0; button < kButtonCount; ++button) {
     if (((state.rgbButtons[button] ^ m_bButtons[button]) & 0x80) == 0) continue;
     m_bButtons[button] = state.rgbButtons[button];
     m_fChangeTimes[kAxisCount + button] = now;
-    if (m_fpCallback) {
-      const UINT pressed = (m_bButtons[button] & 0x80) ? 1 : 0;
+    const bool pressed = (m_bButtons[button] & 0x80) != 0;
+    if (ReachesGame(m_bGameButtons[button], pressed, consoleHasPointer) && m_fpCallback)
       m_actionMap.ForEachOnObject(OBJECT_BUTTON_0 + button,
-                                  [&](UINT action) { m_fpCallback(action, 0.0f, pressed); });
-    }
+                                  [&](UINT action) { m_fpCallback(action, 0.0f, pressed ? 1 : 0); });
   }
 }
 
@@ -188,7 +193,7 @@ MouseAction* CMouse::GetAction(UINT action, MouseAction* out) {
   out->fCursorY = m_fCursorY;
   const UINT object = pair->dwObject - OBJECT_X_AXIS;
   if (object >= kAxisCount) {
-    out->dwState = (m_bButtons[object - kAxisCount] & 0x80) ? 1 : 0;
+    out->dwState = (m_bGameButtons[object - kAxisCount] & 0x80) ? 1 : 0;
   } else {
     out->dwState = m_dwMoved[object];
     out->fValue = static_cast<float>(m_lAccumulated[object]) * m_fSensitivity;

@@ -1,8 +1,10 @@
 #pragma once
 // One DirectInput mouse. Each poll adds the relative movement of the two axes and the wheel to
 // accumulators, reports movement and button changes to the game's callback through the action
-// map, and may keep the system cursor at the window centre. The mouse also owns the window's
-// cursor shapes and the cursor position inside the window as fractions.
+// map, and may keep the system cursor at the window centre. A button pressed while the pointer
+// is on the open console or one of its tool windows is theirs: the game hears neither of it nor
+// of its release. The mouse also owns the window's cursor shapes and the cursor position inside
+// the window as fractions.
 #include <cstdint>
 
 #include "input/ActionMap.h"
@@ -51,7 +53,8 @@ class CMouse : public CInputDevice, public CMouseInterface {
   virtual UINT Reserved() { return 0; }
   void SetCentreLock(UINT lock) override;
   virtual void GetCursorPosition(float* x, float* y);
-  // Fills `out` for the first pair of `action` and returns it (null for a null record).
+  // Fills `out` for the first pair of `action` and returns it (null for a null record); a button's
+  // state is the game's.
   virtual MouseAction* GetAction(UINT action, MouseAction* out);
   void SetSensitivity(float sensitivity) override;
   virtual float GetSensitivity();
@@ -87,6 +90,7 @@ class CMouse : public CInputDevice, public CMouseInterface {
   float m_fCursorY = 0.0f;
   float m_fSensitivity = 1.0f;
   BYTE m_bButtons[kButtonCount] = {};
+  BYTE m_bGameButtons[kButtonCount] = {};  // the button bytes as the game was told of them
   UINT m_dwCursorShown = 1;
   UINT m_dwCurrentCursor = kNoCursor;
   UINT m_dwMoved[kAxisCount] = {};

@@ -125,6 +125,7 @@ void CWindowProcedure::ToggleConsole() {
     m_pGui->InjectMousePosition(static_cast<float>(cursor.x), static_cast<float>(cursor.y));
   m_sLastMouseX = kUnknownPosition;
   m_sLastMouseY = kUnknownPosition;
+  m_pConsole->TrackPointer();
 }
 
 LRESULT CWindowProcedure::OnKeyDown(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -192,6 +193,8 @@ void CWindowProcedure::OnMouseMove(LPARAM lParam) {
                               static_cast<float>(y - m_sLastMouseY));
     m_sLastMouseX = x;
     m_sLastMouseY = y;
+    // Before the next poll of the mouse, which asks whether its buttons are the game's.
+    m_pConsole->TrackPointer();
   }
   if (CMouse* mouse = m_pInput ? m_pInput->GetMouse() : nullptr)
     mouse->UpdateCursorPosition(lParam);
@@ -214,4 +217,6 @@ void CWindowProcedure::OnMouseButton(UINT message) {
     m_pGui->InjectMouseButtonDown(button);
   else
     m_pGui->InjectMouseButtonUp(button);
+  // A click may have closed the window under the pointer.
+  m_pConsole->TrackPointer();
 }

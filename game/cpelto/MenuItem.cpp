@@ -55,7 +55,9 @@ bool CMenuItem::HitTest(const CVector3* pPoint) {
     const CMenuScreen* pScreen = CMenuScreen::FindScreenOf(this);
     if (!pScreen) return false;
     point = GetMenuMousePoint();
-    point.y += pScreen->GetCursorHeight();
+    // The screen's own cursor image stands on the mouse position and reaches up its height; its
+    // top-left corner is the tip that points. The system pointer's tip is the position itself.
+    if (pScreen->DrawsCursorImage()) point.y += pScreen->GetCursorHeight();
   }
   const CVector3 translation = GetStackTranslation();
   const geSMenuScale scale = GetMenuScale();

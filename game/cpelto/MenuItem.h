@@ -30,7 +30,8 @@ class CMenuItem : public geCBaseNode, public geCVideoModeListener {
   void Render(DWORD dwClearFlags) override;
 
   virtual bool CanActivate() const { return m_bCanActivate != 0; }
-  // Without a point, the cursor image's top-left corner on the item's screen; an item on no
+  // Without a point, the tip of the pointer on the item's screen: the top-left corner of the
+  // screen's cursor image, or the mouse position where the screen draws none. An item on no
   // screen is never hit so. Edges count as inside; rotation and scale are not considered.
   virtual bool HitTest(const CVector3* pPoint);
   virtual void OnLClick();

@@ -39,6 +39,8 @@ class CMenuScreen : public geCBaseNode {
 
   CMenuItem* GetActiveItem() const { return m_pActiveItem.Get(); }
   CTextureInterface* GetCursorTexture() const { return m_pCursorTexture; }
+  // Whether the screen draws a cursor image of its own; without one the system pointer shows.
+  bool DrawsCursorImage() const { return m_pCursorTexture != nullptr; }
   float GetCursorWidth() const { return m_fCursorWidth; }
   float GetCursorHeight() const { return m_fCursorHeight; }
   bool IsButtonDown() const { return m_bButtonDown != 0; }

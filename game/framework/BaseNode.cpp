@@ -17,8 +17,6 @@
 
 using namespace AngelScript;
 
-std::map<std::string, DWORD, std::less<>> g_mapNodeNames;
-
 namespace {
 
 // Property names every node understands, in registration order.
@@ -71,6 +69,7 @@ geCBaseNode::~geCBaseNode() {
     child.Reset();
   }
   ReleaseScriptContext();
+  g_mapNodeNames.Forget(GetID());
   if (bCoreExists) g_GameLogger.Log("Node '%s'(id=%d) deleted\n", m_szName, GetID());
 }
 
@@ -261,7 +260,7 @@ void geCBaseNode::SetName(const char* szName) {
                      dwHash);
     return;
   }
-  g_mapNodeNames.insert_or_assign(std::string(szName), GetID());
+  g_mapNodeNames.Take(szName, GetID());
   std::memset(m_szName, 0, sizeof m_szName);
   std::strncpy(m_szName, szName, kMaxNameLength);
   g_GameLogger.Log("  -Setting name '%s' to node id=%d (Hash=%u)\n", m_szName, GetID(), dwHash);
@@ -271,8 +270,8 @@ geCBaseNode* geCBaseNode::GetNodeByName(const char* szName, DWORD bChildSearch) 
   if (!szName) return nullptr;
   if (std::strcmp(szName, m_szName) == 0) return this;
   if (!bChildSearch) {
-    const auto found = g_mapNodeNames.find(std::string_view(szName));
-    return found != g_mapNodeNames.end() ? GetNodeByID(found->second) : nullptr;
+    DWORD dwID = 0;
+    return g_mapNodeNames.Find(szName, &dwID) ? GetNodeByID(dwID) : nullptr;
   }
   for (const geTRefPtr<geCBaseNode>& child : m_vChildren)
     if (geCBaseNode* pFound = child->GetNodeByName(szName, bChildSearch)) return pFound;

@@ -6,12 +6,12 @@
 #include <angelscript.h>
 #include <windef.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "framework/BaseObject.h"
 #include "framework/Message.h"
+#include "framework/NodeNames.h"
 #include "framework/Properties.h"
 #include "framework/RefPtr.h"
 #include "framework/UpdateArgument.h"
@@ -21,10 +21,6 @@ class TiXmlElement;
 // The name hash that log lines print for node names.
 DWORD HashNodeName(const char* szName);
 
-// Every name a node took, to the id of the node that took it last. A renamed node keeps its old
-// names here, so code that still asks for an old name finds it. Keyed by the whole name, so two
-// names that share a hash never find each other's node.
-extern std::map<std::string, DWORD, std::less<>> g_mapNodeNames;
 
 class geCBaseNode : public geCBaseObject {
  public:
@@ -68,8 +64,8 @@ class geCBaseNode : public geCBaseObject {
 
   // Names the node and maps the name to it; an empty name is refused and logged.
   void SetName(const char* szName);
-  // This node when the name is its own. Else, with bChildSearch 0, the node that last took the
-  // name, when it lies in this subtree; with bChildSearch non-zero, the first node so named in
+  // This node when the name is its own. Else, with bChildSearch 0, the living node that last took
+  // the name, when it lies in this subtree; with bChildSearch non-zero, the first node so named in
   // depth-first order below.
   geCBaseNode* GetNodeByName(const char* szName, DWORD bChildSearch);
   // The first node with the id, in depth-first order from this node; null when none.

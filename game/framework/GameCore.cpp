@@ -69,7 +69,7 @@ geCGameCore::geCGameCore(HINSTANCE hInstance, const char* szCommandLine, DWORD d
   geCLogger::SetFirstWrite(true);
   geCLogger::SetLoggingEnabled(true);
   geClearScriptIndex();
-  g_mapNodeNames.clear();
+  g_mapNodeNames.Clear();
   geClearKeyTable(g_dwCurrentKeys);
   geClearKeyTable(g_dwLastKeys);
   m_Settings.use_logs = g_dwDefaultUseLogs;

@@ -106,7 +106,17 @@ DirectInputDevice::DirectInputDevice(Kind kind, SDL_JoystickID joystick)
 }
 
 DirectInputDevice::~DirectInputDevice() {
+  SetAcquiredLocked(false);
   if (m_kind == Kind::Joystick) InputState::Instance().CloseJoystick(m_joystick);
+}
+
+void DirectInputDevice::SetAcquiredLocked(bool acquired) {
+  if (acquired == m_acquired) return;
+  m_acquired = acquired;
+  if (m_kind == Kind::Keyboard)
+    InputState::Instance().SetReaderAcquired(InputState::Reader::Keyboard, acquired);
+  else if (m_kind == Kind::Mouse)
+    InputState::Instance().SetReaderAcquired(InputState::Reader::Mouse, acquired);
 }
 
 GUID DirectInputDevice::JoystickInstanceGuid(SDL_JoystickID id) {
@@ -164,7 +174,7 @@ HRESULT DirectInputDevice::CheckReadableLocked() {
   if (!m_acquired) return DIERR_NOTACQUIRED;
   if (!IsForegroundLocked() ||
       (m_kind == Kind::Joystick && !InputState::Instance().Joystick(m_joystick).attached)) {
-    m_acquired = false;
+    SetAcquiredLocked(false);
     return DIERR_INPUTLOST;
   }
   return DI_OK;
@@ -267,14 +277,14 @@ HRESULT DirectInputDevice::Acquire() {
     return DIERR_UNPLUGGED;
   // Motion from before the acquisition is not reported.
   if (m_kind == Kind::Mouse) m_mouseAtLastRead = InputState::Instance().Mouse();
-  m_acquired = true;
+  SetAcquiredLocked(true);
   return DI_OK;
 }
 
 HRESULT DirectInputDevice::Unacquire() {
   std::lock_guard<std::mutex> guard(m_lock);
   if (!m_acquired) return DI_NOEFFECT;
-  m_acquired = false;
+  SetAcquiredLocked(false);
   return DI_OK;
 }
 
@@ -301,10 +311,14 @@ HRESULT DirectInputDevice::GetDeviceState(DWORD cbData, LPVOID lpvData) {
   return DI_OK;
 }
 
-void DirectInputDevice::ReadKeyboard(BYTE* keys) { InputState::Instance().CopyKeyBytes(keys); }
+void DirectInputDevice::ReadKeyboard(BYTE* keys) {
+  InputState::Instance().CopyKeyBytes(keys);
+  InputState::Instance().CountRead(InputState::Reader::Keyboard);
+}
 
 void DirectInputDevice::ReadMouse(DIMOUSESTATE2& state) {
   const MouseTotals now = InputState::Instance().Mouse();
+  InputState::Instance().CountRead(InputState::Reader::Mouse);
   // Relative: the motion since this device's last read; absolute: since it was made.
   const MouseTotals& from = m_relativeAxes ? m_mouseAtLastRead : m_mouseAtCreation;
   state.lX = static_cast<LONG>(now.x - from.x);

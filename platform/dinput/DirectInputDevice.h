@@ -47,6 +47,8 @@ class DirectInputDevice : public IDirectInputDevice8A {
   // DI_OK while the device may read; drops the acquisition when its window lost the
   // foreground. Called with the lock held.
   HRESULT CheckReadableLocked();
+  // Keeps the input state's count of devices that may read the keys or the mouse.
+  void SetAcquiredLocked(bool acquired);
   bool IsForegroundLocked() const;
   void ReadKeyboard(BYTE* keys);
   void ReadMouse(DIMOUSESTATE2& state);

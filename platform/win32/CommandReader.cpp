@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 
+#include "InputState.h"
 #include "WindowTable.h"
 #include "winuser.h"
 #include "zkplatform/ZkClock.h"
@@ -241,10 +242,13 @@ void CommandReader::Poll() {
     const char* path = std::getenv("ZK_COMMANDS");
     if (path && *path) OpenLocked(path);
   }
+  m_inputHold.BeginPass();
   while (m_reading && !Holding()) {
     if (m_tapHeld) {
       ZkTestInputKey(m_tapWindow, m_tapKey, FALSE);
       m_tapHeld = false;
+      m_inputHold.Start(InputState::Reader::Keyboard, ZkClockMicroseconds());
+      continue;
     }
     std::string line;
     bool overlong = false;
@@ -297,11 +301,13 @@ void CommandReader::ResetLocked() {
   m_screenshotFile.clear();
   if (m_tapHeld) ZkTestInputKey(m_tapWindow, m_tapKey, FALSE);
   m_tapHeld = false;
+  m_inputHold.Clear();
 }
 
-bool CommandReader::Holding() const {
-  return m_framesPresented < m_resumeAtFrame || ZkClockMicroseconds() < m_resumeAtMicroseconds ||
-         !m_screenshotFile.empty();
+bool CommandReader::Holding() {
+  const uint64_t now = ZkClockMicroseconds();
+  return m_framesPresented < m_resumeAtFrame || now < m_resumeAtMicroseconds || !m_screenshotFile.empty() ||
+         m_inputHold.Holding(m_framesPresented, now);
 }
 
 CommandReader::Outcome CommandReader::Run(const std::string& text) {
@@ -332,8 +338,13 @@ CommandReader::Outcome CommandReader::Run(const std::string& text) {
         m_tapHeld = true;
         m_tapWindow = window;
         m_tapKey = static_cast<BYTE>(command.numbers[0]);
+        // At least a frame, also for a program that reads its keys from messages only.
         m_resumeAtFrame = m_framesPresented + 1;
+        m_inputHold.Start(InputState::Reader::Keyboard, ZkClockMicroseconds());
       }
+      // Pressed and let go at once, a button would never be seen by a program that reads it.
+      if (command.verb == Verb::Button && refusal.empty())
+        m_inputHold.Start(InputState::Reader::Mouse, ZkClockMicroseconds());
     }
   }
   Echo(line, refusal);

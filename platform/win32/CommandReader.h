@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CommandSource.h"
+#include "InputHold.h"
 #include "windef.h"
 
 // What a present showed: 8-bit R, G, B, A per pixel, top row first.
@@ -39,8 +40,8 @@ class CommandReader {
   CommandReader() = default;
   void OpenLocked(const char* path);
   void ResetLocked();
-  // Whether the lines have to wait for frames, the clock or a screenshot.
-  bool Holding() const;
+  // Whether the lines have to wait for frames, the clock, a screenshot or the program's input.
+  bool Holding();
   enum class Outcome {
     Done,
     EndOfPass,       // the pointer moved: the next line waits until the pump has seen it
@@ -59,6 +60,7 @@ class CommandReader {
   uint64_t m_resumeAtFrame = 0;
   uint64_t m_resumeAtMicroseconds = 0;
   std::string m_screenshotFile;
+  InputHold m_inputHold;
   bool m_tapHeld = false;
   HWND m_tapWindow = nullptr;
   BYTE m_tapKey = 0;

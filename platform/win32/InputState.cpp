@@ -73,6 +73,21 @@ void InputState::ReleaseAll() {
   std::fill(std::begin(m_mouse.buttons), std::end(m_mouse.buttons), 0);
 }
 
+void InputState::SetReaderAcquired(Reader reader, bool acquired) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_readers[static_cast<int>(reader)].acquired += acquired ? 1 : -1;
+}
+
+void InputState::CountRead(Reader reader) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  ++m_readers[static_cast<int>(reader)].reads;
+}
+
+InputState::Readers InputState::ReadersOf(Reader reader) const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_readers[static_cast<int>(reader)];
+}
+
 bool InputState::OpenJoystick(SDL_JoystickID id) {
   {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -50,6 +50,17 @@ class InputState {
   // Everything held is let go: the window lost the focus and will not see the releases.
   void ReleaseAll();
 
+  // The DirectInput devices that read the keys or the mouse: how many may read now and how often
+  // they have read, so that the command reader can tell when a program has seen what it pressed.
+  enum class Reader { Keyboard, Mouse };
+  struct Readers {
+    int acquired = 0;
+    uint64_t reads = 0;
+  };
+  void SetReaderAcquired(Reader reader, bool acquired);
+  void CountRead(Reader reader);
+  Readers ReadersOf(Reader reader) const;
+
   // Joysticks opened by DirectInput devices (main thread). Opening twice counts a reference.
   bool OpenJoystick(SDL_JoystickID id);
   void CloseJoystick(SDL_JoystickID id);
@@ -68,5 +79,6 @@ class InputState {
   BYTE m_keys[256] = {};
   bool m_virtualKeys[256] = {};
   MouseTotals m_mouse;
+  Readers m_readers[2];
   std::map<SDL_JoystickID, OpenJoystickEntry> m_joysticks;
 };

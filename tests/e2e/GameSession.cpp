@@ -180,13 +180,14 @@ int GameSession::End(std::chrono::seconds limit) {
 }
 
 std::string GameSession::ClickMenu(MenuButton button) const {
-  // The buttons' centres in the menu's design space: 800 x 600, y from the bottom.
-  const double x = 100 + 256 / 2;
-  const double y = button == MenuButton::Play ? 300 + 96 / 2 : 190 + 96 / 2;
+  // The buttons' centres in the menu's design space.
+  return ClickMenuAt(100 + 256 / 2, button == MenuButton::Play ? 300 + 96 / 2 : 190 + 96 / 2);
+}
+
+std::string GameSession::ClickMenuAt(double x, double y) const {
   const std::string point = std::to_string(static_cast<int>(x * m_width / 800)) + " " +
                             std::to_string(static_cast<int>((600 - y) * m_height / 600));
-  const char hold[] = "wait 50\nframes 2\n";
-  return "mouse " + point + "\nbutton 0 down\n" + hold + "button 0 up\n" + hold;
+  return "mouse " + point + "\nbutton 0 down\nbutton 0 up\n";
 }
 
 ::testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& lines) {

@@ -54,10 +54,12 @@ class GameSession {
 
   // The menu's buttons that sessions click.
   enum class MenuButton { Play, Level2 };
-  // The command lines that click `button` where the menu shows it at this session's window size:
-  // the left button pressed and let go, each held for 50 ms and two frames, long enough for the
-  // engine's input thread to see it.
+  // The command lines that click `button` where the menu shows it at this session's window size.
   std::string ClickMenu(MenuButton button) const;
+  // The command lines that click the point (x, y) of the menu's design space (800 x 600 units,
+  // y from the bottom) at this session's window size: the pointer moved there, the left button
+  // pressed and let go, each change held by the command pipe until the game's input has seen it.
+  std::string ClickMenuAt(double x, double y) const;
 
  private:
   std::chrono::milliseconds Remaining(std::chrono::seconds limit) const;

@@ -10,13 +10,14 @@
 //
 // One command a line; blank lines and lines starting with '#' are skipped:
 //   key <dik> down|up        a key by its DirectInput code (decimal, or hex as 0x1e)
-//   tap <dik>                the key down, and up again once one more frame has been presented
+//   tap <dik>                the key down, and up again once the program has seen it (below)
 //   text <utf8>              typed text
 //   mouse <x> <y>            the pointer moves to client pixel (x, y); a coordinate written
 //                            <part>/<whole> is that share of the client area's width (x) or
 //                            height (y), to the nearest pixel, so "mouse 400/800 300/600" is the
 //                            centre whatever the window's size
-//   button <0|1|2> down|up   left, right or middle button, where the pointer is
+//   button <0|1|2> down|up   left, right or middle button, where the pointer is; the lines after
+//                            it wait until the program has seen it (below)
 //   wheel <notches>          the wheel turns, away from the user positive
 //   close                    the desktop asks the window to close
 //   frames <n>               the lines after it wait until n more frames have been presented
@@ -26,6 +27,12 @@
 //                            appears whole (it is written under another name, then renamed), and
 //                            the lines after it wait until it is written or has failed. Refused on
 //                            the null back end, which draws nothing.
+// Seen by the program: a program that reads keys or buttons through DirectInput does so every so
+// often, on a thread of its own, and a game takes what was read once a frame, so a press let go
+// at once would go unnoticed. While a DirectInput device of that kind is acquired, a tap's key is
+// let go, and the lines after a tap or a button wait, until such a device has read the change
+// twice and two more frames have been presented (at most two seconds of the platform clock). A tap
+// holds its key for at least one frame in any case.
 // Input goes to the window that has the focus, through the same calls as ZkTestInput.h, so it
 // reaches the message pump, GetAsyncKeyState and DirectInput as a real keyboard and mouse do.
 // When no window has the focus, the newest visible window is given it first (an offscreen

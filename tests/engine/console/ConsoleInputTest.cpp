@@ -12,6 +12,7 @@
 #include "input/GuiInput.h"
 #include "input/InputControllers.h"
 #include "input/Keyboard.h"
+#include "input/Mouse.h"
 #include "input/WindowProcedure.h"
 #include "zktest/ZkTestInput.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 std::vector<unsigned> g_recorded;
 void Record(unsigned value) { g_recorded.push_back(value); }
+std::vector<unsigned> g_clicks;
+void RecordClick(UINT, float, UINT state) { g_clicks.push_back(state); }
 
 class ConsoleInputTest : public ::testing::Test {
  protected:
@@ -36,6 +39,7 @@ class ConsoleInputTest : public ::testing::Test {
     ZkTestInputFocus(m_hWnd, TRUE);
     CWindowProcedure::Install(&m_procedure);
     g_recorded.clear();
+    g_clicks.clear();
   }
   void TearDown() override {
     CWindowProcedure::Install(nullptr);
@@ -137,6 +141,44 @@ TEST_F(ConsoleInputTest, AConsoleWithoutGuiTakesTheSameInputWithoutEffect) {
   EXPECT_EQ(bench.console->GetHistoryEntry(0), std::string());
   Press(DIK_GRAVE);
   EXPECT_FALSE(bench.console->IsOpen());
+}
+
+TEST_F(ConsoleInputTest, AClickOnTheOpenConsoleIsKeptFromTheGame) {
+  ConsoleBench bench({.procedure = &m_procedure});
+  Wire(bench);
+  bench.context->ports.consoleFocus.Set(bench.console.get());
+  CMouse* mouse = m_input->GetMouse();
+  ASSERT_NE(mouse, nullptr);
+  const ActionPair map[] = {{20, CMouse::OBJECT_BUTTON_0}};
+  mouse->SetActionMapper(map, 1);
+  mouse->SetCallback(RecordClick);
+  auto moveTo = [&](int x, int y) {
+    ASSERT_TRUE(ZkTestInputMouseMove(m_hWnd, x, y, 0, 0));
+    Pump();
+  };
+  // The left button pressed and let go, each seen by a poll of the mouse before the window
+  // procedure hears of it, as the input thread may see it.
+  auto click = [&] {
+    for (BOOL down : {TRUE, FALSE}) {
+      ASSERT_TRUE(ZkTestInputMouseButton(m_hWnd, 0, down, 1));
+      MSG msg;
+      PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the platform takes the press in
+      std::thread([mouse] { mouse->Poll(); }).join();
+      Pump();
+    }
+  };
+
+  // The console's frame spans (160, 120) to (680, 270) of the GUI's 800 x 600 display.
+  moveTo(240, 180);
+  Press(DIK_GRAVE);
+  ASSERT_TRUE(bench.console->IsOpen());
+  click();
+  EXPECT_TRUE(g_clicks.empty()) << "the console's click";
+  // The first move after opening only sets where the GUI's moves start from.
+  moveTo(240, 180);
+  moveTo(50, 50);
+  click();
+  EXPECT_EQ(g_clicks, (std::vector<unsigned>{1, 0})) << "beside the console: the game's";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ConsoleBench.h"
+#include "input/GuiInput.h"
 
 namespace {
 
@@ -148,6 +149,16 @@ TEST_F(ConsoleTest, HistoryWalksUpAndDownWithinWhatWasTyped) {
   for (int i = 0; i < 9; ++i) console.HistoryUp();
   EXPECT_EQ(bench.EditboxText(), "2");
   EXPECT_EQ(bench.Editbox()->getCaretIndex(), 1u) << "the caret at index 64, held to the text";
+}
+
+TEST_F(ConsoleTest, EmptyLinesStayOutOfTheHistory) {
+  for (const char* line : {"1", "", "2", "", ""}) bench.Run(line);
+  EXPECT_EQ(console.GetHistoryEntry(0), std::string("2"));
+  EXPECT_EQ(console.GetHistoryEntry(1), std::string("1"));
+  EXPECT_EQ(console.GetHistoryEntry(2), std::string());
+  console.HistoryUp();
+  console.HistoryUp();
+  EXPECT_EQ(bench.EditboxText(), "1") << "the older line is still reached";
 }
 
 TEST_F(ConsoleTest, TabListsOrCompletesCommandNames) {
@@ -311,6 +322,32 @@ TEST_F(ConsoleTest, TheTitleIsRewrittenOnlyWhenTheRateChanges) {
   console.Render(123.456f);
   EXPECT_EQ(frame->getText(),
             "ZeKorb Console (ZeKorb Version: May 27 2005, Code: Orvel) -  123.46 fps");
+}
+
+TEST_F(ConsoleTest, ThePointerIsTheConsolesOnlyOnItsWindowsWhileItIsOpen) {
+  // On the 800 x 600 display the console's frame spans (160, 120) to (680, 270) and the scene
+  // editor's (200, 150) to (760, 570).
+  CGuiInput* input = bench.gui.gui.GetInput();
+  ASSERT_NE(input, nullptr);
+  auto pointerAt = [&](float x, float y) {
+    input->InjectMousePosition(x, y);
+    console.TrackPointer();
+    return console.HasPointer();
+  };
+  EXPECT_FALSE(pointerAt(400, 200)) << "a closed console has no pointer";
+  console.Toggle();
+  EXPECT_TRUE(pointerAt(400, 200)) << "on the console";
+  EXPECT_FALSE(pointerAt(50, 50)) << "on the game";
+  EXPECT_FALSE(pointerAt(700, 500)) << "where no tool window is open yet";
+
+  // A window that opens under a pointer standing still has it from the next frame drawn.
+  console.OpenSceneEditor(nullptr);
+  EXPECT_FALSE(console.HasPointer());
+  console.Render(30.0f);
+  EXPECT_TRUE(console.HasPointer()) << "on the scene editor";
+
+  console.Toggle();
+  EXPECT_FALSE(console.HasPointer()) << "closing the console hides its windows";
 }
 
 TEST_F(ConsoleTest, AConsoleWithoutGuiTakesEveryCallWithoutWindows) {

@@ -128,6 +128,45 @@ TEST_F(MouseTest, WithoutAMapPollsStillAccumulateAndTrackButtons) {
   EXPECT_EQ(m_mouse->GetAction(5, &action)->dwState, 1u);
 }
 
+TEST_F(MouseTest, ButtonsPressedOnTheOpenConsoleAreKeptFromTheGame) {
+  m_context->ports.consoleFocus.Set(&m_console);
+  const ActionPair map[] = {{20, CMouse::OBJECT_BUTTON_0}, {21, CMouse::OBJECT_BUTTON_0 + 1}};
+  m_mouse->SetActionMapper(map, 2);
+  auto state = [this](UINT action) {
+    MouseAction record = {};
+    return m_mouse->GetAction(action, &record)->dwState;
+  };
+
+  Button(1, true);  // held since before the pointer came onto a window
+  m_console.open = 1;
+  m_console.pointerOnWindow = true;
+  g_calls.clear();
+  Button(0, true);
+  EXPECT_TRUE(g_calls.empty()) << "a click on a window is the window's";
+  EXPECT_EQ(state(20), 0u);
+  EXPECT_EQ(state(21), 1u);
+  Button(0, false);
+  Button(1, false);
+  EXPECT_EQ(g_calls, (std::vector<MouseCall>{{21, 0, 0}})) << "only the right button was the game's";
+
+  // Pressed on a window, let go beside it: still never the game's.
+  Button(0, true);
+  m_console.pointerOnWindow = false;
+  Button(0, false);
+  EXPECT_EQ(g_calls, (std::vector<MouseCall>{{21, 0, 0}}));
+
+  // Beside the windows of the open console, and on them once it is closed, clicks are the game's.
+  g_calls.clear();
+  Button(0, true);
+  Button(0, false);
+  m_console.pointerOnWindow = true;
+  m_console.open = 0;
+  Button(0, true);
+  EXPECT_EQ(state(20), 1u);
+  Button(0, false);
+  EXPECT_EQ(g_calls, (std::vector<MouseCall>{{20, 0, 1}, {20, 0, 0}, {20, 0, 1}, {20, 0, 0}}));
+}
+
 TEST_F(MouseTest, CursorFractionsAreTakenOverTheClientArea) {
   struct Case {
     int x, y;

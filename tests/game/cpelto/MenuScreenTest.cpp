@@ -24,10 +24,9 @@ class MenuScreenTest : public MenuFixture {
            std::to_string(y) + ";0\" ScriptFile=\"" + EventScript(number) + "\" " + extra +
            "/></Node>";
   }
-  // The mouse over design point (x, y) of an 800 × 600 screen, where the hit point is raised by
-  // the cursor's height (40 pixels).
+  // The mouse over design point (x, y) of an 800 × 600 screen without a cursor image of its own.
   void Point(int x, int y, bool left) {
-    SetMouse(static_cast<DWORD>(x), static_cast<DWORD>(640 - y), left);
+    SetMouse(static_cast<DWORD>(x), static_cast<DWORD>(600 - y), left);
   }
   std::vector<int> Update(CMenuScreen* screen) {
     m_notes.clear();
@@ -111,17 +110,31 @@ TEST_F(MenuScreenTest, HitRectangleIncludesItsEdgesAndItemsInItemsUseTheirScreen
   SetMouse(40, 1100, false);
   EXPECT_FALSE(picture->HitTest(nullptr));
 
+  // The pointer's tip is the top-left corner of a screen's own cursor image, 40 units above the
+  // mouse; on a screen without one it is the mouse itself, the system pointer's tip.
   SetScreenSize(800, 600);
-  Build<CMenuScreen>(R"(<Node Type="MenuScreen" Name="S"><Param Enabled="1"/>
-      <Node Type="MenuPicture" Name="Outer"><Param Width="100" Height="100"/>
-        <Node Type="MenuPicture" Name="Inner"><Param Width="100" Height="100"/></Node>
-      </Node></Node>)");
-  auto* inner = dynamic_cast<CMenuItem*>(m_root->GetNodeByName("Inner", 1));
-  ASSERT_NE(inner, nullptr);
-  SetMouse(50, 550, false);  // 50 up, raised to 90 by the screen's cursor
-  EXPECT_TRUE(inner->HitTest(nullptr));
-  SetMouse(50, 530, false);  // 70 up, raised to 110
-  EXPECT_FALSE(inner->HitTest(nullptr));
+  m_folder.Write("cursor.dds", "image");
+  const char* const screens[] = {R"(<Param Enabled="1" Tex0="cursor.dds"/>)", R"(<Param Enabled="1"/>)"};
+  CMenuItem* inner[2] = {};
+  for (int drawn = 0; drawn < 2; ++drawn) {
+    const std::string name = std::to_string(drawn);
+    Build<CMenuScreen>("<Node Type=\"MenuScreen\" Name=\"S" + name + "\">" + screens[drawn] +
+                       "<Node Type=\"MenuPicture\" Name=\"Outer" + name +
+                       "\"><Param Width=\"100\" Height=\"100\"/><Node Type=\"MenuPicture\" Name=\"Inner" +
+                       name + "\"><Param Width=\"100\" Height=\"100\"/></Node></Node></Node>");
+    inner[drawn] = dynamic_cast<CMenuItem*>(m_root->GetNodeByName(("Inner" + name).c_str(), 1));
+    ASSERT_NE(inner[drawn], nullptr);
+  }
+  const struct {
+    DWORD up;  // the mouse's height above the bottom
+    bool ownCursorHit, systemPointerHit;
+  } heights[] = {{50, true, true}, {59, true, true}, {61, false, true}, {100, false, true},
+                 {101, false, false}};
+  for (const auto& h : heights) {
+    SetMouse(50, 600 - h.up, false);
+    EXPECT_EQ(inner[0]->HitTest(nullptr), h.ownCursorHit) << h.up << " up, own cursor image";
+    EXPECT_EQ(inner[1]->HitTest(nullptr), h.systemPointerHit) << h.up << " up, system pointer";
+  }
 }
 
 TEST_F(MenuScreenTest, DisabledScreenIsNeitherUpdatedNorDrawnUntilEnabled) {

@@ -25,7 +25,7 @@ class NodeFixture : public ScriptFixture {
     ScriptFixture::SetUp();
     s_pNotes = &m_notes;
     m_alive = g_nObjectsAlive;
-    g_mapNodeNames.clear();
+    g_mapNodeNames.Clear();
     g_mapNodeFactory.clear();
     ASSERT_TRUE(RegisterNodeType<geCBaseNode>("Node"));
     ASSERT_EQ(geRegisterScriptStrings(), 0);
@@ -41,7 +41,7 @@ class NodeFixture : public ScriptFixture {
     m_timer.reset();
     ZkTestClockSetReal();
     g_mapNodeFactory.clear();
-    g_mapNodeNames.clear();
+    g_mapNodeNames.Clear();
     for (AngelScript::asIScriptContext* context : m_host.GetContexts())
       if (context) context->Release();
     s_pNotes = nullptr;

@@ -183,6 +183,34 @@ TEST_F(NodeTreeTest, ARenamedNodeIsStillFoundByItsOldName) {
   EXPECT_EQ(root->GetNodeByName("CPeltoLevel", 1), nullptr);
 }
 
+TEST_F(NodeTreeTest, ANameTakenOverFindsTheEarlierNodeAgainOnceTheTakerIsGone) {
+  geTRefPtr<geCBaseNode> root = new geCBaseNode(nullptr);
+  geCBaseNode* first = new geCBaseNode(root.Get());
+  geCBaseNode* second = new geCBaseNode(root.Get());
+  geCBaseNode* third = new geCBaseNode(root.Get());
+  first->SetName("twin");
+  second->SetName("twin");
+  third->SetName("twin");
+  second->SetName("twin");  // taking it again makes it the latest once more
+  third->SetName("renamed");
+
+  root->RemoveChild(second);
+  EXPECT_EQ(root->GetNodeByName("twin", 0), third) << "kept by its old name";
+  root->RemoveChild(third);
+  EXPECT_EQ(root->GetNodeByName("twin", 0), first);
+  EXPECT_EQ(root->GetNodeByName("renamed", 0), nullptr);
+  root->RemoveChild(first);
+  EXPECT_EQ(root->GetNodeByName("twin", 0), nullptr);
+
+  // A node that goes while a later one holds the name changes nothing for it.
+  geCBaseNode* early = new geCBaseNode(root.Get());
+  geCBaseNode* late = new geCBaseNode(root.Get());
+  early->SetName("twin");
+  late->SetName("twin");
+  root->RemoveChild(early);
+  EXPECT_EQ(root->GetNodeByName("twin", 0), late);
+}
+
 TEST_F(NodeTreeTest, NamesSharingAHashFindTheirOwnNodes) {
   // Short names of equal hash, found by search rather than written down.
   std::map<DWORD, std::string> seen;

@@ -155,7 +155,7 @@ TEST_F(CommandsTest, InputReachesTheDirectInputMouse) {
   GetCursorPos(&start);
   ScreenToClient(window.Handle(), &start);
 
-  Run("mouse 40 30\nmouse 50 20\nbutton 0 down\nwheel 1\n");
+  Run("mouse 40 30\nmouse 50 20\nwheel 1\nbutton 0 down\n");
   DIMOUSESTATE2 state = {};
   ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
   EXPECT_EQ(state.lX, 50 - start.x);
@@ -219,6 +219,82 @@ TEST_F(CommandsTest, TapLetsGoOneFrameLaterAndHoldsTheNextLineTillThen) {
   EXPECT_FALSE(KeyDown('A'));
   EXPECT_TRUE(KeyDown('S'));
   EXPECT_LT(IndexOf(seen, WM_KEYUP, 'A'), IndexOf(seen, WM_KEYDOWN, 'S'));
+}
+
+// A key tapped, or a button pressed and let go, through a DirectInput device that the program
+// reads: the key or button stays as commanded, and the lines after it wait, until the device has
+// read it twice and two frames have been presented after that.
+struct HoldCase {
+  const char* name;
+  const char* commands;  // a change held, then another, then "key 31 down"
+  int vk;                // what the first change pressed
+  const GUID* device;
+  const DIDATAFORMAT* format;
+};
+
+class InputHoldTest : public CommandsTest, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(InputHoldTest, TheLinesWaitTillTheDeviceHasReadTheChangeAndFramesHavePassed) {
+  const HoldCase& c = GetParam();
+  CD3DTestDevice device(ZK_D3D_BACKEND_NULL, D3DCREATE_HARDWARE_VERTEXPROCESSING, window.Handle());
+  ASSERT_TRUE(device.ok());
+  InputDevice reader(*c.device, *c.format, window.Handle());
+  ASSERT_TRUE(reader.ok());
+  ASSERT_EQ(reader->Acquire(), DI_OK);
+  auto read = [&] {
+    std::vector<BYTE> state(c.format->dwDataSize);
+    ASSERT_EQ(reader->GetDeviceState(c.format->dwDataSize, state.data()), DI_OK);
+  };
+  auto frame = [&] { ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK); };
+
+  Run(c.commands);
+  EXPECT_TRUE(KeyDown(c.vk));
+  frame();
+  frame();
+  Run("");
+  EXPECT_TRUE(KeyDown(c.vk)) << "frames alone do not end the hold";
+  read();
+  Run("");
+  EXPECT_TRUE(KeyDown(c.vk)) << "one read";
+  read();
+  Run("");
+  frame();
+  Run("");
+  EXPECT_TRUE(KeyDown(c.vk)) << "seen, one frame";
+  frame();
+  Run("");
+  EXPECT_FALSE(KeyDown(c.vk)) << "seen, two frames";
+  EXPECT_FALSE(KeyDown('S')) << "the second change is held too";
+
+  // Without a device that reads it, nothing is held.
+  ASSERT_EQ(reader->Unacquire(), DI_OK);
+  Run("");
+  EXPECT_TRUE(KeyDown('S'));
+}
+
+const HoldCase kHoldCases[] = {
+    {"Tap", "tap 30\nkey 31 down\n", 'A', &GUID_SysKeyboard, &c_dfDIKeyboard},
+    {"Click", "button 0 down\nbutton 0 up\nkey 31 down\n", VK_LBUTTON, &GUID_SysMouse, &c_dfDIMouse2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, InputHoldTest, ::testing::ValuesIn(kHoldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsTest, AHoldEndsAfterTwoSecondsWhenTheDeviceNeverReads) {
+  ZkTestClockSetManual(1000000);
+  InputDevice keyboard(GUID_SysKeyboard, c_dfDIKeyboard, window.Handle());
+  ASSERT_TRUE(keyboard.ok());
+  ASSERT_EQ(keyboard->Acquire(), DI_OK);
+  CD3DTestDevice device(ZK_D3D_BACKEND_NULL, D3DCREATE_HARDWARE_VERTEXPROCESSING, window.Handle());
+  ASSERT_TRUE(device.ok());
+  Run("tap 30\n");
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  ZkTestClockAdvance(1999999);
+  Run("");
+  EXPECT_TRUE(KeyDown('A'));
+  ZkTestClockAdvance(1);
+  Run("");
+  EXPECT_FALSE(KeyDown('A'));
 }
 
 TEST_F(CommandsTest, FramesAndWaitHoldTheLinesAfterThem) {

@@ -1,0 +1,42 @@
+// A key tapped through the command pipe reaches the game as a player's short press does: each tap
+// of W in the first level starts one step, however the tap falls between the engine's polls of
+// the keyboard.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+
+#include "GameSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Log = GameSession::Log;
+
+TEST(TapKey, EachTapOfWTakesThePlayerOneStepForward) {
+  GameSession session(240s);
+  // Small, so that software rendering keeps up; the menu scales with it.
+  session.SetWindowSize(400, 300);
+  session.Start();
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
+
+  // The player starts on (1, 6) facing east, the crate two cells ahead; the second and third
+  // steps push it against the wall. A step takes about a second, and W counts only once the
+  // player stands again: the next tap waits well past the step's end.
+  for (const char* cell : {"1 6", "2 6", "3 6"}) {
+    session.Command("tap 17\n");
+    EXPECT_TRUE(session.Await(Log::Script, std::string("DEMO: step started ") + cell + "\n", 15s));
+    session.Command("wait 3000\n");
+  }
+  // A tap is one step: nothing follows the third.
+  ASSERT_TRUE(session.Shoot("after-taps.png", 30s).Loaded());
+  EXPECT_FALSE(session.Await(Log::Script, "DEMO: step started", 1s));
+
+  session.Game().Signal(SIGTERM);
+  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// A click on a tool window of the open console is the window's: the scene editor, open over the
+// start menu, keeps the click from the "Play" tile beneath it. Once the console is closed, the
+// same click plays.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "DemoColours.h"
+#include "GameSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Log = GameSession::Log;
+
+TEST(ToolWindowClick, TheSceneEditorKeepsAClickFromTheMenuBeneathIt) {
+  GameSession session(240s);
+  // Small, so that software rendering keeps up; the menu scales with it.
+  session.SetWindowSize(400, 300);
+  // The game's configuration locks the console; the override file beside the data unlocks it.
+  std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
+      << "lock_console = 0\r\n";
+  session.Start();
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  // The game takes its buttons from the engine's mouse once it has reported a few moves.
+  session.Command("mouse 10 10\nwait 100\nmouse 30 30\nwait 100\nmouse 50 50\nwait 100\n");
+  ASSERT_TRUE(session.Await(Log::Game, "-Using Normal threaded mouse callbacks\n", 30s));
+
+  // The point (300, 310) of the menu's design space lies on "Play", and on the scene editor
+  // (a quarter of the window from its top left corner on) below the console's own window.
+  constexpr double kX = 300, kY = 310;
+  const std::string click = session.ClickMenuAt(kX, kY);
+  // The pointer goes there first: the console's windows start from where it is when it opens.
+  session.Command(click.substr(0, click.find('\n') + 1));
+  session.Command("tap 0x29\nframes 2\ntext ShowToolBox();\ntap 0x1c\n");
+  const Screenshot editor = session.Shoot("01-editor.png", 30s);
+  ASSERT_TRUE(editor.Loaded()) << editor.Path();
+  // Right of the tiles and below the video, the editor hides the menu's background.
+  EXPECT_LT(editor.Share(demo_colours::kMenuBackground, {0.6, 0.7, 0.9, 0.9}), 0.2) << editor.Path();
+
+  session.Command(click + "wait 3000\n");
+  const Screenshot clicked = session.Shoot("02-clicked.png", 30s);
+  ASSERT_TRUE(clicked.Loaded()) << clicked.Path();
+  EXPECT_FALSE(session.Await(Log::Script, "DEMO: level loaded", 1s)) << "the click reached the menu";
+
+  session.Command("tap 0x29\n" + click);
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
+
+  session.Game().Signal(SIGTERM);
+  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+}
+
+}  // namespace
