@@ -1,5 +1,6 @@
 #include <numeric>
 
+#include "LongFolder.h"
 #include "StreamedSoundFixture.h"
 #include "WaveWriter.h"
 #include "sound/Voice.h"
@@ -174,6 +175,15 @@ TEST_F(WaveStreamTest, AVoiceThatFailedIsTriedAgain) {
   WriteWave("late.wav", 1);
   EXPECT_NE(Load("late.wav", 4), nullptr);
   EXPECT_EQ(NumberOfVoices(), 1);
+}
+
+// A file that does not open names the working folder in the log, the whole of it however long.
+TEST_F(WaveStreamTest, AMissingFileLogsTheWholeWorkingFolder) {
+  WorkingFolderScope inside(MakeLongFolder(m_folder.Path()));
+  ASSERT_TRUE(inside.Entered());
+  EXPECT_EQ(Load("missing.wav", 4), nullptr);
+  const std::string folder = std::filesystem::current_path().string();
+  EXPECT_TRUE(Contains(LogBody(), Line(kVoices, "  - CurrentDir Is: " + folder + "\n")));
 }
 
 TEST_F(WaveStreamTest, BufferFlagsFollowTheVoiceFlags) {

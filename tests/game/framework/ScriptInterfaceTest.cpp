@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "GameObjectFixture.h"
+#include "LongFolder.h"
 #include "ScriptMainRunner.h"
+#include "WorkingFolderScope.h"
 #include "framework/BytecodeStream.h"
 #include "framework/InputState.h"
 #include "framework/ScriptHost.h"
@@ -210,6 +213,14 @@ TEST_F(ScriptApi, MathsLibrary) {
   EXPECT_LT(m_notes[14], 0.01);
   EXPECT_GT(m_notes[15], 0.99);
   EXPECT_LE(m_notes[15], 1.0);
+}
+
+// Folders here run past Windows' 260 characters: a script is told the whole of one.
+TEST_F(ScriptApi, ApplicationDirectoryIsTheWholeOfALongFolder) {
+  WorkingFolderScope inside(MakeLongFolder(m_folder.Path()));
+  ASSERT_TRUE(inside.Entered());
+  Run(R"(void main() { NoteText(ApplicationDirectory()); })");
+  EXPECT_EQ(m_texts, (std::vector<std::string>{std::filesystem::current_path().string()}));
 }
 
 TEST_F(ScriptApi, KeysMouseAndTypedCharacter) {
