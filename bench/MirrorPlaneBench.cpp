@@ -2,8 +2,9 @@
 // active camera's image in the mesh's plane, the plane of its mirroring surface that shows the
 // camera the most. A flat grid, whose triangles all lie in one plane, against a rippled one (water
 // given plane reflections: next to no two triangles in one plane), each of about 10 k and 100 k
-// triangles, seen from an eye that moves a little every frame. No drawing: the scene shader only
-// places the camera, on a renderer that draws nothing.
+// triangles, seen from an eye that moves a little every frame; and the same mirrors with one vertex
+// moved every frame, as a script rippling water moves it, so that the mirror's planes never stay as
+// they were. No drawing: the scene shader only places the camera, on a renderer that draws nothing.
 //   build/bench/mirror_plane_bench --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,7 @@ class MirrorScene final : public ShaderSceneFixture {
 
   // One frame: the camera a step further along its path, then the mirror's camera placed.
   void Frame(int step) {
+    if (changing) MoveVertex(step);
     CVector3 eye(0.2f * std::sin(0.1f * step), 0.2f * std::cos(0.1f * step), -4.0f);
     CVector3 target(0.0f, 0.0f, 0.0f);
     camera->LookAt(&eye, &target, 0.0f);
@@ -97,27 +99,41 @@ class MirrorScene final : public ShaderSceneFixture {
     return "";
   }
 
+  // Each vertex in turn, far apart across the grid, is raised on one frame and put back where it
+  // was on the next: the mesh changes every frame and stays the mirror it was.
+  void MoveVertex(int step) {
+    const UINT count = mirror->GetNumberOfVertices();
+    Vertex* vertex = mirror->GetVertex(static_cast<UINT>((step + 1) / 2 * 7919ll % count));
+    if (step % 2 != 0) {
+      raisedFrom = vertex->vecPosition.z;
+      vertex->vecPosition.z += 0.01f;
+    } else {
+      vertex->vecPosition.z = raisedFrom;
+    }
+  }
+
   CCamera* camera;
   CMesh* mirror;
   size_t triangles = 0;
   bool compiled = false;
+  bool changing = false;
+  float raisedFrom = 0.0f;
 };
 
-// range(0): quads along a side (71: 10 082 triangles; 224: 100 352); range(1): 1 rippled.
+// range(0): quads along a side (71: 10 082 triangles; 224: 100 352); range(1): 1 rippled;
+// range(2): 1 one vertex moved every frame.
 void MirrorCameraPerFrame(benchmark::State& state) {
   MirrorScene world(static_cast<int>(state.range(0)), state.range(1) == 1);
   const std::string fault = world.Fault();
   if (!fault.empty()) return state.SkipWithError(fault.c_str());
+  world.changing = state.range(2) == 1;
   int step = 0;
   for (auto _ : state) world.Frame(++step);
   state.counters["triangles"] = static_cast<double>(world.triangles);
 }
 BENCHMARK(MirrorCameraPerFrame)
-    ->ArgNames({"quads", "rippled"})
-    ->Args({71, 0})
-    ->Args({71, 1})
-    ->Args({224, 0})
-    ->Args({224, 1})
+    ->ArgNames({"quads", "rippled", "changing"})
+    ->ArgsProduct({{71, 224}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

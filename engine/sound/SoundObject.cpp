@@ -8,7 +8,10 @@
 #include "sound/Tonaris.h"
 
 CSoundObject::CSoundObject(CTonaris* server, const char* source)
-    : m_pServer(server), m_pLog(server->GetLog()), m_pSource(source) {}
+    : m_pServer(server),
+      m_pOutput(server->HoldOutput()),
+      m_pLog(server->GetLog()),
+      m_pSource(source) {}
 
 void CSoundObject::LogFailure(const char* format, HRESULT result) const {
   m_pLog->Write(m_pSource, format, DXGetErrorString9A(result), DXGetErrorDescription9A(result));
@@ -39,6 +42,8 @@ void CSoundObject::Unlink() {
   m_pServer->UnlinkStream(this);
   if (m_pBuffer) m_pBuffer->Release();
   m_pBuffer = nullptr;
+  m_pServer->LetOutputGo(m_pOutput);
+  m_pOutput = nullptr;
 }
 
 UINT CSoundObject::SetVolume(int volume) {

@@ -55,10 +55,13 @@ class CSoundObject : public TonarisStream {
   // A sound that plays its buffer once stops by itself at the end: true (and playing cleared)
   // when the buffer's status shows it no longer plays.
   bool BufferHasStopped();
-  // Leaves the server's list and releases the buffer; the object is deleted after this.
+  // Leaves the server's list and releases the buffer and its hold on the output; the object is
+  // deleted after this.
   void Unlink();
 
   CTonaris* m_pServer;
+  // The output the sound was made on, which stays open until its last sound is released.
+  IDirectSound8* m_pOutput;
   IDirectSoundBuffer8* m_pBuffer = nullptr;
   CSoundLog* m_pLog;
   const char* m_pSource;

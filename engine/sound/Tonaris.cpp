@@ -78,11 +78,8 @@ CTonaris::~CTonaris() {
   m_WaveOut.CloseWaveOut();
   if (m_hThread) StopSoundThread();
   RetireOutput();
-  for (const RetiredOutput& output : m_RetiredOutputs) {
-    delete output.pListener;
-    delete output.pVoiceManager;
-    if (output.pDirectSound) output.pDirectSound->Release();
-  }
+  for (const RetiredOutput& output : m_RetiredOutputs) FreeOutput(output);
+  for (CTonarisListener* listener : m_DetachedListeners) delete listener;
   if (m_hThreadWake) CloseHandle(m_hThreadWake);
   for (UINT i = 0; i < m_dwNumberOfDevices; ++i) delete m_pDevices[i].pGuid;
   delete[] m_pDevices;
@@ -317,12 +314,50 @@ bool CTonaris::StartSoundThread() {
 }
 
 void CTonaris::RetireOutput() {
+  std::lock_guard<std::recursive_mutex> hold(m_streamLock);
   if (!m_pDirectSound && !m_pVoiceManager && !m_pListener) return;
   // The primary buffer went with the refill thread.
-  m_RetiredOutputs.push_back({m_pDirectSound, m_pVoiceManager, m_pListener});
+  const RetiredOutput output{m_pDirectSound, m_pVoiceManager, m_pListener, m_dwOutputSounds};
   m_pDirectSound = nullptr;
   m_pVoiceManager = nullptr;
   m_pListener = nullptr;
+  m_dwOutputSounds = 0;
+  if (output.dwSounds == 0)
+    FreeOutput(output);
+  else
+    m_RetiredOutputs.push_back(output);
+}
+
+void CTonaris::FreeOutput(const RetiredOutput& output) {
+  if (output.pListener) {
+    output.pListener->Detach();
+    m_DetachedListeners.push_back(output.pListener);
+  }
+  delete output.pVoiceManager;
+  if (output.pDirectSound) output.pDirectSound->Release();
+}
+
+IDirectSound8* CTonaris::HoldOutput() {
+  std::lock_guard<std::recursive_mutex> hold(m_streamLock);
+  if (m_pDirectSound) ++m_dwOutputSounds;
+  return m_pDirectSound;
+}
+
+void CTonaris::LetOutputGo(IDirectSound8* output) {
+  if (!output) return;
+  std::lock_guard<std::recursive_mutex> hold(m_streamLock);
+  if (output == m_pDirectSound) {
+    if (m_dwOutputSounds > 0) --m_dwOutputSounds;
+    return;
+  }
+  for (auto retired = m_RetiredOutputs.begin(); retired != m_RetiredOutputs.end(); ++retired) {
+    if (retired->pDirectSound != output) continue;
+    if (--retired->dwSounds == 0) {
+      FreeOutput(*retired);
+      m_RetiredOutputs.erase(retired);
+    }
+    return;
+  }
 }
 
 void CTonaris::ReleaseDirectSound() {

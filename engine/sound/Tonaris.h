@@ -43,7 +43,8 @@ class CTonaris : public TonarisInterface {
   CTonaris& operator=(const CTonaris&) = delete;
 
   // Opens the output; refused while it is open. After Deinit it opens a new output: the sounds
-  // and the listener of the one before keep playing on its device for their holders.
+  // and the listener of the one before keep playing on its device for their holders, until the
+  // last of those sounds is released.
   UINT Init(TonarisConfig* config) override;
   UINT GetGlobalVolume() override;
   void SetGlobalVolume(UINT volume) override;
@@ -80,6 +81,12 @@ class CTonaris : public TonarisInterface {
   // Takes a sound out of the list (its Release does this after stopping itself). A sound that
   // is not in the list changes nothing.
   void UnlinkStream(TonarisStream* stream);
+  // Every sound holds the output it is made on from its making to its release: the device, the
+  // voices it plays from and the listener that steers it. HoldOutput answers the output (null
+  // without a DirectSound device); LetOutputGo frees an output shut down by Deinit once its last
+  // sound lets it go.
+  IDirectSound8* HoldOutput();
+  void LetOutputGo(IDirectSound8* output);
   std::recursive_mutex& GetStreamLock() { return m_streamLock; }
   TonarisStream* GetFirstStream() const { return m_pFirstStream; }
   UINT GetNumberOfStreams() const { return m_dwNumberOfStreams; }
@@ -124,18 +131,22 @@ class CTonaris : public TonarisInterface {
   bool StartSoundThread();
   void ReleaseDirectSound();
   // Sets aside the device, voices and listener of an output that was shut down, so that the
-  // next Init makes its own while the sounds and the listener made before keep theirs.
+  // next Init makes its own while the sounds made before keep theirs; with no such sound left
+  // they are freed at once.
   void RetireOutput();
   void AppendStream(TonarisStream* stream);
 
-  // What an output that was shut down leaves: its device stays open for the sounds made on it
-  // and for its listener, both of which their holders may still use, until the server goes.
+  // What an output that was shut down leaves: its device, with the voices and the listener on
+  // it, stays open for the sounds made on it until the last of them is released.
   struct RetiredOutput {
     IDirectSound8* pDirectSound;
     CVoiceManager* pVoiceManager;
     CTonarisListener* pListener;
+    UINT dwSounds;
   };
-
+  // Frees the voices and the device; the listener, which its holder may still call, lets its
+  // DirectSound listener go and is kept, refusing, until the server goes.
+  void FreeOutput(const RetiredOutput& output);
 
   TonarisStream* m_pFirstStream = nullptr;
   IDirectSound8* m_pDirectSound = nullptr;
@@ -158,7 +169,9 @@ class CTonaris : public TonarisInterface {
   UINT m_dwWaveOutMode = 0;
   std::atomic<UINT> m_dwInitialized{0};
   UINT m_dwSoftwareMixing = 0;
+  UINT m_dwOutputSounds = 0;  // the sounds made on the open output and not yet released
   std::vector<RetiredOutput> m_RetiredOutputs;
+  std::vector<CTonarisListener*> m_DetachedListeners;
 
   std::recursive_mutex m_streamLock;
   // Last: its callbacks use the lock and flags above until it is closed.

@@ -25,8 +25,11 @@ void Store3(float to[3], float x, float y, float z) {
 CTonarisListener::CTonarisListener(IDirectSound3DListener* listener, CSoundLog* log)
     : m_pListener(listener), m_pLog(log) {}
 
-CTonarisListener::~CTonarisListener() {
+CTonarisListener::~CTonarisListener() { Detach(); }
+
+void CTonarisListener::Detach() {
   if (m_pListener) m_pListener->Release();
+  m_pListener = nullptr;
 }
 
 UINT CTonarisListener::Result(HRESULT result, const char* failure) {

@@ -27,6 +27,9 @@ class CTonarisListener final : public TonarisListener {
 
   // Commits every deferred 3D setting of the device. 1, or 0 (logged).
   UINT CommitSettings();
+  // Lets DirectSound's listener go once the output it steers is shut down and has no sound left:
+  // its holder may still call it, and every operation refuses from then on.
+  void Detach();
 
  private:
   UINT Result(HRESULT result, const char* failure);

@@ -5,6 +5,7 @@
 #include <zkplatform/ZkPaths.h>
 
 #include <cstring>
+#include <string>
 
 #include "sound/SoundLog.h"
 
@@ -32,10 +33,12 @@ CVoice::CVoice(CVoiceManager* /*manager*/, CSoundLog* log, const char* path, UIN
   std::strcpy(m_szPath, path);
   FILE* file = ZkFileOpen(m_szPath, "rb");
   if (!file) {
-    char folder[kMaxPath] = {};
-    GetCurrentDirectoryA(sizeof folder, folder);
+    // The whole folder, however long: asked for its length first.
+    std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
+    const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
+    folder.resize(length < folder.size() ? length : 0);
     m_pLog->Write(kSource, "  - Can't Open File: %s\n", m_szPath);
-    m_pLog->Write(kSource, "  - CurrentDir Is: %s\n", folder);
+    m_pLog->Write(kSource, "  - CurrentDir Is: %s\n", folder.c_str());
     return;
   }
   success = Load(file) ? 1 : 0;

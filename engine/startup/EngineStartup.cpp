@@ -137,15 +137,16 @@ void CEngineStartup::FindApplicationFolder() {
   GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCSTR>(&GetEngineContext), &module);
   m_context->hModule = module;
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(module, path, sizeof path);
-  char* slash = std::strrchr(path, '/');
-  char* backslash = std::strrchr(path, '\\');
-  char* end = slash > backslash ? slash : backslash;
-  if (end) end[1] = '\0';
-  else path[0] = '\0';
+  // Folders here run past Windows' 260 characters: the buffer grows until the whole name fits.
+  std::string path(MAX_PATH, '\0');
+  DWORD length = 0;
+  while ((length = GetModuleFileNameA(module, path.data(), static_cast<DWORD>(path.size()))) ==
+         path.size())
+    path.resize(path.size() * 2);
+  path.resize(length);
+  path.resize(path.find_last_of("/\\") + 1);
   delete[] m_context->szApplicationFolder;
-  m_context->szApplicationFolder = CopyText(path);
+  m_context->szApplicationFolder = CopyText(path.c_str());
 }
 
 void CEngineStartup::BuildBanner() {

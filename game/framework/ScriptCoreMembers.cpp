@@ -27,16 +27,18 @@ namespace {
 constexpr const char* kCore = "geCGameCore";
 constexpr const char* kShadowsSetting = "shadows";
 constexpr const char* kScreenFont = "CreditsFont";
-constexpr asUINT kMaxDirectory = 260;
 
 // ---- global functions ----
 std::string Substring(std::string text, asUINT dwNum, asBYTE ch) {
   return GetSubstring(text, dwNum, ch);
 }
+// The whole folder, however long (folders here run past Windows' 260 characters): asked for its
+// length first.
 bstr ApplicationDirectory() {
-  char szDirectory[kMaxDirectory + 1] = {};
-  const DWORD dwLength = GetCurrentDirectoryA(sizeof szDirectory, szDirectory);
-  bstr directory(szDirectory, dwLength < sizeof szDirectory ? dwLength : 0);
+  std::string strDirectory(GetCurrentDirectoryA(0, nullptr), '\0');
+  const DWORD dwLength =
+      GetCurrentDirectoryA(static_cast<DWORD>(strDirectory.size()), strDirectory.data());
+  bstr directory(strDirectory.data(), dwLength < strDirectory.size() ? dwLength : 0);
   if (directory.size() > 1 && (directory.back() == '\\' || directory.back() == '/'))
     directory.pop_back();
   return directory;

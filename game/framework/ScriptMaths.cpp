@@ -35,7 +35,8 @@ float ArcTan(float x) { return std::atan2(x, 1.0f); }
 float ArcTan2(float y, float x) { return std::atan2(y, x); }
 float NaturalLog(float x) { return std::log(x); }
 float Pow(float x, float y) { return std::pow(x, y); }
-float Rand() { return static_cast<float>(std::rand()) * (1.0f / 32767.0f); }
+// 0 to 1, both included, over the runtime's own range of random numbers.
+float Rand() { return static_cast<float>(static_cast<double>(std::rand()) / RAND_MAX); }
 // Ties go to the first argument.
 float Min(float a, float b) { return a <= b ? a : b; }
 float Max(float a, float b) { return a < b ? b : a; }

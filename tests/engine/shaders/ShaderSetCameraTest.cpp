@@ -3,11 +3,13 @@
 // DEFAULT.
 #include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "ShaderSceneFixture.h"
 #include "scene/Camera.h"
 #include "scene/Motion.h"
+#include "shaders/MirrorSurfacePlanes.h"
 
 namespace {
 
@@ -27,18 +29,23 @@ class ShaderSetCameraTest : public ShaderSceneFixture {
   CMesh* AddMirror(const char* name, const std::vector<std::array<CVector3, 4>>& quads,
                    const CVector3& position = CVector3(), const CVector3& rotation = CVector3(),
                    const CVector3& scale = CVector3(1, 1, 1)) {
-    CMesh* mesh = AddMesh(name, 1);
-    std::vector<Vertex> vertices;
+    std::vector<CVector3> corners;
     std::vector<WORD> indices;
     for (const auto& quad : quads) {
-      const WORD first = static_cast<WORD>(vertices.size());
-      for (const CVector3& corner : quad) {
-        Vertex v = {};
-        v.vecPosition = corner;
-        vertices.push_back(v);
-      }
+      const WORD first = static_cast<WORD>(corners.size());
+      corners.insert(corners.end(), quad.begin(), quad.end());
       for (WORD i : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<WORD>(first + i));
     }
+    return AddMirror(name, corners, indices, position, rotation, scale);
+  }
+  // The same of triangles that share their corners.
+  CMesh* AddMirror(const char* name, const std::vector<CVector3>& corners,
+                   std::vector<WORD> indices, const CVector3& position = CVector3(),
+                   const CVector3& rotation = CVector3(),
+                   const CVector3& scale = CVector3(1, 1, 1)) {
+    CMesh* mesh = AddMesh(name, 1);
+    std::vector<Vertex> vertices(corners.size(), Vertex{});
+    for (size_t i = 0; i < corners.size(); ++i) vertices[i].vecPosition = corners[i];
     mesh->SetVertices(static_cast<UINT>(vertices.size()), vertices.data(), 1);
     CMotion* motion = mesh->GetFirstMotion();
     motion->SetNumberOfChannels(MOTION_CHANNELS);
@@ -294,6 +301,51 @@ TEST_F(ShaderSetCameraTest, AMirrorFollowsItsTrianglesWhenTheyChange) {
   for (int i = 4; i < 8; ++i) floor->GetVertices()[i].vecPosition.y = -1.5f;
   frame();
   ExpectNear(MirrorEye(floor), CVector3(0.0f, -5.0f, 0.0f));
+}
+
+// Terraces rippled a vertex at a time, up and down between their levels and now and then aside:
+// the planes a mirror's camera keeps from frame to frame, filed again only where vertices moved,
+// find the plane that planes gathered anew from the mesh as it stands find, from eyes on both
+// sides, through planes emptied, planes that lose the triangle they began with, and the
+// gatherings anew that the moves bring about.
+TEST_F(ShaderSetCameraTest, AMirrorKeptWhileItRipplesFindsWhatAFreshLookFinds) {
+  constexpr int kQuads = 8;
+  std::mt19937 random(143);
+  const float levels[] = {0.0f, 0.5f, 1.0f};
+  std::vector<CVector3> corners;
+  for (int row = 0; row <= kQuads; ++row)
+    for (int column = 0; column <= kQuads; ++column)
+      corners.emplace_back(static_cast<float>(column), static_cast<float>(row),
+                           levels[random() % 3]);
+  std::vector<WORD> indices;
+  const auto at = [](int row, int column) {
+    return static_cast<WORD>(row * (kQuads + 1) + column);
+  };
+  for (int row = 0; row < kQuads; ++row)
+    for (int column = 0; column < kQuads; ++column) {
+      const WORD quad[4] = {at(row, column), at(row + 1, column), at(row + 1, column + 1),
+                            at(row, column + 1)};
+      for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(quad[i]);
+    }
+  CMesh* terraces = AddMirror("terraces", corners, indices);
+  const CVector3 eyes[] = {{2.3f, 6.1f, -5.0f}, {7.7f, 1.2f, -3.0f}, {3.1f, 3.9f, 6.0f}};
+  CMirrorSurfacePlanes kept;
+  for (int frame = 0; frame < 800; ++frame) {
+    Vertex* moved = terraces->GetVertex(random() % static_cast<UINT>(corners.size()));
+    moved->vecPosition.z = levels[random() % 3];
+    if (frame % 7 == 0) moved->vecPosition.x += random() % 2 ? 0.25f : -0.25f;
+    for (const CVector3& eye : eyes) {
+      CMirrorPlane keptPlane, freshPlane;
+      const bool found = kept.Find(*terraces, eye, 0.0f, &keptPlane);
+      ASSERT_EQ(found, CMirrorSurfacePlanes().Find(*terraces, eye, 0.0f, &freshPlane)) << frame;
+      if (!found) continue;
+      const CVector3 normal = keptPlane.GetNormal(), fresh = freshPlane.GetNormal();
+      EXPECT_NEAR(normal.x, fresh.x, 1e-5f) << frame;
+      EXPECT_NEAR(normal.y, fresh.y, 1e-5f) << frame;
+      EXPECT_NEAR(normal.z, fresh.z, 1e-5f) << frame;
+      EXPECT_NEAR(keptPlane.Distance(eye), freshPlane.Distance(eye), 1e-4f) << frame;
+    }
+  }
 }
 
 // A floor quad laid out around its own origin and placed by its motion mirrors in the plane it

@@ -323,9 +323,9 @@ TEST_F(SoundServerTest, SecondInitIsRefusedAndTheFirstOutputKept) {
 }
 
 // After Deinit the server opens a new output with a refill thread of its own, and refuses a
-// third start-up while that runs. The listener handed out before is its holder's and steers the
-// first device, which stays open for it until the server goes; the server hands out a new one
-// on the new primary buffer.
+// third start-up while that runs. With no sound made on it left, the first output goes at the new
+// start-up: the listener handed out before stays its holder's but refuses from then on, and the
+// server hands out a new one on the new primary buffer.
 TEST_F(SoundServerTest, InitAfterDeinitOpensANewOutput) {
   CTonaris* server = MakeServer();
   TonarisConfig config = Config(2);
@@ -337,6 +337,7 @@ TEST_F(SoundServerTest, InitAfterDeinitOpensANewOutput) {
   ASSERT_EQ(server->Deinit(), 1u);
 
   ASSERT_EQ(server->Init(&config), 1u);
+  EXPECT_EQ(first->Release(), 0u) << "nothing holds the first device";
   EXPECT_EQ(server->IsInitialized(), 1u);
   EXPECT_EQ(server->UpdateStreams(), 1u);
   EXPECT_EQ(server->Play(), 1u);
@@ -349,15 +350,13 @@ TEST_F(SoundServerTest, InitAfterDeinitOpensANewOutput) {
   EXPECT_NE(listener, firstListener);
   EXPECT_EQ(listener->SetPosition(1, 2, 3), 1u);
   EXPECT_EQ(server->Apply(), 1u);
-  EXPECT_EQ(firstListener->SetPosition(4, 5, 6), 1u);
+  EXPECT_EQ(firstListener->SetPosition(4, 5, 6), 0u);
   TonarisConfig other = Config(0);
   EXPECT_EQ(server->Init(&other), 0u);
   EXPECT_EQ(server->GetDirectSound(), second);
 
   ASSERT_EQ(server->Deinit(), 1u);
   EXPECT_EQ(server->UpdateStreams(), 0u);
-  m_servers.clear();
-  EXPECT_EQ(first->Release(), 0u) << "the first device goes with the server";
 }
 
 TEST_F(SoundServerTest, InitThatFailedMayBeTriedAgain) {

@@ -1,5 +1,6 @@
 #include <numeric>
 
+#include "LongFolder.h"
 #include "StreamedSoundFixture.h"
 #include "WaveWriter.h"
 #include "sound/Voice.h"
@@ -145,6 +146,49 @@ TEST_F(WaveStreamTest, ReleasedVoicesAreReadAgainFromTheFile) {
   EXPECT_EQ(Count(Line(kVoices, "  - Aready Exists\n")), 0u);
 }
 
+// A server started again keeps what the output before it holds only while a sound made on that
+// output remains: the device, the voices cached on it and its listener go with the last such
+// sound, so that restarts do not pile up every wave file loaded before them.
+TEST_F(WaveStreamTest, AnOutputShutDownGoesWithItsLastSound) {
+  WriteWave("mono.wav", 1);
+  TonarisConfig config = Config(ConfigFlags());
+  const auto restart = [&] {
+    ASSERT_EQ(m_server->Deinit(), 1u);
+    ASSERT_EQ(m_server->Init(&config), 1u);
+  };
+  // Whether anything but the test holds the device.
+  const auto held = [](IDirectSound8* device) {
+    device->AddRef();
+    return device->Release() > 1;
+  };
+  IDirectSound8* first = m_server->GetDirectSound();
+  first->AddRef();
+  TonarisListener* listener = m_server->GetListenerInterface();
+  ASSERT_NE(listener, nullptr);
+  TonarisStream* kept = Load("mono.wav", 5);
+  ASSERT_NE(kept, nullptr);
+  Release(Load("mono.wav", 4));
+  ASSERT_EQ(kept->Play(), 1u);
+  restart();
+
+  // The sound left plays on its device and voice, which its listener still steers.
+  EXPECT_TRUE(held(first));
+  EXPECT_EQ(kept->SetPosition(1, 2, 3), 1u);
+  EXPECT_EQ(listener->SetPosition(4, 5, 6), 1u);
+  Release(kept);
+  EXPECT_EQ(listener->SetPosition(7, 8, 9), 0u);
+  EXPECT_EQ(first->Release(), 0u) << "the first output's voices and listener are gone";
+
+  // An output whose sounds were all released goes at the next start-up.
+  IDirectSound8* second = m_server->GetDirectSound();
+  second->AddRef();
+  Release(Load("mono.wav", 4));
+  EXPECT_TRUE(held(second));
+  restart();
+  EXPECT_EQ(second->Release(), 0u);
+  EXPECT_EQ(NumberOfVoices(), 0);
+}
+
 TEST_F(WaveStreamTest, VoiceFlagsComeFromTheStreamFlags) {
   struct Case {
     UINT stream;
@@ -174,6 +218,15 @@ TEST_F(WaveStreamTest, AVoiceThatFailedIsTriedAgain) {
   WriteWave("late.wav", 1);
   EXPECT_NE(Load("late.wav", 4), nullptr);
   EXPECT_EQ(NumberOfVoices(), 1);
+}
+
+// A file that does not open names the working folder in the log, the whole of it however long.
+TEST_F(WaveStreamTest, AMissingFileLogsTheWholeWorkingFolder) {
+  WorkingFolderScope inside(MakeLongFolder(m_folder.Path()));
+  ASSERT_TRUE(inside.Entered());
+  EXPECT_EQ(Load("missing.wav", 4), nullptr);
+  const std::string folder = std::filesystem::current_path().string();
+  EXPECT_TRUE(Contains(LogBody(), Line(kVoices, "  - CurrentDir Is: " + folder + "\n")));
 }
 
 TEST_F(WaveStreamTest, BufferFlagsFollowTheVoiceFlags) {

@@ -9,6 +9,7 @@
 
 #include "ChildProcess.h"
 #include "FileText.h"
+#include "LongFolder.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 #include "ZKDXGlobals.h"
@@ -131,6 +132,18 @@ TEST_F(StartupFixture, AnOrderlyRunWritesItsFilesAndShutsDownInOrderWithExitCode
                                   "----- ZeKorb Debugger Closed Successfully -----"}));
   EXPECT_EQ(log.find("ERROR"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder / "statistics.txt"));
+}
+
+// Folders here run past Windows' 260 characters: the engine takes the whole of its own folder
+// for the files it keeps beside itself, the licence its export writes among them.
+TEST_F(StartupFixture, ALibraryInALongFolderKeepsItsFilesBesideItself) {
+  const std::string deep = MakeLongFolder(folder.Path());
+  std::filesystem::create_hard_link(folder / "libZeKorb.so", deep + "/libZeKorb.so");
+  std::string output;
+  // The export's start-up runs whole; the preset it is then given is refused.
+  EXPECT_EQ(RunToEnd(ZK_STARTUP_APP, {deep + "/ZeKorb.dll", "bad-preset"}, deep, output), 1);
+  EXPECT_EQ(output.rfind("interface\n", 0), 0u) << output;
+  EXPECT_EQ(ReadFileText(deep + "/License.txt").rfind("ZeKorb 3D engine", 0), 0u);
 }
 
 TEST_F(StartupFixture, ASecondCopyExitsAtOnceWith0AndLeavesTheFirstCopysLogsAlone) {

@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "GameObjectFixture.h"
+#include "LongFolder.h"
 #include "ScriptMainRunner.h"
+#include "WorkingFolderScope.h"
 #include "framework/BytecodeStream.h"
 #include "framework/InputState.h"
 #include "framework/ScriptHost.h"
@@ -188,8 +191,15 @@ TEST_F(ScriptApi, MathsLibrary) {
       if (r > high) high = r;
     }
     Note(low); Note(high);
+    float least = 2, most = -1;
+    for (int i = 0; i < 2000; ++i) {
+      float r = Rand();
+      if (r < least) least = r;
+      if (r > most) most = r;
+    }
+    NoteFloat(least); NoteFloat(most);
   })");
-  ASSERT_EQ(m_notes.size(), 14u);
+  ASSERT_EQ(m_notes.size(), 16u);
   // Ties give the first argument: the signs of the zeros tell which.
   EXPECT_FALSE(std::signbit(m_notes[0]));
   EXPECT_TRUE(std::signbit(m_notes[1]));
@@ -197,7 +207,20 @@ TEST_F(ScriptApi, MathsLibrary) {
   EXPECT_NEAR(m_notes[9], 0.0, 1e-6);
   EXPECT_NEAR(m_notes[10], -3 * M_PI / 4, 1e-5);
   EXPECT_EQ(m_notes[11], 1024);
-  EXPECT_EQ(Notes(m_notes.begin() + 12, m_notes.end()), (Notes{2, 5}));
+  EXPECT_EQ(Notes(m_notes.begin() + 12, m_notes.begin() + 14), (Notes{2, 5}));
+  // Rand spans 0 to 1: 2000 draws reach near both ends and never past them.
+  EXPECT_GE(m_notes[14], 0.0);
+  EXPECT_LT(m_notes[14], 0.01);
+  EXPECT_GT(m_notes[15], 0.99);
+  EXPECT_LE(m_notes[15], 1.0);
+}
+
+// Folders here run past Windows' 260 characters: a script is told the whole of one.
+TEST_F(ScriptApi, ApplicationDirectoryIsTheWholeOfALongFolder) {
+  WorkingFolderScope inside(MakeLongFolder(m_folder.Path()));
+  ASSERT_TRUE(inside.Entered());
+  Run(R"(void main() { NoteText(ApplicationDirectory()); })");
+  EXPECT_EQ(m_texts, (std::vector<std::string>{std::filesystem::current_path().string()}));
 }
 
 TEST_F(ScriptApi, KeysMouseAndTypedCharacter) {
