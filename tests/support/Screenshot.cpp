@@ -36,6 +36,11 @@ bool Screenshot::Matches(const ProbeColour& colour, int x, int y) const {
   return true;
 }
 
+int Screenshot::Brightness(int x, int y) const {
+  const uint8_t* p = &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3];
+  return p[0] + p[1] + p[2];
+}
+
 double Screenshot::Share(const ProbeColour& colour, Region region) const {
   const int left = static_cast<int>(region.left * m_width);
   const int right = static_cast<int>(region.right * m_width);

@@ -35,9 +35,14 @@ class Screenshot {
   double Share(const ProbeColour& colour) const { return Share(colour, Region{0, 0, 1, 1}); }
   Patch Find(const ProbeColour& colour) const;
 
- private:
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  // Whether the pixel at (x, y) is of `colour`'s hue.
   bool Matches(const ProbeColour& colour, int x, int y) const;
+  // The sum of the pixel's three channels.
+  int Brightness(int x, int y) const;
 
+ private:
   std::string m_path;
   int m_width = 0;
   int m_height = 0;
