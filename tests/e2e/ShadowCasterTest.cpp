@@ -26,7 +26,8 @@ Screenshot FirstLevelWithThePyramid(GameSession& session, bool perPixel, bool sh
   const std::string camera = "    <Node Type=\"GameCamera\"";
   EXPECT_TRUE(session.Edit("game/levels/level1/config.xml", camera, lines + camera));
   const auto flag = [](bool on) { return std::string(on ? "\"1\"" : "\"0\""); };
-  EXPECT_TRUE(session.Edit("cfg/config.xml", "use_perpixel=\"0\"", "use_perpixel=" + flag(perPixel)));
+  EXPECT_TRUE(
+      session.Edit("cfg/config.xml", "use_perpixel=\"0\"", "use_perpixel=" + flag(perPixel)));
   EXPECT_TRUE(session.Edit("cfg/config.xml", "shadows=\"0\"", "shadows=" + flag(shadows)));
   session.Start();
   EXPECT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
@@ -76,8 +77,8 @@ Darkened DarkenedPixels(const Screenshot& shadowed, const Screenshot& plain) {
       };
       if (both(demo_colours::kPyramid)) ++darkened.pyramid;
       if (!both(demo_colours::kFloor)) continue;
-      const bool beside = x >= left - growX && x <= right + growX && y >= top - growY &&
-                          y <= bottom + growY;
+      const bool beside =
+          x >= left - growX && x <= right + growX && y >= top - growY && y <= bottom + growY;
       ++(beside ? darkened.beside : darkened.elsewhere);
     }
   return darkened;

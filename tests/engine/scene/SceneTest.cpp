@@ -359,6 +359,7 @@ TEST_F(SceneShaderTest, SceneIsNotPreparedWhileAMeshFails) {
 // profile a caller's chooser set, and one a rendering-profile library prepares keep theirs.
 TEST_F(SceneShaderTest, JoiningMeshesHaveTheLibraryChooseAPreparedScenesProfileAgain) {
   static const SceneShaderChooser kChooser = [](CSceneInterface*) -> UINT { return 1; };
+  const auto byLibrary = [](TestScene* s) { s->ApplyDefaultShader(nullptr, nullptr, nullptr); };
   RecordingRenderingProfile renderingProfile;
   struct Case {
     const char* what;
@@ -367,23 +368,22 @@ TEST_F(SceneShaderTest, JoiningMeshesHaveTheLibraryChooseAPreparedScenesProfileA
     bool chosenAgain;
   };
   const Case cases[] = {
-      {"prepared by the library", [](TestScene* s) { s->ApplyDefaultShader(nullptr, nullptr, nullptr); },
-       WORLD_OBJECT_MESH, true},
-      {"only lights join", [](TestScene* s) { s->ApplyDefaultShader(nullptr, nullptr, nullptr); },
-       WORLD_OBJECT_LIGHT, false},
+      {"prepared by the library", byLibrary, WORLD_OBJECT_MESH, true},
+      {"only lights join", byLibrary, WORLD_OBJECT_LIGHT, false},
       {"never prepared", [](TestScene*) {}, WORLD_OBJECT_MESH, false},
-      {"prepared by a chooser", [](TestScene* s) { s->ApplyDefaultShader(kChooser, nullptr, nullptr); },
-       WORLD_OBJECT_MESH, false},
+      {"prepared by a chooser",
+       [](TestScene* s) { s->ApplyDefaultShader(kChooser, nullptr, nullptr); }, WORLD_OBJECT_MESH,
+       false},
       {"its own shader since",
-       [this](TestScene* s) {
-         s->ApplyDefaultShader(nullptr, nullptr, nullptr);
+       [&](TestScene* s) {
+         byLibrary(s);
          library.shaderToReturn = reinterpret_cast<CShader*>(0x100);
          s->CreateShader("water.ssh", nullptr, 0, 1);
        },
        WORLD_OBJECT_MESH, false},
       {"a rendering-profile library",
        [&](TestScene* s) {
-         s->ApplyDefaultShader(nullptr, nullptr, nullptr);
+         byLibrary(s);
          context->pRenderingProfile = &renderingProfile;
        },
        WORLD_OBJECT_MESH, false},
