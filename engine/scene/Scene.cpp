@@ -558,15 +558,28 @@ UINT CScene::ApplyDefaultShader(SceneShaderChooser sceneChooser, MeshShaderChoos
       meshesPrepared = false;
   }
   if (!meshesPrepared) return m_dwPrepared;
-  if (HasShaderFile() && m_dwUseShader != 0) return m_dwPrepared;
+  if (KeepsOwnShader()) return m_dwPrepared;
 
   UINT result = 0;
   if (sceneChooser != nullptr)
     result = sceneChooser(this);
   else
     result = GetEngineContext()->ports.sceneShaders->ApplyDefaultShaderForScene(this);
-  if (result == 1) m_dwPrepared = 1;
+  if (result == 1) {
+    m_dwPrepared = 1;
+    m_bLibraryChoseProfile = sceneChooser == nullptr;
+  }
   return m_dwPrepared;
+}
+
+bool CScene::KeepsOwnShader() const { return HasShaderFile() && m_dwUseShader != 0; }
+
+void CScene::ChooseDefaultProfileAgain() {
+  // A rendering-profile library prepares its scenes itself.
+  if (!m_bLibraryChoseProfile || KeepsOwnShader() ||
+      GetEngineContext()->pRenderingProfile != nullptr)
+    return;
+  GetEngineContext()->ports.sceneShaders->ApplyDefaultShaderForScene(this);
 }
 
 void CScene::PrepareForDrawing(UINT mode) {
@@ -1215,6 +1228,7 @@ UINT CScene::AddMeshes(CSceneInterface** sourceInterface, UINT kinds) {
   source->ForgetMovedObjects();
   RecountAfterMerge();
   *sourceInterface = nullptr;
+  if ((kinds & WORLD_OBJECT_MESH) != 0) ChooseDefaultProfileAgain();
   return 1;
 }
 

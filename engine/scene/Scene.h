@@ -247,6 +247,11 @@ class CScene : public CSceneInterface {
   // The source forgets what moved: its arrays, counts and current objects.
   void ForgetMovedObjects();
   void RecountAfterMerge();
+  // Whether the scene draws with a shader of its own, which no default replaces.
+  bool KeepsOwnShader() const;
+  // Meshes joined a scene whose profile the shader library chose: a shadow caster among them
+  // changes that choice.
+  void ChooseDefaultProfileAgain();
 
  public:
   // --- engine side ---
@@ -349,6 +354,8 @@ class CScene : public CSceneInterface {
   UINT m_dwReferenceCount = 1;
   UINT m_dwRenderingProfile = 0;
   UINT m_dwPrepared = 0;
+  // The shader library, not a caller's chooser, set the rendering profile.
+  bool m_bLibraryChoseProfile = false;
   UINT m_dwUseShader = 0;
   UINT m_dwReleasing = 0;
   std::unique_ptr<COctree> m_pOctree;

@@ -16,25 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
-// The page's LightWave section, from its heading to the next heading of its rank.
-std::string LightWaveSection() {
-  const DocPage page("content.md");
-  const std::string& text = page.Text();
-  const size_t start = text.find("## LightWave import\n");
-  if (start == std::string::npos) return "";
-  return text.substr(start, text.find("\n## ", start + 1) - start);
-}
-
-// The lines of the fenced block after the marker "<!-- example: NAME -->".
-std::string Example(const std::string& section, const std::string& name) {
-  const size_t marker = section.find("<!-- example: " + name + " -->");
-  if (marker == std::string::npos) return "";
-  const size_t first = section.find('\n', section.find("```", marker)) + 1;
-  return section.substr(first, section.find("```", first) - first);
-}
-
 TEST(LightWaveExample, ThePagesLevelObjectLinesShowThePyramid) {
-  const std::string lines = Example(LightWaveSection(), "lightwave-level-object");
+  const std::string lines = DocPage("content.md").Example("lightwave-level-object");
   ASSERT_NE(lines.find("Type=\"Furniture\""), std::string::npos) << lines;
 
   GameSession session(240s);

@@ -82,6 +82,15 @@ std::vector<DocPage::Row> DocPage::Columns(const std::string& table, size_t colu
   return rows;
 }
 
+std::string DocPage::Example(const std::string& name) const {
+  const size_t marker = m_text.find("<!-- example: " + name + " -->");
+  if (marker == std::string::npos) return "";
+  const size_t fence = m_text.find("```", marker);
+  if (fence == std::string::npos) return "";
+  const size_t first = m_text.find('\n', fence) + 1;
+  return m_text.substr(first, m_text.find("```", first) - first);
+}
+
 ::testing::AssertionResult DocPage::HoldsGenerated(const std::string& block,
                                                    const std::string& text) {
   const std::string begin = "<!-- generated: " + block + " -->\n";

@@ -23,6 +23,9 @@ class DocPage {
   std::vector<Row> Table(const std::string& table) const;
   // The first `columns` cells of every row of `table`.
   std::vector<Row> Columns(const std::string& table, size_t columns) const;
+  // The lines of the fenced block after the marker "<!-- example: NAME -->"; empty when the
+  // marker is missing.
+  std::string Example(const std::string& name) const;
 
   // The generated block `block` holds exactly `text` (whole lines), or, with ZK_WRITE_DOCS set,
   // is rewritten to hold it.

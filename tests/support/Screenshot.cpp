@@ -41,6 +41,11 @@ bool Screenshot::Matches(const ProbeColour& colour, int x, int y) const {
   return true;
 }
 
+int Screenshot::Brightness(int x, int y) const {
+  const uint8_t* p = &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3];
+  return p[0] + p[1] + p[2];
+}
+
 template <class Test>
 double Screenshot::ShareWhere(Region region, Test test) const {
   const int left = static_cast<int>(region.left * m_width);

@@ -38,9 +38,15 @@ class Screenshot {
   double LitShare(Region region) const;
   Patch Find(const ProbeColour& colour) const;
 
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  // Whether the pixel at (x, y) is of `colour`'s hue.
+  bool Matches(const ProbeColour& colour, int x, int y) const;
+  // The sum of the pixel's three channels.
+  int Brightness(int x, int y) const;
+
  private:
   int Brightest(int x, int y) const;
-  bool Matches(const ProbeColour& colour, int x, int y) const;
   // The share of the region's pixels that pass `test` (x, y).
   template <class Test>
   double ShareWhere(Region region, Test test) const;

@@ -36,7 +36,8 @@ bool DemoMeshes::Box(DemoEngine& engine, CMesh* mesh, const CVector3& low, const
     const bool right = i & 1, up = i & 2, back = i & 4;
     Vertex& v = vertices[i];
     v.vecPosition = {right ? high.x : low.x, up ? high.y : low.y, back ? high.z : low.z};
-    v.vecNormal = {0, 0, back ? 1.0f : -1.0f};
+    // A floor's eight corners share their normals: up, or no light from above would reach it.
+    v.vecNormal = look.tiledFromAbove ? CVector3(0, 1, 0) : CVector3(0, 0, back ? 1.0f : -1.0f);
     if (look.tiledFromAbove) {
       v.fTU[0] = v.fTU[1] = v.vecPosition.x;
       v.fTV[0] = v.fTV[1] = v.vecPosition.z;

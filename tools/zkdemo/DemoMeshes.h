@@ -14,14 +14,15 @@ class DemoMeshes {
   struct Look {
     std::string texture;    // a picture file, named as the scene will name it; empty for none
     float emissive = 0.0f;  // 1 for a self-lit surface
-    // Texture coordinates from x and z in world units (a floor tiled once per cell) instead of
-    // one picture over the box's x and y extent.
+    // A floor: texture coordinates from x and z in world units (tiled once per cell) instead of
+    // one picture over the box's x and y extent, and normals up, so that lights above reach it.
     bool tiledFromAbove = false;
   };
 
-  // Gives `mesh` the box from `low` to `high`: vertex normals along z, texture coordinates as
-  // `look` says (by default one picture over the box's x and y extent, u along x, v down y) and
-  // the surface "`surfaceName`" with a white material; false when the engine refused any part.
+  // Gives `mesh` the box from `low` to `high`: vertex normals along z (up for a floor), texture
+  // coordinates as `look` says (by default one picture over the box's x and y extent, u along x,
+  // v down y) and the surface "`surfaceName`" with a white material; false when the engine
+  // refused any part.
   static bool Box(DemoEngine& engine, CMesh* mesh, const CVector3& low, const CVector3& high,
                   const char* surfaceName, const Look& look);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "FakeSprite.h"
 #include "FakeWorldObject.h"
 #include "ProcessExitCatcher.h"
+#include "RecordingRenderingProfile.h"
 #include "RecordingEngineLog.h"
 #include "RecordingRenderer.h"
 #include "TestScene.h"
@@ -350,6 +352,59 @@ TEST_F(SceneShaderTest, SceneIsNotPreparedWhileAMeshFails) {
   Add(WORLD_OBJECT_MESH, "not really a mesh");
   EXPECT_EQ(scene->ApplyDefaultShader(nullptr, nullptr, nullptr), 0u);
   EXPECT_TRUE(library.preparedScenes.empty());
+}
+
+// Meshes that join a scene whose profile the library chose have it chosen again, since a shadow
+// caster among them changes the choice; a scene drawn with a shader of its own, one whose
+// profile a caller's chooser set, and one a rendering-profile library prepares keep theirs.
+TEST_F(SceneShaderTest, JoiningMeshesHaveTheLibraryChooseAPreparedScenesProfileAgain) {
+  static const SceneShaderChooser kChooser = [](CSceneInterface*) -> UINT { return 1; };
+  const auto byLibrary = [](TestScene* s) { s->ApplyDefaultShader(nullptr, nullptr, nullptr); };
+  RecordingRenderingProfile renderingProfile;
+  struct Case {
+    const char* what;
+    std::function<void(TestScene*)> prepare;
+    UINT kinds;
+    bool chosenAgain;
+  };
+  const Case cases[] = {
+      {"prepared by the library", byLibrary, WORLD_OBJECT_MESH, true},
+      {"only lights join", byLibrary, WORLD_OBJECT_LIGHT, false},
+      {"never prepared", [](TestScene*) {}, WORLD_OBJECT_MESH, false},
+      {"prepared by a chooser",
+       [](TestScene* s) { s->ApplyDefaultShader(kChooser, nullptr, nullptr); }, WORLD_OBJECT_MESH,
+       false},
+      {"its own shader since",
+       [&](TestScene* s) {
+         byLibrary(s);
+         library.shaderToReturn = reinterpret_cast<CShader*>(0x100);
+         s->CreateShader("water.ssh", nullptr, 0, 1);
+       },
+       WORLD_OBJECT_MESH, false},
+      {"a rendering-profile library",
+       [&](TestScene* s) {
+         byLibrary(s);
+         context->pRenderingProfile = &renderingProfile;
+       },
+       WORLD_OBJECT_MESH, false},
+  };
+  for (const Case& c : cases) {
+    auto* target = new TestScene(&renderer, &log);
+    auto* source = new TestScene(&renderer, &log);
+    source->AppendWorldObject(new FakeWorldObject(source, WORLD_OBJECT_MESH, "caster"));
+    source->AppendWorldObject(new FakeWorldObject(source, WORLD_OBJECT_LIGHT, "lamp"));
+    c.prepare(target);
+    library.preparedScenes.clear();
+    CSceneInterface* from = source;
+    EXPECT_EQ(target->AddMeshes(&from, c.kinds), 1u) << c.what;
+    EXPECT_EQ(library.preparedScenes,
+              c.chosenAgain ? std::vector<CScene*>{target} : std::vector<CScene*>{})
+        << c.what;
+    context->pRenderingProfile = nullptr;
+    library.shaderToReturn = nullptr;
+    source->Release();
+    target->Release();
+  }
 }
 
 TEST_F(SceneShaderTest, ChooserReplacesTheLibrary) {

@@ -145,9 +145,8 @@ TEST_P(ShadowDrawTest, ACubeShadowsTheFloorInTheShadowProfilesOnly) {
   ASSERT_NO_FATAL_FAILURE(FloorAndCubeInTheSun());
   const std::vector<D3DCOLOR> pixels = Draw();
   ASSERT_FALSE(pixels.empty());
-  // Floor to the cube's right, where its shadow falls, and floor further right in the sun.
-  const int shadowed = Brightness(Pixel(pixels, 68, 56));
-  const int sunny = Brightness(Pixel(pixels, 100, 56));
+  const int shadowed = ShadowedFloor(pixels);
+  const int sunny = SunnyFloor(pixels);
   const bool shadows = GetParam().profile == 2 || GetParam().profile == 11;
   EXPECT_GT(sunny, 400);
   if (shadows)

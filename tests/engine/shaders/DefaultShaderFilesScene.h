@@ -203,8 +203,10 @@ class DefaultShaderFilesDrawTest : public ::testing::TestWithParam<Profile> {
     GenericPassScene::MakePointLight(*world.light, position, 1.0f, 0.0f);
   }
 
-  std::vector<D3DCOLOR> Draw(CScene* scene = nullptr) {
+  // `scene` in `profile`: the test scene in the test's profile unless given.
+  std::vector<D3DCOLOR> Draw(CScene* scene = nullptr, UINT profile = 0) {
     if (scene == nullptr) scene = world.scene;
+    if (profile == 0) profile = GetParam().profile;
     CD3D9Renderer& renderer = world.banks.Renderer();
     // As the game's loading does: the textures made so far filled, the lookup tables among them.
     renderer.GetTextureStorageInterface()->LoadAllTextures();
@@ -212,7 +214,6 @@ class DefaultShaderFilesDrawTest : public ::testing::TestWithParam<Profile> {
                    0x000000FF);
     renderer.BeginRendering();
     scene->SetActiveCamera(0);
-    const UINT profile = GetParam().profile;
     EXPECT_EQ(profile < 10 ? perVertex.Render(scene, profile) : perPixel.Render(scene, profile),
               1u);
     renderer.EndRendering();
@@ -273,6 +274,24 @@ class ShadowDrawTest : public DefaultShaderFilesDrawTest {
   // right.
   // `dressFloor`, when given, changes the floor's surface before it takes its shader.
   void FloorAndCubeInTheSun(const std::function<void(CMesh*)>& dressFloor = nullptr) {
+    ASSERT_NO_FATAL_FAILURE(FloorInTheSun(dressFloor));
+    CMesh* cube = AddCaster("cube", kCubeCentre, kCubeHalf);
+    ASSERT_EQ(cube->GetCanCastShadowVolume(), 1u) << world.banks.bench.Errors();
+    Shade(cube);
+  }
+  // The floor to the cube's right, where its shadow falls, and further right in the sun.
+  static int ShadowedFloor(const std::vector<D3DCOLOR>& pixels) {
+    return Brightness(Pixel(pixels, 68, 56));
+  }
+  static int SunnyFloor(const std::vector<D3DCOLOR>& pixels) {
+    return Brightness(Pixel(pixels, 100, 56));
+  }
+  // Where the cube stands on the floor.
+  static inline const CVector3 kCubeCentre{-0.5f, -0.5f, 9.0f};
+  static constexpr float kCubeHalf = 0.5f;
+
+  // The sun and the floor of the test scene, without the cube.
+  void FloorInTheSun(const std::function<void(CMesh*)>& dressFloor = nullptr) {
     CLight& sun = *world.light;
     sun.SetType(LIGHT_DISTANT);
     sun.SetRotation(CVector3(0.6f, 1.0f, 0.0f));
@@ -290,9 +309,6 @@ class ShadowDrawTest : public DefaultShaderFilesDrawTest {
     floor->RebuildBoundVolume();
     if (dressFloor) dressFloor(floor);
     Shade(floor);
-    CMesh* cube = AddCaster("cube", CVector3(-0.5f, -0.5f, 9.0f), 0.5f);
-    ASSERT_EQ(cube->GetCanCastShadowVolume(), 1u) << world.banks.bench.Errors();
-    Shade(cube);
   }
 
   // The rest of the test scene: a transparent red box, a skinned strip, a normal-mapped box

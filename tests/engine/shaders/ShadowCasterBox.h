@@ -9,11 +9,13 @@
 #include "EdgedFaces.h"
 #include "GenericPassScene.h"
 
+// The box joins `scene`, the world's scene unless given.
 inline CMesh* AddShadowCasterBox(GenericPassScene& world, const char* name, const CVector3& centre,
-                                 float half) {
-  auto* mesh = new CMesh(&world.banks.Renderer(), &world.banks.bench.log, world.scene, 0);
+                                 float half, CScene* scene = nullptr) {
+  if (scene == nullptr) scene = world.scene;
+  auto* mesh = new CMesh(&world.banks.Renderer(), &world.banks.bench.log, scene, 0);
   mesh->SetName(name);
-  world.scene->AppendWorldObject(mesh);
+  scene->AppendWorldObject(mesh);
   std::vector<Vertex> vertices(8);
   for (UINT i = 0; i < 8; ++i) {
     Vertex& v = vertices[i];

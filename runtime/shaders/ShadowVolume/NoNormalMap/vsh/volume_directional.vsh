@@ -1,4 +1,7 @@
 vs_2_0
+// Every corner a hair farther from the camera: where the volume is closed by the caster's own
+// faces, it stays behind them, so that those faces are never counted as shadowed by themselves.
+def c95, 0.00002, 0, 0, 0
 dcl_position v0
 dcl_normal v1
 dp3 r4.x, v1, -c17
@@ -10,4 +13,6 @@ mov r0.w, c16.y
 mul r2, r0.x, c0
 mad r2, r0.y, c1, r2
 mad r2, r0.z, c2, r2
-add oPos, r2, c3
+add r2, r2, c3
+mad r2.z, r2.w, c95.x, r2.z
+mov oPos, r2
