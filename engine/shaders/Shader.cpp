@@ -354,12 +354,13 @@ UINT CShader::RunFirstPass(const char* passName, CMesh* mesh, UINT passKind) {
 
 namespace {
 
-// Whether each colour byte of the ambient light, scaled by its intensity, still shows.
+// Whether the ambient light, scaled by its intensity, shows in any channel: a red or yellow
+// ambient light lights as surely as a grey one.
 bool AmbientShows(CScene* scene) {
   const ColorByte* colour = scene->GetColor();
   CEnvelopeInterface* intensity = scene->GetAmbLightIntensityEnvelope();
   const float scale = intensity != nullptr ? intensity->GetValue() : 0.0f;
-  return colour->cRed * scale > 0.01f && colour->cGreen * scale > 0.01f &&
+  return colour->cRed * scale > 0.01f || colour->cGreen * scale > 0.01f ||
          colour->cBlue * scale > 0.01f;
 }
 

@@ -71,8 +71,11 @@ TEST_F(ShaderExecutionTest, TheSceneRunSkipsOnlyCallablePassesAndAmbientPassesIn
     ColorByte colour;
     Texts runs;
   };
+  // Any channel that shows is enough: a red or a yellow light is no darker than a grey one.
   const Case cases[] = {{{10, 10, 10, 0}, {"RENDER NORMAL", "RENDER AMBIENT"}},
-                        {{255, 0, 0, 0}, {"RENDER NORMAL"}}};
+                        {{255, 0, 0, 0}, {"RENDER NORMAL", "RENDER AMBIENT"}},
+                        {{255, 255, 0, 0}, {"RENDER NORMAL", "RENDER AMBIENT"}},
+                        {{0, 0, 0, 0}, {"RENDER NORMAL"}}};
   for (const Case& c : cases) {
     *bench.scene->GetColor() = c.colour;
     bench.scene->SetCurrentMesh(bench.AddMesh("left over"));
