@@ -28,6 +28,12 @@ bool IsComment(const CShaderFileLines& lines) {
   return first == ';' || first == '/' || first == '\\';
 }
 
+// Directive words are whole words: a remark such as "# ENDIFFY" is no ENDIF, and would end a
+// dropped block early if it were.
+bool IsDirective(const CShaderFileLines& lines, const char* word) {
+  return std::strcmp(lines.Word(1), word) == 0;
+}
+
 }  // namespace
 
 CShaderPass::CShaderPass(CShader* shader, CEngineRenderer* renderer, CEngineLog* log,
@@ -127,8 +133,8 @@ bool CShaderPass::Scan(CShaderFileLines& lines, bool compile, UINT* counted) {
 CShaderPass::LineKind CShaderPass::Classify(CShaderFileLines& lines) {
   if (IsComment(lines)) return LineKind::kSkipped;
   if (std::strcmp(lines.Word(0), "#") != 0) return LineKind::kCompiled;
-  const bool ifdef = lines.WordBeginsWith(1, "IFDEF");
-  if (!ifdef && !lines.WordBeginsWith(1, "IFNDEF")) return LineKind::kSkipped;  // ENDIF, remarks
+  const bool ifdef = IsDirective(lines, "IFDEF");
+  if (!ifdef && !IsDirective(lines, "IFNDEF")) return LineKind::kSkipped;  // ENDIF, remarks
   if (DirectiveHolds(lines, ifdef)) return LineKind::kSkipped;
   return SkipBlock(lines) ? LineKind::kSkipped : LineKind::kBroken;
 }
@@ -150,9 +156,9 @@ bool CShaderPass::DirectiveHolds(CShaderFileLines& lines, bool defined) const {
 bool CShaderPass::SkipBlock(CShaderFileLines& lines) {
   UINT depth = 1;
   while (lines.Next()) {
-    if (lines.WordBeginsWith(1, "IFDEF") || lines.WordBeginsWith(1, "IFNDEF"))
+    if (IsDirective(lines, "IFDEF") || IsDirective(lines, "IFNDEF"))
       ++depth;
-    else if (lines.WordBeginsWith(1, "ENDIF") && --depth == 0)
+    else if (IsDirective(lines, "ENDIF") && --depth == 0)
       return true;
   }
   ReportError(34, kSender);

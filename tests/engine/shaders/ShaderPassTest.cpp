@@ -79,6 +79,10 @@ TEST_F(ShaderPassTest, DirectivesKeepOrDropTheirBlocksByTheShadersParameters) {
       {"# IFDEF BUMP\n# IFDEF GLOSS\nRENDER B\n# ENDIF\nRENDER A\n# ENDIF\n", {"RENDER A"}},
       // A dropped block hides an ENDPASS inside it.
       {"# IFDEF GLOSS\nENDPASS\n# ENDIF\nRENDER AFTER\n", {"RENDER AFTER"}},
+      // Directive words are whole words: longer ones are remarks, which neither end a dropped
+      // block nor open one.
+      {"# IFDEF GLOSS\nRENDER A\n# ENDIFFY\nRENDER B\n# ENDIF\nRENDER AFTER\n", {"RENDER AFTER"}},
+      {"# IFNDEFINED LIGHTMAP\nRENDER IN\n# ENDIF\n", {"RENDER IN"}},
   };
   for (const Case& c : cases) {
     Library();
