@@ -74,6 +74,7 @@ CShaderPass::CShaderPass(CShader* shader, CEngineRenderer* renderer, CEngineLog*
     return;
   }
   m_dwCapacity = counted;
+  m_LineNumbers.reserve(counted);
   if (Scan(lines, true, nullptr)) *success = 1;
 }
 
@@ -166,6 +167,7 @@ bool CShaderPass::SkipBlock(CShaderFileLines& lines) {
 }
 
 bool CShaderPass::CompileLine(CShaderFileLines& lines) {
+  const UINT lineNumber = lines.LineNumber();
   const char* keyword = lines.Word(0);
   const ShaderKeyword& entry = m_pShader->GetLibrary()->GetLineTable().Find(keyword);
   CShaderLine* line = nullptr;
@@ -186,6 +188,7 @@ bool CShaderPass::CompileLine(CShaderFileLines& lines) {
     return false;
   }
   m_pLines[m_dwLines++] = line;
+  m_LineNumbers.push_back(lineNumber);
   if (entry.dwType == SHADER_COMMAND_ENDFOR)
     return LinkBlockEnd(line, SHADER_COMMAND_FOREACH, SHADER_COMMAND_ENDFOR);
   if (entry.dwType == SHADER_COMMAND_ENDIF)
@@ -267,8 +270,13 @@ UINT CShaderPass::Execute() {
   SetCurrentObjects();
   for (UINT i = 0; i < m_dwLines;) {
     CShaderLine* line = m_pLines[i];
-    if (line->Execute() == 0)
-      FatalErrorWithTitle("", "Can't Execute Shader Line: %i\n", static_cast<int>(line->GetType()));
+    if (line->Execute() == 0) {
+      LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+            "ERROR!!! - Shader Line Failed While Running: %s, Line %u (Pass %s)\n",
+            m_pShader->GetName(), m_LineNumbers[i], m_szName);
+      FatalErrorWithTitle("", "Can't Execute Shader Line: %i\n",
+                          static_cast<int>(m_LineNumbers[i]));
+    }
     const long long next = static_cast<long long>(i) + line->GetSkip() + 1;
     if (next < 0) break;  // a jump before the first line has nowhere to land
     i = static_cast<UINT>(next > m_dwLines ? m_dwLines : next);

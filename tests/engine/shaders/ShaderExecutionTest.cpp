@@ -214,7 +214,9 @@ TEST_F(ShaderExecutionTest, LinesSkipAheadAndAFailingLineEndsTheProcess) {
   EXPECT_EQ(Runs(), (Texts{"RENDER A", "RENDER B"}));
   ASSERT_EQ(exits.Boxes().size(), 1u);
   EXPECT_EQ(exits.Boxes()[0].caption, "");
-  EXPECT_EQ(exits.Boxes()[0].text, "Can't Execute Shader Line: 1\n");
+  // The box names the failing line of the file: RENDER B stands after the technique's line, the
+  // pass's line and RENDER A.
+  EXPECT_EQ(exits.Boxes()[0].text, "Can't Execute Shader Line: 4\n");
 }
 
 }  // namespace
