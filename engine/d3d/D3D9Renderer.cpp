@@ -896,7 +896,11 @@ void CD3D9Renderer::RestoreStates(StackedState state, const void* saved) {
 
 HRESULT CD3D9Renderer::DrawIndexedPrimitive(UINT primitiveCount) {
   if (!m_pDevice) return D3DERR_INVALIDCALL;
-  DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, VertexBuffers()->GetCurrentNumberOfVertices(), 0, primitiveCount);
+  // No vertices are current when the streams could not be set: the stream still holds another
+  // mesh's vertices, or none, and its indices must not be drawn from them.
+  const UINT vertices = VertexBuffers()->GetCurrentNumberOfVertices();
+  if (vertices == 0) return D3DERR_INVALIDCALL;
+  DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, vertices, 0, primitiveCount);
   return D3D_OK;
 }
 

@@ -7,6 +7,13 @@
 
 class CMeshVertexBuffer : public CVertexBufferInterface {
  public:
+  // Sets the streams for the declaration current in the declaration bank, as SetStreams does;
+  // false when the buffer has no layout for it or a stream could not be filled. Then no streams
+  // are current, and an indexed draw draws nothing rather than another buffer's vertices.
+  virtual bool SetCurrentStreams() = 0;
+  // Lays the streams out for `elements` unless they are already, quietly; false when the buffer
+  // has no room left for another layout.
+  virtual bool MakeCompatibleWith(const D3DVERTEXELEMENT9* elements) = 0;
   // Replaces the buffer's vertices with a copy of these.
   virtual void SetVertices(Vertex* vertices, UINT count) = 0;
   virtual void AddReference() = 0;

@@ -1,5 +1,6 @@
 #include "d3d/VertexBuffer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <new>
@@ -107,12 +108,10 @@ UINT CVertexBuffer::CreateCompatibleWith(D3DVERTEXELEMENT9* elements) {
            "ERROR!!! - Vertex Layout Without An End Marker: %s\n", m_szName);
     return 0;
   }
-  for (const auto& set : m_pSets)
-    if (set &&
-        VertexElementListsEqual(set->elements.data(), set->dwElementCount, elements, count)) {
-      LogD3D(m_pLog, kSource, __LINE__, CEngineLog::kLevelInfo, "    - Already Exists\n");
-      return 1;
-    }
+  if (FindSet(elements, count)) {
+    LogD3D(m_pLog, kSource, __LINE__, CEngineLog::kLevelInfo, "    - Already Exists\n");
+    return 1;
+  }
   if (!CheckLayout(elements, count)) return 0;
   UINT slot = 0;
   while (slot < kMaxStreamSets && m_pSets[slot]) ++slot;
@@ -149,6 +148,21 @@ UINT CVertexBuffer::CreateCompatibleWith(D3DVERTEXELEMENT9* elements) {
   return 1;
 }
 
+CVertexStreamSet* CVertexBuffer::FindSet(const D3DVERTEXELEMENT9* elements, UINT count) const {
+  for (const auto& set : m_pSets)
+    if (set && VertexElementListsEqual(set->elements.data(), set->dwElementCount, elements, count))
+      return set.get();
+  return nullptr;
+}
+
+bool CVertexBuffer::MakeCompatibleWith(const D3DVERTEXELEMENT9* elements) {
+  const UINT count = elements ? GetVertexElementCount(elements) : kNoEndMarker;
+  if (count != kNoEndMarker && FindSet(elements, count)) return true;
+  bool room = false;
+  for (const auto& set : m_pSets) room |= !set;
+  return room && CreateCompatibleWith(const_cast<D3DVERTEXELEMENT9*>(elements)) != 0;
+}
+
 CVertexStream* CVertexBuffer::FindOrCreateStream(const std::vector<D3DVERTEXELEMENT9>& elements) {
   const UINT count = static_cast<UINT>(elements.size() - 1);
   for (const auto& set : m_pSets)
@@ -175,18 +189,23 @@ CVertexStream* CVertexBuffer::FindOrCreateStream(const std::vector<D3DVERTEXELEM
   return record;
 }
 
-void CVertexBuffer::SetStreams() {
-  if (!m_pBank) return;
+bool CVertexBuffer::SetCurrentStreams() {
+  if (!m_pBank) return false;
   CVertexDeclaration* current =
       m_pDeclarations ? m_pDeclarations->GetCurrentDeclaration() : nullptr;
   if (current)
     for (const auto& set : m_pSets)
-      if (set && current->IsEqual(set->elements.data(), set->dwElementCount)) {
-        m_pBank->SetStreamSources(this, set.get());
-        return;
-      }
-  LogD3D(m_pLog, kSource, __LINE__, CEngineLog::kLevelError,
-         "ERROR: - There's no adequate VB: %s\n", m_szName);
+      if (set && current->IsEqual(set->elements.data(), set->dwElementCount))
+        return m_pBank->SetStreamSources(this, set.get());
+  if (std::find(m_MissingLayoutsLogged.begin(), m_MissingLayoutsLogged.end(), current) ==
+      m_MissingLayoutsLogged.end()) {
+    m_MissingLayoutsLogged.push_back(current);
+    LogD3D(m_pLog, kSource, __LINE__, CEngineLog::kLevelError,
+           "ERROR: - There's no adequate VB: %s\n", m_szName);
+  }
+  // The streams bound are another buffer's: what is drawn next must not read them.
+  m_pBank->ClearStreams();
+  return false;
 }
 
 IDirect3DVertexBuffer9* CVertexBuffer::GetDirect3DVertexBuffer() {

@@ -28,7 +28,9 @@ class CVertexBuffer final : public CMeshVertexBuffer {
   CVertexBuffer& operator=(const CVertexBuffer&) = delete;
 
   UINT CreateCompatibleWith(D3DVERTEXELEMENT9* elements) override;
-  void SetStreams() override;
+  void SetStreams() override { SetCurrentStreams(); }
+  bool SetCurrentStreams() override;
+  bool MakeCompatibleWith(const D3DVERTEXELEMENT9* elements) override;
   const char* GetName() override { return m_szName; }
   UINT GetNumberOfVertices() override { return m_dwVertexCount; }
   IDirect3DVertexBuffer9* GetDirect3DVertexBuffer() override;
@@ -51,6 +53,8 @@ class CVertexBuffer final : public CMeshVertexBuffer {
   void Detach() { m_pBank = nullptr; }
 
  private:
+  // The set laid out for exactly these elements, or null.
+  CVertexStreamSet* FindSet(const D3DVERTEXELEMENT9* elements, UINT count) const;
   // A record of another set with the same elements but for their stream, or a new one.
   CVertexStream* FindOrCreateStream(const std::vector<D3DVERTEXELEMENT9>& elements);
   bool CheckLayout(const D3DVERTEXELEMENT9* elements, UINT count) const;
@@ -67,4 +71,7 @@ class CVertexBuffer final : public CMeshVertexBuffer {
   char m_szName[kNameLength] = {};
   UINT m_dwKind;
   UINT m_dwDynamic;
+  // The declarations this buffer was asked to be set for without a layout, each logged once:
+  // a mesh is asked again every frame.
+  std::vector<const void*> m_MissingLayoutsLogged;
 };

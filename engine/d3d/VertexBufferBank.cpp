@@ -1,6 +1,7 @@
 #include "d3d/VertexBufferBank.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -143,8 +144,8 @@ UINT CVertexBufferBank::GetCurrentNumberOfVertices() {
   return m_pCurrentBuffer ? m_pCurrentBuffer->GetNumberOfVertices() : m_dwRawVertexCount;
 }
 
-void CVertexBufferBank::SetStreamSources(CVertexBuffer* buffer, CVertexStreamSet* set) {
-  if (set == m_pCurrentSet) return;
+bool CVertexBufferBank::SetStreamSources(CVertexBuffer* buffer, CVertexStreamSet* set) {
+  if (set == m_pCurrentSet) return true;
   m_pCurrentSet = set;
   m_pCurrentBuffer = buffer;
   m_dwRawVertexCount = 0;
@@ -157,26 +158,52 @@ void CVertexBufferBank::SetStreamSources(CVertexBuffer* buffer, CVertexStreamSet
       record->dwVertexCount = buffer->GetNumberOfVertices();
       record->dwLoaded = 0;
       const UINT evictions = m_dwEvictions;
-      if (!FillTheBuffer(buffer, set, s)) {
-        LogD3D(m_pLog, kSource, __LINE__, kError,
-               "ERROR!!! - Can't Set A Vertex Buffers - FillTheBuffer Has Returned An Error\n");
+      m_bRefusedBefore = record->dwRefused != 0;
+      const bool filled = FillTheBuffer(buffer, set, s);
+      // Making room dropped the set's streams already bound: fill and bind them again, once.
+      const bool evicted = filled && m_dwEvictions != evictions && s > 0;
+      if (evicted && !restarted) {
+        m_bRefusedBefore = false;
+        restarted = true;
+        m_dwDynamicUsed = 0;
+        s = ~0u;
         continue;
       }
-      // Making room dropped the set's streams already bound: fill and bind them again, once.
-      if (m_dwEvictions != evictions && s > 0) {
-        if (!restarted) {
-          restarted = true;
-          m_dwDynamicUsed = 0;
-          s = ~0u;
-          continue;
-        }
-        LogD3D(m_pLog, kSource, __LINE__, kError,
-               "ERROR!!! - The Streams Of %s Don't Fit The Vertex Buffer Together\n",
-               buffer->GetName());
+      if (!filled)
+        LogFillError(__LINE__,
+                     "ERROR!!! - Can't Set A Vertex Buffers - FillTheBuffer Has Returned An "
+                     "Error\n");
+      else if (evicted)
+        LogFillError(__LINE__,
+                     "ERROR!!! - The Streams Of %s Don't Fit The Vertex Buffer Together\n",
+                     buffer->GetName());
+      m_bRefusedBefore = false;
+      // Another buffer's vertices, or none, stand in the stream: the set must not be drawn.
+      record->dwRefused = !filled || evicted;
+      if (record->dwRefused) {
+        ClearStreams();
+        return false;
       }
     }
     BindStream(s, record->pBuffer, record->dwOffset, record->dwStride);
   }
+  return true;
+}
+
+void CVertexBufferBank::ClearStreams() {
+  m_pCurrentSet = nullptr;
+  m_pCurrentBuffer = nullptr;
+  m_dwRawVertexCount = 0;
+}
+
+void CVertexBufferBank::LogFillError(int line, const char* format, ...) {
+  if (m_bRefusedBefore) return;
+  char text[CEngineLog::kMaxMessage];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  LogD3D(m_pLog, kSource, line, kError, "%s", text);
 }
 
 void CVertexBufferBank::SetStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride, UINT count) {
@@ -204,17 +231,16 @@ void CVertexBufferBank::BindStream(UINT stream, IDirect3DVertexBuffer9* buffer, 
 
 bool CVertexBufferBank::FillTheBuffer(CVertexBuffer* buffer, CVertexStreamSet* set, UINT stream) {
   if (!buffer || !set) {
-    LogD3D(m_pLog, kSource, __LINE__, kError,
-           "ERROR!!! - Can't Fill The Buffer, Vertex Buffer Is NULL (%s)\n",
-           buffer ? buffer->GetName() : "");
+    LogFillError(__LINE__, "ERROR!!! - Can't Fill The Buffer, Vertex Buffer Is NULL (%s)\n",
+                 buffer ? buffer->GetName() : "");
     return false;
   }
   if (stream >= set->dwNumberOfStreams || !set->pStreams[stream]) {
-    LogD3D(m_pLog, kSource, __LINE__, kError,
-           "ERROR!!! - Can't Fill The Buffer, Requested Stream Number Is Larger Than Maximum "
-           "Number Of Stream For "
-           "The Buffer (%s)\n",
-           buffer->GetName());
+    LogFillError(__LINE__,
+                 "ERROR!!! - Can't Fill The Buffer, Requested Stream Number Is Larger Than Maximum "
+                 "Number Of Stream For "
+                 "The Buffer (%s)\n",
+                 buffer->GetName());
     return false;
   }
   CVertexStream* record = set->pStreams[stream];
@@ -237,9 +263,8 @@ bool CVertexBufferBank::FillTheBuffer(CVertexBuffer* buffer, CVertexStreamSet* s
 bool CVertexBufferBank::FillFromMainBuffer(CVertexBuffer* buffer, CVertexStream* record,
                                            uint64_t size) {
   if (size > m_dwMainSize) {
-    LogD3D(m_pLog, kSource, __LINE__, kError,
-           "ERROR!!! - The Vertex Buffer Is Not Large Enough (%i - %i)\n", static_cast<int>(size),
-           static_cast<int>(m_dwMainSize));
+    LogFillError(__LINE__, "ERROR!!! - The Vertex Buffer Is Not Large Enough (%i - %i)\n",
+                 static_cast<int>(size), static_cast<int>(m_dwMainSize));
     return false;
   }
   const bool fresh = PlaceInMainBuffer(record, size);
@@ -296,12 +321,12 @@ bool CVertexBufferBank::FillFromDynamicBuffer(CVertexBuffer* buffer, CVertexStre
   // The streams of one set follow each other, so that binding a later one keeps an earlier one.
   const uint64_t offset = m_dwDynamicUsed;
   if (!m_pDynamicBuffer || offset + size > kDynamicBufferSize) {
-    LogD3D(m_pLog, kSource, __LINE__, kError,
-           "WARNING!!! - The Size Dynamic Vertex Buffer Is Not Enough To Hold The Requested "
-           "Geometry - %i - %i at "
-           "%s\n",
-           static_cast<int>(offset + size), static_cast<int>(kDynamicBufferSize),
-           buffer->GetName());
+    LogFillError(__LINE__,
+                 "WARNING!!! - The Size Dynamic Vertex Buffer Is Not Enough To Hold The Requested "
+                 "Geometry - %i - %i at "
+                 "%s\n",
+                 static_cast<int>(offset + size), static_cast<int>(kDynamicBufferSize),
+                 buffer->GetName());
     record->pBuffer = nullptr;
     return false;
   }
@@ -330,14 +355,12 @@ bool CVertexBufferBank::FillOwnBuffer(CVertexBuffer* buffer, CVertexStream* reco
                                    hardware ? D3DUSAGE_WRITEONLY : D3DUSAGE_SOFTWAREPROCESSING, 0,
                                    hardware ? D3DPOOL_MANAGED : D3DPOOL_SYSTEMMEM, &own, nullptr);
   if (FAILED(result)) {
-    LogD3D(m_pLog, kSource, __LINE__, kError,
-           "ERROR!!! - Can't Create Vertex Buffer: %s\n(%s - %s)", buffer->GetName(),
-           D3DResultName(result), D3DResultDescription(result));
+    LogFillError(__LINE__, "ERROR!!! - Can't Create Vertex Buffer: %s\n(%s - %s)",
+                 buffer->GetName(), D3DResultName(result), D3DResultDescription(result));
     return false;
   }
   if (!own) {
-    LogD3D(m_pLog, kSource, __LINE__, kError, "ERROR!!! - Freshly Allocated VB Is NULL: %i",
-           static_cast<int>(size));
+    LogFillError(__LINE__, "ERROR!!! - Freshly Allocated VB Is NULL: %i", static_cast<int>(size));
     return false;
   }
   record->pBuffer = own;
@@ -358,12 +381,10 @@ bool CVertexBufferBank::Upload(CVertexBuffer* buffer, CVertexStream* record,
   const HRESULT result = target->Lock(offset, size, &data, flags);
   if (FAILED(result) || !data) {
     if (target == m_pMainBuffer)
-      LogD3D(m_pLog, kSource, __LINE__, kError,
-             "ERROR!!! - Can't Lock The Vertex Buffer For Updaing\n");
+      LogFillError(__LINE__, "ERROR!!! - Can't Lock The Vertex Buffer For Updaing\n");
     else
-      LogD3D(m_pLog, kSource, __LINE__, kError,
-             "ERROR!!! - Can't Lock Vertex Buffer: %s\n(%s - %s)", buffer->GetName(),
-             D3DResultName(result), D3DResultDescription(result));
+      LogFillError(__LINE__, "ERROR!!! - Can't Lock Vertex Buffer: %s\n(%s - %s)",
+                   buffer->GetName(), D3DResultName(result), D3DResultDescription(result));
     if (SUCCEEDED(result)) target->Unlock();
     return false;
   }

@@ -40,8 +40,12 @@ class CVertexBufferBank final : public CVertexBufferBankInterface {
   void ReleaseDeviceObjects() override;
 
   // Sets every stream of `set` (a layout of `buffer`), filling those not loaded and the dynamic
-  // ones first; nothing when it is the set last given.
-  void SetStreamSources(CVertexBuffer* buffer, CVertexStreamSet* set);
+  // ones first; nothing when it is the set last given. False when a stream cannot be filled:
+  // then no set is current (the next call tries again) and the vertex count is 0, so that no
+  // draw reads what the streams still hold. A stream refused again is not logged again.
+  bool SetStreamSources(CVertexBuffer* buffer, CVertexStreamSet* set);
+  // No streams are current: the vertex count is 0 until a set or a raw stream is given.
+  void ClearStreams();
   // Uploads stream `stream` of `set`; false (logged) when it cannot.
   bool FillTheBuffer(CVertexBuffer* buffer, CVertexStreamSet* set, UINT stream);
   // Takes the record out of the main buffer, or lets its own Direct3D buffer go.
@@ -69,6 +73,8 @@ class CVertexBufferBank final : public CVertexBufferBankInterface {
   bool Upload(CVertexBuffer* buffer, CVertexStream* record, IDirect3DVertexBuffer9* target,
               UINT offset, UINT size, DWORD flags);
   void BindStream(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
+  // Logs a failure to fill a stream, unless the stream was refused the last time it was set.
+  void LogFillError(int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // Every stream record of every buffer (a record shared by two sets is visited twice).
   void ForEachStream(const std::function<void(CVertexStream&)>& visit);
 
@@ -90,4 +96,6 @@ class CVertexBufferBank final : public CVertexBufferBankInterface {
   UINT m_dwDynamicUsed = 0;
   // Grows at every eviction of the main buffer.
   UINT m_dwEvictions = 0;
+  // While a stream refused before is filled again: its failure was logged then.
+  bool m_bRefusedBefore = false;
 };

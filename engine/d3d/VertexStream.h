@@ -21,6 +21,7 @@ struct CVertexStream {
   UINT dwLoaded = 0;
   UINT dwDynamic = 0;
   UINT dwOwnsBuffer = 0;
+  UINT dwRefused = 0;  // the last setting could not fill it (logged then)
 
   UINT ElementCount() const { return static_cast<UINT>(elements.size() - 1); }
   // Bytes the stream takes, in 64 bits: counts come from scripts.

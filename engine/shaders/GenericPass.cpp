@@ -125,12 +125,22 @@ void CGenericPass::PrepareMesh(CMesh* mesh) {
       mesh->GetHasDynamicBuffers());
   auto* meshBuffer = dynamic_cast<CMeshVertexBuffer*>(buffer);
   if (meshBuffer == nullptr) FatalErrorWithTitle("Error While Creating VB", "Can't Create");
-  mesh->SetGenericPathData(meshBuffer);
-  m_pDeclaration = m_pRenderer->GetVertexDeclarationStorageInterface()->CreateVertexDeclaration(
-      const_cast<D3DVERTEXELEMENT9*>(GenericVertexElements));
+  // The bank hands out the buffer the mesh holds when its vertices are the same, with a
+  // reference more that the mesh does not take.
+  if (meshBuffer == mesh->GetVertexBuffer(0))
+    meshBuffer->Release();
+  else
+    mesh->SetGenericPathData(meshBuffer);
+  meshBuffer->CreateCompatibleWith(Declaration(mesh)->GetVertexElement());
+}
+
+CVertexDeclarationInterface* CGenericPass::Declaration(CMesh* mesh) {
+  if (m_pDeclaration == nullptr)
+    m_pDeclaration = m_pRenderer->GetVertexDeclarationStorageInterface()->CreateVertexDeclaration(
+        const_cast<D3DVERTEXELEMENT9*>(GenericVertexElements));
   if (m_pDeclaration == nullptr)
     FatalErrorWithTitle("Error While Creating VS", "Can't Create: %s", mesh->GetName());
-  meshBuffer->CreateCompatibleWith(m_pDeclaration->GetVertexElement());
+  return m_pDeclaration;
 }
 
 // --- one frame ---
@@ -242,12 +252,22 @@ bool CGenericPass::SetStaticStreams(CMesh* mesh) {
   // one when first drawn. Without vertices it is not drawn: its surfaces would read the stream
   // of the mesh drawn before it.
   if (mesh->GetVertexBuffer(0) == nullptr && mesh->GetNumberOfVertices() > 0) PrepareMesh(mesh);
-  CVertexBufferInterface* buffer = mesh->GetVertexBuffer(0);
+  auto* buffer = dynamic_cast<CMeshVertexBuffer*>(mesh->GetVertexBuffer(0));
   if (buffer == nullptr) return false;
-  if (m_pDeclaration != nullptr) m_pDeclaration->Set();
-  buffer->SetStreams();
+  // A mesh that keeps the shader its scene could not use has buffers laid out for that
+  // shader's declarations only (a merge or the shader made them): this path's layout is made
+  // when it is first drawn here.
+  CVertexDeclarationInterface* declaration = Declaration(mesh);
+  if (!buffer->MakeCompatibleWith(declaration->GetVertexElement())) {
+    WarnOnce(m_NoLayoutLogged, mesh,
+             "WARNING!!! - No Room For The Coded Path's Vertex Layout, Not Drawn: %s\n");
+    return false;
+  }
+  declaration->Set();
+  // Streams that could not be set leave nothing to draw from: the mesh waits for the next frame.
+  const bool set = buffer->SetCurrentStreams();
   UseFixedPipeline();
-  return true;
+  return set;
 }
 
 UINT CGenericPass::RenderMesh(CMesh* mesh) {

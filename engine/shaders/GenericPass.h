@@ -50,6 +50,9 @@ class CGenericPass final : public CGenericPassInterface {
   // Which texture-stage programs a surface takes, worked out once per draw.
   struct SurfaceTextures;
 
+  // The declaration of the path's layout, made the first time it is asked for; fatal when it
+  // cannot be made (named after `mesh`).
+  CVertexDeclarationInterface* Declaration(CMesh* mesh);
   UINT VertexSize() const;
   // The dynamic buffer filled with the mesh's vertices (morphed or skinned); false when nothing
   // may be drawn.
@@ -61,7 +64,7 @@ class CGenericPass final : public CGenericPassInterface {
   // No vertex or pixel shader.
   void UseFixedPipeline();
   // The path's declaration and the mesh's own static buffer, on the fixed pipeline; false when
-  // the mesh has no vertices to draw.
+  // the mesh has no vertices to draw or its streams could not be set.
   bool SetStaticStreams(CMesh* mesh);
   void SetMaterial(CSurface* surface);
   void DrawSurface(CSurface* surface);
@@ -87,4 +90,5 @@ class CGenericPass final : public CGenericPassInterface {
   bool m_bMissingCameraLogged = false;
   std::unordered_set<const CMesh*> m_BadBoneLogged;
   std::unordered_set<const CMesh*> m_BadMorphLogged;
+  std::unordered_set<const CMesh*> m_NoLayoutLogged;
 };

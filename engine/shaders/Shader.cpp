@@ -1,6 +1,8 @@
 #include "shaders/Shader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -94,18 +96,45 @@ CShader::~CShader() {
 }
 
 UINT CShader::ReportError(UINT code, const char* sender) {
-  return m_pLibrary->ReportError(code, sender);
+  const UINT reported = m_pLibrary->ReportError(code, sender);
+  if (m_bCompiling && !m_bFailureNamed) {
+    m_bFailureNamed = true;
+    NameFailure();
+  }
+  return reported;
+}
+
+void CShader::NameFailure() {
+  if (m_pReading == nullptr || !m_pReading->HasLine()) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError, "ERROR!!! - Can't Compile Shader File %s\n",
+          m_szFileName);
+    return;
+  }
+  // The line as read (upper-cased), without its line break and the blanks before it.
+  char text[CShaderFileLines::kLineSize];
+  std::snprintf(text, sizeof text, "%s", m_pReading->GetLine());
+  size_t end = std::strlen(text);
+  while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  text[end] = '\0';
+  LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+        "ERROR!!! - Can't Compile Shader File %s, Line %u: %s\n", m_szFileName,
+        m_pReading->LineNumber(), text);
 }
 
 bool CShader::Compile() {
-  VFSFile* file = m_pLibrary->OpenShaderFile(m_szFileName);
-  if (file == nullptr) {
+  m_bCompiling = true;
+  m_bFailureNamed = false;
+  bool compiled = false;
+  if (VFSFile* file = m_pLibrary->OpenShaderFile(m_szFileName)) {
+    CShaderFileLines lines(file, m_pLibrary->GetTokenizer());
+    m_pReading = &lines;
+    compiled = CompileFile(lines);
+    m_pReading = nullptr;
+    file->Close();
+  } else {
     ReportError(1, kSender);
-    return false;
   }
-  CShaderFileLines lines(file, m_pLibrary->GetTokenizer());
-  const bool compiled = CompileFile(lines);
-  file->Close();
+  m_bCompiling = false;
   return compiled;
 }
 
@@ -354,12 +383,13 @@ UINT CShader::RunFirstPass(const char* passName, CMesh* mesh, UINT passKind) {
 
 namespace {
 
-// Whether each colour byte of the ambient light, scaled by its intensity, still shows.
+// Whether the ambient light, scaled by its intensity, shows in any channel: a red or yellow
+// ambient light lights as surely as a grey one.
 bool AmbientShows(CScene* scene) {
   const ColorByte* colour = scene->GetColor();
   CEnvelopeInterface* intensity = scene->GetAmbLightIntensityEnvelope();
   const float scale = intensity != nullptr ? intensity->GetValue() : 0.0f;
-  return colour->cRed * scale > 0.01f && colour->cGreen * scale > 0.01f &&
+  return colour->cRed * scale > 0.01f || colour->cGreen * scale > 0.01f ||
          colour->cBlue * scale > 0.01f;
 }
 

@@ -76,6 +76,8 @@ class CShader {
   // The first pass named exactly `name`, or null.
   CShaderPass* FindPass(const char* name);
   float GetRunValue() const { return m_fRunValue; }
+  // Forwards to the library's reporter. The first report of a compile, the most telling, is
+  // followed by a line naming the file and the line being read.
   UINT ReportError(UINT code, const char* sender);
 
   // Chooses the technique for the technique target; the position of its BEGINTECHNIQUE line,
@@ -87,6 +89,8 @@ class CShader {
   // failure. The file is closed again on every way out.
   bool Compile();
   bool CompileFile(CShaderFileLines& lines);
+  // Logs the file and the line being read (none when the file failed as a whole).
+  void NameFailure();
   bool CheckTypeLines(CShaderFileLines& lines);
   // The scheme to compile for: the technique target when the file has it, else the first of
   // the fallback order after it that the file has and the device may run; 0 for none.
@@ -113,4 +117,9 @@ class CShader {
   CShaderPass** m_pPasses = nullptr;
   UINT m_dwPasses = 0;
   float m_fRunValue = 0.0f;
+  // While compiling: the file being read (null before it is open), and whether the failure
+  // was named already.
+  bool m_bCompiling = false;
+  CShaderFileLines* m_pReading = nullptr;
+  bool m_bFailureNamed = false;
 };

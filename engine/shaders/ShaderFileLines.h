@@ -14,6 +14,11 @@ class CShaderFileLines {
 
   // Reads and splits the next line; false at the end of the file.
   bool Next();
+  // Whether the last Next read a line (none before the first, or at the end of the file).
+  bool HasLine() const { return m_bHasLine; }
+  // The number of the line last read, from 1, counted in the file itself, so that lines read
+  // past this reader (a vertex-element list going on over several lines) count too.
+  UINT LineNumber();
   // Splits the current line again, for a reader that used the tokenizer meanwhile.
   void Split();
 
@@ -38,4 +43,9 @@ class CShaderFileLines {
   VFSFile* m_pFile;
   CTokenizer* m_pTokenizer;
   char m_szLine[kLineSize] = {};
+  bool m_bHasLine = false;
+  LONG m_LineStart = 0;
+  // Line breaks before m_CountedTo, so that reading on counts only what is new.
+  LONG m_CountedTo = 0;
+  UINT m_dwBreaks = 0;
 };

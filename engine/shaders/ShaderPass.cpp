@@ -28,6 +28,12 @@ bool IsComment(const CShaderFileLines& lines) {
   return first == ';' || first == '/' || first == '\\';
 }
 
+// Directive words are whole words: a remark such as "# ENDIFFY" is no ENDIF, and would end a
+// dropped block early if it were.
+bool IsDirective(const CShaderFileLines& lines, const char* word) {
+  return std::strcmp(lines.Word(1), word) == 0;
+}
+
 }  // namespace
 
 CShaderPass::CShaderPass(CShader* shader, CEngineRenderer* renderer, CEngineLog* log,
@@ -68,6 +74,7 @@ CShaderPass::CShaderPass(CShader* shader, CEngineRenderer* renderer, CEngineLog*
     return;
   }
   m_dwCapacity = counted;
+  m_LineNumbers.reserve(counted);
   if (Scan(lines, true, nullptr)) *success = 1;
 }
 
@@ -127,8 +134,8 @@ bool CShaderPass::Scan(CShaderFileLines& lines, bool compile, UINT* counted) {
 CShaderPass::LineKind CShaderPass::Classify(CShaderFileLines& lines) {
   if (IsComment(lines)) return LineKind::kSkipped;
   if (std::strcmp(lines.Word(0), "#") != 0) return LineKind::kCompiled;
-  const bool ifdef = lines.WordBeginsWith(1, "IFDEF");
-  if (!ifdef && !lines.WordBeginsWith(1, "IFNDEF")) return LineKind::kSkipped;  // ENDIF, remarks
+  const bool ifdef = IsDirective(lines, "IFDEF");
+  if (!ifdef && !IsDirective(lines, "IFNDEF")) return LineKind::kSkipped;  // ENDIF, remarks
   if (DirectiveHolds(lines, ifdef)) return LineKind::kSkipped;
   return SkipBlock(lines) ? LineKind::kSkipped : LineKind::kBroken;
 }
@@ -150,9 +157,9 @@ bool CShaderPass::DirectiveHolds(CShaderFileLines& lines, bool defined) const {
 bool CShaderPass::SkipBlock(CShaderFileLines& lines) {
   UINT depth = 1;
   while (lines.Next()) {
-    if (lines.WordBeginsWith(1, "IFDEF") || lines.WordBeginsWith(1, "IFNDEF"))
+    if (IsDirective(lines, "IFDEF") || IsDirective(lines, "IFNDEF"))
       ++depth;
-    else if (lines.WordBeginsWith(1, "ENDIF") && --depth == 0)
+    else if (IsDirective(lines, "ENDIF") && --depth == 0)
       return true;
   }
   ReportError(34, kSender);
@@ -160,6 +167,7 @@ bool CShaderPass::SkipBlock(CShaderFileLines& lines) {
 }
 
 bool CShaderPass::CompileLine(CShaderFileLines& lines) {
+  const UINT lineNumber = lines.LineNumber();
   const char* keyword = lines.Word(0);
   const ShaderKeyword& entry = m_pShader->GetLibrary()->GetLineTable().Find(keyword);
   CShaderLine* line = nullptr;
@@ -180,6 +188,7 @@ bool CShaderPass::CompileLine(CShaderFileLines& lines) {
     return false;
   }
   m_pLines[m_dwLines++] = line;
+  m_LineNumbers.push_back(lineNumber);
   if (entry.dwType == SHADER_COMMAND_ENDFOR)
     return LinkBlockEnd(line, SHADER_COMMAND_FOREACH, SHADER_COMMAND_ENDFOR);
   if (entry.dwType == SHADER_COMMAND_ENDIF)
@@ -261,8 +270,13 @@ UINT CShaderPass::Execute() {
   SetCurrentObjects();
   for (UINT i = 0; i < m_dwLines;) {
     CShaderLine* line = m_pLines[i];
-    if (line->Execute() == 0)
-      FatalErrorWithTitle("", "Can't Execute Shader Line: %i\n", static_cast<int>(line->GetType()));
+    if (line->Execute() == 0) {
+      LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+            "ERROR!!! - Shader Line Failed While Running: %s, Line %u (Pass %s)\n",
+            m_pShader->GetName(), m_LineNumbers[i], m_szName);
+      FatalErrorWithTitle("", "Can't Execute Shader Line: %i\n",
+                          static_cast<int>(m_LineNumbers[i]));
+    }
     const long long next = static_cast<long long>(i) + line->GetSkip() + 1;
     if (next < 0) break;  // a jump before the first line has nowhere to land
     i = static_cast<UINT>(next > m_dwLines ? m_dwLines : next);

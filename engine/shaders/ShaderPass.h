@@ -2,6 +2,8 @@
 // One compiled pass of a shader: the lines between a BEGINPASS line and its ENDPASS line, with
 // the conditional lines resolved against the shader's parameters, each made into a command or
 // variable line, and the variables the pass declares.
+#include <vector>
+
 #include "ZKDXRecords.h"
 #include "scene/MeshShaderLibrary.h"
 
@@ -44,6 +46,8 @@ class CShaderPass {
   UINT GetNumberOfLines() const { return m_dwLines; }
   // Null at or past the line count.
   CShaderLine* GetLine(UINT index) { return index < m_dwLines ? m_pLines[index] : nullptr; }
+  // Where line `index` stands in the shader file, from 1; 0 at or past the line count.
+  UINT GetFileLineNumber(UINT index) const { return index < m_dwLines ? m_LineNumbers[index] : 0; }
   UINT GetCallMode() const { return m_dwCallMode; }
   UINT GetPassKind() const { return m_dwPassKind; }
   UINT GetPassIndex() const { return m_dwPassIndex; }
@@ -54,7 +58,7 @@ class CShaderPass {
 
   // Makes the shader's target the current object of its owner (a scene shader clears the
   // scene's current light and mesh) and runs the lines in order, each moving on by one plus its
-  // skip. A failing line ends the process. Returns 1.
+  // skip. A failing line ends the process, naming its line of the file. Returns 1.
   UINT Execute();
 
   // Takes the node into the pass's table; 0 (the node left to the caller) when the table
@@ -89,6 +93,7 @@ class CShaderPass {
   const ShaderParameter* m_pParameters;
   UINT m_dwParameters;
   CShaderLine** m_pLines = nullptr;
+  std::vector<UINT> m_LineNumbers;
   UINT m_dwCapacity = 0;
   UINT m_dwLines = 0;
   char m_szName[kNameSize] = {};

@@ -57,10 +57,32 @@ bool IsSourceWord(const char* word) {
   return false;
 }
 
-// Whether "+" and "*" compute anything for values of this type.
+// Whether the operators compute anything for values of this type.
 bool IsArithmetic(UINT type) {
   return type == SHADER_VALUE_MATRIX || type == SHADER_VALUE_VECTOR ||
          type == SHADER_VALUE_DWORD || type == SHADER_VALUE_FLOAT;
+}
+
+// A matrix held by value and one held by reference are both matrices: one may take the other.
+bool SameKind(UINT a, UINT b) { return a == b || (IsMatrix(a) && IsMatrix(b)); }
+
+float Apply(UINT operation, float a, float b) {
+  switch (operation) {
+    case SHADER_OPERATION_ADD: return a + b;
+    case SHADER_OPERATION_SUBTRACT: return a - b;
+    case SHADER_OPERATION_MULTIPLY: return a * b;
+    default: return a / b;
+  }
+}
+
+DWORD Apply(UINT operation, DWORD a, DWORD b) {
+  switch (operation) {
+    case SHADER_OPERATION_ADD: return a + b;
+    case SHADER_OPERATION_SUBTRACT: return a - b;
+    case SHADER_OPERATION_MULTIPLY: return a * b;
+    // A whole number divided by 0 saturates, as the shader hardware's own division does.
+    default: return b != 0 ? a / b : 0xFFFFFFFFu;
+  }
 }
 
 }  // namespace
@@ -185,11 +207,21 @@ UINT CShaderVariable::CompileExpression(VFSFile* file, CTokenizer* tokenizer, in
     ReportError(25, kExpression);
     return 0;
   }
-  if (IsSourceWord(right)) return CompileSource(tokenizer, operand, text);
-  if (right[0] == '<') return CompileImmediate(file, tokenizer, text, kExpression);
+  if (IsSourceWord(right) || right[0] == '<') {
+    // An operator computes from variables only: a source or an immediate has no record of its
+    // own beside the result.
+    if (m_dwOperation != SHADER_OPERATION_ASSIGN) {
+      ReportError(17, kExpression);
+      return 0;
+    }
+    if (right[0] == '<') return CompileImmediate(file, tokenizer, text, kExpression);
+    return CompileSource(tokenizer, operand, text);
+  }
+  // A comment after a masked operand ends the line there; a lone "/" is the division.
   const char after = tokenizer->GetToken(operand + 3)[0];
-  if (operand + 2 < tokenizer->GetNumberOfTokens() && after != '/' && after != ';' &&
-      after != '\\') {
+  const bool comment =
+      after == ';' || after == '\\' || (after == '/' && tokenizer->GetToken(operand + 4)[0] == '/');
+  if (operand + 2 < tokenizer->GetNumberOfTokens() && !comment) {
     UINT compiled = 0;
     m_pRightExpression.reset(new (std::nothrow) CShaderVariable(
         m_pPass, m_pRenderer, m_pLog, file, tokenizer, operand, text, &compiled));
@@ -197,17 +229,55 @@ UINT CShaderVariable::CompileExpression(VFSFile* file, CTokenizer* tokenizer, in
       ReportError(25, kExpression);
       return 0;
     }
-    return 1;
+    return CheckOperands(*m_pRightExpression);
   }
   m_pRightVariable = FindNode(right);
   if (m_pRightVariable == nullptr) {
     ReportError(14, kExpression);
     return 0;
   }
-  if (tokenizer->GetToken(operand + 1)[0] == '.')
-    return CompileModifier(tokenizer->GetToken(operand + 2), m_pRightVariable->GetType(),
-                           &m_wRightModifier);
+  if (tokenizer->GetToken(operand + 1)[0] == '.' &&
+      CompileModifier(tokenizer->GetToken(operand + 2), m_pRightVariable->GetType(),
+                      &m_wRightModifier) == 0)
+    return 0;
+  return CheckOperands(m_pRightVariable->GetType());
+}
+
+// What would fail each time the line runs is refused here, so that the shader does not compile
+// rather than stopping the engine when it is first drawn.
+UINT CShaderVariable::CheckOperands(UINT rightType) {
+  const UINT leftType = m_Value.dwType;
+  if (m_dwOperation == SHADER_OPERATION_ASSIGN) {
+    // A float may go into the components a mask names; otherwise the types must agree.
+    const bool intoComponents = leftType == SHADER_VALUE_VECTOR && m_wTargetModifier != 0 &&
+                                rightType == SHADER_VALUE_FLOAT && m_wRightModifier == 0;
+    if (SameKind(leftType, rightType) || intoComponents) return 1;
+    ReportError(15, kExpression);
+    return 0;
+  }
+  if (m_wTargetModifier != 0 || m_wRightModifier != 0) {
+    ReportError(17, kExpression);
+    return 0;
+  }
+  if (!SameKind(leftType, rightType)) {
+    ReportError(15, kExpression);
+    return 0;
+  }
+  // Matrices multiply; they have no sum, difference or quotient here.
+  if (IsMatrix(leftType) && m_dwOperation != SHADER_OPERATION_MULTIPLY) {
+    ReportError(17, kExpression);
+    return 0;
+  }
   return 1;
+}
+
+UINT CShaderVariable::CheckOperands(const CShaderVariable& expression) {
+  // An expression of references computes nothing and is not stored (see Assign).
+  if (m_dwOperation == SHADER_OPERATION_ASSIGN &&
+      expression.m_dwOperation != SHADER_OPERATION_ASSIGN &&
+      !IsArithmetic(expression.m_Value.dwType))
+    return 1;
+  return CheckOperands(expression.m_Value.dwType);
 }
 
 UINT CShaderVariable::CompileModifier(const char* text, UINT type, WORD* mask) {
@@ -378,7 +448,9 @@ UINT CShaderVariable::Execute() {
   switch (m_dwOperation) {
     case SHADER_OPERATION_ASSIGN: return Assign();
     case SHADER_OPERATION_ADD:
-    case SHADER_OPERATION_MULTIPLY: return Combine();
+    case SHADER_OPERATION_SUBTRACT:
+    case SHADER_OPERATION_MULTIPLY:
+    case SHADER_OPERATION_DIVIDE: return Combine();
     default:
       ReportError(17, kExecute);
       return 0;
@@ -418,22 +490,47 @@ UINT CShaderVariable::Assign() {
 }
 
 UINT CShaderVariable::AssignFrom(CShaderVariableNode* right) {
-  // Same types copy whole, whatever the masks say.
-  if (right->GetType() == m_pTarget->GetType()) {
+  // Same types copy whole, whatever the masks say; so does one matrix into another.
+  if (SameKind(right->GetType(), m_pTarget->GetType())) {
     m_Value = *right->GetValue();
     m_pTarget->SetValue(m_Value);
     return 1;
   }
-  // The one mix that works: a float into the masked components of a vector.
+  // The one mix that works: a float into the masked components of a vector. Any other was
+  // refused when the line compiled, unless a type changed since.
   if (m_pTarget->GetType() != SHADER_VALUE_VECTOR || m_wTargetModifier == 0 ||
-      right->GetType() != SHADER_VALUE_FLOAT || m_wRightModifier != 0)
+      right->GetType() != SHADER_VALUE_FLOAT || m_wRightModifier != 0) {
+    ReportError(15, kExecute);
     return 0;
+  }
   m_Value = *m_pTarget->GetValue();
   const float value = right->GetValue()->scalar.fValue;
   float* components = m_Value.vecValue;
   for (int i = 0; i < 4; ++i)
     if ((m_wTargetModifier & (1u << i)) != 0) components[i] = value;
   m_pTarget->SetValue(m_Value);
+  return 1;
+}
+
+UINT CShaderVariable::CombineMatrices(const ShaderVariableValue& left,
+                                      const ShaderVariableValue& right) {
+  if (m_dwOperation != SHADER_OPERATION_MULTIPLY) {
+    ReportError(m_dwOperation == SHADER_OPERATION_ADD ? 10 : 17, kExecute);
+    return 0;
+  }
+  // A matrix held by reference is read where it is kept; the product is held by value.
+  const auto matrixOf = [](const ShaderVariableValue& value) {
+    return value.dwType == SHADER_VALUE_MATRIX ? &value.mtxValue
+                                               : static_cast<const D3DXMATRIX*>(value.pValue);
+  };
+  const D3DXMATRIX* a = matrixOf(left);
+  const D3DXMATRIX* b = matrixOf(right);
+  if (a == nullptr || b == nullptr) {
+    ReportError(16, kExecute);
+    return 0;
+  }
+  D3DXMatrixMultiply(&m_Value.mtxValue, a, b);
+  m_Value.dwType = SHADER_VALUE_MATRIX;
   return 1;
 }
 
@@ -457,34 +554,26 @@ UINT CShaderVariable::Combine() {
   if (!OperandValue(m_pTarget, m_pLeftExpression.get(), &left) ||
       !OperandValue(m_pRightVariable, m_pRightExpression.get(), &right))
     return 0;
-  if (m_wTargetModifier != 0 || m_wRightModifier != 0 || left.dwType != right.dwType) {
+  if (m_wTargetModifier != 0 || m_wRightModifier != 0 || !SameKind(left.dwType, right.dwType)) {
     ReportError(17, kExecute);
     return 0;
   }
-  const bool product = m_dwOperation == SHADER_OPERATION_MULTIPLY;
+  const UINT operation = m_dwOperation;
+  if (IsMatrix(left.dwType)) return CombineMatrices(left, right);
   m_Value.dwType = left.dwType;
   switch (left.dwType) {
     case SHADER_VALUE_VECTOR: {
       const float* a = left.vecValue;
       const float* b = right.vecValue;
       float* result = m_Value.vecValue;
-      for (int i = 0; i < 4; ++i) result[i] = product ? a[i] * b[i] : a[i] + b[i];
+      for (int i = 0; i < 4; ++i) result[i] = Apply(operation, a[i], b[i]);
       break;
     }
-    case SHADER_VALUE_MATRIX:
-      if (!product) {
-        ReportError(10, kExecute);
-        return 0;
-      }
-      D3DXMatrixMultiply(&m_Value.mtxValue, &left.mtxValue, &right.mtxValue);
-      break;
     case SHADER_VALUE_DWORD:
-      m_Value.scalar.dwValue = product ? left.scalar.dwValue * right.scalar.dwValue
-                                       : left.scalar.dwValue + right.scalar.dwValue;
+      m_Value.scalar.dwValue = Apply(operation, left.scalar.dwValue, right.scalar.dwValue);
       break;
     case SHADER_VALUE_FLOAT:
-      m_Value.scalar.fValue = product ? left.scalar.fValue * right.scalar.fValue
-                                      : left.scalar.fValue + right.scalar.fValue;
+      m_Value.scalar.fValue = Apply(operation, left.scalar.fValue, right.scalar.fValue);
       break;
     default:
       break;  // references, tables and material values have no sum or product

@@ -47,8 +47,8 @@ class CShaderVariable final : public CShaderLine {
   CShaderVariable& operator=(const CShaderVariable&) = delete;
 
   UINT GetKind() override { return SHADER_LINE_VARIABLE; }
-  // "=" stores the new value into the target; "+" and "*" compute into this line's record.
-  // 0 when nothing could be stored or computed; the target then keeps its value.
+  // "=" stores the new value into the target; "+", "-", "*" and "/" compute into this line's
+  // record. 0 when nothing could be stored or computed; the target then keeps its value.
   UINT Execute() override;
   UINT GetType() override { return 0; }
   int GetSkip() override { return 0; }
@@ -81,10 +81,17 @@ class CShaderVariable final : public CShaderLine {
   UINT CompileScalar(const char* text, const char* sender);
   // The source value named from token `first` into this line's record.
   UINT CompileSource(CTokenizer* tokenizer, int first, const char* text);
+  // Refuses operands the line could never compute with: operands of two types or with a mask,
+  // matrices but in a product; an assignment of another type (a float may fill the masked
+  // components of a vector, a matrix takes any matrix). 1 when the line may run.
+  UINT CheckOperands(UINT rightType);
+  UINT CheckOperands(const CShaderVariable& expression);
   UINT Assign();
   UINT AssignFrom(CShaderVariableNode* right);
-  // The sum or product of the operands into this line's record.
+  // The sum, difference, product or quotient of the operands into this line's record.
   UINT Combine();
+  // The product of two matrices, each held by value or by reference, held by value.
+  UINT CombineMatrices(const ShaderVariableValue& left, const ShaderVariableValue& right);
   // The value of an operand: the variable's record, or the expression's after running it.
   bool OperandValue(CShaderVariableNode* variable, CShaderVariable* expression,
                     ShaderVariableValue* value);

@@ -21,6 +21,15 @@ class FakeMeshVertexBuffer final : public CMeshVertexBuffer {
     return 1;
   }
   void SetStreams() override { ++streamSets; }
+  bool SetCurrentStreams() override {
+    ++streamSets;
+    return true;
+  }
+  bool MakeCompatibleWith(const D3DVERTEXELEMENT9* elements) override {
+    for (const D3DVERTEXELEMENT9* layout : layouts)
+      if (layout == elements) return true;
+    return CreateCompatibleWith(const_cast<D3DVERTEXELEMENT9*>(elements)) != 0;
+  }
   const char* GetName() override { return name.c_str(); }
   UINT GetNumberOfVertices() override { return static_cast<UINT>(vertices.size()); }
   IDirect3DVertexBuffer9* GetDirect3DVertexBuffer() override { return nullptr; }

@@ -42,7 +42,16 @@ class RecordingPassRenderer final : public CEngineRenderer,
       ++layouts;
       return 1;
     }
-    void SetStreams() override { calls.push_back("streams " + name); }
+    void SetStreams() override { SetCurrentStreams(); }
+    bool SetCurrentStreams() override {
+      calls.push_back("streams " + name);
+      return !streamsFail;
+    }
+    // Laid out when it has no layout yet, as a buffer the bank makes.
+    bool MakeCompatibleWith(const D3DVERTEXELEMENT9*) override {
+      if (layouts == 0) ++layouts;
+      return true;
+    }
     const char* GetName() override { return name.c_str(); }
     UINT GetNumberOfVertices() override { return vertices; }
     IDirect3DVertexBuffer9* GetDirect3DVertexBuffer() override { return nullptr; }
@@ -54,6 +63,7 @@ class RecordingPassRenderer final : public CEngineRenderer,
     UINT vertices;
     int references = 1;
     int layouts = 0;
+    bool streamsFail = false;  // the streams cannot be set, as when a stream cannot be filled
   };
 
   // A material that records being set; its blocks are the ones it was made with.

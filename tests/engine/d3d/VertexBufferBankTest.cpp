@@ -471,6 +471,63 @@ TEST(VertexBufferBank, TheDynamicBufferHoldsHalfAMegabyteAndNoMore) {
             "ERROR!!! - Can't Set A Vertex Buffers - FillTheBuffer Has Returned An Error\n");
 }
 
+// A set that cannot be made current leaves the streams on another buffer's vertices, or on
+// none: nothing is current then, so the renderer's indexed draw draws nothing, and the set is
+// tried again the next time, its reason logged once. Once the reason is gone it draws.
+TEST(VertexBufferBank, ASetThatCannotBeMadeCurrentIsNotDrawnAndIsTriedAgain) {
+  const std::vector<D3DVERTEXELEMENT9> layout = {kPosition4, kEnd};
+  std::vector<Vertex> small = Numbered(3), five = Numbered(5);
+  std::vector<Vertex> over = Numbered(CVertexBufferBank::kDynamicBufferSize / 16 + 1);
+  struct Case {
+    const char* name;
+    std::function<CVertexBuffer*(BufferBench&)> make;
+    std::function<void(CVertexBuffer*)> mend;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"dynamic stream over half a megabyte",
+       [&](BufferBench& b) {
+         CVertexBuffer* buffer = b.Make("over", over, 1);
+         buffer->CreateCompatibleWith(const_cast<D3DVERTEXELEMENT9*>(layout.data()));
+         return buffer;
+       },
+       [&](CVertexBuffer* buffer) { buffer->SetVertices(five.data(), 5); },
+       "WARNING!!! - The Size Dynamic Vertex Buffer Is Not Enough To Hold The Requested "
+       "Geometry - 524304 - 524288 at over\n"
+       "ERROR!!! - Can't Set A Vertex Buffers - FillTheBuffer Has Returned An Error\n"},
+      {"no layout for the declaration",
+       [&](BufferBench& b) {
+         CVertexBuffer* buffer = b.Make("bare", five);
+         D3DVERTEXELEMENT9 normals[] = {Element(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL), kEnd};
+         buffer->CreateCompatibleWith(normals);
+         return buffer;
+       },
+       [&](CVertexBuffer* buffer) {
+         buffer->CreateCompatibleWith(const_cast<D3DVERTEXELEMENT9*>(layout.data()));
+       },
+       "ERROR: - There's no adequate VB: bare\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BufferBench b;
+    b.Set(b.Make("crate", small), layout);
+    CVertexBuffer* failing = c.make(b);
+    b.bench.ForgetCalls();
+    for (int frame = 0; frame < 2; ++frame) {
+      failing->SetStreams();
+      EXPECT_EQ(b.Bank().GetCurrentNumberOfVertices(), 0u);
+      EXPECT_EQ(b.bench.renderer->DrawIndexedPrimitive(1), D3DERR_INVALIDCALL);
+    }
+    EXPECT_EQ(ZkTestD3DCountCalls("DrawIndexedPrimitive"), 0u);
+    EXPECT_EQ(b.bench.Errors(), c.logged);
+    c.mend(failing);
+    failing->SetStreams();
+    EXPECT_EQ(b.Bank().GetCurrentNumberOfVertices(), 5u);
+    b.bench.renderer->DrawIndexedPrimitive(1);
+    EXPECT_EQ(ZkTestD3DCountCalls("DrawIndexedPrimitive"), 1u);
+  }
+}
+
 TEST(VertexBufferBank, NewVerticesOfTheCurrentBufferReachTheDevice) {
   BufferBench b;
   std::vector<Vertex> vertices = Numbered(3), moved = Numbered(3, 50);

@@ -11,6 +11,8 @@
 #include "RecordingAllocator.h"
 #include "TempDir.h"
 #include "WorkingFolderScope.h"
+#include "d3d/MeshVertexBuffer.h"
+#include "d3d/VertexBuffer.h"
 #include "lightwave/LWReader.h"
 #include "vfs/VirtualFileSystem.h"
 
@@ -184,6 +186,33 @@ TEST_F(GenericPassDrawTest, AMeshMadeAfterLoadingIsDrawnFromItsOwnVertices) {
   ASSERT_FALSE(pixels.empty());
   EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 56, 32), 191, 191, 191)) << "the box made in code";
   EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 32, 32), 191, 96, 0)) << "the cube";
+}
+
+// A mesh that keeps a shader its scene could not use (the demo's merged wall, the cable) has a
+// buffer laid out for that shader's declarations only: the path lays it out for its own
+// declaration when it draws it, rather than drawing its indices from the mesh drawn before.
+TEST_F(GenericPassDrawTest, AMeshLaidOutOnlyForAShaderIsDrawnInThePathsOwnLayout) {
+  CMesh* box = world.AddBox("laid out for a shader", CVector3(0.9f, 0.0f, 4.0f), 0.2f, nullptr,
+                            1.0f, 0, false);
+  CVertexBufferStorageInterface* bank = world.banks.Renderer().GetVertexBufferStorageInterface();
+  auto* buffer = dynamic_cast<CMeshVertexBuffer*>(bank->CreateVertexBuffer(
+      box->GetVertices(), nullptr, box->GetNumberOfVertices(), box->GetName(), 0, 0));
+  ASSERT_NE(buffer, nullptr);
+  D3DVERTEXELEMENT9 positions[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+  buffer->CreateCompatibleWith(positions);
+  box->SetGenericPathData(buffer);
+  for (int frame = 1; frame <= 2; ++frame) {
+    const std::vector<D3DCOLOR> pixels = Draw();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 56, 32), 191, 191, 191)) << "the box, " << frame;
+    EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 32, 32), 191, 96, 0)) << "the cube, " << frame;
+  }
+  // Preparing the mesh again (its scene prepared for this path) keeps the buffer it holds: the
+  // bank hands that one back, and the reference it adds is given back.
+  world.pass.PrepareMesh(box);
+  EXPECT_EQ(box->GetVertexBuffer(0), buffer);
+  EXPECT_EQ(static_cast<CVertexBuffer*>(buffer)->GetReferenceCount(), 1u);
 }
 
 }  // namespace

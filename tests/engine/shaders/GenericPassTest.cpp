@@ -273,6 +273,30 @@ TEST_F(GenericPassTest, AnUnpreparedMeshIsPreparedWhenDrawnAndAnEmptyOneIsSkippe
   EXPECT_EQ(renderer.created.size(), 1u);
 }
 
+// Streams that could not be set (a stream the bank could not fill, no layout for the
+// declaration) leave the previous mesh's vertices bound: the mesh is not drawn from them, in
+// either pass, and is tried again the next frame.
+TEST_F(GenericPassTest, AMeshWhoseStreamsWereNotSetDrawsNothingAndIsTriedAgainNextFrame) {
+  CMesh* wall = AddMesh("wall", 4);
+  AddSurface(wall);
+  AddSurface(wall, 0.0f, 0x1);  // blended
+  pass.PrepareMesh(wall);
+  ASSERT_EQ(renderer.buffers.size(), 1u);
+  renderer.buffers[0]->streamsFail = true;
+  for (bool blended : {false, true}) {
+    renderer.calls.clear();
+    EXPECT_EQ(blended ? pass.RenderBlendedMesh(wall) : pass.RenderMesh(wall), 0u) << blended;
+    EXPECT_EQ(renderer.Only("streams"), Calls{"streams wall"}) << blended;
+    EXPECT_EQ(renderer.Only("draw"), Calls{}) << blended;
+  }
+  renderer.buffers[0]->streamsFail = false;
+  for (bool blended : {false, true}) {
+    renderer.calls.clear();
+    EXPECT_EQ(blended ? pass.RenderBlendedMesh(wall) : pass.RenderMesh(wall), 1u) << blended;
+    EXPECT_EQ(renderer.Only("draw"), Calls{"draw 2"}) << blended;
+  }
+}
+
 // What each kind of opaque surface asks of the renderer, from the culling on.
 TEST_F(GenericPassTest, SurfaceBranchesSetTheirStagePrograms) {
   CMesh* mesh = AddMesh("wall");

@@ -71,8 +71,11 @@ TEST_F(ShaderExecutionTest, TheSceneRunSkipsOnlyCallablePassesAndAmbientPassesIn
     ColorByte colour;
     Texts runs;
   };
+  // Any channel that shows is enough: a red or a yellow light is no darker than a grey one.
   const Case cases[] = {{{10, 10, 10, 0}, {"RENDER NORMAL", "RENDER AMBIENT"}},
-                        {{255, 0, 0, 0}, {"RENDER NORMAL"}}};
+                        {{255, 0, 0, 0}, {"RENDER NORMAL", "RENDER AMBIENT"}},
+                        {{255, 255, 0, 0}, {"RENDER NORMAL", "RENDER AMBIENT"}},
+                        {{0, 0, 0, 0}, {"RENDER NORMAL"}}};
   for (const Case& c : cases) {
     *bench.scene->GetColor() = c.colour;
     bench.scene->SetCurrentMesh(bench.AddMesh("left over"));
@@ -211,7 +214,9 @@ TEST_F(ShaderExecutionTest, LinesSkipAheadAndAFailingLineEndsTheProcess) {
   EXPECT_EQ(Runs(), (Texts{"RENDER A", "RENDER B"}));
   ASSERT_EQ(exits.Boxes().size(), 1u);
   EXPECT_EQ(exits.Boxes()[0].caption, "");
-  EXPECT_EQ(exits.Boxes()[0].text, "Can't Execute Shader Line: 1\n");
+  // The box names the failing line of the file: RENDER B stands after the technique's line, the
+  // pass's line and RENDER A.
+  EXPECT_EQ(exits.Boxes()[0].text, "Can't Execute Shader Line: 4\n");
 }
 
 }  // namespace

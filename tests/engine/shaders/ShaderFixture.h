@@ -4,6 +4,8 @@
 // helpers that write shader files and read back what was compiled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +86,31 @@ class ShaderFixture : public testing::Test {
   static std::string Reported(UINT code, const char* sender) {
     return std::string("ERROR! - ") + GetShaderErrorText(code) + "\n        Sent By: " + sender +
            "\n";
+  }
+  // The line a failed compile's first report is followed by: the file and the line being read
+  // (its number from 1 and its text, upper-cased), or the file alone when it failed as a whole.
+  static std::string Failed(const std::string& file, UINT line = 0, const std::string& text = "") {
+    return "ERROR!!! - Can't Compile Shader File " + file +
+           (line != 0 ? ", Line " + std::to_string(line) + ": " + text : std::string()) + "\n";
+  }
+  // Failed for the last line of `body`, the one pass of CompileTechnique's "test.ssh".
+  static std::string FailedAt(const std::string& body) {
+    std::string text = body;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    const size_t last = text.rfind('\n');
+    std::string line = last == std::string::npos ? text : text.substr(last + 1);
+    for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // The technique's line and the pass's come first.
+    return Failed("test.ssh", static_cast<UINT>(3 + breaks), line);
+  }
+  // `reports` with `failed` after the first of them (a report ends with its sender's line), as a
+  // failed compile logs them.
+  static std::string AfterFirst(const std::string& reports, const std::string& failed) {
+    const size_t sender = reports.find("Sent By: ");
+    if (sender == std::string::npos) return reports + failed;
+    const size_t end = reports.find('\n', sender) + 1;
+    return reports.substr(0, end) + failed + reports.substr(end);
   }
   std::string Errors() const { return log.TextAt(CEngineLog::kLevelError); }
   std::string Infos() const { return log.TextAt(CEngineLog::kLevelInfo); }

@@ -279,7 +279,8 @@ TEST_F(ShaderFlowControlTest, MeshCallsPushTheMeshAndReachTheScenesPassOrBuiltIn
     }
     EXPECT_EQ(library->IsNestedMesh(crate), 0u);
   }
-  EXPECT_EQ(exits.Boxes().back().text, "Can't Execute Shader Line: 36\n");
+  // The CALL stands on line 4 of the mesh's file.
+  EXPECT_EQ(exits.Boxes().back().text, "Can't Execute Shader Line: 4\n");
 }
 
 TEST_F(ShaderFlowControlTest, ACallThatDrawsMeshesSharingTheCallersShaderLeavesTheCallersLoopAlone) {

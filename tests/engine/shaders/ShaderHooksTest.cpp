@@ -63,7 +63,8 @@ TEST_F(ShaderHooksTest, AShaderOfAnotherKindIsRefusedAndNoDefaultIsChosenYet) {
   CSurface* wood = bench.Make("wood", crate);
   EXPECT_EQ(wood->CreateShader("mesh.ssh", nullptr, 0, 1), 0u);
   EXPECT_EQ(wood->GetShader(), nullptr);
-  EXPECT_EQ(Errors(), Reported(33, "CShader") + Reported(6, "CreateShader"));
+  EXPECT_EQ(Errors(), Reported(33, "CShader") + Failed("mesh.ssh", 1, "# TYPE MESH") +
+                          Reported(6, "CreateShader"));
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, "Can't Create Shader: mesh.ssh");
 

@@ -88,7 +88,8 @@ TEST_F(ShaderLibraryTest, TheBankSharesShadersByFileNameAndParameterNames) {
 TEST_F(ShaderLibraryTest, AFailedCompileLeavesTheBankAsItWasAndAFullBankRefusesMore) {
   Library();
   EXPECT_EQ(Compile("missing.ssh"), nullptr);
-  EXPECT_EQ(Errors(), Reported(1, "CShader") + Reported(6, "CreateShader"));
+  // The file that could not be opened is named after the report, without a line.
+  EXPECT_EQ(Errors(), Reported(1, "CShader") + Failed("missing.ssh") + Reported(6, "CreateShader"));
   EXPECT_EQ(library->GetNumberOfShaders(), 0u);
   EXPECT_EQ(Compile(std::string(256, 'x').c_str()), nullptr);  // longer than the name field
 

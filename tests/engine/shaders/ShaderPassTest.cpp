@@ -41,8 +41,8 @@ TEST_F(ShaderPassTest, NameAndFlags) {
 
 TEST_F(ShaderPassTest, APassWithoutANameFailsItsShaderWithTheWholeChainOfReports) {
   EXPECT_EQ(CompileTechnique("BEGINPASS\nRENDER\nENDPASS\n"), nullptr);
-  EXPECT_EQ(Errors(), Reported(7, "CShaderPass") + Reported(5, "CShader") +
-                          Reported(6, "CreateShader"));
+  EXPECT_EQ(Errors(), Reported(7, "CShaderPass") + Failed("test.ssh", 2, "BEGINPASS") +
+                          Reported(5, "CShader") + Reported(6, "CreateShader"));
   EXPECT_EQ(library->GetNumberOfShaders(), 0u);
 }
 
@@ -79,6 +79,10 @@ TEST_F(ShaderPassTest, DirectivesKeepOrDropTheirBlocksByTheShadersParameters) {
       {"# IFDEF BUMP\n# IFDEF GLOSS\nRENDER B\n# ENDIF\nRENDER A\n# ENDIF\n", {"RENDER A"}},
       // A dropped block hides an ENDPASS inside it.
       {"# IFDEF GLOSS\nENDPASS\n# ENDIF\nRENDER AFTER\n", {"RENDER AFTER"}},
+      // Directive words are whole words: longer ones are remarks, which neither end a dropped
+      // block nor open one.
+      {"# IFDEF GLOSS\nRENDER A\n# ENDIFFY\nRENDER B\n# ENDIF\nRENDER AFTER\n", {"RENDER AFTER"}},
+      {"# IFNDEFINED LIGHTMAP\nRENDER IN\n# ENDIF\n", {"RENDER IN"}},
   };
   for (const Case& c : cases) {
     Library();
@@ -112,7 +116,9 @@ TEST_F(ShaderPassTest, AFileThatEndsInsideABlockFails) {
     log.entries.clear();
     folder.Write("broken.ssh", c.file);
     EXPECT_EQ(Compile("broken.ssh"), nullptr) << c.name;
-    EXPECT_EQ(Errors(), c.errors + Reported(6, "CreateShader")) << c.name;
+    // Read to its end, the file is named without a line.
+    EXPECT_EQ(Errors(), AfterFirst(c.errors + Reported(6, "CreateShader"), Failed("broken.ssh")))
+        << c.name;
   }
 }
 
@@ -159,8 +165,9 @@ TEST_F(ShaderPassTest, KeywordsWithoutALineFailThePass) {
     Library();
     log.entries.clear();
     EXPECT_EQ(CompileTechnique(Pass("MAIN", std::string("RENDER\n") + c.line + "\n")), nullptr);
-    EXPECT_EQ(Errors(), c.errors + Reported(9, "CShaderPass") + Reported(5, "CShader") +
-                            Reported(6, "CreateShader"))
+    EXPECT_EQ(Errors(), AfterFirst(c.errors + Reported(9, "CShaderPass") + Reported(5, "CShader") +
+                                       Reported(6, "CreateShader"),
+                                   FailedAt(std::string("RENDER\n") + c.line)))
         << c.line;
   }
   // The engine's own table makes RENDER of its own class, which wants a pass name outside a
@@ -212,9 +219,11 @@ TEST_F(ShaderPassTest, TheVariableTableRefusesRepeatedNamesAndA65thVariable) {
     Library();
     log.entries.clear();
     EXPECT_EQ(CompileTechnique(Pass("MAIN", body)), nullptr);
-    EXPECT_EQ(Errors(), Reported(24, "CShaderVariable::InitializeVariable") +
-                            Reported(10, "CShaderVariable") + Reported(9, "CShaderPass") + Reported(5, "CShader") +
-                            Reported(6, "CreateShader"));
+    EXPECT_EQ(Errors(),
+              AfterFirst(Reported(24, "CShaderVariable::InitializeVariable") +
+                             Reported(10, "CShaderVariable") + Reported(9, "CShaderPass") +
+                             Reported(5, "CShader") + Reported(6, "CreateShader"),
+                         FailedAt(body)));
   }
   Library();
   std::string sixtyFour;
@@ -233,6 +242,9 @@ TEST_F(ShaderPassTest, ALineThatReadsItsContinuationsLeavesNoEmptySlots) {
   EXPECT_EQ(dynamic_cast<RecordingDeclarationLine*>(pass->GetLine(0))->continuations, 2);
   EXPECT_EQ(LineTexts(pass)[1], "RENDER");
   EXPECT_EQ(pass->GetLine(2), nullptr);
+  // Lines keep their numbers in the file, the continuations counted.
+  EXPECT_EQ(pass->GetFileLineNumber(0), 3u);
+  EXPECT_EQ(pass->GetFileLineNumber(1), 6u);
 }
 
 TEST_F(ShaderPassTest, TheShaderCollectsProgramsAndDeclarationsOfAPass) {

@@ -46,7 +46,9 @@ TEST_F(ShaderTechniqueTest, TheTechniqueFollowsTheSchemeAndItsFallbackOrder) {
     CShader* shader = Compile("choice.ssh");
     if (c.target == 0) {
       EXPECT_EQ(shader, nullptr) << c.name;
-      EXPECT_EQ(Errors(), Reported(3, "CShader") + Reported(6, "CreateShader")) << c.name;
+      EXPECT_EQ(Errors(),
+                Reported(3, "CShader") + Failed("choice.ssh") + Reported(6, "CreateShader"))
+          << c.name;
       log.entries.clear();
       continue;
     }
@@ -62,14 +64,15 @@ TEST_F(ShaderTechniqueTest, TypeLinesMustNameTheKindOfTheTarget) {
     const char* lines;
     UINT targetKind;
     UINT error;  // 0: compiles
+    UINT failedLine;
   };
   const Case cases[] = {
-      {"# TYPE MESH\n", SHADER_TARGET_SURFACE, 33},
-      {"# TYPE SURFACE\n# TYPE MESH\n", SHADER_TARGET_SURFACE, 33},
-      {"# TYPE SURFACE\n#type surface\n", SHADER_TARGET_SURFACE, 0},
-      {"# TYPE SCENE\n", SHADER_TARGET_SCENE, 0},
-      {"# TYPE MESH\n", 7, 256},
-      {"; a remark first\n# TYPE SCENE\n", SHADER_TARGET_MESH, 0},
+      {"# TYPE MESH\n", SHADER_TARGET_SURFACE, 33, 1},
+      {"# TYPE SURFACE\n# TYPE MESH\n", SHADER_TARGET_SURFACE, 33, 2},
+      {"# TYPE SURFACE\n#type surface\n", SHADER_TARGET_SURFACE, 0, 0},
+      {"# TYPE SCENE\n", SHADER_TARGET_SCENE, 0, 0},
+      {"# TYPE MESH\n", 7, 256, 1},
+      {"; a remark first\n# TYPE SCENE\n", SHADER_TARGET_MESH, 0, 0},
   };
   for (const Case& c : cases) {
     Library();
@@ -78,7 +81,10 @@ TEST_F(ShaderTechniqueTest, TypeLinesMustNameTheKindOfTheTarget) {
     CShader* shader = Compile("typed.ssh", c.targetKind);
     EXPECT_EQ(shader != nullptr, c.error == 0) << c.lines;
     if (c.error != 0) {
-      EXPECT_EQ(Errors(), Reported(c.error, "CShader") + Reported(6, "CreateShader")) << c.lines;
+      EXPECT_EQ(Errors(), Reported(c.error, "CShader") +
+                              Failed("typed.ssh", c.failedLine, "# TYPE MESH") +
+                              Reported(6, "CreateShader"))
+          << c.lines;
     }
   }
 }
@@ -87,7 +93,7 @@ TEST_F(ShaderTechniqueTest, EmptyFilesFailAndTechniquesWithoutPassesCompile) {
   Library();
   folder.Write("empty.ssh", "");
   EXPECT_EQ(Compile("empty.ssh"), nullptr);
-  EXPECT_EQ(Errors(), Reported(2, "CShader") + Reported(6, "CreateShader"));
+  EXPECT_EQ(Errors(), Reported(2, "CShader") + Failed("empty.ssh") + Reported(6, "CreateShader"));
 
   folder.Write("nopasses.ssh", "; nothing to draw\n" + Technique("; yet\n"));
   CShader* shader = Compile("nopasses.ssh");

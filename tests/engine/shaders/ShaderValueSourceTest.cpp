@@ -141,7 +141,8 @@ TEST_F(ShaderValueSourceTest, NamesAndTypesAreCheckedWhenTheLineCompiles) {
     CShaderPass* pass = CompileBody(std::string(c.line) + "\n");
     if (c.type == 0) {
       EXPECT_EQ(pass, nullptr) << c.line;
-      EXPECT_EQ(Errors().substr(0, c.errors.size()), c.errors) << c.line;
+      const std::string reports = AfterFirst(c.errors, FailedAt(c.line));
+      EXPECT_EQ(Errors().substr(0, reports.size()), reports) << c.line;
       continue;
     }
     ASSERT_NE(pass, nullptr) << c.line << Errors();

@@ -216,7 +216,7 @@ TEST_F(ShaderVariableTest, DeclarationsThatCannotBeCompiled) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CompileBody(std::string(c.body) + "\n"), nullptr) << c.body;
-    EXPECT_EQ(Errors(), c.errors) << c.body;
+    EXPECT_EQ(Errors(), AfterFirst(c.errors, FailedAt(c.body))) << c.body;
   }
 
   // Tables are per pass: a name may come again in the next one.
@@ -277,7 +277,8 @@ TEST_F(ShaderVariableTest, ModifiersChooseTheComponentsAFloatIsAssignedTo) {
   };
   for (const Bad& c : bad) {
     EXPECT_EQ(CompileBody(declarations + c.assignment + "\n"), nullptr) << c.assignment;
-    EXPECT_EQ(Errors(), Refused(c.errors, 11)) << c.assignment;
+    EXPECT_EQ(Errors(), AfterFirst(Refused(c.errors, 11), FailedAt(declarations + c.assignment)))
+        << c.assignment;
   }
 
   // Matrix masks name elements three characters at a time; a short tail is ignored.
@@ -320,6 +321,10 @@ TEST_F(ShaderVariableTest, ExpressionsChainToTheRight) {
   EXPECT_EQ(sum->GetRightVariable(), pass->FindVariable("G"));
   EXPECT_EQ(*pass->FindVariable("A")->GetFloat(), 14.0f);  // 2 * (3 + 4)
   EXPECT_EQ(*pass->FindVariable("B")->GetFloat(), 2.0f);   // operands stay as they were
+  // Differences and quotients chain the same way.
+  pass = Run("FLOAT A = <0>\nFLOAT B = <2>\nFLOAT E = <9>\nFLOAT G = <4>\nA = B - E / G\n");
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(*pass->FindVariable("A")->GetFloat(), -0.25f);  // 2 - 9 / 4
 
   struct Case {
     const char* body;
@@ -328,11 +333,23 @@ TEST_F(ShaderVariableTest, ExpressionsChainToTheRight) {
   };
   const Case cases[] = {
       {"VECTOR A = <0>\nVECTOR B = <1, 2, 3, 4>\nVECTOR E = <2, 3, 4, 5>\nA = B * E\n",
-       {2, 6, 12, 20}, 0},
+       {2, 6, 12, 20},
+       0},
       {"VECTOR A = <0>\nVECTOR B = <1, 2, 3, 4>\nVECTOR E = <2, 3, 4, 5>\nA = B + E\n",
-       {3, 5, 7, 9}, 0},
+       {3, 5, 7, 9},
+       0},
       {"DWORD A = <0>\nDWORD B = <0x10000>\nDWORD E = <0x10001>\nA = B * E\n", {}, 0x10000},
       {"DWORD A = <0>\nDWORD B = <-1>\nDWORD E = <2>\nA = B + E\n", {}, 1},
+      {"VECTOR A = <0>\nVECTOR B = <1, 2, 3, 4>\nVECTOR E = <2, 4, 8, 5>\nA = B - E\n",
+       {-1, -2, -5, -1},
+       0},
+      {"VECTOR A = <0>\nVECTOR B = <1, 2, 3, 4>\nVECTOR E = <2, 4, 8, 5>\nA = B / E\n",
+       {0.5f, 0.5f, 0.375f, 0.8f},
+       0},
+      {"DWORD A = <0>\nDWORD B = <1>\nDWORD E = <2>\nA = B - E\n", {}, 0xFFFFFFFF},
+      {"DWORD A = <0>\nDWORD B = <7>\nDWORD E = <2>\nA = B / E\n", {}, 3},
+      // A whole number divided by 0 saturates rather than stopping the engine.
+      {"DWORD A = <0>\nDWORD B = <7>\nDWORD E = <0>\nA = B / E\n", {}, 0xFFFFFFFF},
   };
   for (const Case& c : cases) {
     CShaderPass* run = Run(c.body);
@@ -365,52 +382,86 @@ TEST_F(ShaderVariableTest, MatrixValuesMultiplyButDoNotAdd) {
   EXPECT_EQ(Line(pass, 4)->Execute(), 0u);
   EXPECT_EQ(Errors(), Reported(10, kExecute));
   EXPECT_EQ(std::memcmp(a->GetMatrix(), &expected, sizeof expected), 0);
+
+  // A matrix held by reference is multiplied as well; the product is held by value.
+  D3DXMATRIX kept;
+  D3DXMatrixRotationZ(&kept, 0.5f);
+  ShaderVariableValue reference = {};
+  reference.dwType = SHADER_VALUE_MATRIX_REFERENCE;
+  reference.pValue = &kept;
+  pass->FindVariable("E")->SetValue(reference);
+  EXPECT_EQ(Line(pass, 3)->Execute(), 1u);
+  ASSERT_EQ(a->GetType(), UINT{SHADER_VALUE_MATRIX});
+  expected = b.mtxValue * kept;
+  EXPECT_EQ(std::memcmp(a->GetMatrix(), &expected, sizeof expected), 0);
 }
 
-TEST_F(ShaderVariableTest, LinesThatComputeNothingLeaveTheirTargetAlone) {
+// A line that could never run is refused when its file compiles, so that the shader fails to
+// compile instead of stopping the engine when it is first drawn.
+TEST_F(ShaderVariableTest, LinesThatCouldNeverRunAreRefusedWhenCompiled) {
   const std::string declarations =
       "FLOAT A = <1>\nFLOAT E = <2>\nVECTOR B = <3>\nVECTOR V = <4>\n"
       "DECLARATION D = <0, 0, FLOAT3, DEFAULT, POSITION, 0>\n"
-      "DECLARATION P = <0, 0, FLOAT2, DEFAULT, TEXCOORD, 0>\n";
+      "MATRIX M = MESH.MTXIDLOOKUP\nMATRIX N = MESH.MTXOBJECT2CAMERA\n"
+      "MATRIX R = MESH.MTXOBJECT2WORLD\n";
+  // The right-hand operator starts an expression of its own, refused with 25 when it fails.
+  const std::string inExpression = Reported(11, "CShaderVariable") + Reported(25, kExpression);
   struct Case {
     const char* line;
     std::string errors;
   };
   const Case cases[] = {
-      {"A = B * E", Reported(17, kExecute)},  // mixed types
-      {"A = E - A", Reported(17, kExecute)},
-      {"A = E / A", Reported(17, kExecute)},
-      {"A = E * <2>", Reported(16, kExecute)},  // no variable to the right
-      {"V = A", ""},                            // a float into a whole vector
-      {"V = D", ""},
+      {"A = B * E", Reported(15, kExpression) + inExpression},  // a vector times a float
+      // A mask on the last operand (a comment after it keeps it from starting an expression).
+      {"A = E + V.X ; ITS X", Reported(17, kExpression) + inExpression},
+      {"A = E * <2>", Reported(17, kExpression) + inExpression},          // an immediate operand
+      {"A = E + MESH.FMORPH", Reported(17, kExpression) + inExpression},  // a source operand
+      {"M = M + N", Reported(17, kExpression) + inExpression},            // matrices only multiply
+      {"M = M - N", Reported(17, kExpression) + inExpression},
+      {"M = R / R", Reported(17, kExpression) + inExpression},
+      {"V = A", Reported(15, kExpression)},  // a float into a whole vector
+      {"V = D", Reported(15, kExpression)},
+      {"V = A * E", Reported(15, kExpression)},  // a float product, the same
   };
   for (const Case& c : cases) {
-    CShaderPass* pass = CompileBody(declarations + c.line + "\n");
-    ASSERT_NE(pass, nullptr) << Errors();
-    for (UINT i = 0; i < 6; ++i) ASSERT_EQ(pass->GetLine(i)->Execute(), 1u);
-    log.entries.clear();
-    EXPECT_EQ(Line(pass, 6)->Execute(), 0u) << c.line;
-    EXPECT_EQ(Errors(), c.errors) << c.line;
-    EXPECT_EQ(*pass->FindVariable("A")->GetFloat(), 1.0f) << c.line;
-    EXPECT_EQ(VectorOf(pass->FindVariable("V")), (Floats{4, 4, 4, 0})) << c.line;
+    const std::string body = declarations + c.line;
+    EXPECT_EQ(CompileBody(body + "\n"), nullptr) << c.line;
+    EXPECT_EQ(Errors(),
+              AfterFirst(c.errors + Reported(11, "CShaderVariable") + Reported(9, "CShaderPass") +
+                             Reported(5, "CShader") + Reported(6, "CreateShader"),
+                         FailedAt(body)))
+        << c.line;
   }
 
+  // What can run compiles: a float into masked components, one matrix into another, products
+  // of matrices however they are held.
+  EXPECT_NE(CompileBody(declarations + "V.X = A\nM = R\nM = M * N\nR = M * R\n"), nullptr)
+      << Errors();
   // A product of element lists computes nothing: the target keeps its own list.
-  CShaderPass* pass = Run(declarations + "D = D * P\n");
+  CShaderPass* pass = Run("DECLARATION D = <0, 0, FLOAT3, DEFAULT, POSITION, 0>\nD = D * D\n");
   ASSERT_NE(pass, nullptr);
   const D3DVERTEXELEMENT9* list = pass->FindVariable("D")->GetDeclaration();
-  EXPECT_EQ(Line(pass, 6)->Execute(), 1u);
+  EXPECT_EQ(Line(pass, 1)->Execute(), 1u);
   EXPECT_EQ(pass->FindVariable("D")->GetDeclaration(), list);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list[0].Usage, D3DDECLUSAGE_POSITION);
+}
 
-  // In a running pass the failing line ends the process.
-  pass = CompileBody(declarations + "A = E - A\n");
-  ASSERT_NE(pass, nullptr);
+// A line that fails while the pass runs (here a scene value with no scene to read it from)
+// ends the process with a box that names its line of the file.
+TEST_F(ShaderVariableTest, ALineThatFailsWhileRunningEndsTheProcessNamingItsLine) {
+  CShaderPass* pass = CompileBody("FLOAT A = <1>\n; the fog's start\nFLOAT S = SCENE.FFOGSTART\n");
+  ASSERT_NE(pass, nullptr) << Errors();
   ProcessExitCatcher exits;
   EXPECT_THROW(pass->Execute(), ProcessExited);
   ASSERT_EQ(exits.Boxes().size(), 1u);
-  EXPECT_EQ(exits.Boxes()[0].text, "Can't Execute Shader Line: 0\n");
+  // Line 5 of the file: the technique's line and the pass's come first, the comment counts.
+  EXPECT_EQ(exits.Boxes()[0].text, "Can't Execute Shader Line: 5\n");
+  EXPECT_NE(Errors().find(Reported(22, kExecute) +
+                          "ERROR!!! - Shader Line Failed While Running: test.ssh, Line 5 (Pass "
+                          "MAIN)\n"),
+            std::string::npos)
+      << Errors();
 }
 
 TEST_F(ShaderVariableTest, AssignmentsThatCannotBeCompiled) {
@@ -425,16 +476,19 @@ TEST_F(ShaderVariableTest, AssignmentsThatCannotBeCompiled) {
       {"A", Reported(13, kExpression)},
       {"A =", Reported(25, kExpression)},
       {"A = X", Reported(14, kExpression)},
-      {"A = B * X", Reported(14, kExpression) + Reported(11, "CShaderVariable") +
-                        Reported(25, kExpression)},
-      {"A = B * MESH.NOPE", Reported(11, "CShaderVariable") + Reported(25, kExpression)},
+      {"A = B * X",
+       Reported(14, kExpression) + Reported(11, "CShaderVariable") + Reported(25, kExpression)},
+      // A source is no operand of an operator, whatever its name.
+      {"A = B * MESH.NOPE",
+       Reported(17, kExpression) + Reported(11, "CShaderVariable") + Reported(25, kExpression)},
       // An operand with a mask is read as the start of an expression.
-      {"A = B.X", Reported(35, kExpression) + Reported(11, "CShaderVariable") +
-                      Reported(25, kExpression)},
+      {"A = B.X",
+       Reported(35, kExpression) + Reported(11, "CShaderVariable") + Reported(25, kExpression)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CompileBody(declarations + c.line + "\n"), nullptr) << c.line;
-    EXPECT_EQ(Errors(), Refused(c.errors, 11)) << c.line;
+    EXPECT_EQ(Errors(), AfterFirst(Refused(c.errors, 11), FailedAt(declarations + c.line)))
+        << c.line;
   }
 }
 
