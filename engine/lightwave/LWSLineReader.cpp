@@ -1,5 +1,6 @@
 #include "lightwave/LWSLineReader.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +44,16 @@ void LWSLineReader::ReadLine(const char* expected, UINT itemLine) {
   if (m_atLineStart) ++m_lineNumber;
   const size_t length = std::strlen(m_line);
   m_atLineStart = length > 0 && m_line[length - 1] == '\n';
+}
+
+void LWSLineReader::Stop(const char* title, const char* format, ...) const {
+  LogStopLine();
+  char text[kMaxErrorText];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  FatalErrorWithTitle(title, "%s", text);
 }
 
 void LWSLineReader::LogStopLine() const {
