@@ -48,12 +48,9 @@ void LWSLineReader::ReadLine(const char* expected, UINT itemLine) {
 
 void LWSLineReader::Stop(const char* title, const char* format, ...) const {
   LogStopLine();
-  char text[kMaxErrorText];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  FatalErrorWithTitle(title, "%s", text);
+  FatalErrorWithTitleV(title, format, args);  // never returns: no va_end is reached
 }
 
 void LWSLineReader::LogStopLine() const {
