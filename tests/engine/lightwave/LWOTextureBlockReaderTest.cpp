@@ -276,34 +276,6 @@ TEST(LWOTextureBlockReaderTest, AThirtyThirdEntryOnOnePointAndSlotIsFatal) {
   EXPECT_EQ(d.t.buffer->points[0].uvCount[0], LWO_MAX_UV_ENTRIES);
 }
 
-// A fan of `faces` triangles round a pole at the origin, the faces dealt in turn to `surfaces`
-// surfaces whose colour layers all name the map "uv". The pole's pairs: a per-point one when
-// `pointPair`, and one per polygon for the first `polygonPairs` faces (u = 0.25 + face / 64).
-CLWOBuilder SharedMapFan(uint32_t faces, uint32_t surfaces, uint32_t polygonPairs, bool pointPair) {
-  std::vector<std::string> names;
-  for (uint32_t s = 0; s < surfaces; ++s) names.push_back("s" + std::to_string(s));
-  std::vector<CLWOBuilder::Point> points = {{0, 0, 0}};
-  std::vector<CLWOBuilder::Point> uvs = {{0.125f, 0.5f, 0}};
-  std::vector<CLWOBuilder::Triangle> triangles;
-  std::vector<std::pair<uint32_t, uint16_t>> tags;
-  std::vector<CLWOBuilder::PolygonUV> polygonUVs;
-  for (uint32_t f = 0; f < faces; ++f) {
-    const float angle = float(f) * 6.2831853f / float(faces);
-    points.push_back({std::cos(angle), std::sin(angle), 0});
-    uvs.push_back({0.75f, 0.75f, 0});
-    triangles.push_back({0, 1 + f, 1 + (f + 1) % faces});
-    tags.push_back({f, uint16_t(f % surfaces)});
-    if (f < polygonPairs) polygonUVs.push_back({0, f, 0.25f + float(f) / 64.0f, 0.5f});
-  }
-  CLWOBuilder object;
-  object.Tags(names).Layer().Points(points);
-  if (pointPair) object.UVMap("uv", uvs);
-  object.Triangles(triangles).SurfaceTags(tags).PolygonUVMap("uv", polygonUVs);
-  for (const std::string& name : names)
-    object.BeginSurface(name).BeginBlock("IMAP", "COLR").SubChunk("VMAP").S0("uv").End().End().End();
-  return object;
-}
-
 // Exporters write one UV map for many surfaces: each surface naming it must not load the
 // map's entries into the points again, or a point shared by many faces runs past its 32
 // entries though the file gives it far fewer. Every corner at the pole keeps its face's pair.
@@ -323,7 +295,8 @@ TEST(LWOTextureBlockReaderTest, SurfacesSharingAMapLoadItsEntriesOnce) {
   // A case that stops ends only itself.
   const auto check = [](const Case& c) {
     LWOReaderTestBench t;
-    ASSERT_NO_THROW(t.Load(SharedMapFan(c.faces, c.surfaces, c.polygonPairs, c.pointPair)));
+    ASSERT_NO_THROW(
+        t.Load(CLWOBuilder::SharedMapFan(c.faces, c.surfaces, c.polygonPairs, c.pointPair)));
     EXPECT_TRUE(t.bench.exits.Boxes().empty());
     const LWOImportBuffer& b = *t.buffer;
     ASSERT_EQ(b.faceCount, c.faces);
