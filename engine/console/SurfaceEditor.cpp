@@ -43,10 +43,10 @@ struct MapKind {
   WORD refraction;
 };
 constexpr MapKind kMapKinds[] = {
-    {"Spherical Still Image", 0x0100, 0x1000},
-    {"Spherical Generated Image", 0x0400, 0x4000},
+    {"Spherical Still Image", SURFACE_FLAG_PLAIN_REFLECTION, 0x1000},
+    {"Spherical Generated Image", SURFACE_FLAG_PLANE_REFLECTION, 0x4000},
     {"Cube Still Image", 0x0080, 0x0800},
-    {"Cube Generated Image", 0x0200, 0x2000},
+    {"Cube Generated Image", SURFACE_FLAG_CUBE_REFLECTION, 0x2000},
     {"None", 0, 0},
 };
 constexpr const char* kReflectionCombo = "/ReflectionCombo/Combobox";
@@ -466,10 +466,10 @@ UINT CSurfaceEditor::RenderPreview() {
 
   // The sphere shows the material without reflection, refraction or environment maps.
   material->CopyMaterialFrom(m_pSurface);
-  material->SetMaterialValue(5, 0.0f);
-  material->SetMaterialValue(4, 1.0f);
-  material->SetTexture(21, nullptr);
-  material->SetTexture(22, nullptr);
+  material->SetMaterialValue(MATERIAL_REFLECTION, 0.0f);
+  material->SetMaterialValue(MATERIAL_REFRACTION, 1.0f);
+  material->SetTexture(SURFACE_TEXTURE_REFLECTION, nullptr);
+  material->SetTexture(SURFACE_TEXTURE_REFRACTION, nullptr);
 
   m_pPreviewScene->ApplyDefaultShader(nullptr, nullptr, nullptr);
   m_pPreviewScene->SetAsActiveScene();

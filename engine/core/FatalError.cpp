@@ -35,11 +35,14 @@ void FatalError(const char* format, ...) {
 }
 
 void FatalErrorWithTitle(const char* title, const char* format, ...) {
-  char text[kMaxErrorText];
   va_list args;
   va_start(args, format);
+  FatalErrorWithTitleV(title, format, args);  // never returns: no va_end is reached
+}
+
+void FatalErrorWithTitleV(const char* title, const char* format, va_list args) {
+  char text[kMaxErrorText];
   vsnprintf(text, sizeof text, format, args);
-  va_end(args);
   EndWithFatalError(title, text);
 }
 

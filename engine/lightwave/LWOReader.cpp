@@ -180,6 +180,7 @@ void LWOReader::ReadPoints() {
   const UINT count = length / 12;
   if (!buffer.AllocatePoints(count))
     FatalErrorWithTitle(kLoadTitle, "Can't Allocate Memory For Vertices");
+  m_state.loadedUVValues.clear();
   for (UINT i = 0; i < count; ++i) {
     LWOPoint& point = buffer.points[i];
     if (!file.ReadF4(point.position.x) || !file.ReadF4(point.position.y) ||

@@ -15,4 +15,5 @@ void LWOReaderState::StartFile() {
   polsCount = 0;
   layerSeen = 0;
   nextProjectedMap = kFirstProjectedMap;
+  loadedUVValues.clear();
 }

@@ -3,6 +3,9 @@
 // being filled, the texture base directory clip names are made under, the file itself, the
 // positions of the chunks that later readers go back to, and the counter that numbers the
 // maps the processing makes up for projected textures.
+#include <array>
+#include <set>
+
 #include "scene/ImportName.h"
 #include "LWOStream.h"
 #include "windef.h"
@@ -25,7 +28,8 @@ class LWOReaderState {
   // Lower-cased in place on first use, as clip names are.
   char* TextureDirectory() { return m_textureDirectory; }
 
-  // Forgets what the last file left: positions, polygon chunk count, layer, map counter.
+  // Forgets what the last file left: positions, polygon chunk count, layer, map counter and
+  // loaded UV maps.
   void StartFile();
 
   LWOStream file;
@@ -37,6 +41,9 @@ class LWOReaderState {
   UINT polsCount = 0;  // POLS chunks seen, read or not
   UINT layerSeen = 0;
   UINT nextProjectedMap = kFirstProjectedMap;
+  // The UV maps whose entries the points hold, as (VMAP or VMAD, slot, map index): surfaces
+  // that share a map load its entries once. Forgotten with the points they were loaded into.
+  std::set<std::array<UINT, 3>> loadedUVValues;
   // Envelope key times in the file are seconds; keys are kept in frames of the scene. A scene
   // that states its rate sets it; it is not reset between files.
   float framesPerSecond = kDefaultFramesPerSecond;

@@ -288,7 +288,6 @@ UINT LWOTextureBlockReader::LoadUVValues(UINT first, UINT kind, UINT slot, const
   if (first == 0) return 0;
   LWOStream& file = m_state.file;
   LWOImportBuffer& buffer = m_state.Buffer();
-  const bool perPolygon = kind == LWOID("VMAD");
   const LWOStream::Mark mark = file.Save();
   if (!file.Seek(first)) LWOFileCorrupt();
   UINT found = 0;
@@ -309,29 +308,9 @@ UINT LWOTextureBlockReader::LoadUVValues(UINT first, UINT kind, UINT slot, const
       CopyLWOName(mapName, text, "UV Map Name", buffer.fileName);
       const UINT map = FindOrAddUVMap(buffer, mapName);
       if (std::strcmp(mapName, name) == 0) {
-        while (file.Left() > 0) {
-          UINT point = 0;
-          UINT polygon = 0;
-          LWOUVEntry entry = {};
-          if (!file.ReadVX(point) || (perPolygon && !file.ReadVX(polygon)) ||
-              !file.ReadF4(entry.u) || !file.ReadF4(entry.v))
-            LWOFileCorrupt();
-          if (point >= buffer.pointCount)
-            FatalErrorWithTitle(kLwoTitle, "%s:TXUV %s Names Point %u But There Are %u Points: %s",
-                                LWOIDText(kind).text, mapName, point, buffer.pointCount,
-                                buffer.fileName);
-          LWOPoint& target = buffer.points[point];
-          const WORD count = target.uvCount[slot];
-          if (count >= LWO_MAX_UV_ENTRIES)
-            FatalErrorWithTitle(kLwoLoadTitle,
-                                "(2) You have exceeded maximum number of UVMaps per vertex in: %s "
-                                "(%i)\n",
-                                buffer.fileName, int(count) + 1);
-          entry.polygon = polygon;
-          entry.perPolygon = perPolygon ? 1 : 0;
-          entry.uvMap = map;
-          buffer.AppendUVEntry(target, slot, entry);
-        }
+        // A surface sharing the map with an earlier one finds its entries in the slot already.
+        if (m_state.loadedUVValues.insert({kind, slot, map}).second)
+          ReadUVEntries(kind, slot, map, mapName);
         found = 1;
         break;
       }
@@ -343,6 +322,35 @@ UINT LWOTextureBlockReader::LoadUVValues(UINT first, UINT kind, UINT slot, const
   }
   file.Restore(mark);
   return found;
+}
+
+void LWOTextureBlockReader::ReadUVEntries(UINT kind, UINT slot, UINT map, const char* mapName) {
+  LWOStream& file = m_state.file;
+  LWOImportBuffer& buffer = m_state.Buffer();
+  const bool perPolygon = kind == LWOID("VMAD");
+  while (file.Left() > 0) {
+    UINT point = 0;
+    UINT polygon = 0;
+    LWOUVEntry entry = {};
+    if (!file.ReadVX(point) || (perPolygon && !file.ReadVX(polygon)) || !file.ReadF4(entry.u) ||
+        !file.ReadF4(entry.v))
+      LWOFileCorrupt();
+    if (point >= buffer.pointCount)
+      FatalErrorWithTitle(kLwoTitle, "%s:TXUV %s Names Point %u But There Are %u Points: %s",
+                          LWOIDText(kind).text, mapName, point, buffer.pointCount,
+                          buffer.fileName);
+    LWOPoint& target = buffer.points[point];
+    const WORD count = target.uvCount[slot];
+    if (count >= LWO_MAX_UV_ENTRIES)
+      FatalErrorWithTitle(kLwoLoadTitle,
+                          "(2) You have exceeded maximum number of UVMaps per vertex in: %s "
+                          "(%i)\n",
+                          buffer.fileName, int(count) + 1);
+    entry.polygon = polygon;
+    entry.perPolygon = perPolygon ? 1 : 0;
+    entry.uvMap = map;
+    buffer.AppendUVEntry(target, slot, entry);
+  }
 }
 
 WORD LWOTextureBlockReader::ReadWord(UINT id) {

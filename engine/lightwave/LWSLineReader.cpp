@@ -1,5 +1,6 @@
 #include "lightwave/LWSLineReader.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +44,13 @@ void LWSLineReader::ReadLine(const char* expected, UINT itemLine) {
   if (m_atLineStart) ++m_lineNumber;
   const size_t length = std::strlen(m_line);
   m_atLineStart = length > 0 && m_line[length - 1] == '\n';
+}
+
+void LWSLineReader::Stop(const char* title, const char* format, ...) const {
+  LogStopLine();
+  va_list args;
+  va_start(args, format);
+  FatalErrorWithTitleV(title, format, args);  // never returns: no va_end is reached
 }
 
 void LWSLineReader::LogStopLine() const {

@@ -49,13 +49,10 @@ class LWSLineReader {
   // The closing line of an envelope must not read as the empty line that ends a block.
   void MarkEnvelopeRead() { m_line[1] = 'B'; }
 
-  // Stops the program with the error box `title` / `format` (printf-style, with `args`), having
-  // logged the file and the line the read reached, which the box's text may not name.
-  template <typename... Args>
-  [[noreturn]] void Stop(const char* title, const char* format, Args... args) const {
-    LogStopLine();
-    FatalErrorWithTitle(title, format, args...);
-  }
+  // Stops the program with the error box `title` / `format` (printf-style), having logged the
+  // file and the line the read reached, which the box's text may not name.
+  [[noreturn]] void Stop(const char* title, const char* format, ...) const
+      __attribute__((format(printf, 3, 4)));
 
   // An item block: two groups of lines, each ended by an empty line. Runs `first` on every line
   // of the first group (after the block's own line, which is current) and `second` on every

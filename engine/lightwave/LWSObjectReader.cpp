@@ -83,11 +83,17 @@ void LWSObjectReader::WarnIfScaledToNothing() {
     channels += separator + std::to_string(channel);
   }
   if (zero == 0) return;
+  // Any zero axis leaves the world matrix without an inverse, which the collision query needs.
+  static const char* const kWhat[] = {
+      "It Is Flat, So It Shows Flat, Flickers Against What It Stands On And Can't Collide",
+      "It Is A Line, So It Won't Show And Can't Collide",
+      "It Has No Size, So It Won't Show And Can't Collide",
+  };
   LogTo(m_import.log, kLwsSource, CEngineLog::kLevelError,
         "WARNING!!! - Object %s In %s Has Scale 0 Along %s (ObjectMotion %s %s %s No Key But 0): "
-        "It Has No Size, So It Won't Show And Can't Collide\n",
+        "%s\n",
         object.fileName, m_import.scene.name, axes.c_str(), zero > 1 ? "Channels" : "Channel",
-        channels.c_str(), zero > 1 ? "Hold" : "Holds");
+        channels.c_str(), zero > 1 ? "Hold" : "Holds", kWhat[zero - 1]);
 }
 
 void LWSObjectReader::ReadObjectKey() {

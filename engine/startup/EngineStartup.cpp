@@ -488,7 +488,7 @@ void CEngineStartup::LoadDefaultScripts() {
   WIN32_FIND_DATAA found = {};
   HANDLE search = FindFirstFileA((folder + "scripts\\*.zkc").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
-    LogTo(m_context->pLog, kSource, CEngineLog::kLevelInfo, "- There's No Shaders To Load\n");
+    LogTo(m_context->pLog, kSource, CEngineLog::kLevelInfo, "- There's No Scripts To Load\n");
     return;
   }
   do {

@@ -293,6 +293,9 @@ void LightWaveSeeds() {
       .WeightMap("weight", {{0, 0.5f}, {2, 1.0f}}).Surface("skin", 0.5f);
   Seed("lwo_fuzz", "triangle", triangle.File());
   Seed("lwo_fuzz", "grid", CLWOBuilder::Grid(3, 2, 5).File());
+  // Eleven surfaces naming one UV map, whose pole has a pair per point and two per polygon.
+  Seed("lwo_fuzz", "fan-surfaces-sharing-a-uv-map",
+       CLWOBuilder::SharedMapFan(12, 11, 2, true).File());
   Seed("lwo_fuzz", "form-length-short", triangle.File(uint32_t(triangle.Bytes().size() + 3)));
   CLWOBuilder cut;
   cut.Tags({"a"}).Chunk("PNTS", 36).F4(0).F4(0).F4(0).End();

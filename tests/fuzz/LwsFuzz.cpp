@@ -2,13 +2,15 @@
 // from the working folder into a new scene, with the objects the scene names read from the
 // folder's "objects" (a few builder objects and the demo's example object, written once). The
 // reader and its import records are kept for the process, as the engine keeps them, so each
-// input also runs on what the previous one left behind.
+// input also runs on what the previous one left behind. The envelopes of the scene loaded are
+// stepped through time.
 #include <filesystem>
 #include <string>
 
 #include "FakeMeshBoundVolume.h"
 #include "FakeMeshSpatial.h"
 #include "FakeSurfaceBanks.h"
+#include "FuzzEnvelopes.h"
 #include "FuzzHarness.h"
 #include "FuzzSceneBench.h"
 #include "LWOBuilder.h"
@@ -83,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       throw;
     }
     ReleasingPtr<CScene> scene(loaded);
+    StepScene(loaded);
   });
   return 0;
 }

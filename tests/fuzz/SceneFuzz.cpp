@@ -1,5 +1,7 @@
 // Scene files, read as the engine's scene port reads them: through the virtual file system from
-// the working folder, into a new scene with its lights, cameras, nulls and links.
+// the working folder, into a new scene with its lights, cameras, nulls and links, whose
+// envelopes are then stepped through time.
+#include "FuzzEnvelopes.h"
 #include "FuzzHarness.h"
 #include "FuzzSceneBench.h"
 #include "ReleasingPtr.h"
@@ -20,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       throw;
     }
     ReleasingPtr<CScene> scene(loaded);
+    StepScene(loaded);
   });
   return 0;
 }

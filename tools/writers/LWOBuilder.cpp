@@ -1,5 +1,6 @@
 #include "LWOBuilder.h"
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -182,6 +183,34 @@ CLWOBuilder CLWOBuilder::Grid(uint32_t columns, uint32_t rows, uint32_t perSurfa
     grid.End().End();
   }
   return grid;
+}
+
+CLWOBuilder CLWOBuilder::SharedMapFan(uint32_t faces, uint32_t surfaces, uint32_t polygonPairs,
+                                      bool pointPair) {
+  std::vector<std::string> names;
+  for (uint32_t s = 0; s < surfaces; ++s) names.push_back("s" + std::to_string(s));
+  std::vector<Point> points = {{0, 0, 0}};
+  std::vector<Point> uvs = {{0.125f, 0.5f, 0}};
+  std::vector<Triangle> triangles;
+  std::vector<std::pair<uint32_t, uint16_t>> tags;
+  std::vector<PolygonUV> polygonUVs;
+  for (uint32_t f = 0; f < faces; ++f) {
+    const float angle = float(f) * 6.2831853f / float(faces);
+    points.push_back({std::cos(angle), std::sin(angle), 0});
+    uvs.push_back({0.75f, 0.75f, 0});
+    triangles.push_back({0, 1 + f, 1 + (f + 1) % faces});
+    tags.push_back({f, uint16_t(f % surfaces)});
+    if (f < polygonPairs) polygonUVs.push_back({0, f, 0.25f + float(f) / 64.0f, 0.5f});
+  }
+  CLWOBuilder object;
+  object.Tags(names).Layer().Points(points);
+  if (pointPair) object.UVMap("uv", uvs);
+  object.Triangles(triangles).SurfaceTags(tags).PolygonUVMap("uv", polygonUVs);
+  for (const std::string& name : names) {
+    object.BeginSurface(name).BeginBlock("IMAP", "COLR").SubChunk("VMAP").S0("uv").End();
+    object.End().End();
+  }
+  return object;
 }
 
 const std::vector<uint8_t>& CLWOBuilder::Bytes() const {

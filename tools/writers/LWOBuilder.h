@@ -2,7 +2,8 @@
 // Builds LightWave object files (LWO2) byte by byte for the demo's example, the tests and the
 // benchmarks: big-endian fields, chunks with a four-byte length and sub-chunks with a two-byte one
 // (filled in when they close, or stated wrong on purpose), both encodings of the variable index,
-// padded strings, and whole objects: a grid of triangles of any size spread over several surfaces.
+// padded strings, and whole objects: a grid of triangles of any size spread over several surfaces,
+// and a fan whose surfaces share one UV map.
 //
 //   CLWOBuilder object;
 //   object.Tags({"skin"}).Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).Triangles({{0, 1, 2}});
@@ -80,6 +81,12 @@ class CLWOBuilder {
   // to `surfaces` tags in runs of at most `perSurface`, a UV map repeating every four cells and a surface
   // chunk for each tag: smoothed, with an image layer mapped by the UV map.
   static CLWOBuilder Grid(uint32_t columns, uint32_t rows, uint32_t perSurface);
+  // A fan of `faces` triangles round a pole at the origin (face f between rim points 1 + f and
+  // the next), the faces dealt in turn to `surfaces` surfaces "s0", "s1", ... whose colour
+  // layers all name the UV map "uv". The pole's pairs: (0.125, 0.5) per point when `pointPair`,
+  // and (0.25 + f / 64, 0.5) per polygon for the first `polygonPairs` faces.
+  static CLWOBuilder SharedMapFan(uint32_t faces, uint32_t surfaces, uint32_t polygonPairs,
+                                  bool pointPair);
 
   // The chunks so far; every chunk must have been closed.
   const std::vector<uint8_t>& Bytes() const;

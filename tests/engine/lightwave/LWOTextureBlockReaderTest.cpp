@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,6 +274,60 @@ TEST(LWOTextureBlockReaderTest, AThirtyThirdEntryOnOnePointAndSlotIsFatal) {
   EXPECT_EQ(d.t.bench.exits.Boxes()[0].text,
             "(2) You have exceeded maximum number of UVMaps per vertex in: obj.lwo (33)\n");
   EXPECT_EQ(d.t.buffer->points[0].uvCount[0], LWO_MAX_UV_ENTRIES);
+}
+
+// Exporters write one UV map for many surfaces: each surface naming it must not load the
+// map's entries into the points again, or a point shared by many faces runs past its 32
+// entries though the file gives it far fewer. Every corner at the pole keeps its face's pair.
+TEST(LWOTextureBlockReaderTest, SurfacesSharingAMapLoadItsEntriesOnce) {
+  struct Case {
+    const char* name;
+    uint32_t faces, surfaces, polygonPairs;
+    bool pointPair;
+    size_t entries;  // the pole's, as the file gives them
+  };
+  const Case cases[] = {
+      {"a pair for each of 20 faces, one surface", 20, 1, 20, false, 20},
+      {"a pair for each of 20 faces, two surfaces", 20, 2, 20, false, 20},
+      {"a seam pole of two pairs, 10 surfaces", 12, 10, 2, true, 3},
+      {"a seam pole of two pairs, 11 surfaces", 12, 11, 2, true, 3},
+  };
+  // A case that stops ends only itself.
+  const auto check = [](const Case& c) {
+    LWOReaderTestBench t;
+    ASSERT_NO_THROW(
+        t.Load(CLWOBuilder::SharedMapFan(c.faces, c.surfaces, c.polygonPairs, c.pointPair)));
+    EXPECT_TRUE(t.bench.exits.Boxes().empty());
+    const LWOImportBuffer& b = *t.buffer;
+    ASSERT_EQ(b.faceCount, c.faces);
+    for (UINT f = 0; f < b.faceCount; ++f) {
+      const LWOFace& face = b.faces[f];
+      CVector3 centre;
+      UINT poleCorner = 3;
+      for (UINT k = 0; k < 3; ++k) {
+        const CVector3& position = b.points[face.v[k]].position;
+        centre = centre + position;
+        if (position == CVector3(0, 0, 0)) poleCorner = k;
+      }
+      ASSERT_LT(poleCorner, 3u);
+      // The file's face lies between the rim points of its number and the next.
+      float angle = std::atan2(centre.y, centre.x);
+      if (angle < 0) angle += 6.2831853f;
+      const UINT fileFace = UINT(angle / (6.2831853f / float(c.faces)));
+      SCOPED_TRACE(testing::Message() << "face " << fileFace);
+      const float u = fileFace < c.polygonPairs ? 0.25f + float(fileFace) / 64.0f : 0.125f;
+      EXPECT_EQ(b.points[face.v[poleCorner]].uv[0].u, u);
+    }
+    // The pole's entries as the file gives them: its first, and the later ones the buffer keeps.
+    size_t poleEntries = 1;
+    for (const LWOOverflowUVEntry& later : b.uvOverflow)
+      if (later.point == 0 && later.slot == 0) ++poleEntries;
+    EXPECT_EQ(poleEntries, c.entries);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    check(c);
+  }
 }
 
 }  // namespace

@@ -133,8 +133,10 @@ TEST(LWSItemsTest, TheObjectMotionAndItsPivotRotation) {
   EXPECT_EQ(t.object->pivotRotation.x, kQuarterTurn);
 }
 
-// An object the scene scales to 0 on an axis has no size: it neither shows nor collides, and
-// nothing else says why. The load goes on; the log names the object, the scene and the axes.
+// An object the scene scales to 0 on an axis cannot collide, and nothing else says why: on
+// every axis it has no size and does not show, on two it is a line that does not show, on one
+// it shows flat. The load goes on; the log names the object, the scene, the axes and what
+// they do.
 TEST(LWSItemsTest, AnObjectScaledToNothingIsLogged) {
   using Channels = std::vector<CLWSBuilder::Channel>;
   // A still motion: channel i keyed values[i].
@@ -145,6 +147,9 @@ TEST(LWSItemsTest, AnObjectScaledToNothingIsLogged) {
   };
   const std::string warning = "WARNING!!! - Object box.lwo In scene.lws Has Scale 0 Along ";
   const std::string why = "): It Has No Size, So It Won't Show And Can't Collide\n";
+  const std::string line = "): It Is A Line, So It Won't Show And Can't Collide\n";
+  const std::string flat =
+      "): It Is Flat, So It Shows Flat, Flickers Against What It Stands On And Can't Collide\n";
   const struct {
     const char* name;
     Channels channels;
@@ -155,7 +160,9 @@ TEST(LWSItemsTest, AnObjectScaledToNothingIsLogged) {
       {"every key 0", still({0, 0, 0, 0, 0, 0, 0, 0, 0}), -1,
        warning + "X, Y, Z (ObjectMotion Channels 6, 7, 8 Hold No Key But 0" + why},
       {"flat", still({0, 0, 0, 0, 0, 0, 1, 0, 1}), -1,
-       warning + "Y (ObjectMotion Channel 7 Holds No Key But 0" + why},
+       warning + "Y (ObjectMotion Channel 7 Holds No Key But 0" + flat},
+      {"a line", still({0, 0, 0, 0, 0, 0, 0, 1, 0}), -1,
+       warning + "X, Z (ObjectMotion Channels 6, 8 Hold No Key But 0" + line},
       {"nine channels named, six given", still({0, 0, 0, 0, 0, 0}), 9,
        warning + "X, Y, Z (ObjectMotion Channels 6, 7, 8 Hold No Key But 0" + why},
       {"no scale channels", still({0, 0, 0, 0, 0, 0}), -1, ""},

@@ -219,8 +219,9 @@ TEST(LWSReaderTest, EnvelopeBlocksBecomeTheKeysOfTheChannel) {
   }
 }
 
-// A channel holds one key a time in time order: keys written in another order are placed by
-// their time, and a second key at a time already keyed is dropped, each with a warning.
+// A channel holds its keys in the order the file lists them, whatever their times: keys that go
+// back in time and a second key at a time already keyed stay where the file puts them, and the
+// channel still evaluates to a number everywhere.
 TEST(LWSReaderTest, EnvelopeKeysStandInTheFilesOrderWhateverTheirTimes) {
   struct OrderCase {
     const char* name;

@@ -391,7 +391,7 @@ TEST_F(StartupFixture, WithoutDefaultScriptsStartUpGoesOnAndLinesStillRun) {
   EXPECT_EQ(Run({"script-line", "int x = 1;", "--quit-callback"}, lines), 3);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "line ran"), lines.end());
   EXPECT_TRUE(AppearInOrder(ReadFileText(folder / "ZeKorb.Log"),
-                            {"- Loading Default Scripts...\n", "- There's No Shaders To Load\n",
+                            {"- Loading Default Scripts...\n", "- There's No Scripts To Load\n",
                              "- Loading Default Shaders...\n"}));
 }
 
