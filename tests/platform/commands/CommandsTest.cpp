@@ -231,6 +231,7 @@ struct HoldCase {
   const GUID* device;
   const DIDATAFORMAT* format;
 };
+void PrintTo(const HoldCase& c, std::ostream* out) { *out << c.name; }
 
 class InputHoldTest : public CommandsTest, public ::testing::WithParamInterface<HoldCase> {};
 
