@@ -57,6 +57,32 @@ CVector3 Normalised(CVector3 v) {
   return v;
 }
 
+// A reach measured in the world as a mesh's own space sees it: divided by the smallest scale
+// along the mesh's axes, so that a world sphere of that reach fits in it (exactly for a
+// matrix that scales, turns and moves; a flat axis reaches everywhere).
+float ReachInMeshSpace(float reach, const CMatrix& world) {
+  float smallest = FLT_MAX;
+  for (int row = 0; row < 3; ++row)
+    smallest = std::min(smallest, CVector3(world.m[row][0], world.m[row][1], world.m[row][2])
+                                      .Length());
+  if (!(smallest > 0.0f)) return FLT_MAX;
+  return std::min(reach / smallest, FLT_MAX);
+}
+
+// How far the point lies from the box the corners span (0 inside it).
+float DistanceToBox(const CVector4* corners, const CVector3& point) {
+  CVector3 low(corners[0]), high(corners[0]);
+  for (UINT c = 1; c < 8; ++c) {
+    low = {std::min(low.x, corners[c].x), std::min(low.y, corners[c].y),
+           std::min(low.z, corners[c].z)};
+    high = {std::max(high.x, corners[c].x), std::max(high.y, corners[c].y),
+            std::max(high.z, corners[c].z)};
+  }
+  const CVector3 nearest(std::clamp(point.x, low.x, high.x), std::clamp(point.y, low.y, high.y),
+                         std::clamp(point.z, low.z, high.z));
+  return (nearest - point).Length();
+}
+
 }  // namespace
 
 // --- construction ---
@@ -715,13 +741,13 @@ void CLight::CollectForPointLight() {
     const CVector3 local = position * InverseOf(world);
     const CVector4* corners = mesh->GetBoundingBox(1)->GetPoints();
     if (corners == nullptr) continue;
-    bool lit = false;
-    for (UINT c = 0; c < 8 && !lit; ++c) lit = (CVector3(corners[c]) - local).Length() <= range;
-    if (!lit) continue;
+    // The light reaches a mesh whose box comes within its range anywhere, not only at a corner.
+    const float reach = ReachInMeshSpace(range, world);
+    if (!(DistanceToBox(corners, local) <= reach)) continue;
     if (camera->IsMeshVisible(object) == 1)
       Append(m_VisibleMeshes, m_dwVisibleMeshCapacity, object, kMeshesWarning);
     if (mesh->GetCanCastShadowVolume() != 0 &&
-        ExtrudedBoxVisible(corners, local, range, world))
+        ExtrudedBoxVisible(corners, local, reach, world))
       Append(m_VisibleShadowVolumes, m_dwVisibleShadowVolumeCapacity, object,
              kShadowVolumesWarning);
   }
@@ -752,7 +778,7 @@ void CLight::CollectForSpotLight() {
     bool inFront = true;
     for (UINT c = 0; c < 8 && inFront; ++c)
       inFront = dot(CVector3(corners[c]) - local, normal) >= 0.0f;
-    if (inFront && ExtrudedBoxVisible(corners, local, range, world))
+    if (inFront && ExtrudedBoxVisible(corners, local, ReachInMeshSpace(range, world), world))
       Append(m_VisibleShadowVolumes, m_dwVisibleShadowVolumeCapacity, object,
              kShadowVolumesWarning);
   }
