@@ -284,16 +284,7 @@ void CLight::SetParentObject(CWorldObjectInterface* parent) {
 }
 
 void CLight::SetTargetObject(CWorldObjectInterface* target) {
-  if (target == nullptr) {
-    m_pTarget = nullptr;
-    m_dwTargetType = 0;
-    return;
-  }
-  CWorldObject* object = FromInterface(target);
-  const UINT type = target->GetWorldObjectType();
-  if (object == nullptr || !IsKnownType(type)) return;
-  m_pTarget = object;
-  m_dwTargetType = type;
+  SetTargetLink(target, m_pTarget, m_dwTargetType);
 }
 
 CMotion* CLight::GetMotion(float frame) {
