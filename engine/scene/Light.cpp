@@ -195,10 +195,23 @@ float CLight::Value(EnvelopeRole role) const { return m_pEnvelopes[role]->GetVal
 
 void CLight::CreateBoundVolume() {
   m_pBoundVolume = Spatial()->CreateBoundVolume(this);
+  NoteVolumeInputs();
 }
 
 void CLight::RecalculateBoundVolume() {
   if (m_pBoundVolume != nullptr) Spatial()->RecalculateBoundVolume(m_pBoundVolume, this);
+  NoteVolumeInputs();
+}
+
+void CLight::NoteVolumeInputs() {
+  m_fVolumeRange = Value(ENVELOPE_RANGE);
+  m_fVolumeConeAngle = Value(ENVELOPE_CONE_ANGLE);
+  m_wVolumeType = m_wType;
+}
+
+bool CLight::VolumeInputsChanged() const {
+  if (m_wType != m_wVolumeType || Value(ENVELOPE_RANGE) != m_fVolumeRange) return true;
+  return m_wType == LIGHT_SPOT && Value(ENVELOPE_CONE_ANGLE) != m_fVolumeConeAngle;
 }
 
 void CLight::SetFlareSize(float size) {
@@ -319,6 +332,10 @@ void CLight::SetType(WORD type) {
     m_D3DLight.Attenuation0 = 1.0f;
   }
   m_wType = type;
+  // A light a script makes is finished as a loaded one is: cameras see point and spot lights
+  // only through their bound volume, and a still light shows its new type only when told.
+  if (type == LIGHT_POINT || type == LIGHT_SPOT) FinishLoaded();
+  GetGuard()->Force();
 }
 
 void CLight::RemoveAdditionalTransformation() { ClearExplicitValues(true, true, false, false); }
@@ -390,16 +407,13 @@ void CLight::PrepareMatrices(float frame) {
                                                       ENVELOPE_RANGE, ENVELOPE_RED,
                                                       ENVELOPE_GREEN, ENVELOPE_BLUE};
     for (EnvelopeRole role : kAlwaysStepped) GetEnvelope(role)->CalcStep(frame);
-    const bool rangeKeyed = GetEnvelope(ENVELOPE_RANGE)->GetIsEnvelope() != 0;
     if (m_wType == LIGHT_SPOT) {
       GetEnvelope(ENVELOPE_CONE_ANGLE)->CalcStep(frame);
       GetEnvelope(ENVELOPE_INNER_CONE_ANGLE)->CalcStep(frame);
-      if (rangeKeyed || GetEnvelope(ENVELOPE_CONE_ANGLE)->GetIsEnvelope() != 0 ||
-          GetEnvelope(ENVELOPE_INNER_CONE_ANGLE)->GetIsEnvelope() != 0)
-        RecalculateBoundVolume();
-    } else if (m_wType == LIGHT_POINT && rangeKeyed) {
-      RecalculateBoundVolume();
     }
+    // Keyed, or set by a script: the volume follows the range and cone the light has now.
+    if ((m_wType == LIGHT_POINT || m_wType == LIGHT_SPOT) && VolumeInputsChanged())
+      RecalculateBoundVolume();
   }
   m_fFramePrepared = frame;
   m_fFrameEvaluated = -1.0f;
