@@ -169,6 +169,35 @@ TEST_F(LWReaderTest, AMeshIsReadFromItsLightWaveObjectWhenItsObjectFileIsMissing
   scene->Release();
 }
 
+// An object file holds no scene settings: a mesh a script made and loads one into keeps what it
+// was set to be seen by and to cast, instead of the reset import's nothing.
+TEST_F(LWReaderTest, AnObjectLoadedIntoAMeshKeepsItsVisibilityAndShadowOptions) {
+  CLWOBuilder object;
+  object.Tags({"Skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).Triangles({{0, 1, 2}})
+      .SurfaceTags({{0, 0}}).Surface("Skin");
+  const std::vector<uint8_t> bytes = object.File();
+  folder.Write("objects/tri.lwo", std::string(bytes.begin(), bytes.end()));
+
+  const struct Case {
+    UINT cameras, rays;
+    WORD shadowOptions;
+  } cases[] = {{1, 1, 0}, {0, 1, 7}, {1, 0, 2}};
+  TestScene* scene = new TestScene(&renderer, &log);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cameras << c.rays << c.shadowOptions);
+    auto* mesh = dynamic_cast<CMesh*>(scene->AddMesh(0));
+    ASSERT_NE(mesh, nullptr);
+    mesh->SetVisibility(c.cameras, c.rays, 1);
+    mesh->SetFlags(c.shadowOptions);
+    ASSERT_EQ(mesh->LoadMesh("objects/tri.lwo", 0, 0), 1u);
+    EXPECT_EQ(mesh->GetNumberOfFaces(), 1u);
+    EXPECT_EQ(mesh->GetVisibleByCameras(), c.cameras);
+    EXPECT_EQ(mesh->GetVisibleByRays(), c.rays);
+    EXPECT_EQ(mesh->GetFlags(), c.shadowOptions);
+  }
+  scene->Release();
+}
+
 // A subdivision cage holds patches and their surface tags, no triangle: it loads as an empty
 // mesh (its surface names no polygon that was read), and the log names the polygon type left
 // out.
