@@ -64,6 +64,14 @@ class LWReaderTest : public ::testing::Test, public LoadingTestBench {
     if (scene != nullptr) loaded.push_back(scene);
     return scene;
   }
+  // One triangle of one surface, "Skin", as a LightWave object at `path` of the folder.
+  void WriteTriangleObject(const char* path) {
+    CLWOBuilder object;
+    object.Tags({"Skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).Triangles({{0, 1, 2}})
+        .SurfaceTags({{0, 0}}).Surface("Skin");
+    const std::vector<uint8_t> bytes = object.File();
+    folder.Write(path, std::string(bytes.begin(), bytes.end()));
+  }
   // The messages of the reader's own source, in order.
   std::vector<std::string> ReaderMessages() const {
     std::vector<std::string> texts;
@@ -139,11 +147,7 @@ TEST_F(LWReaderTest, TheReaderAnswersByExtensionAndRefusesWhatItCannotHold) {
 }
 
 TEST_F(LWReaderTest, AMeshIsReadFromItsLightWaveObjectWhenItsObjectFileIsMissing) {
-  CLWOBuilder object;
-  object.Tags({"Skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).Triangles({{0, 1, 2}})
-      .SurfaceTags({{0, 0}}).Surface("Skin");
-  const std::vector<uint8_t> bytes = object.File();
-  folder.Write("objects/box.lwo", std::string(bytes.begin(), bytes.end()));
+  WriteTriangleObject("objects/box.lwo");
 
   TestScene* scene = new TestScene(&renderer, &log);
   auto* mesh = new CMesh(&renderer, &log, scene, 0);
@@ -172,11 +176,7 @@ TEST_F(LWReaderTest, AMeshIsReadFromItsLightWaveObjectWhenItsObjectFileIsMissing
 // An object file holds no scene settings: a mesh a script made and loads one into keeps what it
 // was set to be seen by and to cast, instead of the reset import's nothing.
 TEST_F(LWReaderTest, AnObjectLoadedIntoAMeshKeepsItsVisibilityAndShadowOptions) {
-  CLWOBuilder object;
-  object.Tags({"Skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).Triangles({{0, 1, 2}})
-      .SurfaceTags({{0, 0}}).Surface("Skin");
-  const std::vector<uint8_t> bytes = object.File();
-  folder.Write("objects/tri.lwo", std::string(bytes.begin(), bytes.end()));
+  WriteTriangleObject("objects/tri.lwo");
 
   const struct Case {
     UINT cameras, rays;
