@@ -483,7 +483,9 @@ void CLight::UpdateHierarchy(float frame) {
         m_mtxView = InverseOf(m_mtxMatrix);
         m_mtxProjection = CMatrix::Identity();
     }
-    if (GetEnvelope(ENVELOPE_FLARE_SIZE)->GetIsEnvelope() != 0)
+    // Keyed, or set by a script: the quad follows the size wherever the light has one (a distant
+    // light gets its quad from a keyed size only).
+    if (GetEnvelope(ENVELOPE_FLARE_SIZE)->GetIsEnvelope() != 0 || m_wType != LIGHT_DISTANT)
       SetFlareSize(Value(ENVELOPE_FLARE_SIZE) * kFlareScale);
     m_bInHierarchyPass = false;
   }

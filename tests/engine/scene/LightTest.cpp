@@ -586,6 +586,12 @@ TEST_F(LightTest, AScriptMadeLightGetsItsVolumeAndFollowsWhatIsSet) {
        }},
       {"intensity", [&] { light->GetIntensityEnvelope(0)->SetValue(1.0f); }, kept,
        [&] { EXPECT_FLOAT_EQ(record.Diffuse.r, 1.0f); }},
+      {"flare size", [&] { light->GetFlareSizeEnvelope(0)->SetValue(3.0f); }, kept,
+       [&] {
+         EXPECT_FLOAT_EQ(light->GetFlareQuad()[3].x, 60.0f);
+         EXPECT_FLOAT_EQ(light->GetFlareQuad()[3].v, 0.0f);
+         EXPECT_FLOAT_EQ(light->GetFlareQuad()[3].u, 1.0f);
+       }},
       {"spot", [&] { light->SetType(LIGHT_SPOT); }, kept,
        [&] { EXPECT_EQ(record.Type, D3DLIGHT_SPOT); }},
       {"cone", [&] { light->GetConeAngleEnvelope(0)->SetValue(30.0f); }, refitted,
