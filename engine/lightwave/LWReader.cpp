@@ -127,6 +127,11 @@ UINT CLWReader::LoadMesh(CMesh* mesh, char* path) {
 
   AllocateObjectBuffer();
   m_object->Reset();
+  // An object file holds no scene settings: the mesh keeps what it was set to be seen by and to
+  // cast, where a reset buffer would leave it seen by nothing.
+  m_object->seenByCamera = mesh->GetVisibleByCameras();
+  m_object->seenByRays = mesh->GetVisibleByRays();
+  m_object->shadowOptions = mesh->GetFlags();
   CopyName(m_object->fileName, base);
   if (LWOReader(*m_objectReader).Load(directory, 0) == 0) {
     LogTo(Log(), kSource, CEngineLog::kLevelError, "ERROR!!! - Can't Load Mesh: %s\n", path);

@@ -107,6 +107,17 @@ void CCamera::SetScreenCoordinates(float x, float y) {
   m_fScreenWidth = x;
   m_fScreenHeight = y;
   ComputeAspect();
+  GetGuard()->Force();
+}
+
+void CCamera::SetNearClipPlane(float nearPlane) {
+  if (nearPlane != m_fNearClipPlane) GetGuard()->Force();
+  m_fNearClipPlane = nearPlane;
+}
+
+void CCamera::SetFarClipPlane(float farPlane) {
+  if (farPlane != m_fFarClipPlane) GetGuard()->Force();
+  m_fFarClipPlane = farPlane;
 }
 
 // --- placement ---
@@ -294,16 +305,7 @@ void CCamera::SetParentObject(CWorldObjectInterface* parent) {
 void CCamera::SetParent(CWorldObjectInterface* parent) { SetParentObject(parent); }
 
 void CCamera::SetTarget(CWorldObjectInterface* target) {
-  if (target == nullptr) {
-    m_pTarget = nullptr;
-    m_dwTargetType = 0;
-    return;
-  }
-  CWorldObject* object = FromInterface(target);
-  const UINT type = target->GetWorldObjectType();
-  if (object == nullptr || !IsKnownType(type)) return;
-  m_pTarget = object;
-  m_dwTargetType = type;
+  SetTargetLink(target, m_pTarget, m_dwTargetType);
 }
 
 void CCamera::Set() {

@@ -78,8 +78,9 @@ class CCamera final : public TWorldObject<CCameraInterface> {
   CWorldObjectInterface* GetTopmostParent() override;
   UINT Clone(CCameraInterface** clone) override;
   void Set() override;
-  void SetNearClipPlane(float nearPlane) override { m_fNearClipPlane = nearPlane; }
-  void SetFarClipPlane(float farPlane) override { m_fFarClipPlane = farPlane; }
+  // The projection is made in the hierarchy pass, which a still camera runs only when told.
+  void SetNearClipPlane(float nearPlane) override;
+  void SetFarClipPlane(float farPlane) override;
   void SetScreenCoordinates(float x, float y) override;
   void SetParent(CWorldObjectInterface* parent) override;
   void SetTarget(CWorldObjectInterface* target) override;

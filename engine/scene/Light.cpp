@@ -57,6 +57,32 @@ CVector3 Normalised(CVector3 v) {
   return v;
 }
 
+// A reach measured in the world as a mesh's own space sees it: divided by the smallest scale
+// along the mesh's axes, so that a world sphere of that reach fits in it (exactly for a
+// matrix that scales, turns and moves; a flat axis reaches everywhere).
+float ReachInMeshSpace(float reach, const CMatrix& world) {
+  float smallest = FLT_MAX;
+  for (int row = 0; row < 3; ++row)
+    smallest = std::min(smallest, CVector3(world.m[row][0], world.m[row][1], world.m[row][2])
+                                      .Length());
+  if (!(smallest > 0.0f)) return FLT_MAX;
+  return std::min(reach / smallest, FLT_MAX);
+}
+
+// How far the point lies from the box the corners span (0 inside it).
+float DistanceToBox(const CVector4* corners, const CVector3& point) {
+  CVector3 low(corners[0]), high(corners[0]);
+  for (UINT c = 1; c < 8; ++c) {
+    low = {std::min(low.x, corners[c].x), std::min(low.y, corners[c].y),
+           std::min(low.z, corners[c].z)};
+    high = {std::max(high.x, corners[c].x), std::max(high.y, corners[c].y),
+            std::max(high.z, corners[c].z)};
+  }
+  const CVector3 nearest(std::clamp(point.x, low.x, high.x), std::clamp(point.y, low.y, high.y),
+                         std::clamp(point.z, low.z, high.z));
+  return (nearest - point).Length();
+}
+
 }  // namespace
 
 // --- construction ---
@@ -169,10 +195,23 @@ float CLight::Value(EnvelopeRole role) const { return m_pEnvelopes[role]->GetVal
 
 void CLight::CreateBoundVolume() {
   m_pBoundVolume = Spatial()->CreateBoundVolume(this);
+  NoteVolumeInputs();
 }
 
 void CLight::RecalculateBoundVolume() {
   if (m_pBoundVolume != nullptr) Spatial()->RecalculateBoundVolume(m_pBoundVolume, this);
+  NoteVolumeInputs();
+}
+
+void CLight::NoteVolumeInputs() {
+  m_fVolumeRange = Value(ENVELOPE_RANGE);
+  m_fVolumeConeAngle = Value(ENVELOPE_CONE_ANGLE);
+  m_wVolumeType = m_wType;
+}
+
+bool CLight::VolumeInputsChanged() const {
+  if (m_wType != m_wVolumeType || Value(ENVELOPE_RANGE) != m_fVolumeRange) return true;
+  return m_wType == LIGHT_SPOT && Value(ENVELOPE_CONE_ANGLE) != m_fVolumeConeAngle;
 }
 
 void CLight::SetFlareSize(float size) {
@@ -258,16 +297,7 @@ void CLight::SetParentObject(CWorldObjectInterface* parent) {
 }
 
 void CLight::SetTargetObject(CWorldObjectInterface* target) {
-  if (target == nullptr) {
-    m_pTarget = nullptr;
-    m_dwTargetType = 0;
-    return;
-  }
-  CWorldObject* object = FromInterface(target);
-  const UINT type = target->GetWorldObjectType();
-  if (object == nullptr || !IsKnownType(type)) return;
-  m_pTarget = object;
-  m_dwTargetType = type;
+  SetTargetLink(target, m_pTarget, m_dwTargetType);
 }
 
 CMotion* CLight::GetMotion(float frame) {
@@ -302,6 +332,10 @@ void CLight::SetType(WORD type) {
     m_D3DLight.Attenuation0 = 1.0f;
   }
   m_wType = type;
+  // A light a script makes is finished as a loaded one is: cameras see point and spot lights
+  // only through their bound volume, and a still light shows its new type only when told.
+  if (type == LIGHT_POINT || type == LIGHT_SPOT) FinishLoaded();
+  GetGuard()->Force();
 }
 
 void CLight::RemoveAdditionalTransformation() { ClearExplicitValues(true, true, false, false); }
@@ -373,16 +407,13 @@ void CLight::PrepareMatrices(float frame) {
                                                       ENVELOPE_RANGE, ENVELOPE_RED,
                                                       ENVELOPE_GREEN, ENVELOPE_BLUE};
     for (EnvelopeRole role : kAlwaysStepped) GetEnvelope(role)->CalcStep(frame);
-    const bool rangeKeyed = GetEnvelope(ENVELOPE_RANGE)->GetIsEnvelope() != 0;
     if (m_wType == LIGHT_SPOT) {
       GetEnvelope(ENVELOPE_CONE_ANGLE)->CalcStep(frame);
       GetEnvelope(ENVELOPE_INNER_CONE_ANGLE)->CalcStep(frame);
-      if (rangeKeyed || GetEnvelope(ENVELOPE_CONE_ANGLE)->GetIsEnvelope() != 0 ||
-          GetEnvelope(ENVELOPE_INNER_CONE_ANGLE)->GetIsEnvelope() != 0)
-        RecalculateBoundVolume();
-    } else if (m_wType == LIGHT_POINT && rangeKeyed) {
-      RecalculateBoundVolume();
     }
+    // Keyed, or set by a script: the volume follows the range and cone the light has now.
+    if ((m_wType == LIGHT_POINT || m_wType == LIGHT_SPOT) && VolumeInputsChanged())
+      RecalculateBoundVolume();
   }
   m_fFramePrepared = frame;
   m_fFrameEvaluated = -1.0f;
@@ -452,7 +483,9 @@ void CLight::UpdateHierarchy(float frame) {
         m_mtxView = InverseOf(m_mtxMatrix);
         m_mtxProjection = CMatrix::Identity();
     }
-    if (GetEnvelope(ENVELOPE_FLARE_SIZE)->GetIsEnvelope() != 0)
+    // Keyed, or set by a script: the quad follows the size wherever the light has one (a distant
+    // light gets its quad from a keyed size only).
+    if (GetEnvelope(ENVELOPE_FLARE_SIZE)->GetIsEnvelope() != 0 || m_wType != LIGHT_DISTANT)
       SetFlareSize(Value(ENVELOPE_FLARE_SIZE) * kFlareScale);
     m_bInHierarchyPass = false;
   }
@@ -715,13 +748,13 @@ void CLight::CollectForPointLight() {
     const CVector3 local = position * InverseOf(world);
     const CVector4* corners = mesh->GetBoundingBox(1)->GetPoints();
     if (corners == nullptr) continue;
-    bool lit = false;
-    for (UINT c = 0; c < 8 && !lit; ++c) lit = (CVector3(corners[c]) - local).Length() <= range;
-    if (!lit) continue;
+    // The light reaches a mesh whose box comes within its range anywhere, not only at a corner.
+    const float reach = ReachInMeshSpace(range, world);
+    if (!(DistanceToBox(corners, local) <= reach)) continue;
     if (camera->IsMeshVisible(object) == 1)
       Append(m_VisibleMeshes, m_dwVisibleMeshCapacity, object, kMeshesWarning);
     if (mesh->GetCanCastShadowVolume() != 0 &&
-        ExtrudedBoxVisible(corners, local, range, world))
+        ExtrudedBoxVisible(corners, local, reach, world))
       Append(m_VisibleShadowVolumes, m_dwVisibleShadowVolumeCapacity, object,
              kShadowVolumesWarning);
   }
@@ -752,7 +785,7 @@ void CLight::CollectForSpotLight() {
     bool inFront = true;
     for (UINT c = 0; c < 8 && inFront; ++c)
       inFront = dot(CVector3(corners[c]) - local, normal) >= 0.0f;
-    if (inFront && ExtrudedBoxVisible(corners, local, range, world))
+    if (inFront && ExtrudedBoxVisible(corners, local, ReachInMeshSpace(range, world), world))
       Append(m_VisibleShadowVolumes, m_dwVisibleShadowVolumeCapacity, object,
              kShadowVolumesWarning);
   }

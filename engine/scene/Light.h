@@ -226,6 +226,9 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
   void UpdateSpot(float frame);
   void CreateBoundVolume();
   void RecalculateBoundVolume();
+  // What the volume was last fitted to; a change of any of them asks for a new fit.
+  void NoteVolumeInputs();
+  bool VolumeInputsChanged() const;
   void Append(std::vector<CWorldObject*>& list, UINT& capacity, CWorldObject* mesh,
               const char* warning);
   void CollectForDistantLight();
@@ -240,6 +243,9 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
   CMotion m_Motion;
   CWorldObject* m_pTarget = nullptr;
   CLightBoundVolumeInterface* m_pBoundVolume = nullptr;
+  float m_fVolumeRange = 0.0f;
+  float m_fVolumeConeAngle = 0.0f;
+  WORD m_wVolumeType = 0;
   std::unique_ptr<CEnvelope> m_pEnvelopes[ENVELOPE_COUNT];
   std::vector<CWorldObject*> m_VisibleMeshes;
   std::vector<CWorldObject*> m_VisibleShadowVolumes;

@@ -1181,11 +1181,16 @@ void CMesh::FileInOctree(COctree* octree) {
   if (octree != nullptr) Spatial()->InsertMeshIntoOctree(octree, this);
 }
 
+CRay CMesh::LocalRay(const CRay& ray) const {
+  CRay local = ray;
+  local.Transform(m_mtxInverseRotation);
+  local.vecOrigin = ray.vecOrigin * m_mtxInverse;
+  return local;
+}
+
 bool CMesh::RayTestSpace(CRay* ray) {
   if (IsUniformScale()) {
-    const CVector3 origin = ray->vecOrigin * m_mtxInverse;
-    ray->Transform(m_mtxInverseRotation);
-    ray->vecOrigin = origin;
+    *ray = LocalRay(*ray);
     return false;
   }
   // The box and the faces are not scaled alike along the axes: test in world space instead.
@@ -1193,6 +1198,16 @@ bool CMesh::RayTestSpace(CRay* ray) {
         "WARNING!!! - Non Uniform Scaling Ray Test In: %s From %s\n", m_szName,
         m_pScene != nullptr ? m_pScene->GetName() : "");
   return true;
+}
+
+float CMesh::WorldRayDistance(const CRay& ray, float distance) {
+  // A non-uniform scale is tested in world space already; a miss stays a miss.
+  const float along = dot(ray.vecDirection, ray.vecDirection);
+  if (!IsUniformScale() || !(distance < std::numeric_limits<float>::max()) || !(along > 0.0f))
+    return distance;
+  const CRay local = LocalRay(ray);
+  const CVector3 hit = (local.vecOrigin + local.vecDirection * distance) * m_mtxMatrix;
+  return dot(hit - ray.vecOrigin, ray.vecDirection) / along;
 }
 
 UINT CMesh::RayTestFaces(const CRay& ray, float* distance, UINT flags, bool worldSpace,

@@ -242,6 +242,10 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   UINT LoadObjectFile(const char* path, UINT readerArgument);
   // Whether the scale in use is the same along the three axes.
   bool IsUniformScale();
+  // How far along `ray` (given in world space) lies a hit that this mesh's ray tests reported at
+  // `distance`: they measure in the mesh's own units when its scale is uniform, so hits of
+  // meshes of different scales can only be compared once brought back to the caller's ray.
+  float WorldRayDistance(const CRay& ray, float distance);
   void SetCurrentSurface(CSurfaceInterface* surface) { m_pCurrentSurface = surface; }
   // The loaded data's values (object files and imports).
   void SetFlags(WORD flags) { m_wFlags = flags; }
@@ -303,6 +307,8 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   // Brings a ray into the space the ray tests run in: the mesh's own for a uniform scale, else
   // world space, with the warning. True for world space.
   bool RayTestSpace(CRay* ray);
+  // The ray as the tests of a uniformly scaled mesh see it: in the mesh's own space.
+  CRay LocalRay(const CRay& ray) const;
   // The oriented box must accept the ray before the faces are tested; the nearest face hit.
   UINT RayTestFaces(const CRay& ray, float* distance, UINT flags, bool worldSpace,
                     CVector3* normal);

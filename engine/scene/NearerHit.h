@@ -3,14 +3,9 @@
 // than *distance replaces it (and *normal, when given). True when it did.
 #include "ZKDXInterface.h"
 
-inline bool TakeNearerHit(CMeshInterface* mesh, CRay& ray, float* distance, UINT flags,
-                          CVector3* normal) {
-  float hit = 0.0f;
-  CVector3 hitNormal;
-  const UINT hits = normal != nullptr ? mesh->CheckIntersectionWith(ray, &hit, flags, &hitNormal)
-                                      : mesh->CheckIntersectionWith(ray, &hit, flags);
-  if (hits == 0 || !(hit > 0.0f) || !(hit < *distance)) return false;
-  *distance = hit;
-  if (normal != nullptr) *normal = hitNormal;
-  return true;
-}
+// The distance along `ray` of a hit the mesh reported at `distance`: each mesh measures in its
+// own space, so hits of differently scaled meshes are compared along the caller's ray.
+float WorldHitDistance(CMeshInterface* mesh, const CRay& ray, float distance);
+
+bool TakeNearerHit(CMeshInterface* mesh, CRay& ray, float* distance, UINT flags,
+                   CVector3* normal);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "scene/Null.h"
+#include "scene/UpdateGuard.h"
 #include "core/EngineLog.h"
 
 void CNullOptions::MarkType(UINT type, bool set) {
@@ -22,6 +23,7 @@ void CNullOptions::SetOption(UINT type, TonarisStream* value, UINT flags) {
     case NULL_OPTION_STREAM:
       m_pStream = value;
       MarkType(type, value != nullptr);
+      PlaceAtNextUpdate();
       break;
     case NULL_OPTION_SPRITE:
       SetSpriteOption(reinterpret_cast<CSpriteInterface*>(value), flags);
@@ -39,6 +41,13 @@ void CNullOptions::SetSpriteOption(CSpriteInterface* sprite, UINT flags) {
   m_pSprite = sprite;
   MarkType(NULL_OPTION_SPRITE, sprite != nullptr);
   m_dwOptionFlags = flags;
+  PlaceAtNextUpdate();
+}
+
+void CNullOptions::PlaceAtNextUpdate() {
+  // The options are placed only by a hierarchy pass that recomputes, which a null that does not
+  // move runs on its first frame alone.
+  if (m_pOwner != nullptr) m_pOwner->GetGuard()->Force();
 }
 
 void CNullOptions::Start() {

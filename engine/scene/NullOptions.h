@@ -33,6 +33,8 @@ class CNullOptions final : public CNullOptionsInterface {
 
  private:
   void MarkType(UINT type, bool set);
+  // A stream or sprite given to a null that does not move still goes to where the null stands.
+  void PlaceAtNextUpdate();
 
   CNull* m_pOwner;
   UINT m_dwOptionTypes = 0;

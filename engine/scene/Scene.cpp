@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <strings.h>
 #include <utility>
 
 #include "scene/Camera.h"
@@ -19,6 +20,7 @@
 #include "scene/Light.h"
 #include "scene/Mesh.h"
 #include "scene/Null.h"
+#include "scene/ScenePasses.h"
 #include "scene/SceneShaderLibrary.h"
 #include "scene/WorldObject.h"
 #include "core/EngineContext.h"
@@ -52,6 +54,11 @@ constexpr UINT kLinkCamera = 3;
 constexpr UINT kLinkTarget = 5;  // meshes and nulls, counted from one
 
 bool SameName(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
+// Sprites, and nulls made from imported data, keep their names lower-cased: a name a script
+// writes as it made or loaded the object still finds it.
+bool SameNameAnyCase(const char* a, const char* b) {
+  return a != nullptr && strcasecmp(a, b) == 0;
+}
 
 // The kind's interface of an object; null for an object whose type word does not match what
 // it is, so a damaged type word never hands out the wrong interface.
@@ -179,7 +186,7 @@ CWorldObject* CScene::FindNullByName(const char* name, UINT n) const {
   if (name == nullptr) return nullptr;
   for (CWorldObject* object = m_pFirstWorldObject; object != nullptr; object = object->GetNext())
     if (object->GetWorldObjectType() == WORLD_OBJECT_NULL &&
-        SameName(object->GetWorldObjectName(), name) && n-- == 0)
+        SameNameAnyCase(object->GetWorldObjectName(), name) && n-- == 0)
       return object;
   return nullptr;
 }
@@ -495,7 +502,8 @@ CSpriteInterface* CScene::GetSprite(UINT index) {
 CSpriteInterface* CScene::GetSpriteByName(const char* name, UINT n) {
   if (name != nullptr)
     for (CSpriteInterface* sprite : m_Sprites)
-      if (sprite != nullptr && SameName(sprite->GetSpriteName(), name) && n-- == 0) return sprite;
+      if (sprite != nullptr && SameNameAnyCase(sprite->GetSpriteName(), name) && n-- == 0)
+        return sprite;
   LogTo(m_pLog, kSource, CEngineLog::kLevelError,
         "WARNING!!! - Can't Find The Sprite Named: %s In The Scene: %s\n",
         name != nullptr ? name : "", m_szName);
@@ -525,6 +533,8 @@ void CScene::SetShaderFile(const char* fileName, UINT useShader) {
 
 UINT CScene::CreateShader(const char* fileName, ShaderParameter* parameters,
                           UINT numberOfParameters, UINT useShader) {
+  // A new scene shader starts from the default pipeline, as a surface's does.
+  GetEngineContext()->ports.scenePasses->SetDefaultStates();
   m_pShader = nullptr;  // the shader itself stays in the shader library's bank
   CopyName(m_szShaderFileName, fileName);
   if (fileName != nullptr)

@@ -698,6 +698,16 @@ void CSurface::SetMaterialEnvelope(UINT channel, CEnvelopeInterface* envelope) {
     return;
   }
   if (m_Envelopes[slot].get() != envelope) m_Envelopes[slot].reset(envelope);
+  if (envelope == nullptr || m_dwHasEnvelopes != 0) return;
+  // The material is animated in place from now on: it must be this surface's alone, not one the
+  // bank shares among surfaces of the same values.
+  m_dwHasEnvelopes = 1;
+  if (m_pMaterial == nullptr) return;
+  const MaterialBlocks blocks = ReadMaterial();
+  if (!RebuildMaterial(blocks)) return;
+  // The bank derives the levels from the colours it is given; the copy keeps the ones it had.
+  *m_pMaterial->GetAdditionalMaterial1() = blocks.additional1;
+  *m_pMaterial->GetAdditionalMaterial2() = blocks.additional2;
 }
 
 void CSurface::UpdateMaterial(float time) {

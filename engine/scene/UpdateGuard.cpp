@@ -1,9 +1,9 @@
 #include "scene/UpdateGuard.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "scene/Motion.h"
-#include "scene/UpdateInputs.h"
 #include "scene/WorldObject.h"
 
 namespace {
@@ -70,7 +70,20 @@ UINT CUpdateGuard::InspectInputs(float frame) {
   // frame in their own guards.
   UINT changed = ParentOrTargetChanged(inputs.pParent, frame);
   changed |= ParentOrTargetChanged(inputs.pTarget, frame);
-  return OwnInputsChange(inputs) ? 1 : changed;
+  const bool valuesMoved = EnvelopeValuesMoved(inputs);
+  return OwnInputsChange(inputs) || valuesMoved ? 1 : changed;
+}
+
+bool CUpdateGuard::EnvelopeValuesMoved(const CUpdateInputs& inputs) {
+  bool moved = inputs.dwNumberOfEnvelopes != m_dwEnvelopesSeen;
+  for (UINT i = 0; i < inputs.dwNumberOfEnvelopes; ++i) {
+    const float value = inputs.pEnvelopes[i]->GetValue();
+    // Compared bit for bit, so that a value that is not a number counts as kept.
+    moved = moved || std::memcmp(&value, &m_fEnvelopeValues[i], sizeof value) != 0;
+    m_fEnvelopeValues[i] = value;
+  }
+  m_dwEnvelopesSeen = inputs.dwNumberOfEnvelopes;
+  return moved;
 }
 
 bool CUpdateGuard::CanEverChange() const {

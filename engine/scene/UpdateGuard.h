@@ -4,6 +4,7 @@
 // cached answer; that is also what ends walks over parent links that loop.
 #include <vector>
 
+#include "scene/UpdateInputs.h"
 #include "windef.h"
 
 class CWorldObject;
@@ -35,6 +36,9 @@ class CUpdateGuard {
 
  private:
   UINT InspectInputs(float frame);
+  // Whether a constant envelope holds another value than at the last recomputation (a script
+  // set it), remembering the values for the next one.
+  bool EnvelopeValuesMoved(const CUpdateInputs& inputs);
   // `seen` holds the guards asked on the way here; a loop of links adds nothing that moves.
   bool CanEverChange(std::vector<const CUpdateGuard*>& seen) const;
 
@@ -44,4 +48,6 @@ class CUpdateGuard {
   UINT m_dwChanged = 1;
   UINT m_dwForce = 1;
   UINT m_dwInputsChanged = 1;
+  float m_fEnvelopeValues[CUpdateInputs::kMaxEnvelopes] = {};
+  UINT m_dwEnvelopesSeen = 0;
 };

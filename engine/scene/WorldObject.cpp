@@ -85,6 +85,13 @@ bool CWorldObject::HasAmongParents(const CWorldObject* object) const {
 }
 
 void CWorldObject::SetParent(CWorldObjectInterface* parentInterface) {
+  // A still object places itself anew only when its guard is told that its parent changed.
+  const CWorldObject* before = m_pParent;
+  SetParentLink(parentInterface);
+  if (m_pParent != before) m_pGuard->Force();
+}
+
+void CWorldObject::SetParentLink(CWorldObjectInterface* parentInterface) {
   if (parentInterface == nullptr) {
     m_pParent = nullptr;
     m_dwParentType = 0;
@@ -110,6 +117,20 @@ void CWorldObject::SetParent(CWorldObjectInterface* parentInterface) {
   }
   m_pParent = parent;
   m_dwParentType = type;
+}
+
+void CWorldObject::SetTargetLink(CWorldObjectInterface* target, CWorldObject*& link,
+                                 UINT& linkType) {
+  CWorldObject* object = nullptr;
+  UINT type = 0;
+  if (target != nullptr) {
+    object = FromInterface(target);
+    type = target->GetWorldObjectType();
+    if (object == nullptr || !IsKnownType(type)) return;
+  }
+  if (object != link) m_pGuard->Force();
+  link = object;
+  linkType = type;
 }
 
 void CWorldObject::SetExplicitPosition(const CVector3& position) {

@@ -65,6 +65,7 @@ class CWorldObject {
   // --- parent ---
   // Refuses the object itself and any object that already has this one among its parents
   // (each logged); null clears the link; an object of an unknown kind leaves it unchanged.
+  // A new parent forces the update guard.
   void SetParent(CWorldObjectInterface* parent);
   CWorldObject* GetParent() const { return m_pParent; }
   UINT GetParentType() const { return m_dwParentType; }
@@ -115,6 +116,9 @@ class CWorldObject {
   // Frees a camera made for this object alone (a light's or mesh's own); the scene stops using
   // it first.
   void DeleteOwnCamera(CWorldObject* camera);
+  // A target link of cameras and lights set from an interface: null clears it, an object of an
+  // unknown kind leaves it; a new target forces the guard, as a still object aims only when told.
+  void SetTargetLink(CWorldObjectInterface* target, CWorldObject*& link, UINT& linkType);
 
   UINT m_dwFollowFrame = 1;
 
@@ -127,7 +131,8 @@ class CWorldObject {
   CMatrix m_mtxRotationMatrix;
 
  private:
-
+  // SetParent's checks and link, without telling the guard.
+  void SetParentLink(CWorldObjectInterface* parent);
   void GiveBackRenderTargets();
 
   CRenderTargetInterface* m_pRenderTargets[kRenderTargets] = {};

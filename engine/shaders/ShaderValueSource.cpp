@@ -21,7 +21,6 @@
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Mesh.h"
-#include "scene/Motion.h"
 #include "scene/Scene.h"
 #include "scene/Surface.h"
 #include "shaders/Shader.h"
@@ -267,16 +266,6 @@ CVector3 LightPosition(CLight* light) {
   CVector3 position;
   light->GetPosition(&position, 0);
   return position;
-}
-
-// The translation channels of the light's motion at `frame`.
-CVector3 MotionPosition(CLight* light, float frame) {
-  CMotion* motion = light->GetMotion(frame);
-  float channels[3] = {};
-  for (UINT i = 0; i < 3; ++i)
-    if (CChannelEnvelope* channel = motion != nullptr ? motion->GetChannel(i) : nullptr)
-      channels[i] = channel->GetValue();
-  return {channels[0], channels[1], channels[2]};
 }
 
 // Light-space matrices of the CAMERA, LIGHT and MESH sources.
@@ -717,11 +706,9 @@ UINT CShaderValueSource::LightSpaceMatrix(UINT kind, const CMatrix& from, Object
   switch (static_cast<LightSpace>(kind)) {
     case LightSpace::kShadowMapDescribed:
     case LightSpace::kShadowMapTarget: {
-      if (light->GetType() == 1) {
-        // A point light's map is looked up by the direction from the light.
-        const CVector3 at = MotionPosition(light, objects.fFrame);
-        return StoreMatrix(from * Translation(-at.x, -at.y, -at.z));
-      }
+      // A point light's map is looked up by the direction from where the cube-map passes
+      // rendered it: the light's world position, parents included.
+      if (light->GetType() == 1) return StoreMatrix(from * toLight);
       if (light->GetType() != 2) return 1;
       CMatrix bias;
       if (static_cast<LightSpace>(kind) == LightSpace::kShadowMapDescribed) {

@@ -324,9 +324,10 @@ CMeshInterface* COctree::NearestInLeaf(CRay& ray, float* distance, UINT flags,
     CVector3 point;
     const UINT hit = hitPoint != nullptr ? mesh->CheckIntersectionWith(ray, &d, flags, &point)
                                          : mesh->CheckIntersectionWith(ray, &d, flags);
+    if (hit != 1 || !(d > 0.0f)) continue;
+    d = WorldHitDistance(mesh, ray, d);
     // A hit beyond this leaf is left to the leaf it lies in, which may hold a nearer mesh.
-    if (hit != 1 || !(d > 0.0f) || !(d < *distance) ||
-        !ContainsPoint(ray.vecOrigin + ray.vecDirection * d))
+    if (!(d > 0.0f) || !(d < *distance) || !ContainsPoint(ray.vecOrigin + ray.vecDirection * d))
       continue;
     *distance = d;
     nearest = mesh;

@@ -167,9 +167,9 @@ TEST_F(SurfaceChunk, EnvelopesRoundTripBeforeTheMaterialAndMakeItUnshared) {
   EXPECT_EQ(MaterialOf(loaded)->unique, 1u);
 }
 
-TEST_F(SurfaceChunk, MaterialSharingDependsOnEnvelopesReadBeforeIt) {
-  // A constant envelope makes the surface's material its own; one read after the material
-  // comes too late for it.
+TEST_F(SurfaceChunk, AnEnvelopeGivesTheSurfaceAMaterialOfItsOwnWhereverItIsRead) {
+  // An envelope animates the material in place, so the surface gets one of its own: made so
+  // when the envelope comes first, as every written file has it, and made anew when it follows.
   CSurface* before = Read(Surf([](CChunkBuilder& b) {
     ConstantEnvelope(b, "ELUM", 0.5f);
     Material(b);
@@ -184,7 +184,7 @@ TEST_F(SurfaceChunk, MaterialSharingDependsOnEnvelopesReadBeforeIt) {
   }));
   ASSERT_TRUE(read) << Errors();
   EXPECT_EQ(after->GetHasEnvelopes(), 1u);
-  EXPECT_EQ(MaterialOf(after)->unique, 0u);
+  EXPECT_EQ(MaterialOf(after)->unique, 1u);
 }
 
 TEST_F(SurfaceChunk, OwnShaderRoundTripsWithItsParameters) {

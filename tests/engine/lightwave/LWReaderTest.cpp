@@ -64,6 +64,14 @@ class LWReaderTest : public ::testing::Test, public LoadingTestBench {
     if (scene != nullptr) loaded.push_back(scene);
     return scene;
   }
+  // One triangle of one surface, "Skin", as a LightWave object at `path` of the folder.
+  void WriteTriangleObject(const char* path) {
+    CLWOBuilder object;
+    object.Tags({"Skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).Triangles({{0, 1, 2}})
+        .SurfaceTags({{0, 0}}).Surface("Skin");
+    const std::vector<uint8_t> bytes = object.File();
+    folder.Write(path, std::string(bytes.begin(), bytes.end()));
+  }
   // The messages of the reader's own source, in order.
   std::vector<std::string> ReaderMessages() const {
     std::vector<std::string> texts;
@@ -156,11 +164,7 @@ TEST_F(LWReaderTest, TheReaderAnswersByExtensionAndRefusesWhatItCannotHold) {
 }
 
 TEST_F(LWReaderTest, AMeshIsReadFromItsLightWaveObjectWhenItsObjectFileIsMissing) {
-  CLWOBuilder object;
-  object.Tags({"Skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}).Triangles({{0, 1, 2}})
-      .SurfaceTags({{0, 0}}).Surface("Skin");
-  const std::vector<uint8_t> bytes = object.File();
-  folder.Write("objects/box.lwo", std::string(bytes.begin(), bytes.end()));
+  WriteTriangleObject("objects/box.lwo");
 
   TestScene* scene = new TestScene(&renderer, &log);
   auto* mesh = new CMesh(&renderer, &log, scene, 0);
@@ -183,6 +187,31 @@ TEST_F(LWReaderTest, AMeshIsReadFromItsLightWaveObjectWhenItsObjectFileIsMissing
   ASSERT_EQ(surface->GetIndexCount(), 3u);
   EXPECT_EQ(std::set<WORD>(surface->GetIndices(), surface->GetIndices() + 3), (std::set<WORD>{0, 1, 2}));
   EXPECT_EQ(reader.CurrentDirectory(), std::string());  // published only while the load runs
+  scene->Release();
+}
+
+// An object file holds no scene settings: a mesh a script made and loads one into keeps what it
+// was set to be seen by and to cast, instead of the reset import's nothing.
+TEST_F(LWReaderTest, AnObjectLoadedIntoAMeshKeepsItsVisibilityAndShadowOptions) {
+  WriteTriangleObject("objects/tri.lwo");
+
+  const struct Case {
+    UINT cameras, rays;
+    WORD shadowOptions;
+  } cases[] = {{1, 1, 0}, {0, 1, 7}, {1, 0, 2}};
+  TestScene* scene = new TestScene(&renderer, &log);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cameras << c.rays << c.shadowOptions);
+    auto* mesh = dynamic_cast<CMesh*>(scene->AddMesh(0));
+    ASSERT_NE(mesh, nullptr);
+    mesh->SetVisibility(c.cameras, c.rays, 1);
+    mesh->SetFlags(c.shadowOptions);
+    ASSERT_EQ(mesh->LoadMesh("objects/tri.lwo", 0, 0), 1u);
+    EXPECT_EQ(mesh->GetNumberOfFaces(), 1u);
+    EXPECT_EQ(mesh->GetVisibleByCameras(), c.cameras);
+    EXPECT_EQ(mesh->GetVisibleByRays(), c.rays);
+    EXPECT_EQ(mesh->GetFlags(), c.shadowOptions);
+  }
   scene->Release();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -261,6 +262,52 @@ TEST_F(CameraTest, TargetsOfOtherKindsLookAlongTheCamerasAxis) {
     Place({kPi / 2, 0, 0}, {1, 0, 0});
     // Heading 90 degrees: the camera's Z axis is world +X.
     ExpectVectorNear(*camera->GetDirectionVector(), {1, 0, 0});
+  }
+}
+
+// Nothing animates the camera: each setting must still reach the view and the projection at
+// the next frame, as a new position does.
+TEST_F(CameraTest, AStillCameraShowsWhatIsSetAtTheNextFrame) {
+  FakeSceneMesh* mesh = AddMesh(nullptr, 0.0f);
+  mesh->PlaceAt(0, 10, 0);
+  CCamera* parent = AddCamera();
+  parent->SetPosition({10, 0, 0});
+  Place({0, 0, 0}, {0, 0, 0});
+  float frame = 1.0f;
+  const auto nextFrame = [&] {
+    camera->PrepareMatrices(frame);
+    camera->UpdateHierarchy(frame);
+    frame += 1.0f;
+  };
+  nextFrame();
+  const struct Case {
+    const char* setting;
+    std::function<void()> set;
+    std::function<void()> check;
+  } cases[] = {
+      {"target", [&] { camera->SetTarget(mesh); },
+       [&] { ExpectVectorNear(*camera->GetDirectionVector(), {0, 10, 0}); }},
+      {"no target", [&] { camera->SetTarget(nullptr); },
+       [&] { ExpectVectorNear(*camera->GetDirectionVector(), {0, 0, 1}); }},
+      {"near plane", [&] { camera->SetNearClipPlane(2.0f); },
+       [&] { EXPECT_NEAR(camera->GetProjectionMatrix()->_43, -2.0f * camera->GetProjectionMatrix()->_33, 1e-4f); }},
+      {"far plane", [&] { camera->SetFarClipPlane(102.0f); },
+       [&] { EXPECT_NEAR(camera->GetProjectionMatrix()->_33, 1.02f, 1e-5f); }},
+      {"screen size", [&] { camera->SetScreenCoordinates(800, 400); },
+       [&] {
+         EXPECT_NEAR(camera->GetProjectionMatrix()->_11, 0.5f * camera->GetProjectionMatrix()->_22,
+                     1e-5f);
+       }},
+      {"zoom", [&] { camera->GetZoomEnvelope(0)->SetValue(2.0f); },
+       [&] { EXPECT_FLOAT_EQ(camera->GetProjectionMatrix()->_22, 2.0f); }},
+      {"parent", [&] { camera->SetParent(parent); },
+       [&] { ExpectVectorNear(*camera->GetPositionVector(), {10, 0, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    c.set();
+    nextFrame();
+    c.check();
   }
 }
 

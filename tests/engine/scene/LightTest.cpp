@@ -3,6 +3,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "EngineContextScope.h"
 #include "FakeLightSpatial.h"
@@ -501,7 +504,8 @@ TEST_F(LightTest, OtherTypeKeepsItsRecordTypeAndGetsAnIdentityProjection) {
   Update(light);
   ExpectVectorNear(light->GetD3DLightProperties()->Position, CVector3(7, 8, 9));
   ExpectMatrixNear(*light->GetProjectionMatrix(), CMatrix::Identity());
-  EXPECT_FLOAT_EQ(light->GetD3DLightProperties()->Range, 0.0f);
+  // The range it took as a point light stays in the record.
+  EXPECT_FLOAT_EQ(light->GetD3DLightProperties()->Range, FLT_MAX);
   EXPECT_TRUE(log.entries.empty());
 }
 
@@ -543,6 +547,70 @@ TEST_F(LightTest, SetFramePinsTheLightAndItsChildren) {
   EXPECT_EQ(child->setFrames, (std::vector<float>{5.0f, -1.0f}));
   light->PrepareMatrices(9.0f);
   EXPECT_EQ(light->GetFramePrepared(), 9.0f);
+}
+
+// A light a script makes (AddLight, then SetType) is finished as loading finishes one: point and
+// spot lights get their bound volume, which follows the type, range and cone set later; and a
+// light that does not move shows each setting at the next frame.
+TEST_F(LightTest, AScriptMadeLightGetsItsVolumeAndFollowsWhatIsSet) {
+  CLight* light = AddLight(LIGHT_DISTANT);
+  EXPECT_EQ(light->GetBoundVolume(), nullptr);
+  float frame = 0.0f;
+  const auto nextFrame = [&] {
+    spatial.calls.clear();
+    Update(light, frame);
+    frame += 1.0f;
+  };
+  nextFrame();
+  nextFrame();
+  const D3DLIGHT9& record = *light->GetD3DLightProperties();
+  const std::vector<std::string> refitted{"RecalculateBoundVolume"}, kept;
+  const struct Case {
+    const char* setting;
+    std::function<void()> set;
+    std::vector<std::string> volumeCalls;  // at the next frame
+    std::function<void()> check;
+  } cases[] = {
+      {"point", [&] { light->SetType(LIGHT_POINT); }, kept,
+       [&] {
+         EXPECT_NE(light->GetBoundVolume(), nullptr);
+         EXPECT_EQ(record.Type, D3DLIGHT_POINT);
+       }},
+      {"range", [&] { light->GetRangeEnvelope(0)->SetValue(40.0f); }, refitted,
+       [&] { EXPECT_FLOAT_EQ(record.Range, 40.0f); }},
+      {"nothing", [] {}, kept, [&] { EXPECT_FLOAT_EQ(record.Range, 40.0f); }},
+      {"colour", [&] { light->SetColor(0xFF0000); }, kept,
+       [&] {
+         EXPECT_FLOAT_EQ(record.Diffuse.r, 0.5f);
+         EXPECT_FLOAT_EQ(record.Diffuse.g, 0.0f);
+       }},
+      {"intensity", [&] { light->GetIntensityEnvelope(0)->SetValue(1.0f); }, kept,
+       [&] { EXPECT_FLOAT_EQ(record.Diffuse.r, 1.0f); }},
+      {"flare size", [&] { light->GetFlareSizeEnvelope(0)->SetValue(3.0f); }, kept,
+       [&] {
+         EXPECT_FLOAT_EQ(light->GetFlareQuad()[3].x, 60.0f);
+         EXPECT_FLOAT_EQ(light->GetFlareQuad()[3].v, 0.0f);
+         EXPECT_FLOAT_EQ(light->GetFlareQuad()[3].u, 1.0f);
+       }},
+      {"spot", [&] { light->SetType(LIGHT_SPOT); }, kept,
+       [&] { EXPECT_EQ(record.Type, D3DLIGHT_SPOT); }},
+      {"cone", [&] { light->GetConeAngleEnvelope(0)->SetValue(30.0f); }, refitted,
+       [&] { EXPECT_NEAR(record.Phi, 30.0f * kFullCone, 1e-5f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    c.set();
+    nextFrame();
+    EXPECT_EQ(spatial.calls, c.volumeCalls);
+    c.check();
+  }
+  // Becoming a point or spot light fits the volume there and then: a new one, then the new type.
+  spatial.calls.clear();
+  CLight* other = AddLight(LIGHT_DISTANT);
+  other->SetType(LIGHT_SPOT);
+  other->SetType(LIGHT_POINT);
+  EXPECT_EQ(spatial.calls, (std::vector<std::string>{"CreateBoundVolume", "RecalculateBoundVolume",
+                                                     "RecalculateBoundVolume"}));
 }
 
 TEST_F(LightTest, KeyedRangeRecalculatesTheVolume) {

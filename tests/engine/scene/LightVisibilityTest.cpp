@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,13 +100,54 @@ TEST_F(LightVisibilityTest, UnseenMeshEntersTheShadowListWhenItsShadowReachesThe
   EXPECT_EQ(Shadows(light), std::vector<CWorldObject*>{caster});
 }
 
-TEST_F(LightVisibilityTest, PointLightOfRangeZeroLightsOnlyACornerAtItsPosition) {
+TEST_F(LightVisibilityTest, PointLightOfRangeZeroLightsOnlyTheBoxesItStandsOn) {
   FakeSceneMesh* touching = AddMesh(1, 1, 11);
-  AddMesh(1.5f, 1, 11);
+  FakeSceneMesh* around = AddMesh(1.5f, 1, 11);
+  AddMesh(1.5f, 1, 9);
   Activate();
   CLight* light = AddLight(LIGHT_POINT, CVector3(2, 2, 12), 0.0f);
   light->UpdateVisibleLists(0.0f);
-  EXPECT_EQ(Lit(light), std::vector<CWorldObject*>{touching});
+  EXPECT_EQ(Lit(light), (std::vector<CWorldObject*>{touching, around}));
+}
+
+// The light reaches a mesh when the mesh's box, wherever its nearest point lies, comes within
+// the range as the world measures it, whatever scale the mesh's matrix carries.
+TEST_F(LightVisibilityTest, PointLightReachIsMeasuredToTheBoxInTheWorld) {
+  struct Case {
+    const char* name;
+    CVector3 low, high;
+    float scale;
+    CVector3 light;
+    float range;
+    bool lit;
+  };
+  const CVector3 unitLow(-1, -1, -1), unitHigh(1, 1, 1);
+  const Case cases[] = {
+      {"a lamp over the middle of a wide floor", {-50, -0.1f, -50}, {50, 0.1f, 50}, 1, {0, 1, 30},
+       10, true},
+      {"the floor below a lamp out of reach", {-50, -0.1f, -50}, {50, 0.1f, 50}, 1, {0, 12, 30},
+       10, false},
+      {"a mesh scaled down, within reach", unitLow, unitHigh, 0.25f, {0, 0, 20}, 9.9f, true},
+      {"a mesh scaled down, out of reach", unitLow, unitHigh, 0.25f, {0, 0, 20}, 9.5f, false},
+      {"a mesh scaled up, out of reach", unitLow, unitHigh, 4, {0, 0, 20}, 5.9f, false},
+      {"a mesh scaled up, within reach", unitLow, unitHigh, 4, {0, 0, 20}, 6.1f, true},
+  };
+  Activate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    volumes.push_back(std::make_unique<FakeBoxBoundVolume>(c.low, c.high));
+    auto* mesh = new FakeSceneMesh(scene, volumes.back().get());
+    mesh->GetMatrixPointer()->SetScale(c.scale, c.scale, c.scale);
+    mesh->GetMatrixPointer()->Move(0, 0, 30);
+    scene->AppendWorldObject(mesh);
+    ASSERT_EQ(scene->SetActiveCamera(0), 1u);
+    ASSERT_EQ(camera->IsMeshVisible(mesh), 1u);
+    CLight* light = AddLight(LIGHT_POINT, c.light, c.range);
+    light->UpdateVisibleLists(0.0f);
+    const std::vector<CWorldObject*> lit = Lit(light);
+    EXPECT_EQ(std::find(lit.begin(), lit.end(), mesh) != lit.end(), c.lit);
+    mesh->Release();
+  }
 }
 
 TEST_F(LightVisibilityTest, SpotLightListsTheMeshesInsideItsCone) {

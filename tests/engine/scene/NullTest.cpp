@@ -168,6 +168,28 @@ TEST_F(NullTest, SpriteFollowsTheNull) {
   EXPECT_EQ(sprite.position, CVector3(4, 5, 6));
 }
 
+// A null that does not move recomputes only on its first frame: a stream or sprite given to it
+// later still goes to where it stands at the next frame.
+TEST_F(NullTest, OptionsGivenToAStillNullArePlacedAtTheNextFrame) {
+  CNull* null = AddNull();
+  null->SetPosition({4, 5, 6});
+  RunPasses(null, 0.0f);
+  RunPasses(null, 1.0f);
+  RecordingStream stream;
+  null->GetNullOptions()->SetOption(2, &stream, 0);
+  FakeSprite sprite("sprite");
+  RunPasses(null, 2.0f);
+  EXPECT_EQ(stream.positionCalls, 1);
+  EXPECT_FLOAT_EQ(stream.position[0], 4.0f);
+  EXPECT_FLOAT_EQ(stream.position[2], 6.0f);
+  null->GetOptions()->SetSpriteOption(&sprite, 1);
+  RunPasses(null, 3.0f);
+  EXPECT_EQ(sprite.position, CVector3(4, 5, 6));
+  // Nothing set, nothing moved: the still null places nothing again.
+  RunPasses(null, 4.0f);
+  EXPECT_EQ(stream.positionCalls, 2);
+}
+
 TEST_F(NullTest, MatrixPassScalesRotatesAndMoves) {
   CNull* null = AddNull();
   // Six channels and no explicit scale: unit scale.

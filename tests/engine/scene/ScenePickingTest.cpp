@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "RayMeshBench.h"
@@ -137,6 +138,48 @@ TEST_F(SceneOctreePickingTest, TheOctreeAnswersAndEveryMeshIsAskedWhenItFindsNot
   EXPECT_EQ(scene->FindNearestIntersection(outside, &distance, 0x01), near);
   EXPECT_FLOAT_EQ(distance, 54);
   EXPECT_TRUE(Warned());
+}
+
+// A mesh's own test measures in its own units (a quarter of the world's for a mesh scaled 4):
+// hits are ranked, reported and placed in the tree's cells along the caller's ray.
+TEST_F(SceneOctreePickingTest, MeshesOfDifferentScalesAreRankedByWorldDistance) {
+  CMesh* near = bench.AddCube(scene, "near", {0, 0, 7});  // its face at 6
+  CMesh* big = bench.AddCube(scene, "big", {0, 0, 15});   // scaled 4: its face at 11
+  big->SetScale({4, 4, 4});
+  RayMeshBench::Place(big);
+  const CVector3 origin(0.3f, -0.2f, 0);
+  struct Case {
+    UINT flags;
+    bool withNormal;
+    float nearDistance, bigDistance;
+  };
+  // The aligned box test answers with the distance to the box's centre.
+  const Case cases[] = {{0x01, false, 6, 11},
+                        {0x01, true, 6, 11},
+                        {0x02, false, (CVector3(0, 0, 7) - origin).Length(),
+                         (CVector3(0, 0, 15) - origin).Length()},
+                        {0x04, false, 6, 11}};
+  for (const char* stage : {"without a tree", "with a tree"}) {
+    if (std::string(stage) == "with a tree") {
+      ASSERT_EQ(scene->BuildOctree(2.0f, 0), 1u);
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << stage << ", flags " << c.flags);
+      for (CMesh* hidden : {static_cast<CMesh*>(nullptr), near}) {
+        if (hidden != nullptr) hidden->SetVisibility(1, 0, 1);
+        CRay ray(origin, {0, 0, 1});
+        float distance = 0.0f;
+        CVector3 normal;
+        CMeshInterface* hit = c.withNormal
+                                  ? scene->FindNearestIntersection(ray, &distance, c.flags, &normal)
+                                  : scene->FindNearestIntersection(ray, &distance, c.flags);
+        EXPECT_EQ(hit, hidden == nullptr ? near : big);
+        EXPECT_NEAR(distance, hidden == nullptr ? c.nearDistance : c.bigDistance, 1e-4f);
+        near->SetVisibility(1, 1, 1);
+      }
+    }
+  }
+  EXPECT_FALSE(Warned());
 }
 
 TEST_F(SceneOctreePickingTest, CollidersComeFromTheCellsAroundThePoint) {

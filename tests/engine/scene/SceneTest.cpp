@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EngineContextScope.h"
@@ -13,6 +14,7 @@
 #include "RecordingRenderingProfile.h"
 #include "RecordingEngineLog.h"
 #include "RecordingRenderer.h"
+#include "RecordingScenePasses.h"
 #include "TestScene.h"
 #include "scene/Envelope.h"
 
@@ -126,6 +128,9 @@ TEST_F(SceneTest, LookupByName) {
 
   EXPECT_EQ(scene->FindMeshByName("box", 1), secondBox);
   EXPECT_EQ(scene->FindNullByName("pivot", 1), secondPivot);
+  // Nulls made from imported data keep their names lower-cased: the name as written finds them.
+  EXPECT_EQ(scene->FindNullByName("Pivot", 1), secondPivot);
+  EXPECT_EQ(scene->FindMeshByName("Box", 0), nullptr);  // meshes keep their names as given
   EXPECT_EQ(scene->FindMeshByName("bo", 0), nullptr);  // a prefix is no match
   EXPECT_EQ(scene->FindMeshByName(nullptr, 0), nullptr);
   EXPECT_TRUE(log.entries.empty());
@@ -281,6 +286,8 @@ TEST_F(SceneTest, SpritesByNameSkipFreeSlots) {
   scene->RemoveSprite(&a);
   scene->RemoveSprite(&b);
   EXPECT_EQ(scene->GetSpriteByName("b", 0), &b2);
+  // The sprite storage keeps names lower-cased: a sprite made as "B" is found as "B".
+  EXPECT_EQ(scene->GetSpriteByName("B", 0), &b2);
   EXPECT_TRUE(log.entries.empty());
   EXPECT_EQ(scene->GetSpriteByName("b", 1), nullptr);
   EXPECT_EQ(scene->RemoveSprite(&stranger), 0u);
@@ -298,10 +305,14 @@ class SceneShaderTest : public SceneTest {
 };
 
 TEST_F(SceneShaderTest, CreateShaderThroughTheLibrary) {
+  RecordingScenePasses passes;
+  context->ports.scenePasses.Set(&passes);
   auto* shader = reinterpret_cast<CShader*>(0x100);
   library.shaderToReturn = shader;
   ShaderParameter parameters[2] = {};
   EXPECT_EQ(scene->CreateShader("water.ssh", parameters, 2, 1), 1u);
+  // The pipeline is reset first, as for a surface's shader.
+  EXPECT_EQ(passes.calls, std::vector<std::string>{"default states"});
   ASSERT_EQ(library.createCalls.size(), 1u);
   EXPECT_EQ(library.createCalls[0].fileName, "water.ssh");
   EXPECT_EQ(library.createCalls[0].scene, scene);

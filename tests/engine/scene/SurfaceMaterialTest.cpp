@@ -82,6 +82,33 @@ TEST_F(SurfaceMaterialTest, EachAnimatedChannelWritesItsPlaceAtTheFrame) {
   }
 }
 
+// A script keys a channel of a surface loaded without envelopes: the envelope animates it, on a
+// material of the surface's own (the bank may share one among surfaces of the same values).
+TEST_F(SurfaceMaterialTest, AnEnvelopeSetOnAPlainSurfaceAnimatesItsOwnMaterial) {
+  CSurface* surface = MakeColoured();
+  surface->SetHasEnvelopes(0);
+  auto* shared = dynamic_cast<FakeMaterial*>(surface->GetMaterial(0));
+  ASSERT_NE(shared, nullptr);
+  ASSERT_EQ(shared->unique, 0u);
+  surface->SetMaterialEnvelope(CSurface::CHANNEL_LUMINOSITY, Ramp(0, 1));
+  auto* own = dynamic_cast<FakeMaterial*>(surface->GetMaterial(0));
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(own->unique, 1u);
+  EXPECT_TRUE(shared->released);
+  EXPECT_EQ(bench.materials.live, 1);
+  EXPECT_EQ(Block(surface).Diffuse.g, 0.4f);
+  EXPECT_EQ(Additional1(surface).x, 0.8f);
+  surface->UpdateMaterial(5);
+  EXPECT_FLOAT_EQ(Block(surface).Emissive.r, 0.5f);
+  EXPECT_FLOAT_EQ(Additional2(surface).w, 0.5f);
+  // A second envelope takes the material it has.
+  surface->SetMaterialEnvelope(CSurface::CHANNEL_REFLECTION, Ramp(0, 1));
+  EXPECT_EQ(surface->GetMaterial(0), own);
+  surface->UpdateMaterial(10);
+  EXPECT_FLOAT_EQ(Additional1(surface).w, 1.0f);
+}
+
 TEST_F(SurfaceMaterialTest, AColourStaysTheSameOverAHundredFrames) {
   // Only the luminosity is animated, so the diffuse level is the material's own.
   CSurface* surface = MakeColoured();

@@ -38,6 +38,8 @@ TEST_F(SurfaceSimilarityTest, EachStepThatDiffersNamesItself) {
   struct Step {
     const char* failure;  // the text after "Are Not Similar: "
     std::function<void(CSurface*)> change;
+    // Both twins animated already, so that setting an envelope changes nothing else.
+    bool animatedTwins = false;
   };
   auto* shader = reinterpret_cast<CShader*>(&fakeShader);
   const std::vector<Step> steps = {
@@ -49,7 +51,7 @@ TEST_F(SurfaceSimilarityTest, EachStepThatDiffersNamesItself) {
       {"HasEnvelopes", [](CSurface* s) { s->SetHasEnvelopes(1); }},
       {"ManualShader", [](CSurface* s) { s->SetShaderFileName("x.ssh", 1); }},
       {"UseShader", [](CSurface* s) { s->AssignShader([](CSurfaceInterface*) { return 1u; }); }},
-      {"Envelope - 3", [](CSurface* s) { s->SetMaterialEnvelope(3, new FakeEnvelope()); }},
+      {"Envelope - 3", [](CSurface* s) { s->SetMaterialEnvelope(3, new FakeEnvelope()); }, true},
       {"First Additional Material Vector",
        [](CSurface* s) { MaterialOf(s)->additional1.w = 0.1f; }},
       {"Second Additional Material Vector",
@@ -70,6 +72,8 @@ TEST_F(SurfaceSimilarityTest, EachStepThatDiffersNamesItself) {
     SCOPED_TRACE(step.failure);
     CSurface* a = MakeTwin("a");
     CSurface* b = MakeTwin("b");
+    for (CSurface* twin : {a, b})
+      if (step.animatedTwins) twin->SetHasEnvelopes(1);
     ASSERT_TRUE(a->IsSimilar(b));
     bench.log.entries.clear();
     step.change(b);

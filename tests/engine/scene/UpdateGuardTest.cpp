@@ -76,6 +76,24 @@ TEST(UpdateGuard, EachInputCounts) {
   }
 }
 
+// A script sets a constant envelope (a light's range or colour, a camera's zoom): the owner
+// recomputes once at the next frame, though nothing is animated.
+TEST(UpdateGuard, AConstantEnvelopeSetToAnotherValueCountsOnce) {
+  FakeWorldObject light(nullptr, WORLD_OBJECT_LIGHT, "l", GUARD_LIGHT);
+  CEnvelope range(0, nullptr, 10.0f), colour(0, nullptr, 1.0f);
+  light.inputs.AddEnvelope(&range);
+  light.inputs.AddEnvelope(&colour);
+  EXPECT_EQ(SettledAnswer(*light.GetGuard()), 0u);
+  range.SetValue(40.0f);
+  EXPECT_EQ(light.GetGuard()->Update(2), 1u);
+  EXPECT_EQ(light.GetGuard()->Update(3), 0u);
+  colour.SetValue(1.0f);  // the same value again
+  EXPECT_EQ(light.GetGuard()->Update(4), 0u);
+  colour.SetValue(0.5f);
+  EXPECT_EQ(light.GetGuard()->Update(5), 1u);
+  EXPECT_FALSE(light.GetGuard()->CanEverChange());
+}
+
 TEST(UpdateGuard, MotionChannelsBeyondTheCountAreNotInspected) {
   FakeWorldObject null(nullptr, WORLD_OBJECT_NULL, "n", GUARD_NULL);
   CMotion motion;

@@ -50,6 +50,25 @@ TEST_P(PerPixelFilesDrawTest, AWallIsBrighterNearAPointLight) {
   EXPECT_GT(middle, farFromIt + 10) << middle << " vs " << farFromIt;
 }
 
+TEST_P(PerPixelFilesDrawTest, ALampBeforeTheMiddleOfAWideWallLightsIt) {
+  // Half a unit before the middle of the wall, with a reach of two units: the lamp comes nowhere
+  // near the wall's corners, yet lights the middle of it.
+  WallBesideAPointLight(CVector3(0.0f, 0.0f, 7.5f), 0.0f);
+  const std::vector<D3DCOLOR> ambientOnly = [&] {
+    world.light->SetIsActive(0);
+    return Draw();
+  }();
+  world.light->SetIsActive(1);
+  world.light->GetRangeEnvelope(0)->SetValue(2.0f);
+  world.light->PrepareMatrices(1.0f);
+  world.light->UpdateHierarchy(1.0f);
+  const std::vector<D3DCOLOR> pixels = Draw();
+  ASSERT_FALSE(pixels.empty());
+  const int lit = Brightness(Pixel(pixels, 64, 64));
+  const int unlit = Brightness(Pixel(ambientOnly, 64, 64));
+  EXPECT_GT(lit, unlit + 60) << lit << " vs " << unlit;
+}
+
 TEST_P(DefaultShaderFilesDrawTest, AWallShowsThroughATransparentBox) {
   world.scene->SetAmbientColor(0xFFFFFF);
   world.light->GetD3DLightProperties()->Diffuse = {0.0f, 0.0f, 0.0f, 1.0f};

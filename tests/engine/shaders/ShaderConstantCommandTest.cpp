@@ -148,9 +148,9 @@ TEST_F(ShaderConstantCommandTest, TheBonePaletteIsAnIdentityThenEachSkinMatrixTr
 }
 
 TEST_F(ShaderConstantCommandTest, VisibleLightsLoadFiveRegistersEachDistantLightsFirst) {
-  CLight* bulb = AddVisibleLight(1);
-  CLight* sun = AddVisibleLight(0);
-  CLight* lamp = AddVisibleLight(1);
+  CLight* bulb = AddLight(1);
+  CLight* sun = AddLight(0);
+  CLight* lamp = AddLight(1);
   auto fill = [](CLight* light, float base) {
     D3DLIGHT9& d = *light->GetD3DLightProperties();
     d.Diffuse = {base, base + 0.1f, base + 0.2f, 1};
@@ -181,8 +181,8 @@ TEST_F(ShaderConstantCommandTest, VisibleLightsLoadFiveRegistersEachDistantLight
 }
 
 TEST_F(ShaderConstantCommandTest, AFailedRendererCallIsLoggedAndTheRestStillLoads) {
-  AddVisibleLight(0);
-  AddVisibleLight(1);
+  AddLight(0);
+  AddLight(1);
   AddCamera();
   renderer.constantResult = D3DERR_INVALIDCALL;
   EXPECT_EQ(Run("TABLE T = CAMERA.VISIBLELIGHTS\nSETVERTEXSHADERCONSTANTF 0 T").size(), 10u);

@@ -45,6 +45,7 @@ class ShaderProgramCommandFixture : public ShaderFixture {
     scene->AppendWorldObject(mesh);
   }
   // A light of the scene that no camera sees unless it is distant (it has no volume).
+  // A point or spot light gets a volume that shows, as a loaded one does.
   CLight* AddLight(WORD type) {
     auto* light = new CLight(&renderer, &log, scene);
     scene->AppendWorldObject(light);
@@ -60,12 +61,6 @@ class ShaderProgramCommandFixture : public ShaderFixture {
     camera->ClearVisibleLights();
     camera->CollectVisibleLights(0.0f);
     return camera;
-  }
-  // A light the camera sees (a point or spot light gets a volume that shows).
-  CLight* AddVisibleLight(WORD type) {
-    CLight* light = AddLight(type);
-    light->FinishLoaded();
-    return light;
   }
 
   ~ShaderProgramCommandFixture() override {

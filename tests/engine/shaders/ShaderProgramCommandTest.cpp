@@ -15,9 +15,11 @@ namespace {
 
 class ShaderProgramCommandTest : public ShaderProgramCommandFixture {
  protected:
-  // Two distant lights and a point light: three in all, one of them a point light.
+  // Two distant lights and a point light: three in all, one of them a point light, which lies
+  // outside every camera's view.
   ShaderProgramCommandTest() {
     for (WORD type : {0, 0, 1}) AddLight(type);
+    lightSpatial.volumes.back()->visible = 0;
   }
 };
 
@@ -190,7 +192,7 @@ TEST_F(ShaderProgramCommandTest, ThePixelLightCountsFollowTheActiveCameraAndKeep
   EXPECT_EQ(errors.find(warning), errors.rfind(warning));
   EXPECT_EQ(pixelBank.requests.size(), 1u);
 
-  // The camera sees no point light (it has no bound volume): the bank is asked for 0 points,
+  // The camera sees no point light: the bank is asked for 0 points,
   // and when it gives none the command reports and behaves as NULL afterwards.
   AddCamera();
   pixelBank.failures = 1;

@@ -14,7 +14,7 @@
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Mesh.h"
-#include "scene/Motion.h"
+#include "scene/Null.h"
 #include "scene/Surface.h"
 #include "zktest/ZkTestClock.h"
 
@@ -627,19 +627,26 @@ TEST_F(ShaderValueSourceTest, LightSpaceProductsComposeInDrawingOrder) {
   EXPECT_NEAR(mapped.x / mapped.w, 0.5f, 1e-4f);
   EXPECT_NEAR(mapped.y / mapped.w, 0.5f, 1e-4f);
 
-  // A point light's map is looked up around the light: nothing but the move to it.
+  // A point light's map is looked up around the light: nothing but the move to it, to where
+  // it stands in the world (under its parent), as its position says and the cube passes use.
   light->SetType(1);
-  CMotion* motion = light->GetMotion(5.0f);
-  motion->SetNumberOfChannels(3);
-  const float keyed[3] = {1, 2, 3};
-  for (UINT i = 0; i < 3; ++i)
-    motion->GetChannel(i)->AddKeyData(keyed[i], 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  CShaderPass* point = Run("MATRIX O = MESH.MTXOBJECT2LIGHTSHADOWMAP\n");
+  CNullInterface* parent = scene->AddNull();
+  parent->SetPosition(CVector3(10, 0, 0));
+  light->SetPosition(CVector3(1, 2, 3));
+  light->SetParentObject(parent);
+  static_cast<CNull*>(parent)->PrepareMatrices(0.0f);
+  light->PrepareMatrices(0.0f);
+  light->UpdateHierarchy(0.0f);
+  CShaderPass* point = Run(
+      "MATRIX O = MESH.MTXOBJECT2LIGHTSHADOWMAP\nMATRIX S = LIGHT.MTXCAMERA2SHADOWMAP\n"
+      "VECTOR P = LIGHT.VECPOSITION\n");
   ASSERT_NE(point, nullptr);
-  const CVector3 at = CVector3(1, 2, 3);
+  ExpectNear(Vector(point, "P"), CVector4(11, 2, 3, 0), "the light's world position");
   CMatrix toLight = CMatrix::Identity();
-  toLight.SetMove(-at.x, -at.y, -at.z);
-  ExpectNear(Matrix(point, "O"), world * toLight, "point light");
+  toLight.SetMove(-11, -2, -3);
+  ExpectNear(Matrix(point, "O"), world * toLight, "point light, from the object");
+  ExpectNear(Matrix(point, "S"), *camera->GetMatrix(camera->GetFrame()) * toLight,
+             "point light, from the camera");
 }
 
 }  // namespace
