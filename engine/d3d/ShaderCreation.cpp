@@ -10,6 +10,7 @@
 #include "core/FatalError.h"
 #include "d3d/D3DLog.h"
 #include "d3d/ShaderRecord.h"
+#include "vfs/ShaderFileLocation.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ ID3DXBuffer* CShaderCreation::Compile(const std::string& name, const char* profi
   ID3DXBuffer* messages = nullptr;
   HRESULT result;
   CVirtualFileSystemInterface* files = GetEngineContext()->pVirtualFileSystem;
-  if (files && files->LocateShaderFile(name.c_str()) == VFS_SOURCE_ARCHIVE) {
+  const ShaderFileLocation where = LocateShaderFileIn(files, m_Directory, name);
+  if (where.packed) {
     VFSFile* file = files->OpenShaderFile(name.c_str(), "rb");
     if (!file) FatalErrorWithTitle("Error", "Can't Open: %s", name.c_str());
     const char* text = reinterpret_cast<const char*>(file->GetFileBuffer());
@@ -113,7 +115,7 @@ ID3DXBuffer* CShaderCreation::Compile(const std::string& name, const char* profi
                   : D3DXAssembleShader(text, length, nullptr, nullptr, 0, &code, &messages);
     file->Close();
   } else {
-    const std::string path = m_Directory.empty() ? name : m_Directory + "\\" + name;
+    const std::string& path = where.name;
     if (path.size() >= CShaderRecord::kNameLength) CompileFailed(name, hlsl, D3DERR_INVALIDCALL);
     result = hlsl ? D3DXCompileShaderFromFileA(path.c_str(), defines, nullptr, "main", profile, 0, &code, &messages,
                                                nullptr)

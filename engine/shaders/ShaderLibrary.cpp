@@ -16,6 +16,7 @@
 #include "shaders/Shader.h"
 #include "shaders/ShaderDeclarationLine.h"
 #include "shaders/ShaderPass.h"
+#include "vfs/ShaderFileLocation.h"
 
 namespace {
 
@@ -323,11 +324,10 @@ UINT CShaderLibrary::IsNestedMesh(CMesh* mesh) {
 VFSFile* CShaderLibrary::OpenShaderFile(const char* fileName) {
   CVirtualFileSystemInterface* files = GetEngineContext()->pVirtualFileSystem;
   if (files == nullptr) return nullptr;
-  if (files->LocateShaderFile(fileName) == VFS_SOURCE_ARCHIVE)
-    return files->OpenShaderFile(fileName, "rt");
-  const std::string path = m_ShaderDirectory + "\\" + fileName;
-  LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "    - File Path Is: %s\n", path.c_str());
-  return files->OpenShaderFile(path.c_str(), "rt");
+  const ShaderFileLocation where = LocateShaderFileIn(files, m_ShaderDirectory, fileName);
+  if (!where.packed)
+    LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "    - File Path Is: %s\n", where.name.c_str());
+  return files->OpenShaderFile(where.name.c_str(), "rt");
 }
 
 UINT CShaderLibrary::GetNumberOfPasses(CShader* shader) {

@@ -29,11 +29,11 @@ TEST(BrokenShaderFile, TheLevelStillShowsItsWallsAndTheErrorLogNamesTheLineOnce)
   GameSession session(300s);
   // Small, so that software rendering keeps up; the menu scales with it.
   session.SetWindowSize(400, 300);
-  // The game's shader files loose in the copy, the archive out of the way: the engine reads them
-  // from the folder the override file names.
-  std::filesystem::copy(ZK_SHADER_STAGE, session.Game().Bin("runtime/myshaders"),
-                        std::filesystem::copy_options::recursive);
-  std::filesystem::remove(session.Game().Bin("runtime/shaders/shaders.zkr"));
+  // The surface shader copied loose into the folder the override file names, which the engine
+  // reads it from ahead of the archive.
+  std::filesystem::create_directories(session.Game().Bin("runtime/myshaders/PerVertex"));
+  std::filesystem::copy(std::string(ZK_SHADER_STAGE) + "/PerVertex/surface.ssh",
+                        session.Game().Bin("runtime/myshaders/PerVertex/surface.ssh"));
   std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
       << "shaders_directory = \"myshaders\"\r\n";
   ASSERT_TRUE(session.Edit("myshaders/PerVertex/surface.ssh", "SETTEXTURE 0 T0", "SETTEXTUER 0 T0"));

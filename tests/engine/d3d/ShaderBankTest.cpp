@@ -190,7 +190,8 @@ TEST(ShaderBank, EachBankLogsUnderItsOwnSourceName) {
 
 // --- where the source comes from ---
 
-TEST(ShaderBank, FindsFilesInTheShaderArchiveThenUnderTheShadersDirectory) {
+// A program in the shaders directory is read ahead of the archive's copy of it.
+TEST(ShaderBank, FindsFilesUnderTheShadersDirectoryThenInTheShaderArchive) {
   for (bool directory : {true, false}) {
     SCOPED_TRACE(directory ? "shaders directory" : "none");
     TempDir working;
@@ -204,11 +205,18 @@ TEST(ShaderBank, FindsFilesInTheShaderArchiveThenUnderTheShadersDirectory) {
 
     CRecordingAllocator allocator;
     CVirtualFileSystem files(&s.bench.log, &allocator, nullptr);
-    ZkzWriter().Add("vsh\\packed.vsh", kPositionOnly).Write(working / "shaders.zkz");
+    ZkzWriter()
+        .Add("vsh\\packed.vsh", kPositionOnly)
+        .Add("vsh\\both.vsh", kPositionOnly)
+        .Write(working / "shaders.zkz");
+    s.shaders.Write("vsh/both.vsh", kNoInputs);
     ASSERT_EQ(files.AddVirtualDisk((working / "shaders.zkz").c_str(), VFS_DISK_SHADER, 0, 0, nullptr), 0u);
     s.bench.context->pVirtualFileSystem = &files;
     CVertexShaderInterface* packed = s.vertex->CreateShader("VSH\\Packed.vsh", nullptr, 0);
     EXPECT_EQ(packed->GetNumberOfInputRegisters(), 1u) << "the archive's member was compiled";
+    // Without a directory "vsh\\both.vsh" names no file where the engine runs.
+    CVertexShaderInterface* both = s.vertex->CreateShader("vsh\\both.vsh", nullptr, 0);
+    EXPECT_EQ(both->GetNumberOfInputRegisters(), directory ? 0u : 1u);
     s.bench.context->pVirtualFileSystem = nullptr;
     files.Deinitialize();
   }

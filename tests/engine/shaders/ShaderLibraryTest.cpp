@@ -145,11 +145,15 @@ TEST_F(ShaderLibraryTest, TheNestedMeshStackHolds256Meshes) {
   EXPECT_EQ(library->PushNestedMesh(mesh(256)), 255);
 }
 
-TEST_F(ShaderLibraryTest, AShaderDiskComesBeforeTheShaderDirectory) {
+// A file in the shader folder is read ahead of the archive's copy, so that a loose copy can be
+// changed without packing; what the folder lacks still comes from the archive.
+TEST_F(ShaderLibraryTest, TheShaderFolderComesBeforeTheShaderDisk) {
   folder.Write("PerVertex/surface.ssh", Technique(Pass("LOOSE", "RENDER\n")));
+  folder.Write("PerVertex/both.ssh", Technique(Pass("LOOSE", "RENDER\n")));
   folder.Write("shaders.zkr",
                Rar4Writer()
                    .Add("pervertex\\mesh.ssh", Technique(Pass("PACKED", "RENDER\n")))
+                   .Add("pervertex\\both.ssh", Technique(Pass("PACKED", "RENDER\n")))
                    .Bytes());
   ASSERT_EQ(vfs.AddVirtualDisk((folder / "shaders.zkr").c_str(), VFS_DISK_SHADER, 0, 0, nullptr),
             0u);
@@ -158,11 +162,14 @@ TEST_F(ShaderLibraryTest, AShaderDiskComesBeforeTheShaderDirectory) {
   ASSERT_NE(packed, nullptr) << Errors();
   EXPECT_STREQ(packed->GetPass(0)->GetName(), "PACKED");
   EXPECT_EQ(Infos().find("File Path Is"), std::string::npos);
-  CShader* loose = Compile("PerVertex\\surface.ssh");
-  ASSERT_NE(loose, nullptr) << Errors();
-  EXPECT_STREQ(loose->GetPass(0)->GetName(), "LOOSE");
-  EXPECT_NE(Infos().find("    - File Path Is: " + folder.Path() + "\\PerVertex\\surface.ssh\n"),
-            std::string::npos);
+  for (const char* name : {"surface.ssh", "both.ssh"}) {
+    SCOPED_TRACE(name);
+    CShader* loose = Compile((std::string("PerVertex\\") + name).c_str());
+    ASSERT_NE(loose, nullptr) << Errors();
+    EXPECT_STREQ(loose->GetPass(0)->GetName(), "LOOSE");
+    EXPECT_NE(Infos().find("    - File Path Is: " + folder.Path() + "\\PerVertex\\" + name + "\n"),
+              std::string::npos);
+  }
 }
 
 TEST_F(ShaderLibraryTest, TheOneLibraryIsMadeOnceAndHandedOutAfterwards) {

@@ -1,0 +1,20 @@
+#pragma once
+// Where a shader file or shader program is read from. A file that lies in the shader folder (the
+// setting `shaders_directory`) is read from there, ahead of the mounted shader archive, so that a
+// loose copy can be changed and tried without packing the archive again; a file the folder does
+// not hold comes from the archive.
+#include <string>
+
+class CVirtualFileSystemInterface;
+
+struct ShaderFileLocation {
+  // The name to open: the folder's path ("folder\\name") or, for the archive, the name itself.
+  std::string name;
+  // True when the mounted shader archive holds the file and the folder does not.
+  bool packed = false;
+};
+
+// `folder` may be empty (names are then taken as they stand); `files` may be null (no file system
+// yet: only the folder can answer).
+ShaderFileLocation LocateShaderFileIn(CVirtualFileSystemInterface* files, const std::string& folder,
+                                      const std::string& name);
