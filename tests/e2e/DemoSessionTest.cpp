@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DemoColours.h"
+#include "DemoKeys.h"
 #include "GameSession.h"
 
 namespace {
@@ -25,17 +26,7 @@ using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
 using namespace demo_colours;
-
-// DirectInput codes of the keys played.
-constexpr int kEscape = 0x01;
-constexpr int kW = 0x11;
-constexpr int kS = 0x1f;
-constexpr int kD = 0x20;
-constexpr int kZ = 0x2c;
-constexpr int kX = 0x2d;
-constexpr int kEnter = 0x1c;
-constexpr int kBackQuote = 0x29;
-constexpr int kSpace = 0x39;
+using namespace demo_keys;
 
 // The first level's layout (runtime/game/levels/level1/config.xml), cells written "x z" as the
 // scripts log them: the player starts on (1, 6) facing east, the crate two cells ahead of it

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "DemoColours.h"
+#include "DemoKeys.h"
 #include "GameSession.h"
 
 namespace {
@@ -19,9 +20,7 @@ using namespace std::chrono_literals;
 using Log = GameSession::Log;
 using namespace demo_colours;
 
-constexpr int kW = 0x11;
-constexpr int kEnter = 0x1c;
-constexpr int kEscape = 0x01;
+using namespace demo_keys;
 
 // The window is shrunk so that software rendering keeps up.
 constexpr int kWidth = 400;
