@@ -8,9 +8,9 @@
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
 #include "core/FatalError.h"
+#include "core/ShaderFileLocation.h"
 #include "d3d/D3DLog.h"
 #include "d3d/ShaderRecord.h"
-#include "vfs/ShaderFileLocation.h"
 
 namespace {
 

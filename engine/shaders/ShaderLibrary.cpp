@@ -8,6 +8,7 @@
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
 #include "core/FatalError.h"
+#include "core/ShaderFileLocation.h"
 #include "core/Tokenizer.h"
 #include "d3d/EngineRenderer.h"
 #include "scene/Mesh.h"
@@ -16,7 +17,6 @@
 #include "shaders/Shader.h"
 #include "shaders/ShaderDeclarationLine.h"
 #include "shaders/ShaderPass.h"
-#include "vfs/ShaderFileLocation.h"
 
 namespace {
 

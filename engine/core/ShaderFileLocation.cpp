@@ -1,4 +1,4 @@
-#include "vfs/ShaderFileLocation.h"
+#include "core/ShaderFileLocation.h"
 
 #include "ZKDXInterface.h"
 
