@@ -35,21 +35,20 @@ CUpdateGuard::CUpdateGuard(CWorldObject* owner, UINT mode)
       m_dwMode(mode >= GUARD_CAMERA && mode <= GUARD_FRAME_ONLY ? mode : 0) {}
 
 UINT CUpdateGuard::Update(float frame) {
-  if (frame == m_fLastFrame) return m_dwChanged;
+  if (frame == m_fLastFrame && m_dwForce == 0) return m_dwChanged;
   switch (m_dwMode) {
     case GUARD_CAMERA:
     case GUARD_LIGHT:
     case GUARD_MESH:
     case GUARD_NULL: {
-      // The frame is stored first, so a loop of links back to this guard reads the cache.
+      // The frame is stored and the force spent first, so a loop of links back to this guard
+      // reads the cache.
       m_fLastFrame = frame;
+      const UINT forced = m_dwForce;
+      m_dwForce = 0;
       const UINT changed = InspectInputs(frame);
       if (m_dwMode == GUARD_MESH || m_dwMode == GUARD_NULL) m_dwInputsChanged = changed;
-      m_dwChanged = changed;
-      if (m_dwForce == 1) {
-        m_dwChanged = 1;
-        m_dwForce = 0;
-      }
+      m_dwChanged = forced == 1 ? 1 : changed;
       return m_dwChanged;
     }
     case GUARD_FRAME_ONLY:

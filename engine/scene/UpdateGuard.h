@@ -1,7 +1,9 @@
 #pragma once
 // Answers, once per frame, whether anything that moves a world object can have changed, so the
 // object can keep the matrices it computed before. Later questions in the same frame read the
-// cached answer; that is also what ends walks over parent links that loop.
+// cached answer; that is also what ends walks over parent links that loop. An explicit change
+// is the exception: it is answered at the next question, since a still object may be given the
+// same frame for ever.
 #include <vector>
 
 #include "scene/UpdateInputs.h"
@@ -24,7 +26,7 @@ class CUpdateGuard {
 
   // 1 when the owner must recompute at this frame, 0 when its cached results stand.
   UINT Update(float frame);
-  // The next recomputation answers 1 whatever the inputs (an explicit value changed).
+  // The next question answers 1 whatever the inputs and the frame (an explicit value changed).
   void Force() { m_dwForce = 1; }
   UINT GetMode() const { return m_dwMode; }
   // Mesh and null modes: the inputs' answer of the last recomputation, before any force.

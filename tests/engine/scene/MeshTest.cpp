@@ -210,6 +210,22 @@ TEST_F(MeshTest, FrameFollowingAndOwnFrame) {
   EXPECT_EQ(mesh->GetFrame(), 30.0f);
 }
 
+// A still mesh placed again and again by its game: the game gives it the same frame every time,
+// and each new place shows at the next matrix pass all the same.
+TEST_F(MeshTest, AStillMeshMovedAtAnUnchangingFrameShowsEachNewPlace) {
+  CMesh* mesh = AddMesh("floor");
+  SetMotion(mesh, {0, 0, 1});
+  RunPasses(mesh, 0.0f);  // new: recomputed whatever the inputs
+  RunPasses(mesh, 1.0f);  // settled: nothing moved
+  for (float z : {13.0f, 25.0f, 37.0f}) {
+    mesh->SetPosition({0, 0, z});
+    RunPasses(mesh, 1.0f);
+    CVector3 position;
+    mesh->GetPosition(&position, 0);
+    EXPECT_FLOAT_EQ(position.z, z);
+  }
+}
+
 TEST_F(MeshTest, SetFrameRecursesToChildren) {
   CMesh* parent = AddMesh("parent");
   CMesh* child = AddMesh("child");

@@ -94,6 +94,32 @@ TEST(UpdateGuard, AConstantEnvelopeSetToAnotherValueCountsOnce) {
   EXPECT_FALSE(light.GetGuard()->CanEverChange());
 }
 
+// A still object may be given the same frame for ever (a game object whose scene has no
+// animation): an explicit change still counts at the next question, and only once it is spent
+// does the frame's cached answer stand again. A loop of links with a forced member ends too.
+TEST(UpdateGuard, AnExplicitChangeCountsInAFrameAlreadyAnswered) {
+  FakeWorldObject null(nullptr, WORLD_OBJECT_NULL, "n", GUARD_NULL);
+  EXPECT_EQ(SettledAnswer(*null.GetGuard()), 0u);
+  EXPECT_EQ(null.GetGuard()->Update(1), 0u);
+  null.GetGuard()->Force();
+  EXPECT_EQ(null.GetGuard()->Update(1), 1u);
+  EXPECT_EQ(null.inputQueries, 3);
+  EXPECT_EQ(null.GetGuard()->Update(1), 1u);  // the rest of the frame reads the cache
+  EXPECT_EQ(null.inputQueries, 3);
+  EXPECT_EQ(null.GetGuard()->Update(2), 0u);
+
+  FakeWorldObject a(nullptr, WORLD_OBJECT_NULL, "a", GUARD_NULL);
+  FakeWorldObject b(nullptr, WORLD_OBJECT_NULL, "b", GUARD_NULL);
+  a.inputs.pParent = &b;
+  b.inputs.pParent = &a;
+  SettledAnswer(*a.GetGuard());
+  a.GetGuard()->Force();
+  b.GetGuard()->Force();
+  EXPECT_EQ(a.GetGuard()->Update(1), 1u);
+  EXPECT_EQ(a.inputQueries, 3);
+  EXPECT_EQ(b.inputQueries, 3);
+}
+
 TEST(UpdateGuard, MotionChannelsBeyondTheCountAreNotInspected) {
   FakeWorldObject null(nullptr, WORLD_OBJECT_NULL, "n", GUARD_NULL);
   CMotion motion;
