@@ -735,9 +735,8 @@ void CPeltoPlayer::UnplugByDistance() {
     m_pCableMesh->SetVisibility(0, 0, 0);
     FollowSubPlayer();
   }
-  Stop();
+  Stop();  // lands this player
   m_fMoveProgress = StepLength();
-  Land();
   m_pSubPlayer->Land();
   m_pSubPlayer->Disable(0);
   AttachCamera(GetMesh(0));

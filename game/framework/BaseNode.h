@@ -21,7 +21,6 @@ class TiXmlElement;
 // The name hash that log lines print for node names.
 DWORD HashNodeName(const char* szName);
 
-
 class geCBaseNode : public geCBaseObject {
  public:
   // Flag word values.

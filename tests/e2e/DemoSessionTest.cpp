@@ -56,21 +56,6 @@ constexpr auto kWholeRun = 240s;
 constexpr auto kStartUp = 90s;
 constexpr auto kStep = 30s;
 
-std::string Key(int code, const char* action) {
-  return "key " + std::to_string(code) + " " + action + "\n";
-}
-
-// The engine's input thread reports a key or button only when it sees its state change between
-// two of its polls, and the game copies what it reported once a frame. So an input is held, and
-// stays let go, for a while of the clock and for frames: a press shorter than a poll goes unseen,
-// and a release followed at once by the next press of the same key or button makes one press.
-constexpr char kHold[] = "wait 50\nframes 2\n";
-constexpr char kLetGo[] = "wait 50\nframes 2\n";
-
-// A key pressed and let go. A turn (a third of a second) takes longer than the hold, so a press
-// turns once.
-std::string Press(int code) { return Key(code, "down") + kHold + Key(code, "up") + kLetGo; }
-
 // A letter typed as a typist types it: the key held while its character is typed.
 std::string Type(int code, char letter) {
   return Key(code, "down") + "text " + letter + "\n" + kHold + Key(code, "up") + kLetGo;

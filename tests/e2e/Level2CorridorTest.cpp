@@ -19,7 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using Log = GameSession::Log;
 using namespace demo_colours;
-
 using namespace demo_keys;
 
 // The window is shrunk so that software rendering keeps up.
@@ -32,13 +31,6 @@ constexpr auto kStep = 30s;
 
 // Under the camera, which hangs behind and above the player, the corridor fills the lower half.
 constexpr Screenshot::Region kLowerHalf = {0, 0.5, 1, 1};
-
-std::string Key(int code, const char* action) {
-  return "key " + std::to_string(code) + " " + action + "\n";
-}
-std::string Press(int code) {
-  return Key(code, "down") + "wait 50\nframes 2\n" + Key(code, "up") + "wait 50\nframes 2\n";
-}
 
 // The cell "x z" at the start of `rest`; false when it holds none.
 bool ReadCell(const std::string& rest, int* x, int* z) {

@@ -25,12 +25,12 @@ Screenshot::Screenshot(const std::string& path) : m_path(path) {
 }
 
 int Screenshot::Brightest(int x, int y) const {
-  const uint8_t* p = &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3];
+  const uint8_t* p = Pixel(x, y);
   return std::max({p[0], p[1], p[2]});
 }
 
 bool Screenshot::Matches(const ProbeColour& colour, int x, int y) const {
-  const uint8_t* p = &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3];
+  const uint8_t* p = Pixel(x, y);
   const int brightest = Brightest(x, y);
   if (brightest < kDarkest) return false;
   const double want = std::max({colour.r, colour.g, colour.b});
@@ -42,7 +42,7 @@ bool Screenshot::Matches(const ProbeColour& colour, int x, int y) const {
 }
 
 int Screenshot::Brightness(int x, int y) const {
-  const uint8_t* p = &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3];
+  const uint8_t* p = Pixel(x, y);
   return p[0] + p[1] + p[2];
 }
 

@@ -46,6 +46,10 @@ class Screenshot {
   int Brightness(int x, int y) const;
 
  private:
+  // The pixel's red, green and blue bytes.
+  const uint8_t* Pixel(int x, int y) const {
+    return &m_rgb[(static_cast<size_t>(y) * m_width + x) * 3];
+  }
   int Brightest(int x, int y) const;
   // The share of the region's pixels that pass `test` (x, y).
   template <class Test>
