@@ -307,10 +307,10 @@ TEST_F(ShaderScissorTest, CurrentLightScissorsItsScreenArea) {
   }
   EXPECT_EQ(Errors(), "");
 
+  // DEFAULT hands the whole viewport to the device, not only to the cache.
   renderer.scissorRects.clear();
   EXPECT_EQ(Compiled<CShaderProgramSetScissorRect>("SETSCISSORRECT DEFAULT")->Execute(), 1u);
-  EXPECT_EQ(renderer.scissorResets, 1);
-  EXPECT_TRUE(renderer.scissorRects.empty());
+  EXPECT_EQ(Rects(), (std::vector<Rect>{{10, 20, 650, 500}}));
 }
 
 TEST_F(ShaderScissorTest, WithoutALitAreaTheRectangleStays) {
