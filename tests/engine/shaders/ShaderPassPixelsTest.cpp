@@ -194,4 +194,71 @@ TEST_F(ShaderPassPixelsTest, AMeshRenderedIntoATargetShowsTheRightWayUpOnAQuad) 
   EXPECT_EQ(light->GetRenderTarget(0), nullptr);  // given back
 }
 
+// A pass that sets its target twice, as a pass does that calls another which sets it too: the
+// target is drawn into and shown, frame after frame; its depth buffer, the only one of its
+// size, is free again for the next frame.
+TEST_F(ShaderPassPixelsTest, ATargetSetTwiceInAPassIsDrawnIntoEveryFrame) {
+  AddMesh("band", {{-1, 0, 0, 0}, {-1, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}}, "band.ssh",
+          "INTOTARGET",
+          std::string(kPositions) +
+              "VECTOR COLOUR = <1, 0, 0, 1>\n"
+              "SETVERTEXDECLARATION D\nSETVERTEXSHADER FLAT.VSH\n"
+              "SETPIXELSHADER CONSTANT.PSH\nSETPIXELSHADERCONSTANTF 0 COLOUR\n"
+              "RENDER SURFACEPASS\n");
+  AddMesh("screen", {{-1, -1, 0, 1}, {-1, 1, 0, 0}, {0, 1, 1, 0}, {0, -1, 1, 1}}, "screen.ssh",
+          "SHOWTARGET",
+          std::string(kPositionsAndUVs) +
+              "SETVERTEXDECLARATION D\nSETVERTEXSHADER TEXTURED.VSH\n"
+              "SETPIXELSHADER TEXTURE.PSH\nRENDER SURFACEPASS\n");
+  auto* light = new CLight(b.bench.renderer.get(), &b.bench.log, scene);
+  light->SetName("lamp");
+  scene->AppendWorldObject(light);
+  folder.Write("scene.ssh", "# TYPE SCENE\n" + Technique("MAIN",
+                                                         "FOREACH LIGHT\n"
+                                                         "GETRENDERTARGET 0 SQUARE REFLECTION\n"
+                                                         "SETRENDERTARGET 0 SQUARE 0 FALSE\n"
+                                                         "SETRENDERTARGET 0 SQUARE 0 FALSE\n"
+                                                         "CLEAR COLOR DEPTH\n"
+                                                         "RENDER INTOTARGET USE VISIBLEATSCENE\n"
+                                                         "SETRENDERTARGET DEFAULT\n"
+                                                         "SETRENDERTARGETASTEXTURE 0 SQUARE 0\n"
+                                                         "RENDER SHOWTARGET USE VISIBLEATSCENE\n"
+                                                         "RELEASERENDERTARGET 0 SQUARE\n"
+                                                         "ENDFOR\n"));
+  ASSERT_EQ(scene->CreateShader("scene.ssh", nullptr, 0, 1), 1u) << b.Errors();
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    const std::vector<D3DCOLOR> pixels = Frame([&] {
+      scene->GetShader()->ExecuteScenePasses(scene, 0.0f);
+      b.bench.renderer->Flip(nullptr, 0);
+    });
+    EXPECT_EQ(b.Errors(), "");
+    ASSERT_EQ(pixels.size(), size_t{CD3DTestDevice::kWidth} * CD3DTestDevice::kHeight);
+    EXPECT_COLOUR(pixels, 16, 12, 0xFF0000u);
+    EXPECT_COLOUR(pixels, 16, 52, kBackground);
+  }
+}
+
+// SETSCISSORRECT DEFAULT after an earlier rectangle (a light's): a draw over the whole screen
+// covers the whole screen, the scissor test still on.
+TEST_F(ShaderPassPixelsTest, AfterTheDefaultScissorRectangleADrawCoversTheWholeScreen) {
+  CMesh* mesh = AddMesh("screen", {{-1, -1, 0, 0}, {-1, 1, 0, 0}, {1, 1, 0, 0}, {1, -1, 0, 0}},
+                        "mesh.ssh", "MAIN",
+                        std::string(kPositions) +
+                            "VECTOR COLOUR = <0, 1, 0, 1>\n"
+                            "SETRENDERSTATE SCISSORTESTENABLE TRUE\nSETSCISSORRECT DEFAULT\n"
+                            "SETVERTEXDECLARATION D\nSETVERTEXSHADER FLAT.VSH\n"
+                            "SETPIXELSHADER CONSTANT.PSH\nSETPIXELSHADERCONSTANTF 0 COLOUR\n"
+                            "RENDER SURFACEPASS\n");
+  const std::vector<D3DCOLOR> pixels = Frame([&] {
+    const RECT earlier = {8, 8, 24, 24};
+    b.bench.renderer->SetScissorTest(&earlier);
+    mesh->Render("MAIN", 0);
+  });
+  EXPECT_EQ(b.Errors(), "");
+  ASSERT_EQ(pixels.size(), size_t{CD3DTestDevice::kWidth} * CD3DTestDevice::kHeight);
+  for (const UINT x : {2u, 16u, 61u})
+    for (const UINT y : {2u, 16u, 61u}) EXPECT_COLOUR(pixels, x, y, 0x00FF00u);
+}
+
 }  // namespace
