@@ -199,6 +199,12 @@ TEST_F(ShaderFrameCommandTest, SetMaterialSetsBankMaterialsAndRecordsHeldByValue
   EXPECT_EQ(Compiled<CShaderProgramSetMaterial>("SETMATERIAL MAT FALSE")->Execute(), 1u);
   EXPECT_EQ(material.flagsSet, (std::vector<UINT>{1, 0}));
   EXPECT_TRUE(bank.recordsSet.empty());
+  // A surface without a material has none to set: nothing happens, and the line succeeds.
+  Value("MAT").pValue = nullptr;
+  EXPECT_EQ(loading->Execute(), 1u);
+  EXPECT_EQ(material.flagsSet.size(), 2u);
+  EXPECT_TRUE(bank.recordsSet.empty());
+  EXPECT_EQ(Errors(), "");
 
   // A material record held by the variable goes to the bank as it stands.
   ShaderVariableValue& value = Value("MAT");

@@ -9,6 +9,7 @@
 
 #include "FakeMeshSpatial.h"
 #include "PassesTestScene.h"
+#include "ProcessExitCatcher.h"
 #include "RecordingAllocator.h"
 #include "RenderTargetTestBench.h"
 #include "TempDir.h"
@@ -192,6 +193,32 @@ TEST_F(ShaderPassPixelsTest, AMeshRenderedIntoATargetShowsTheRightWayUpOnAQuad) 
   EXPECT_COLOUR(pixels, 16, 52, kBackground);  // the target's clear colour below it
   EXPECT_COLOUR(pixels, 48, 12, kBackground);  // beside the quad: the band was not drawn here
   EXPECT_EQ(light->GetRenderTarget(0), nullptr);  // given back
+}
+
+// A surface made without a material, drawn by a surface pass that sets the surface's material
+// as the per-vertex files do: there is none to set, and the surface is drawn.
+TEST_F(ShaderPassPixelsTest, ASurfaceWithoutAMaterialIsDrawnByAPassThatSetsIt) {
+  folder.Write("surface.ssh", Technique("SURFACEPASS",
+                                        "MATERIAL M = SURFACE.MATERIAL\nSETMATERIAL M TRUE\n"
+                                        "SETMATERIAL M FALSE\nRENDER\n"));
+  CMesh* mesh = AddMesh("triangle", {{-0.5f, -0.5f, 0, 0}, {0, 0.5f, 0, 0}, {0.5f, -0.5f, 0, 0}},
+                        "mesh.ssh", "MAIN",
+                        std::string(kPositions) +
+                            "VECTOR COLOUR = <0, 1, 0, 1>\n"
+                            "SETVERTEXDECLARATION D\nSETVERTEXSHADER FLAT.VSH\n"
+                            "SETPIXELSHADER CONSTANT.PSH\nSETPIXELSHADERCONSTANTF 0 COLOUR\n"
+                            "RENDER SURFACEPASS\n");
+  ASSERT_EQ(mesh->GetSurface(0)->GetMaterial(0), nullptr);
+  ProcessExitCatcher catcher;
+  std::vector<D3DCOLOR> pixels;
+  try {
+    pixels = Frame([&] { mesh->Render("MAIN", 0); });
+  } catch (const ProcessExited&) {
+    FAIL() << "the engine ended: " << b.Errors();
+  }
+  EXPECT_EQ(b.Errors(), "");
+  ASSERT_EQ(pixels.size(), size_t{CD3DTestDevice::kWidth} * CD3DTestDevice::kHeight);
+  EXPECT_COLOUR(pixels, 32, 36, 0x00FF00u);
 }
 
 // A pass that sets its target twice, as a pass does that calls another which sets it too: the
