@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EdgedFaces.h"
 #include "FakeMeshSpatial.h"
 #include "PassesTestScene.h"
 #include "ProcessExitCatcher.h"
@@ -21,6 +22,8 @@
 #include "scene/SurfaceFactory.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderLibrary.h"
+#include "spatial/CollisionManager.h"
+#include "spatial/MeshSpatialServices.h"
 #include "vfs/VirtualFileSystem.h"
 
 namespace {
@@ -45,6 +48,7 @@ constexpr D3DCOLOR kBackground = 0x0000FF;
 
 struct Corner {
   float x, y, u, v;
+  float z = 0.5f;
 };
 
 class ShaderPassPixelsTest : public testing::Test {
@@ -81,9 +85,11 @@ class ShaderPassPixelsTest : public testing::Test {
   }
 
   // A mesh of one surface drawn from `corners` as a fan, whose shader file `file` holds `pass`
-  // with `body`; the surface's shader draws it with its pass SURFACEPASS.
+  // with `body`; the surface's shader draws it with its pass SURFACEPASS. With `closed`
+  // triangles in place of the fan, the mesh casts shadow volumes.
   CMesh* AddMesh(const char* name, const std::vector<Corner>& corners, const std::string& file,
-                 const std::string& pass, const std::string& body) {
+                 const std::string& pass, const std::string& body,
+                 const std::vector<Triangle>& closed = {}) {
     folder.Write(file, Technique(pass, body));
     auto* mesh = new CMesh(b.bench.renderer.get(), &b.bench.log, scene, 0);
     mesh->SetName(name);
@@ -91,7 +97,7 @@ class ShaderPassPixelsTest : public testing::Test {
     std::vector<Vertex> vertices;
     for (const Corner& corner : corners) {
       Vertex vertex = {};
-      vertex.vecPosition = CVector3(corner.x, corner.y, 0.5f);
+      vertex.vecPosition = CVector3(corner.x, corner.y, corner.z);
       vertex.fTU[0] = corner.u;
       vertex.fTV[0] = corner.v;
       for (WORD& bone : vertex.wBonesIndices) bone = 0xFFFF;
@@ -99,7 +105,16 @@ class ShaderPassPixelsTest : public testing::Test {
     }
     mesh->SetVertices(static_cast<UINT>(vertices.size()), vertices.data(), 1);
     std::vector<WORD> indices;
-    for (WORD i = 2; i < corners.size(); ++i) indices.insert(indices.end(), {0, WORD(i - 1), i});
+    for (WORD i = 2; i < corners.size() && closed.empty(); ++i)
+      indices.insert(indices.end(), {0, WORD(i - 1), i});
+    for (const Triangle& triangle : closed)
+      indices.insert(indices.end(), triangle.begin(), triangle.end());
+    if (!closed.empty()) {
+      EdgedFaces built = FacesWithEdges(closed, &b.bench.log);
+      mesh->SetFaces(static_cast<UINT>(built.faces.size()), built.faces.data());
+      mesh->SetFlags(mesh->GetFlags() | CMesh::kFlagCastsShadow);
+      mesh->PrepareShadowVolume(built.edges.get(), built.edgeCount);
+    }
     auto* surface = dynamic_cast<CSurface*>(mesh->CreateSurface());
     surface->SetName("skin");
     surface->SetIndices(static_cast<UINT>(indices.size()), indices.data());
@@ -128,6 +143,9 @@ class ShaderPassPixelsTest : public testing::Test {
   CVirtualFileSystem vfs{&b.bench.log, &allocator, nullptr};
   CSurfaceFactory surfaces;
   FakeMeshSpatial spatial;
+  // The real services, for a test that reads a mesh's shadow volume.
+  CCollisionManager collisions{b.bench.renderer.get(), &b.bench.log};
+  CMeshSpatialServices meshSpatial{&b.bench.log, &collisions};
   std::unique_ptr<CShaderLibrary> library;
   PassesTestScene* scene = nullptr;
 };
@@ -219,6 +237,60 @@ TEST_F(ShaderPassPixelsTest, ASurfaceWithoutAMaterialIsDrawnByAPassThatSetsIt) {
   EXPECT_EQ(b.Errors(), "");
   ASSERT_EQ(pixels.size(), size_t{CD3DTestDevice::kWidth} * CD3DTestDevice::kHeight);
   EXPECT_COLOUR(pixels, 32, 36, 0x00FF00u);
+}
+
+// A shader whose declaration names a geometry: geometry 1 (the shadow volume) of a mesh that has
+// none only warns when it is set; any other draws the mesh, shadow volumes or not.
+TEST_F(ShaderPassPixelsTest, ADeclarationDrawsTheGeometryItNamesOrWarns) {
+  struct Case {
+    UINT geometry;
+    bool castsShadows;
+    D3DCOLOR inside;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {1, false, kBackground,
+       "WARNING!!! - Shadow Volume Vertex Buffer Is Null (triangle)\n"
+       "WARNING!!! - Shadow Index Buffer Is Null (triangle)\n"},
+      {2, false, 0x00FF00u, ""},
+      {3, false, 0x00FF00u, ""},
+      {2, true, 0x00FF00u, ""},
+  };
+  // A tetrahedron whose face towards the screen covers its middle, its tip behind.
+  const std::vector<Corner> tetrahedron = {
+      {-0.5f, -0.5f, 0, 0}, {0, 0.5f, 0, 0}, {0.5f, -0.5f, 0, 0}, {0, 0, 0, 0, 0.9f}};
+  const std::vector<Triangle> closed = {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}};
+  GetEngineContext()->ports.meshSpatial.Set(&meshSpatial);
+  ProcessExitCatcher catcher;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.geometry << (c.castsShadows ? " casting" : ""));
+    CMesh* mesh = nullptr;
+    std::vector<D3DCOLOR> pixels;
+    try {
+      // A file each: the library hands out the shader it compiled from a file before.
+      const std::string file =
+          "mesh" + std::to_string(c.geometry) + (c.castsShadows ? "c" : "") + ".ssh";
+      mesh = AddMesh("triangle", tetrahedron, file, "MAIN",
+                     std::string(kPositions) + "VECTOR COLOUR = <0, 1, 0, 1>\n" +
+                         "SETVERTEXDECLARATION D " + std::to_string(c.geometry) +
+                         "\nSETVERTEXSHADER FLAT.VSH\n"
+                         "SETPIXELSHADER CONSTANT.PSH\nSETPIXELSHADERCONSTANTF 0 COLOUR\n"
+                         "RENDER SURFACEPASS\n",
+                     c.castsShadows ? closed : std::vector<Triangle>{{0, 1, 2}});
+      ASSERT_EQ(mesh->GetCanCastShadowVolume(), c.castsShadows ? 1u : 0u);
+      ASSERT_EQ(mesh->GetShadowVolumeVertexBuffer() != nullptr, c.castsShadows);
+      b.bench.ForgetCalls();
+      pixels = Frame([&] { mesh->Render("MAIN", 0); });
+    } catch (const ProcessExited&) {
+      ADD_FAILURE() << "the engine ended: " << b.Errors();
+      continue;
+    }
+    EXPECT_EQ(b.Errors(), c.errors);
+    ASSERT_EQ(pixels.size(), size_t{CD3DTestDevice::kWidth} * CD3DTestDevice::kHeight);
+    EXPECT_COLOUR(pixels, 32, 36, c.inside);
+    scene->UnlinkWorldObject(mesh);
+    mesh->Release();
+  }
 }
 
 // A pass that sets its target twice, as a pass does that calls another which sets it too: the
