@@ -293,6 +293,23 @@ TEST_F(ShaderPassPixelsTest, ADeclarationDrawsTheGeometryItNamesOrWarns) {
   }
 }
 
+// RENDEROUTLINE between two draws of the same mesh: the second still finds the mesh's vertices
+// on the device, and its colour covers the first.
+TEST_F(ShaderPassPixelsTest, AMeshDrawnAgainAfterTheOutlineIsDrawn) {
+  const std::string draw =
+      "SETVERTEXDECLARATION D\nSETVERTEXSHADER FLAT.VSH\n"
+      "SETPIXELSHADER CONSTANT.PSH\n";
+  CMesh* mesh = AddMesh(
+      "triangle", {{-0.5f, -0.5f, 0, 0}, {0, 0.5f, 0, 0}, {0.5f, -0.5f, 0, 0}}, "mesh.ssh", "MAIN",
+      std::string(kPositions) + "VECTOR GREEN = <0, 1, 0, 1>\nVECTOR RED = <1, 0, 0, 1>\n" + draw +
+          "SETPIXELSHADERCONSTANTF 0 GREEN\nRENDER SURFACEPASS\nRENDEROUTLINE\n" + draw +
+          "SETPIXELSHADERCONSTANTF 0 RED\nRENDER SURFACEPASS\n");
+  const std::vector<D3DCOLOR> pixels = Frame([&] { mesh->Render("MAIN", 0); });
+  EXPECT_EQ(b.Errors(), "");
+  ASSERT_EQ(pixels.size(), size_t{CD3DTestDevice::kWidth} * CD3DTestDevice::kHeight);
+  EXPECT_COLOUR(pixels, 32, 36, 0xFF0000u);
+}
+
 // A pass that sets its target twice, as a pass does that calls another which sets it too: the
 // target is drawn into and shown, frame after frame; its depth buffer, the only one of its
 // size, is free again for the next frame.
