@@ -138,11 +138,13 @@ TEST_F(ShaderFrameCommandTest, SetLightHandsOverTheRecordsOfTheSceneLights) {
   Compiled<CShaderProgramSetLight>("SETLIGHT ALL")->Execute();
   EXPECT_EQ(LightsSet(), (std::vector<std::pair<UINT, float>>{{1, 1.0f}, {2, 2.0f}, {3, 3.0f}}));
 
-  // The current light goes under its own number, whatever its type.
+  // The current light goes under its own number, whatever its type. Without one nothing is set,
+  // and the pass goes on.
   auto current = Compiled<CShaderProgramSetLight>("SETLIGHT CURRENT");
   renderer.lights.clear();
-  EXPECT_EQ(current->Execute(), 0u);
+  EXPECT_EQ(current->Execute(), 1u);
   EXPECT_EQ(Errors(), "WARNING!!! - Active Light Is Null!!!\n");
+  EXPECT_TRUE(LightsSet().empty());
   lights[0]->SetNumber(5);
   scene->SetCurrentLight(lights[0]);
   EXPECT_EQ(current->Execute(), 1u);
