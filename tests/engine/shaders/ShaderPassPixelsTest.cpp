@@ -46,6 +46,14 @@ const char kPositionsAndUVs[] =
 
 constexpr D3DCOLOR kBackground = 0x0000FF;
 
+// A mesh pass that draws its surfaces through the flat programs in one colour ("r, g, b, a"),
+// `setup` (the vertex declaration unless given) coming before the programs.
+std::string FlatPass(const char* colour, const std::string& setup = "SETVERTEXDECLARATION D\n") {
+  return std::string(kPositions) + "VECTOR COLOUR = <" + colour + ">\n" + setup +
+         "SETVERTEXSHADER FLAT.VSH\nSETPIXELSHADER CONSTANT.PSH\n"
+         "SETPIXELSHADERCONSTANTF 0 COLOUR\nRENDER SURFACEPASS\n";
+}
+
 struct Corner {
   float x, y, u, v;
   float z = 0.5f;
@@ -123,6 +131,37 @@ class ShaderPassPixelsTest : public testing::Test {
     return mesh;
   }
 
+  // A red band over the top half of the target and a quad on the screen's left half showing the
+  // target, texture coordinates (0, 0) at the top left; a lamp, and a scene shader that for it
+  // takes a target, makes it current with the lines `setTarget`, draws the band into it and
+  // shows it on the quad. Returns the lamp.
+  CLight* BandShownThroughATarget(const std::string& setTarget) {
+    AddMesh("band", {{-1, 0, 0, 0}, {-1, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}}, "band.ssh",
+            "INTOTARGET", FlatPass("1, 0, 0, 1"));
+    AddMesh("screen", {{-1, -1, 0, 1}, {-1, 1, 0, 0}, {0, 1, 1, 0}, {0, -1, 1, 1}}, "screen.ssh",
+            "SHOWTARGET",
+            std::string(kPositionsAndUVs) +
+                "SETVERTEXDECLARATION D\nSETVERTEXSHADER TEXTURED.VSH\n"
+                "SETPIXELSHADER TEXTURE.PSH\nRENDER SURFACEPASS\n");
+    auto* light = new CLight(b.bench.renderer.get(), &b.bench.log, scene);
+    light->SetName("lamp");
+    scene->AppendWorldObject(light);
+    folder.Write("scene.ssh",
+                 "# TYPE SCENE\n" + Technique("MAIN",
+                                              "FOREACH LIGHT\n"
+                                              "GETRENDERTARGET 0 SQUARE REFLECTION\n" +
+                                                  setTarget +
+                                                  "CLEAR COLOR DEPTH\n"
+                                                  "RENDER INTOTARGET USE VISIBLEATSCENE\n"
+                                                  "SETRENDERTARGET DEFAULT\n"
+                                                  "SETRENDERTARGETASTEXTURE 0 SQUARE 0\n"
+                                                  "RENDER SHOWTARGET USE VISIBLEATSCENE\n"
+                                                  "RELEASERENDERTARGET 0 SQUARE\n"
+                                                  "ENDFOR\n"));
+    EXPECT_EQ(scene->CreateShader("scene.ssh", nullptr, 0, 1), 1u) << b.Errors();
+    return light;
+  }
+
   // Clears the screen to the scene's colour, runs `draw` inside the frame and reads the screen
   // back.
   template <class Draw>
@@ -157,12 +196,7 @@ class ShaderPassPixelsTest : public testing::Test {
 TEST_F(ShaderPassPixelsTest, ATriangleTakesTheColourItsPassLoads) {
   // Clockwise on screen, over the middle of the target.
   CMesh* mesh = AddMesh("triangle", {{-0.5f, -0.5f, 0, 0}, {0, 0.5f, 0, 0}, {0.5f, -0.5f, 0, 0}},
-                        "mesh.ssh", "MAIN",
-                        std::string(kPositions) +
-                            "VECTOR COLOUR = <0, 1, 0, 1>\n"
-                            "SETVERTEXDECLARATION D\nSETVERTEXSHADER FLAT.VSH\n"
-                            "SETPIXELSHADER CONSTANT.PSH\nSETPIXELSHADERCONSTANTF 0 COLOUR\n"
-                            "RENDER SURFACEPASS\n");
+                        "mesh.ssh", "MAIN", FlatPass("0, 1, 0, 1"));
   const std::vector<D3DCOLOR> pixels = Frame([&] { mesh->Render("MAIN", 0); });
   EXPECT_EQ(b.Errors(), "");
   ASSERT_EQ(pixels.size(), size_t{CD3DTestDevice::kWidth} * CD3DTestDevice::kHeight);
@@ -174,34 +208,7 @@ TEST_F(ShaderPassPixelsTest, ATriangleTakesTheColourItsPassLoads) {
 TEST_F(ShaderPassPixelsTest, AMeshRenderedIntoATargetShowsTheRightWayUpOnAQuad) {
   // A red band over the top half of the target, then the whole target on the screen's left
   // half, texture coordinates (0, 0) at the top left. Both clears take the scene's blue.
-  AddMesh("band", {{-1, 0, 0, 0}, {-1, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}}, "band.ssh",
-          "INTOTARGET",
-          std::string(kPositions) +
-              "VECTOR COLOUR = <1, 0, 0, 1>\n"
-              "SETVERTEXDECLARATION D\nSETVERTEXSHADER FLAT.VSH\n"
-              "SETPIXELSHADER CONSTANT.PSH\nSETPIXELSHADERCONSTANTF 0 COLOUR\n"
-              "RENDER SURFACEPASS\n");
-  AddMesh("screen", {{-1, -1, 0, 1}, {-1, 1, 0, 0}, {0, 1, 1, 0}, {0, -1, 1, 1}}, "screen.ssh",
-          "SHOWTARGET",
-          std::string(kPositionsAndUVs) +
-              "SETVERTEXDECLARATION D\nSETVERTEXSHADER TEXTURED.VSH\n"
-              "SETPIXELSHADER TEXTURE.PSH\nRENDER SURFACEPASS\n");
-  auto* light = new CLight(b.bench.renderer.get(), &b.bench.log, scene);
-  light->SetName("lamp");
-  scene->AppendWorldObject(light);
-  folder.Write("scene.ssh", "# TYPE SCENE\n" +
-                                Technique("MAIN",
-                                          "FOREACH LIGHT\n"
-                                          "GETRENDERTARGET 0 SQUARE REFLECTION\n"
-                                          "SETRENDERTARGET 0 SQUARE 0 FALSE\n"
-                                          "CLEAR COLOR DEPTH\n"
-                                          "RENDER INTOTARGET USE VISIBLEATSCENE\n"
-                                          "SETRENDERTARGET DEFAULT\n"
-                                          "SETRENDERTARGETASTEXTURE 0 SQUARE 0\n"
-                                          "RENDER SHOWTARGET USE VISIBLEATSCENE\n"
-                                          "RELEASERENDERTARGET 0 SQUARE\n"
-                                          "ENDFOR\n"));
-  ASSERT_EQ(scene->CreateShader("scene.ssh", nullptr, 0, 1), 1u) << b.Errors();
+  CLight* light = BandShownThroughATarget("SETRENDERTARGET 0 SQUARE 0 FALSE\n");
 
   const std::vector<D3DCOLOR> pixels =
       Frame([&] { scene->GetShader()->ExecuteScenePasses(scene, 0.0f); });
@@ -220,12 +227,7 @@ TEST_F(ShaderPassPixelsTest, ASurfaceWithoutAMaterialIsDrawnByAPassThatSetsIt) {
                                         "MATERIAL M = SURFACE.MATERIAL\nSETMATERIAL M TRUE\n"
                                         "SETMATERIAL M FALSE\nRENDER\n"));
   CMesh* mesh = AddMesh("triangle", {{-0.5f, -0.5f, 0, 0}, {0, 0.5f, 0, 0}, {0.5f, -0.5f, 0, 0}},
-                        "mesh.ssh", "MAIN",
-                        std::string(kPositions) +
-                            "VECTOR COLOUR = <0, 1, 0, 1>\n"
-                            "SETVERTEXDECLARATION D\nSETVERTEXSHADER FLAT.VSH\n"
-                            "SETPIXELSHADER CONSTANT.PSH\nSETPIXELSHADERCONSTANTF 0 COLOUR\n"
-                            "RENDER SURFACEPASS\n");
+                        "mesh.ssh", "MAIN", FlatPass("0, 1, 0, 1"));
   ASSERT_EQ(mesh->GetSurface(0)->GetMaterial(0), nullptr);
   ProcessExitCatcher catcher;
   std::vector<D3DCOLOR> pixels;
@@ -270,13 +272,10 @@ TEST_F(ShaderPassPixelsTest, ADeclarationDrawsTheGeometryItNamesOrWarns) {
       // A file each: the library hands out the shader it compiled from a file before.
       const std::string file =
           "mesh" + std::to_string(c.geometry) + (c.castsShadows ? "c" : "") + ".ssh";
-      mesh = AddMesh("triangle", tetrahedron, file, "MAIN",
-                     std::string(kPositions) + "VECTOR COLOUR = <0, 1, 0, 1>\n" +
-                         "SETVERTEXDECLARATION D " + std::to_string(c.geometry) +
-                         "\nSETVERTEXSHADER FLAT.VSH\n"
-                         "SETPIXELSHADER CONSTANT.PSH\nSETPIXELSHADERCONSTANTF 0 COLOUR\n"
-                         "RENDER SURFACEPASS\n",
-                     c.castsShadows ? closed : std::vector<Triangle>{{0, 1, 2}});
+      mesh = AddMesh(
+          "triangle", tetrahedron, file, "MAIN",
+          FlatPass("0, 1, 0, 1", "SETVERTEXDECLARATION D " + std::to_string(c.geometry) + "\n"),
+          c.castsShadows ? closed : std::vector<Triangle>{{0, 1, 2}});
       ASSERT_EQ(mesh->GetCanCastShadowVolume(), c.castsShadows ? 1u : 0u);
       ASSERT_EQ(mesh->GetShadowVolumeVertexBuffer() != nullptr, c.castsShadows);
       b.bench.ForgetCalls();
@@ -314,34 +313,7 @@ TEST_F(ShaderPassPixelsTest, AMeshDrawnAgainAfterTheOutlineIsDrawn) {
 // target is drawn into and shown, frame after frame; its depth buffer, the only one of its
 // size, is free again for the next frame.
 TEST_F(ShaderPassPixelsTest, ATargetSetTwiceInAPassIsDrawnIntoEveryFrame) {
-  AddMesh("band", {{-1, 0, 0, 0}, {-1, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}}, "band.ssh",
-          "INTOTARGET",
-          std::string(kPositions) +
-              "VECTOR COLOUR = <1, 0, 0, 1>\n"
-              "SETVERTEXDECLARATION D\nSETVERTEXSHADER FLAT.VSH\n"
-              "SETPIXELSHADER CONSTANT.PSH\nSETPIXELSHADERCONSTANTF 0 COLOUR\n"
-              "RENDER SURFACEPASS\n");
-  AddMesh("screen", {{-1, -1, 0, 1}, {-1, 1, 0, 0}, {0, 1, 1, 0}, {0, -1, 1, 1}}, "screen.ssh",
-          "SHOWTARGET",
-          std::string(kPositionsAndUVs) +
-              "SETVERTEXDECLARATION D\nSETVERTEXSHADER TEXTURED.VSH\n"
-              "SETPIXELSHADER TEXTURE.PSH\nRENDER SURFACEPASS\n");
-  auto* light = new CLight(b.bench.renderer.get(), &b.bench.log, scene);
-  light->SetName("lamp");
-  scene->AppendWorldObject(light);
-  folder.Write("scene.ssh", "# TYPE SCENE\n" + Technique("MAIN",
-                                                         "FOREACH LIGHT\n"
-                                                         "GETRENDERTARGET 0 SQUARE REFLECTION\n"
-                                                         "SETRENDERTARGET 0 SQUARE 0 FALSE\n"
-                                                         "SETRENDERTARGET 0 SQUARE 0 FALSE\n"
-                                                         "CLEAR COLOR DEPTH\n"
-                                                         "RENDER INTOTARGET USE VISIBLEATSCENE\n"
-                                                         "SETRENDERTARGET DEFAULT\n"
-                                                         "SETRENDERTARGETASTEXTURE 0 SQUARE 0\n"
-                                                         "RENDER SHOWTARGET USE VISIBLEATSCENE\n"
-                                                         "RELEASERENDERTARGET 0 SQUARE\n"
-                                                         "ENDFOR\n"));
-  ASSERT_EQ(scene->CreateShader("scene.ssh", nullptr, 0, 1), 1u) << b.Errors();
+  BandShownThroughATarget("SETRENDERTARGET 0 SQUARE 0 FALSE\nSETRENDERTARGET 0 SQUARE 0 FALSE\n");
   for (int frame = 0; frame < 3; ++frame) {
     SCOPED_TRACE(frame);
     const std::vector<D3DCOLOR> pixels = Frame([&] {
@@ -360,12 +332,9 @@ TEST_F(ShaderPassPixelsTest, ATargetSetTwiceInAPassIsDrawnIntoEveryFrame) {
 TEST_F(ShaderPassPixelsTest, AfterTheDefaultScissorRectangleADrawCoversTheWholeScreen) {
   CMesh* mesh = AddMesh("screen", {{-1, -1, 0, 0}, {-1, 1, 0, 0}, {1, 1, 0, 0}, {1, -1, 0, 0}},
                         "mesh.ssh", "MAIN",
-                        std::string(kPositions) +
-                            "VECTOR COLOUR = <0, 1, 0, 1>\n"
-                            "SETRENDERSTATE SCISSORTESTENABLE TRUE\nSETSCISSORRECT DEFAULT\n"
-                            "SETVERTEXDECLARATION D\nSETVERTEXSHADER FLAT.VSH\n"
-                            "SETPIXELSHADER CONSTANT.PSH\nSETPIXELSHADERCONSTANTF 0 COLOUR\n"
-                            "RENDER SURFACEPASS\n");
+                        FlatPass("0, 1, 0, 1",
+                                 "SETRENDERSTATE SCISSORTESTENABLE TRUE\nSETSCISSORRECT DEFAULT\n"
+                                 "SETVERTEXDECLARATION D\n"));
   const std::vector<D3DCOLOR> pixels = Frame([&] {
     const RECT earlier = {8, 8, 24, 24};
     b.bench.renderer->SetScissorTest(&earlier);
