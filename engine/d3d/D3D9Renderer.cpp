@@ -485,10 +485,10 @@ void CD3D9Renderer::SetUpFreshDevice(CDefaultStates::Occasion occasion) {
   m_Viewport = {0, 0, m_pSettings->wWidth, m_pSettings->wHeight, 0.0f, 1.0f};
   if (FAILED(m_pDevice->SetViewport(&m_Viewport))) FatalErrorWithTitle("D3D9 Renderer Error", "Can't Set Viewport");
   LogD3D(m_pLog, kInitializationSource, __LINE__, kInfo, "  - Viewport Successfully Set\n");
-  // A new or reset device scissors to its whole back buffer; the cache only names that
-  // rectangle, since a reset may come while another target's rectangle is cached.
+  // A new device scissors to its whole back buffer. After a reset the cache names that
+  // rectangle too, but does not count on the device holding it: the next one asked for is sent.
   m_ScissorRect = {0, 0, m_pSettings->wWidth, m_pSettings->wHeight};
-  m_bScissorRectOnDevice = false;
+  m_bScissorRectOnDevice = occasion == CDefaultStates::kDeviceCreation;
 
   CDefaultStates::Apply(*this, occasion);
   m_Viewport = {0, 0, m_pSettings->wWidth, m_pSettings->wHeight, 0.0f, 1.0f};
