@@ -155,6 +155,48 @@ TEST_F(LightBoundVolumeTest, CollisionWithLightsAndMeshesInThisLightsSpaceTouchi
   EXPECT_EQ(light->matrixFrames.back(), 4.0f);
 }
 
+// The other box goes into this light's space whole: its matrix scales and turns its extents
+// as well as moving its centre.
+TEST_F(LightBoundVolumeTest, CollisionTakesTheOtherBoxScaledAndTurned) {
+  auto light = MakeLight(kPoint, 1);
+  CLightBoundVolume volume(light.get(), &log);
+  volume.Calculate();
+  auto otherLight = MakeLight(kPoint, 1);
+  CLightBoundVolume otherVolume(otherLight.get(), &log);
+  otherVolume.Calculate();
+  auto meshOwner = std::make_unique<FakeBoundVolumeMesh>();
+  meshOwner->AddVertex({-1, -1, -1});
+  meshOwner->AddVertex({1, 1, 1});
+  CMeshBoundVolume meshVolume(std::move(meshOwner));
+  meshVolume.Calculate();
+
+  CMatrix scaled, move, turned, stretched, lift;
+  scaled.SetScale(10, 10, 10);
+  move.SetMove(8, 0, 0);
+  stretched.SetScale(5, 0.1f, 0.1f);
+  turned.SetRotateZ(1.5707964f);
+  lift.SetMove(0, 3, 0);
+  const struct {
+    const char* name;
+    CMatrix placement;
+    UINT overlap;
+  } cases[] = {
+      {"scaled x10 over the light", scaled * move, 1},
+      {"a long box stood up over the light", stretched * turned * lift, 1},
+      {"moved past it unscaled", move, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMatrix placement = c.placement;
+    EXPECT_EQ(
+        volume.CheckAACollision(static_cast<CLightBoundVolumeInterface*>(&otherVolume), placement),
+        c.overlap);
+    EXPECT_EQ(
+        volume.CheckAACollision(static_cast<CMeshBoundVolumeInterface*>(&meshVolume), placement),
+        c.overlap);
+  }
+}
+
 TEST_F(LightBoundVolumeTest, DrawsTheBoxLikeAMeshFrameBox) {
   auto light = MakeLight(kSpot, 10, 45);
   CLightBoundVolume volume(light.get(), &log);
