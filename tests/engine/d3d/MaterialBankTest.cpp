@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,10 +154,15 @@ TEST(MaterialBank, TheMaterialAndItsConstantsReachTheDeviceOnceWhileCurrent) {
   EXPECT_EQ(setMaterialCalls(), 1u);
   EXPECT_EQ(PixelConstant(bench, 0), diffuse);
   EXPECT_EQ(PixelConstant(bench, 2)[3], 0.75f);  // additional vector 1
-  bench.renderer->SetPixelShaderConstantF(0, marker.data(), 1);
-  material->Set(1);  // loaded already: nothing
+  const size_t constantCalls = ZkTestD3DCountCalls("SetPixelShaderConstantF");
+  material->Set(1);  // loaded already: nothing reaches the device
   EXPECT_EQ(setMaterialCalls(), 1u);
-  EXPECT_EQ(PixelConstant(bench, 0), marker);
+  EXPECT_EQ(ZkTestD3DCountCalls("SetPixelShaderConstantF"), constantCalls);
+  // A register set by someone else since is loaded again; the material is not.
+  bench.renderer->SetPixelShaderConstantF(0, marker.data(), 1);
+  material->Set(1);
+  EXPECT_EQ(setMaterialCalls(), 1u);
+  EXPECT_EQ(PixelConstant(bench, 0), diffuse);
 
   D3DMATERIAL9 raw = *material->GetD3DMaterial();
   Bank(bench).SetMaterial(&raw);
@@ -171,6 +177,52 @@ TEST(MaterialBank, TheMaterialAndItsConstantsReachTheDeviceOnceWhileCurrent) {
   ZkTestD3DClearCalls();
   material->Set(0);
   EXPECT_EQ(setMaterialCalls(), 1u);
+}
+
+// Materials change in place: an animated surface's each frame, the dynamic material refilled
+// for each dissolving surface, a script's through its record. Set again, the new values reach
+// the device and the constants; unchanged, nothing does.
+TEST(MaterialBank, AMaterialChangedInPlaceReachesTheDeviceWhenSetAgain) {
+  RendererTestBench bench(ZK_D3D_BACKEND_NULL);
+  Held add;
+  CMaterial* surfaceMaterial = add(Bank(bench), Colours{}, 1);
+  CMaterial* dynamic = Bank(bench).GetDynamicMaterial();
+  const struct {
+    const char* name;
+    CMaterial* material;
+    std::function<void(CMaterial*)> change;
+  } cases[] = {
+      {"diffuse changed in place", surfaceMaterial,
+       [](CMaterial* m) { m->GetD3DMaterial()->Diffuse.r = 0.125f; }},
+      {"refilled from another material", dynamic,
+       [&](CMaterial* m) {
+         Colours other = Distinct(20);
+         other.diffuse.a = 0.25f;
+         CMaterial* source = add(Bank(bench), other);
+         m->CopyFrom(*source);
+       }},
+      {"additional vector changed in place", surfaceMaterial,
+       [](CMaterial* m) { m->GetAdditionalMaterial1()->w = 0.5f; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.material->Set(1);
+    ZkTestD3DClearCalls();
+    c.change(c.material);
+    c.material->Set(1);
+    D3DMATERIAL9 onDevice = {};
+    bench.renderer->GetDevice()->GetMaterial(&onDevice);
+    EXPECT_EQ(std::memcmp(&onDevice, c.material->GetD3DMaterial(), sizeof onDevice), 0);
+    const D3DCOLORVALUE& diffuse = c.material->GetD3DMaterial()->Diffuse;
+    EXPECT_EQ(PixelConstant(bench, 0),
+              (std::array<float, 4>{diffuse.r, diffuse.g, diffuse.b, diffuse.a}));
+    const CVector4& first = *c.material->GetAdditionalMaterial1();
+    EXPECT_EQ(PixelConstant(bench, 2), (std::array<float, 4>{first.x, first.y, first.z, first.w}));
+    ZkTestD3DClearCalls();
+    c.material->Set(1);
+    EXPECT_EQ(ZkTestD3DCallCount(), 0u) << "set again unchanged";
+  }
+  EXPECT_EQ(bench.Errors(), "");
 }
 
 TEST(MaterialBank, NoMaterialIsLoggedAsTheDevicesRefusal) {
