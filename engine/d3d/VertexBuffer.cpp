@@ -66,8 +66,11 @@ CVertexBuffer::CVertexBuffer(CVertexDeclarationBankInterface* declarations, CVer
 CVertexBuffer::~CVertexBuffer() = default;
 
 bool CVertexBuffer::IsIdentical(const char* loweredName, UINT kind, const Vertex* vertices,
-                                UINT count) const {
-  if (strcmp(loweredName, m_szName) != 0 || kind != m_dwKind || count != m_dwVertexCount)
+                                const Vertex* second, UINT count) const {
+  // The second (morph target) vertices are read from the owner's array whenever a stream is
+  // filled: only the same array gives the same streams, and lives as long as its owners.
+  if (strcmp(loweredName, m_szName) != 0 || kind != m_dwKind || count != m_dwVertexCount ||
+      second != m_pSecond)
     return false;
   for (UINT i = 0; i < count; ++i)
     if (!SameVertex(m_Vertices[i], vertices[i])) return false;

@@ -328,6 +328,26 @@ TEST(VertexBufferBank, EqualBuffersAreSharedAcrossLetterCaseButNeverDynamicOnes)
   EXPECT_EQ(b.Bank().GetNumberOfBuffers(), 5u);
 }
 
+// The same object placed twice, morphing to two targets: a buffer each, whose morph stream holds
+// its own target; the same target array shares one.
+TEST(VertexBufferBank, BuffersOfOtherMorphTargetsAreNotShared) {
+  BufferBench b;
+  std::vector<Vertex> vertices = Numbered(3), first = Numbered(3, 100), second = Numbered(3, 200);
+  CVertexBuffer* toFirst = b.Make("blob", vertices, 0, 0, first.data());
+  EXPECT_EQ(b.Make("blob", vertices, 0, 0, first.data()), toFirst);
+  CVertexBuffer* toSecond = b.Make("blob", vertices, 0, 0, second.data());
+  EXPECT_NE(toSecond, toFirst);
+  EXPECT_NE(b.Make("blob", vertices), toFirst) << "no target";
+  std::vector<D3DVERTEXELEMENT9> morph = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 1}, kEnd};
+  for (auto [buffer, target] : {std::pair{toFirst, &first}, std::pair{toSecond, &second}}) {
+    ASSERT_EQ(buffer->CreateCompatibleWith(morph.data()), 1u);
+    const CVector3& expected = (*target)[2].vecPosition;
+    EXPECT_EQ(Read(buffer->GetDirect3DVertexBuffer(), 24, 12),
+              Bytes<float>({expected.x, expected.y, expected.z}));
+  }
+}
+
 TEST(VertexBufferBank, StreamsEqualButForTheirNumberAreStoredOnce) {
   BufferBench b;
   std::vector<Vertex> vertices = Numbered(4);
