@@ -216,6 +216,21 @@ IDirect3DVertexBuffer9* CVertexBuffer::GetDirect3DVertexBuffer() {
   return first ? first->pBuffer : nullptr;
 }
 
+CMeshVertexBuffer* CVertexBuffer::SetOwnVertices(Vertex* vertices, UINT count) {
+  CVertexBuffer* own = m_dwReferences > 1 && m_pBank != nullptr
+                           ? static_cast<CVertexBuffer*>(m_pBank->CreateVertexBuffer(
+                                 vertices, m_pSecond, count, m_szName, m_dwKind, m_dwDynamic))
+                           : nullptr;
+  if (own == nullptr) {
+    SetVertices(vertices, count);
+    return this;
+  }
+  for (const auto& set : m_pSets)
+    if (set) own->CreateCompatibleWith(set->elements.data());
+  Release();
+  return own;
+}
+
 void CVertexBuffer::SetVertices(Vertex* vertices, UINT count) {
   if (m_dwReferences != 1)
     LogD3D(m_pLog, kSource, __LINE__, CEngineLog::kLevelError,

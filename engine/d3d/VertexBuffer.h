@@ -35,6 +35,7 @@ class CVertexBuffer final : public CMeshVertexBuffer {
   UINT GetNumberOfVertices() override { return m_dwVertexCount; }
   IDirect3DVertexBuffer9* GetDirect3DVertexBuffer() override;
   void SetVertices(Vertex* vertices, UINT count) override;
+  CMeshVertexBuffer* SetOwnVertices(Vertex* vertices, UINT count) override;
   void AddReference() override { ++m_dwReferences; }
   void Release() override;
 

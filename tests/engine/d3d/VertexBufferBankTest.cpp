@@ -680,6 +680,44 @@ TEST(VertexBufferBank, AMeshAndItsCloneShareTheirBufferAndGiveItBack) {
   scene->Release();
 }
 
+// A mesh that shares its buffer (with its clone, or an equal mesh) and is given new vertices
+// draws them from a buffer of its own, laid out as before; the other keeps what it had.
+TEST(VertexBufferBank, NewVerticesOfASharedBufferGoToABufferOfTheirOwn) {
+  BufferBench b;
+  FakeMeshShaderLibrary shaders;
+  b.bench.context->ports.meshShaders.Set(&shaders);
+  RecordingRenderer renderer;
+  renderer.vertexBufferStorage = &b.Bank();
+  auto* scene = new TestScene(&renderer, &b.bench.log);
+  auto* mesh = new CMesh(&renderer, &b.bench.log, scene, 0);
+  mesh->SetName("Crate");
+  scene->AppendWorldObject(mesh);
+  std::vector<Vertex> vertices = Numbered(3);
+  mesh->SetVertices(3, vertices.data(), 0);
+  const std::vector<D3DVERTEXELEMENT9> layout = {kPosition4, kEnd};
+  shaders.passes = {{{SHADER_STREAM_MESH, nullptr, layout.data()}}};
+  ASSERT_EQ(mesh->CreateShader("wood.ssh", nullptr, 0, 1), 1u);
+  CMeshInterface* clone = nullptr;
+  ASSERT_EQ(mesh->Clone(&clone), 1u);
+  auto* shared = static_cast<CVertexBuffer*>(mesh->GetVertexBuffer(0));
+  ASSERT_EQ(clone->GetVertexBuffer(0), shared);
+
+  std::vector<Vertex> moved = Numbered(3, 50);
+  static_cast<CMesh*>(clone)->SetVertices(3, moved.data(), 0);
+  auto* own = static_cast<CVertexBuffer*>(clone->GetVertexBuffer(0));
+  ASSERT_NE(own, shared);
+  EXPECT_EQ(own->GetReferenceCount(), 1u);
+  EXPECT_EQ(shared->GetReferenceCount(), 1u);
+  EXPECT_EQ(own->GetVertices()[2].vecPosition, moved[2].vecPosition);
+  EXPECT_EQ(shared->GetVertices()[2].vecPosition, vertices[2].vecPosition);
+  ASSERT_NE(own->GetStreamSet(0), nullptr) << "laid out as the shared one";
+  EXPECT_EQ(own->GetStreamSet(0)->elements.size(), layout.size());
+  static_cast<CMesh*>(clone)->Release();
+  mesh->Release();
+  EXPECT_EQ(b.Bank().GetNumberOfBuffers(), 0u);
+  scene->Release();
+}
+
 // --- drawing ---
 
 TEST(VertexBufferBank, OnGLATriangleFromCallerMemoryIsDrawnThroughTheDynamicBuffer) {
