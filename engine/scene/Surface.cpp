@@ -398,7 +398,10 @@ UINT CSurface::SetIndices(UINT count, WORD* indices) {
     return 0;
   }
   m_Indices.assign(indices, indices + count);
-  if (ParentHasDynamicBuffers() != 0 && m_pIndexBuffer != nullptr) {
+  // A dynamic buffer is rewritten in place while this surface holds it alone; one shared with a
+  // clone or an equal surface is left to them.
+  auto* counted = dynamic_cast<CCountedIndexBuffer*>(m_pIndexBuffer);
+  if (ParentHasDynamicBuffers() != 0 && counted != nullptr && counted->GetReferenceCount() == 1) {
     m_pIndexBuffer->SetIndicesSource(m_Indices.data(), count);
     return 1;
   }

@@ -161,6 +161,7 @@ class FakeIndexBuffer final : public CCountedIndexBuffer {
 
   void AddReference() override { ++references; }
   void Release() override { --references; }
+  UINT GetReferenceCount() const override { return static_cast<UINT>(references); }
   WORD* SetIndicesSource(WORD* source, UINT number) override {
     indices.assign(source, source + number);
     ++rewrites;
