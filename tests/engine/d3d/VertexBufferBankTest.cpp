@@ -641,20 +641,33 @@ TEST(VertexBufferBank, OwnBuffersOfStaticStreamsGoWithTheDevice) {
 
 // --- through the scene graph ---
 
-TEST(VertexBufferBank, AMeshAndItsCloneShareTheirBufferAndGiveItBack) {
-  BufferBench b;
+// A mesh "Crate" of three numbered vertices in a scene, drawing from the bench's bank, its
+// shader the fake library's.
+struct MeshBench {
+  explicit MeshBench(BufferBench& b) {
+    b.bench.context->ports.meshShaders.Set(&shaders);
+    b.bench.context->ports.meshSpatial.Set(&spatial);
+    renderer.vertexBufferStorage = &b.Bank();
+    scene = new TestScene(&renderer, &b.bench.log);
+    mesh = new CMesh(&renderer, &b.bench.log, scene, 0);
+    mesh->SetName("Crate");
+    scene->AppendWorldObject(mesh);
+    mesh->SetVertices(3, vertices.data(), 0);
+  }
   FakeMeshShaderLibrary shaders;
   FakeMeshSpatial spatial;
-  b.bench.context->ports.meshShaders.Set(&shaders);
-  b.bench.context->ports.meshSpatial.Set(&spatial);
   RecordingRenderer renderer;
-  renderer.vertexBufferStorage = &b.Bank();
-  auto* scene = new TestScene(&renderer, &b.bench.log);
-  auto* mesh = new CMesh(&renderer, &b.bench.log, scene, 0);
-  mesh->SetName("Crate");
-  scene->AppendWorldObject(mesh);
   std::vector<Vertex> vertices = Numbered(3);
-  mesh->SetVertices(3, vertices.data(), 0);
+  TestScene* scene;
+  CMesh* mesh;
+};
+
+TEST(VertexBufferBank, AMeshAndItsCloneShareTheirBufferAndGiveItBack) {
+  BufferBench b;
+  MeshBench m(b);
+  FakeMeshShaderLibrary& shaders = m.shaders;
+  FakeMeshSpatial& spatial = m.spatial;
+  CMesh* mesh = m.mesh;
   mesh->SetFlags(CMesh::kFlagCastsShadow);
   mesh->SetCastsShadowVolume(1);
   spatial.hasShadowGeometry = 1;
@@ -677,25 +690,17 @@ TEST(VertexBufferBank, AMeshAndItsCloneShareTheirBufferAndGiveItBack) {
   EXPECT_EQ(meshBuffer->GetReferenceCount(), 1u);
   static_cast<CMesh*>(clone)->Release();
   EXPECT_EQ(b.Bank().GetNumberOfBuffers(), 0u);
-  scene->Release();
+  m.scene->Release();
 }
 
 // A mesh that shares its buffer (with its clone, or an equal mesh) and is given new vertices
 // draws them from a buffer of its own, laid out as before; the other keeps what it had.
 TEST(VertexBufferBank, NewVerticesOfASharedBufferGoToABufferOfTheirOwn) {
   BufferBench b;
-  FakeMeshShaderLibrary shaders;
-  b.bench.context->ports.meshShaders.Set(&shaders);
-  RecordingRenderer renderer;
-  renderer.vertexBufferStorage = &b.Bank();
-  auto* scene = new TestScene(&renderer, &b.bench.log);
-  auto* mesh = new CMesh(&renderer, &b.bench.log, scene, 0);
-  mesh->SetName("Crate");
-  scene->AppendWorldObject(mesh);
-  std::vector<Vertex> vertices = Numbered(3);
-  mesh->SetVertices(3, vertices.data(), 0);
+  MeshBench m(b);
+  CMesh* mesh = m.mesh;
   const std::vector<D3DVERTEXELEMENT9> layout = {kPosition4, kEnd};
-  shaders.passes = {{{SHADER_STREAM_MESH, nullptr, layout.data()}}};
+  m.shaders.passes = {{{SHADER_STREAM_MESH, nullptr, layout.data()}}};
   ASSERT_EQ(mesh->CreateShader("wood.ssh", nullptr, 0, 1), 1u);
   CMeshInterface* clone = nullptr;
   ASSERT_EQ(mesh->Clone(&clone), 1u);
@@ -709,13 +714,13 @@ TEST(VertexBufferBank, NewVerticesOfASharedBufferGoToABufferOfTheirOwn) {
   EXPECT_EQ(own->GetReferenceCount(), 1u);
   EXPECT_EQ(shared->GetReferenceCount(), 1u);
   EXPECT_EQ(own->GetVertices()[2].vecPosition, moved[2].vecPosition);
-  EXPECT_EQ(shared->GetVertices()[2].vecPosition, vertices[2].vecPosition);
+  EXPECT_EQ(shared->GetVertices()[2].vecPosition, m.vertices[2].vecPosition);
   ASSERT_NE(own->GetStreamSet(0), nullptr) << "laid out as the shared one";
   EXPECT_EQ(own->GetStreamSet(0)->elements.size(), layout.size());
   static_cast<CMesh*>(clone)->Release();
   mesh->Release();
   EXPECT_EQ(b.Bank().GetNumberOfBuffers(), 0u);
-  scene->Release();
+  m.scene->Release();
 }
 
 // --- drawing ---
