@@ -949,8 +949,8 @@ CSurface* CSurface::Clone(CMesh* parent) {
     CVector4 additional2 = *m_pMaterial->GetAdditionalMaterial2();
     clone->CreateMaterial(&block.Diffuse, &block.Specular, &block.Emissive, &additional1,
                           &additional2, 0);
-    clone->TakeDiffuseLevel(m_fDiffuseLevel);
   }
+  clone->TakeDiffuseLevel(m_fDiffuseLevel);
   // Channels 1 to 10; the colour envelopes stay with the original.
   for (UINT channel = CHANNEL_DIFFUSE; channel <= CHANNEL_TRANSLUCENCY; ++channel)
     if (CEnvelopeInterface* envelope = GetMaterialEnvelope(channel))
