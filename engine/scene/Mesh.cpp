@@ -644,7 +644,9 @@ UINT CMesh::VerticesChanged(UINT rebuildBoundVolume) {
     if (!m_Faces.empty()) CreateCollider();
   }
   const UINT count = static_cast<UINT>(m_Vertices.size());
-  if (m_pVertexBuffer != nullptr) m_pVertexBuffer->SetVertices(m_Vertices.data(), count);
+  // A buffer shared with an equal mesh or a clone is not theirs to change.
+  if (m_pVertexBuffer != nullptr)
+    m_pVertexBuffer = m_pVertexBuffer->SetOwnVertices(m_Vertices.data(), count);
   return count;
 }
 
