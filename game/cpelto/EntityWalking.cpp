@@ -82,9 +82,8 @@ struct WalkGrid {
     grid.nRows = nRow + nMapRows - grid.nFirstRow;
     grid.cells.assign(static_cast<size_t>(grid.nRows) * grid.nWidth, CPeltoLevel::kBlocked);
     for (int row = 0; row < grid.nRows; ++row) {
-      CVector3 centre(0.5f, 0.0f, static_cast<float>(grid.nFirstRow + row) + 0.5f);
-      level.ToMapPosition(&centre);
-      const int nMapRow = Truncate(centre.z);
+      const int nMapRow =
+          level.MapCellOf(CVector3(0.5f, 0.0f, static_cast<float>(grid.nFirstRow + row) + 0.5f)).z;
       if (nMapRow < 0 || nMapRow >= nMapRows) continue;
       std::copy_n(pMap + static_cast<size_t>(nMapRow) * grid.nWidth, grid.nWidth,
                   grid.cells.begin() + static_cast<ptrdiff_t>(row) * grid.nWidth);
