@@ -33,6 +33,14 @@ void OnStartJump(const geSUpdateArgument &in a)
     Log("DEMO: jump started " + Cell(Player().m_vecPosition) + "\n");
 }
 
+// Raised too while the level is being built, before the player can be found by name.
+void OnStopState(const geSUpdateArgument &in a)
+{
+    CPeltoPlayer@ pPlayer = Player();
+    if (pPlayer !is null)
+        Log("DEMO: player stopped " + Cell(pPlayer.m_vecPosition) + "\n");
+}
+
 void OnActivateSocketSetMonster(const geSUpdateArgument &in a)
 {
     geCBaseNode@ pSub = GameCore.GetRootNode().GetNodeByName("SubPlayer");
