@@ -1,3 +1,11 @@
+// The game's rules on the grid, played as a player plays them.
+//
+// Level 1, jumps. From the start (1, 6), facing east, the crate stands two cells ahead on (3, 6):
+// Enter takes the player nowhere and leaves the crate; one step on, the crate right ahead, Enter
+// again does nothing, and W pushes the crate a cell. Turned south, standing, the player jumps two
+// cells and lands on the cell. Enter while the player walks on is not taken: the walk ends on a
+// cell of its column, no jump started.
+//
 // A mini level of the test's own, played a lap and more: the second level's corridor (7 x 13
 // cells, generations of 4 rows) with a pillar on (2, 12) and one on (4, 1), and a crate on
 // (5, 6), written over the second level in the run's copy. The player walks up column 3 a cell
@@ -8,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -25,6 +34,83 @@ using namespace demo_keys;
 constexpr auto kWholeRun = 360s;
 constexpr auto kStartUp = 90s;
 constexpr auto kStep = 30s;
+
+// The game started at a small window, so that software rendering keeps up (the menu scales with
+// it), and the level of the menu's button loaded.
+::testing::AssertionResult StartInLevel(GameSession& session, GameSession::MenuButton button,
+                                        const std::string& level) {
+  session.SetWindowSize(400, 300);
+  session.Start();
+  ::testing::AssertionResult menu = session.Await(Log::Script, "DEMO: menu shown\n", kStartUp);
+  if (!menu) return menu;
+  session.Command(session.ClickMenu(button));
+  return session.Await(Log::Script, "DEMO: level loaded " + level + "\n", kStep);
+}
+
+// Escape back to the menu, and again to end the game.
+void LeaveTheGame(GameSession& session) {
+  session.Command(Press(kEscape));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  session.Command(Press(kEscape));
+  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+}
+
+std::string Tap(int code) { return "tap " + std::to_string(code) + "\n"; }
+
+std::string Cell(int x, int z) { return std::to_string(x) + " " + std::to_string(z) + "\n"; }
+
+constexpr char kJumpStarted[] = "DEMO: jump started ";
+
+// The text of `log` from the first `from` on; the whole log without one.
+std::string From(const std::string& log, const std::string& from) {
+  const size_t at = log.find(from);
+  return at == std::string::npos ? log : log.substr(at);
+}
+
+TEST(Level1Jump, BesideTheCrateOrWhileWalkingEnterIsRefusedAndStandingThePlayerJumps) {
+  GameSession session(kWholeRun);
+  ASSERT_TRUE(StartInLevel(session, GameSession::MenuButton::Play, "level1"));
+
+  // The crate two cells ahead: no jump; a step to (2, 6).
+  session.Command(Press(kEnter) + Tap(kW));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 2 6\n", kStep));
+  // The crate right ahead: no jump; the step pushes it from (3, 6) to (4, 6).
+  session.Command(Press(kEnter) + Tap(kW));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 2 6\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: crate pushed 3 6\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: crate arrived 4 6\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 6\n", kStep));
+  const Screenshot pushed = session.Shoot("01-crate-ahead.png", kStep);
+  ASSERT_TRUE(pushed.Loaded()) << pushed.Path();
+  EXPECT_GT(pushed.Share(kCrate), 0.005) << pushed.Path();
+  EXPECT_EQ(session.Read(Log::Script).find(kJumpStarted), std::string::npos)
+      << session.Read(Log::Script);
+
+  // Turned south, standing on (3, 6): the jump lands two cells on.
+  session.Command(Press(kD));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 6\n", kStep));
+  session.Command(Press(kEnter));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: jump started 3 6\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 4\n", kStep));
+
+  // W held walks on south until the wall; it is held while Enter is pressed, so the player is
+  // walking then, however slowly the game runs.
+  session.Command(Key(kW, "down"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 3 4\n", kStep));
+  session.Command(Press(kEnter) + Key(kW, "up"));
+  std::string stoppedOn;
+  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: player stopped ", kStep, &stoppedOn));
+  int x = 0, z = 0;
+  ASSERT_EQ(std::sscanf(stoppedOn.c_str(), "%d %d", &x, &z), 2) << stoppedOn;
+  EXPECT_EQ(x, 3);
+  EXPECT_GE(z, 1);
+  EXPECT_LE(z, 3);
+  const std::string walked = From(session.Read(Log::Script), "DEMO: step started 3 4\n");
+  EXPECT_EQ(walked.find(kJumpStarted), std::string::npos) << walked;
+
+  LeaveTheGame(session);
+}
 
 // The maps, top row (z = 12) first.
 constexpr char kElements[] =
@@ -61,10 +147,6 @@ constexpr char kCrateNode[] = R"(<Node Type="MovableObject" Name="Crate">
   return ::testing::AssertionSuccess();
 }
 
-std::string Tap(int code) { return "tap " + std::to_string(code) + "\n"; }
-
-std::string Cell(int x, int z) { return std::to_string(x) + " " + std::to_string(z) + "\n"; }
-
 // A tap of W from (x, z) up to (x, z + 1).
 ::testing::AssertionResult StepNorth(GameSession& session, int x, int z) {
   session.Command(Tap(kW));
@@ -76,13 +158,8 @@ std::string Cell(int x, int z) { return std::to_string(x) + " " + std::to_string
 
 TEST(MiniLevelLap, PillarsStandAndTheCrateComesRoundWhereTheRowsShowThem) {
   GameSession session(kWholeRun);
-  // Small, so that software rendering keeps up; the menu scales with it.
-  session.SetWindowSize(400, 300);
   ASSERT_TRUE(WriteTestLevel(session));
-  session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStartUp));
-  session.Command(session.ClickMenu(GameSession::MenuButton::Level2));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level2\n", kStep));
+  ASSERT_TRUE(StartInLevel(session, GameSession::MenuButton::Level2, "level2"));
 
   for (int z = 1; z < 12; ++z) ASSERT_TRUE(StepNorth(session, 3, z));
   // Row 12: the pillar on its left stops a step aside, its right is open.
@@ -119,10 +196,7 @@ TEST(MiniLevelLap, PillarsStandAndTheCrateComesRoundWhereTheRowsShowThem) {
                        "DEMO: crate pushed " + Cell(5, 18), "DEMO: crate arrived " + Cell(5, 19)}))
       << session.Read(Log::Script);
 
-  session.Command(Tap(kEscape));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
-  session.Command(Tap(kEscape));
-  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  LeaveTheGame(session);
 }
 
 }  // namespace
