@@ -69,12 +69,12 @@ constexpr UINT kTransformWorld = 256;
 constexpr UINT kClearDepth = 2;
 constexpr UINT kLineList = 2;
 
-// The integer part toward zero; positions past what an int holds (or not a number, which reads
-// as 0) end at its limits, so they fall off the grid instead of being undefined.
+// The integer part toward zero. Positions past what an int holds end at its limits, and what is
+// not a number at the lower one, so that they lie off the grid instead of being undefined.
 int Truncate(float f) {
   if (f >= 2147483648.0f) return INT_MAX;
-  if (f <= -2147483648.0f) return INT_MIN;
-  return f == f ? static_cast<int>(f) : 0;
+  if (!(f > -2147483648.0f)) return INT_MIN;
+  return static_cast<int>(f);
 }
 
 int Clamp(int n, DWORD dwSize) {
