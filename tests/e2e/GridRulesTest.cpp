@@ -47,15 +47,16 @@ constexpr auto kStep = 30s;
   return session.Await(Log::Script, "DEMO: level loaded " + level + "\n", kStep);
 }
 
+// A key pressed and let go once the game has seen it down, however slowly it runs.
+std::string Tap(int code) { return "tap " + std::to_string(code) + "\n"; }
+
 // Escape back to the menu, and again to end the game.
 void LeaveTheGame(GameSession& session) {
-  session.Command(Press(kEscape));
+  session.Command(Tap(kEscape));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
-  session.Command(Press(kEscape));
+  session.Command(Tap(kEscape));
   EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
 }
-
-std::string Tap(int code) { return "tap " + std::to_string(code) + "\n"; }
 
 std::string Cell(int x, int z) { return std::to_string(x) + " " + std::to_string(z) + "\n"; }
 
@@ -72,11 +73,11 @@ TEST(Level1Jump, BesideTheCrateOrWhileWalkingEnterIsRefusedAndStandingThePlayerJ
   ASSERT_TRUE(StartInLevel(session, GameSession::MenuButton::Play, "level1"));
 
   // The crate two cells ahead: no jump; a step to (2, 6).
-  session.Command(Press(kEnter) + Tap(kW));
+  session.Command(Tap(kEnter) + Tap(kW));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n", kStep));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 2 6\n", kStep));
   // The crate right ahead: no jump; the step pushes it from (3, 6) to (4, 6).
-  session.Command(Press(kEnter) + Tap(kW));
+  session.Command(Tap(kEnter) + Tap(kW));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 2 6\n", kStep));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: crate pushed 3 6\n", kStep));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: crate arrived 4 6\n", kStep));
@@ -88,9 +89,9 @@ TEST(Level1Jump, BesideTheCrateOrWhileWalkingEnterIsRefusedAndStandingThePlayerJ
       << session.Read(Log::Script);
 
   // Turned south, standing on (3, 6): the jump lands two cells on.
-  session.Command(Press(kD));
+  session.Command(Tap(kD));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 6\n", kStep));
-  session.Command(Press(kEnter));
+  session.Command(Tap(kEnter));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: jump started 3 6\n", kStep));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 4\n", kStep));
 
@@ -98,7 +99,7 @@ TEST(Level1Jump, BesideTheCrateOrWhileWalkingEnterIsRefusedAndStandingThePlayerJ
   // walking then, however slowly the game runs.
   session.Command(Key(kW, "down"));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 3 4\n", kStep));
-  session.Command(Press(kEnter) + Key(kW, "up"));
+  session.Command(Tap(kEnter) + Key(kW, "up"));
   std::string stoppedOn;
   ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: player stopped ", kStep, &stoppedOn));
   int x = 0, z = 0;
