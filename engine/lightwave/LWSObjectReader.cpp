@@ -110,8 +110,11 @@ void LWSObjectReader::ReadObjectKey() {
     LWSEnvelopeReader::ParseItemID(fields.Next(), object.parentItem[0], object.parentItem[1]);
   } else if (m_file.Begins("ObjectDissolve")) {
     const bool enveloped = m_file.Begins("ObjectDissolve (envelope)");
-    fields.Next();
-    m_envelopes.ReadValue(object.dissolve, enveloped, fields.Next());
+    // Exporters write the value after the key; a third field, where a stored file has one,
+    // holds it instead.
+    const char* second = fields.Next();
+    const char* third = fields.Next();
+    m_envelopes.ReadValue(object.dissolve, enveloped, IsField(third) ? third : second);
   } else if (m_file.Begins("MorphAmount")) {
     object.morphEnabled = 1;
     if (!m_file.Begins("MorphAmount (envelope)"))

@@ -91,8 +91,13 @@ TEST(LWSItemsTest, ObjectKeysFillTheObjectRecord) {
          EXPECT_EQ(o.dissolve.isEnvelope, 0u);
          EXPECT_FLOAT_EQ(o.dissolve.value, 0.5f);
        }},
-      {"a dissolve of two fields is 0", {"ObjectDissolve 0.5"}, "Objects/box.lwo",
-       [](const LWOImportBuffer& o) { EXPECT_FLOAT_EQ(o.dissolve.value, 0.0f); }},
+      {"the two fields exporters write", {"ObjectDissolve 0.5"}, "Objects/box.lwo",
+       [](const LWOImportBuffer& o) {
+         EXPECT_EQ(o.dissolve.isEnvelope, 0u);
+         EXPECT_FLOAT_EQ(o.dissolve.value, 0.5f);
+       }},
+      {"two fields and a blank", {"ObjectDissolve 1 "}, "Objects/box.lwo",
+       [](const LWOImportBuffer& o) { EXPECT_FLOAT_EQ(o.dissolve.value, 1.0f); }},
       {"enveloped dissolve and morph amount",
        {"ObjectDissolve (envelope)", "{ Envelope", "  1", "  Key 0.25 1 0 0 0 0 0 0 0", "  Behaviors 1 1", "}",
         "MorphAmount (envelope)", "{ Envelope", "  1", "  Key 0.75 0 0 0 0 0 0 0 0", "  Behaviors 1 1", "}",
