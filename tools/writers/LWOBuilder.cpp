@@ -119,6 +119,8 @@ CLWOBuilder& CLWOBuilder::WeightMap(const std::string& name,
   return End();
 }
 
+CLWOBuilder& CLWOBuilder::MapParameters() { return Chunk("VMPA").U4(0).U4(0).End(); }
+
 CLWOBuilder& CLWOBuilder::Surface(const std::string& name, float transparency) {
   return BeginSurface(name).SubChunk("TRAN").F4(transparency).VX(0).End().End();
 }

@@ -67,6 +67,9 @@ class CLWOBuilder {
   // VMAD TXUV: per-polygon coordinates.
   CLWOBuilder& PolygonUVMap(const std::string& name, const std::vector<PolygonUV>& entries);
   CLWOBuilder& WeightMap(const std::string& name, const std::vector<WeightEntry>& entries);
+  // VMPA: the parameters exporters write before each vertex map (a subdivision type and a
+  // sketch colour).
+  CLWOBuilder& MapParameters();
   // A SURF chunk with its name, no source and a TRAN sub-chunk.
   CLWOBuilder& Surface(const std::string& name, float transparency = 0.0f);
   // Opens a SURF chunk with its name and an empty source; sub-chunks follow, then End().
