@@ -372,12 +372,7 @@ void LightWaveSeeds() {
   Seed("lwo_fuzz", "quad-texture-layers-uv-maps", textured.File());
   // Maps as exporters lay them out: a VMPA before each, a weight map first, the texture on the
   // second UV map, and an envelope after another chunk.
-  CLWOBuilder exported;
-  exported.Tags({"Skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  exported.MapParameters().WeightMap("bone", {{0, 1}, {1, 0.5f}});
-  exported.MapParameters().UVMap("base", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-  exported.MapParameters().UVMap("detail", {{0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}});
-  exported.Triangles({{0, 1, 2}}).SurfaceTags({{0, 0}});
+  CLWOBuilder exported = CLWOBuilder::ExportedMaps();
   exported.MapParameters().PolygonUVMap("detail", {{1, 0, 0.25f, 0.25f}});
   exported.Envelope(1, {{0, 0.5f}}).Chunk("BBOX").F4(0).F4(0).F4(0).End().Envelope(2, {{1, 1}});
   exported.BeginSurface("Skin").SubChunk("DIFF").F4(1).VX(2).End();

@@ -268,12 +268,7 @@ TEST(LWOTextureBlockReaderTest, TexturesFindTheirMapsAsExportersLayThemOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LWOReaderTestBench t;
-    CLWOBuilder object;
-    object.Tags({"Skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    object.MapParameters().WeightMap("bone", {{0, 1.0f}, {1, 1.0f}});
-    object.MapParameters().UVMap("base", {{0, 0, 0}, {0.25f, 0.5f, 0}, {0, 1, 0}});
-    object.MapParameters().UVMap("detail", {{0, 0, 0}, {0.75f, 0.5f, 0}, {0, 1, 0}});
-    object.Triangles({{0, 1, 2}}).SurfaceTags({{0, 0}});
+    CLWOBuilder object = CLWOBuilder::ExportedMaps();
     object.BeginSurface("Skin").BeginBlock("IMAP", "COLR");
     object.SubChunk("PROJ").U2(5).End().SubChunk("VMAP").S0(c.map).End().End().End();
     ASSERT_EQ(t.Load(object), 1u);
