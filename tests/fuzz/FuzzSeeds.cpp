@@ -370,6 +370,14 @@ void LightWaveSeeds() {
   textured.BeginBlock("IMAP", "DIFF").SubChunk("IMAG").VX(1).End().End();
   textured.End();
   Seed("lwo_fuzz", "quad-texture-layers-uv-maps", textured.File());
+  // Maps as exporters lay them out: a VMPA before each, a weight map first, the texture on the
+  // second UV map, and an envelope after another chunk.
+  CLWOBuilder exported = CLWOBuilder::ExportedMaps();
+  exported.MapParameters().PolygonUVMap("detail", {{1, 0, 0.25f, 0.25f}});
+  exported.Envelope(1, {{0, 0.5f}}).Chunk("BBOX").F4(0).F4(0).F4(0).End().Envelope(2, {{1, 1}});
+  exported.BeginSurface("Skin").SubChunk("DIFF").F4(1).VX(2).End();
+  exported.BeginBlock("IMAP", "COLR").SubChunk("VMAP").S0("detail").End().End().End();
+  Seed("lwo_fuzz", "exporter-map-layout", exported.File());
 
   // A smoothed tetrahedron with stray points: more points than its faces can hold.
   CLWOBuilder stray;
@@ -453,6 +461,14 @@ void LightWaveSceneSeeds() {
   items.Line("AddNullObject Null (1)").Motion("ObjectMotion", {{5, {key(1, 0)}}})
       .Line("ParentItem 30000000").Line("PivotRotation 1 2 3").Empty();
   Seed("lws_fuzz", "items", items.Text());
+  // Lines of 127 and 254 characters inside item blocks.
+  CLWSBuilder longLines;
+  longLines.Header().Line("LoadObjectLayer 1 Objects/" + std::string(101 - 8, 'a') + "/box.lwo")
+      .Motion("ObjectMotion", {{0, {key(1, 0)}}}).Line("Plugin " + std::string(247, 'p'))
+      .Line("ShadowOptions 3").Empty();
+  longLines.Line("AddLight 20000000").Line("LightName " + std::string(117, 'l')).Empty()
+      .Line("LightType 1").Line("LightColor 1 0.5 0").Empty();
+  Seed("lws_fuzz", "long-lines-in-blocks", longLines.Text());
   Seed("lws_fuzz", "items-cut", items.Cut(items.Text().size() * 2 / 3));
 
   // Bones weighing the box's vertices by distance, one chained to a higher-numbered parent;
@@ -518,6 +534,12 @@ void SoundSeeds() {
   Seed("wav_fuzz", "data-size-past-end",
        WaveWriter(1, 22050, 16).Samples(Tone(100, 1)).DataSize(0x7FFFFFF0).Bytes());
   Seed("wav_fuzz", "cut-in-format", Cut(WaveWriter(1, 22050, 16).Samples(Tone(100, 1)).Bytes(), 30));
+  Seed("wav_fuzz", "comment-saying-data",
+       WaveWriter(1, 22050, 16).ChunkBeforeData("LIST", WaveWriter::CommentList())
+           .Samples(Tone(100, 1)).Bytes());
+  Seed("wav_fuzz", "junk-before-format",
+       WaveWriter(2, 44100, 16).ChunkBeforeFormat("JUNK", std::string(28, '\0'))
+           .Samples(Tone(100, 2)).Bytes());
 }
 
 }  // namespace
