@@ -1,6 +1,8 @@
 // An object file loaded into a mesh that already holds an object: the file's arrays replace the
-// mesh's whole, a file that fails part-way leaves the mesh as it was, and nothing built from the
-// old object stays behind.
+// mesh's whole, a file that fails part-way leaves the mesh as it was, nothing built from the old
+// object stays behind; and a mesh loaded by its path finds its textures beside the file.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -239,6 +241,37 @@ TEST_F(ObjectReload, NothingBuiltFromTheOldObjectStays) {
 
   mesh->PrepareMatrices(1.0f);
   EXPECT_EQ(mesh->GetIsDynamic(), 1u);
+}
+
+// A mesh loaded by its path looks for its textures in "Textures" beside the file; a mesh of a
+// scene file, in "Textures" beside the scene.
+TEST_F(ObjectReload, AnObjectLoadedByItsPathFindsItsTexturesBesideIt) {
+  CZKOMeshFileReader files(&reader);
+  context->ports.meshFiles.Set(&files);
+  std::vector<Vertex> vertices = Corners({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  CChunkBuilder file;
+  file.Begin("ZKO6").U32Chunk("VRTN", 3).Begin("VERT").Raw(vertices.data(), 3 * sizeof(Vertex));
+  file.End().U32Chunk("SRFN", 1).Begin("SURF").Begin("NAME").Text("wood", 256).End();
+  file.Begin("TCR0").Begin("TNAM").Text("wood.tga", 256).End();
+  file.U32Chunk("TFLG", 1).U32Chunk("TOPC", 0).F32Chunk("TOPF", 1).End();
+  file.End().U32Chunk("BLND", 0).End();
+  mkdir((dir / "models").c_str(), 0755);
+  {
+    std::ofstream out(dir / "models/crate.zko", std::ios::binary);
+    const std::vector<uint8_t> bytes = file.Bytes();
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  WriteObject("crate", file.Bytes());
+
+  CMesh* byPath = AddMesh("");
+  ASSERT_EQ(byPath->LoadObjectFile((dir / "models/crate.zko").c_str(), 0), 1u)
+      << log.TextAt(CEngineLog::kLevelError);
+  EXPECT_STREQ(byPath->GetName(), "crate");
+  CMesh* ofScene = AddMesh("crate");
+  ASSERT_TRUE(LoadInto(ofScene, "crate"));
+  ASSERT_EQ(textures.made.size(), 2u);
+  EXPECT_EQ(textures.made[0]->names[1], dir.Path() + "/models/Textures\\wood.tga");
+  EXPECT_EQ(textures.made[1]->names[1], dir.Path() + "/Textures\\wood.tga");
 }
 
 }  // namespace
