@@ -46,7 +46,10 @@ class PassesScene {
         mesh->GetPosition(&at, 1);
         mesh->SetPosition(at + CVector3(0, 1, 0));
       }
-      Pass(0.0f);
+      // The pass that computes the move, apart from the measured ones.
+      m_pScene->SetFrame(0.0f);
+      m_pScene->PrepareMatrices();
+      m_pScene->UpdateHierarchy();
     }
   }
   ~PassesScene() { m_pScene->Release(); }
