@@ -175,6 +175,12 @@ TEST_F(ObjectReload, AFileThatFailsPartWayLeavesTheMeshAsItWas) {
     EXPECT_TRUE(Held(mesh) == before);
     EXPECT_NE(mesh->GetCollider(), nullptr);
   }
+  // Loaded by its path, the mesh keeps its name too.
+  CZKOMeshFileReader files(&reader);
+  context->ports.meshFiles.Set(&files);
+  EXPECT_EQ(mesh->LoadObjectFile(ObjectPath("broken").c_str(), 0), 0u);
+  EXPECT_STREQ(mesh->GetName(), "held");
+  EXPECT_TRUE(Held(mesh) == before);
 }
 
 // The scripts' LoadMesh of a smaller object into a mesh that holds one: it loads (it used to stop
