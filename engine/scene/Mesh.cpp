@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include <emmintrin.h>
 
@@ -1302,9 +1303,15 @@ CMesh::CMesh(void* rendererContext, CEngineLog* log, CScene* scene, LWOImportBuf
 }
 
 UINT CMesh::UpdateFromImportedData(LWOImportBuffer& object) {
+  ReplaceObject([&] {
+    FillFromImportedData(object);
+    return true;
+  });
+  return 1;
+}
+
+void CMesh::FillFromImportedData(LWOImportBuffer& object) {
   SetName(object.fileName);
-  // Buffers made from the old geometry would draw it.
-  ReleaseVertexBuffers();
 
   // Counts come from the reader's fixed tables; nothing past a table is read.
   const UINT surfaceCount = std::min<UINT>(object.surfaceCount, LWOImportBuffer::kMaxSurfaces);
@@ -1315,10 +1322,6 @@ UINT CMesh::UpdateFromImportedData(LWOImportBuffer& object) {
     LogTo(m_pLog, kConstructionSource, CEngineLog::kLevelError,
           "ERROR!!! - Imported Object %s Counts More Than It Holds\n", m_szName);
 
-  for (CMeshSurface* surface : m_Surfaces)
-    if (surface != nullptr) surface->Release();
-  m_Surfaces.clear();
-  m_pCurrentSurface = nullptr;
   for (UINT i = 0; i < surfaceCount; ++i) {
     CMeshSurface* surface = Ports().surfaceFactory->CreateImportedSurface(
         m_pRendererContext, m_pLog, object.surfaces[i], object, this);
@@ -1428,7 +1431,67 @@ UINT CMesh::UpdateFromImportedData(LWOImportBuffer& object) {
   CreateCollider();
   LogTo(m_pLog, kConstructionSource, CEngineLog::kLevelInfo, "  - Mesh Updated - %s, %i\n",
         m_szName, static_cast<int>(m_Surfaces.size()));
-  return 1;
+}
+
+bool CMesh::ReplaceObject(const std::function<bool()>& read) {
+  // The reader fills a mesh without an object, with a shadow volume of its own for what the
+  // file holds of one; `held` keeps what the mesh had.
+  ObjectParts held;
+  held.pShadowVolume = Spatial()->CreateShadowVolume(m_pRendererContext, this);
+  SwapObjectParts(held);
+  bool replaced = false;
+  try {
+    replaced = read();
+  } catch (...) {
+    SwapObjectParts(held);
+    ReleaseObjectParts(held);
+    throw;
+  }
+  // From here `held` keeps what goes: the old object, or what a failed read left.
+  if (!replaced) SwapObjectParts(held);
+  const bool hadVertexBuffer = held.pVertexBuffer != nullptr;
+  ReleaseObjectParts(held);
+  if (!replaced) return false;
+  // A mesh that was drawn is drawn from the new vertices; a shader's streams are bound again.
+  if (hadVertexBuffer || m_pShader != nullptr) PrepareBuffersAgain(hadVertexBuffer);
+  // Its matrices are computed at the next pass even at a frame already answered, and a mesh
+  // already placed takes its new box to its place and its cells at once.
+  GetGuard()->Force();
+  if (m_fFramePrepared != -1.0f) RefileInOctree();
+  return true;
+}
+
+void CMesh::SwapObjectParts(ObjectParts& parts) {
+  std::swap(m_Vertices, parts.Vertices);
+  std::swap(m_Faces, parts.Faces);
+  std::swap(m_Edges, parts.Edges);
+  std::swap(m_Surfaces, parts.Surfaces);
+  std::swap(m_pCurrentSurface, parts.pCurrentSurface);
+  std::swap(m_pBoundVolume, parts.pBoundVolume);
+  std::swap(m_pShadowVolume, parts.pShadowVolume);
+  std::swap(m_pVertexBuffer, parts.pVertexBuffer);
+  std::swap(m_pShadowVolumeBuffers, parts.pShadowVolumeBuffers);
+  std::swap(m_pCollider, parts.pCollider);
+  std::swap(m_bColliderDue, parts.bColliderDue);
+  std::swap(m_dwIsBlended, parts.dwIsBlended);
+  std::swap(m_dwCanCastShadowVolume, parts.dwCanCastShadowVolume);
+  std::swap(m_dwHasShadowVolumeGeometry, parts.dwHasShadowVolumeGeometry);
+}
+
+void CMesh::ReleaseObjectParts(ObjectParts& parts) {
+  for (CMeshSurface* surface : parts.Surfaces)
+    if (surface != nullptr) surface->Release();
+  for (CMeshVertexBuffer* buffer :
+       {parts.pVertexBuffer, parts.pShadowVolumeBuffers[0], parts.pShadowVolumeBuffers[1]})
+    if (buffer != nullptr) buffer->Release();
+  if (parts.pCollider != nullptr) {
+    // A shared collider may still point at a clone released before this mesh.
+    parts.pCollider->SetMesh(this);
+    Spatial()->ReleaseCollider(parts.pCollider);
+  }
+  if (parts.pBoundVolume != nullptr) Spatial()->ReleaseBoundVolume(parts.pBoundVolume);
+  if (parts.pShadowVolume != nullptr) Spatial()->ReleaseShadowVolume(parts.pShadowVolume);
+  parts = ObjectParts{};
 }
 
 UINT CMesh::LoadMesh(const char* name, UINT flag, UINT readerArgument) {
@@ -1485,8 +1548,13 @@ UINT CMesh::LoadObjectFile(const char* path, UINT readerArgument) {
   if (const char* slash = std::strrchr(path, '/'); slash != nullptr && slash > separator)
     separator = slash;
   const char* baseName = separator != nullptr ? separator + 1 : path;
+  char previousName[kNameLength];
+  std::memcpy(previousName, m_szName, sizeof previousName);
   SetName(baseName);
-  if (!Ports().meshFiles->LoadObject(this, path, readerArgument)) return 0;
+  if (!Ports().meshFiles->LoadObject(this, path, readerArgument)) {
+    std::memcpy(m_szName, previousName, sizeof m_szName);
+    return 0;
+  }
   // The name without its extension and point.
   const size_t length = std::strlen(m_szName);
   if (length >= 4) m_szName[length - 4] = '\0';

@@ -837,6 +837,7 @@ void CScene::SetAsActiveScene() {
 
 void CScene::PrepareMatrices() {
   m_pCurrentLight = nullptr;
+  m_dwMatrixPass = CUpdateGuard::NewPass();
   CEngineSampleScope sample(SAMPLE_PREPARE_MATRICES);
   RunObjectPasses(m_pFirstWorldObject, m_fFrame, false);
   m_pAmbientIntensity->CalcStep(m_fFrame);

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "AceWriter.h"
+#include "BoxGeometry.h"
 #include "ChunkBuilder.h"
 #include "CursorFileWriter.h"
 #include "EngineContextScope.h"
+#include "FuzzObjects.h"
 #include "FuzzSceneBench.h"
 #include "ImageWriter.h"
 #include "LWOBuilder.h"
@@ -184,6 +186,19 @@ void ObjectSeeds() {
   part.Begin("SSVV").Raw(vertices, sizeof(Vertex)).End().End();
   part.U32Chunk("BLND", 0).End();
   Seed("object_fuzz", "shadow-vertices-part-record", part.Bytes());
+
+  // Objects smaller and larger than the one the target's second mesh holds when they are loaded
+  // into it.
+  Seed("object_fuzz", "smaller-than-resident",
+       ObjectFileBytes({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {{0, 1, 2}}, false}));
+  const std::vector<Vertex> cubeCorners = BoxVertices({0, 0, 0}, {1, 1, 1});
+  FuzzObject cube;
+  for (const Vertex& corner : cubeCorners) cube.Corners.push_back(corner.vecPosition);
+  for (const Face& face : BoxFaces())
+    cube.Triangles.push_back({face.wIndex1, face.wIndex2, face.wIndex3});
+  cube.Surfaces = {{0, 2, 3, 0, 3, 1}, {4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4}};
+  cube.bShadowVolume = true;
+  Seed("object_fuzz", "larger-than-resident", ObjectFileBytes(cube));
 }
 
 // A root with two leaf children, for a minimum cell size of 1.
