@@ -72,7 +72,6 @@ TEST_F(SceneLoadingTest, NamesReachTheReaderTheirExtensionOrTheFileFoundNames) {
       {"both", nullptr, "both.zks"},          // the engine's own file is preferred
       {"HALL.LWS", "hall.lws", nullptr},      // lower-cased before it is read
       {"Room.ZKS", nullptr, "room.zks"},
-      {"hall.lwsx", "hall.lwsx", nullptr},    // its first three letters, the name as given
       {"lwsroom", "lwsroom.lws", nullptr},    // no extension, whatever the name begins with
       {".hidden.zks", nullptr, ".hidden.zks"},  // a leading dot is not the extension's
       // Folders with dots have no say in the extension.
@@ -116,6 +115,8 @@ TEST_F(SceneLoadingTest, LoadsThatCannotBeMadeEndInACriticalError) {
   const Case cases[] = {
       {"missing", "ab", false, false, "Error!: Can't Find: ab"},
       {"missing with a dot", "a.b", false, false, "Error!: Can't Find: a.b"},
+      // Only the whole extension names a scene: a longer one is looked up as a bare name.
+      {"a four-letter extension", "hall.lwsx", false, false, "Error!: Can't Find: hall.lwsx"},
       {"too long", std::string(252, 'x'), false, false, "Error!: Can't Load"},
       {"reader fails", "room", true, false, "Error!: Can't Load"},
       {"no LightWave reader", "hall.lws", false, true, "Error!: Can't Load"},
