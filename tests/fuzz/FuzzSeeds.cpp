@@ -245,6 +245,8 @@ void ImageSeeds() {
   const RgbaImage pattern = RgbaImage::Pattern(8, 4);
   Seed("image_fuzz", "png", EncodePng(pattern));
   Seed("image_fuzz", "bmp", EncodeBmp(pattern));
+  Seed("image_fuzz", "bmp-header-only-compression-top-bit",
+       BmpHeaderOnly(16384, 16384, 0x80000000u));
   Seed("image_fuzz", "tga", EncodeTga(pattern));
   Seed("image_fuzz", "jpeg", EncodeJpeg(pattern, 80));
   Seed("image_fuzz", "dds-argb", EncodeDds(DdsHeader::Argb(4, 4), std::string(4 * 4 * 4, '\x40')));
