@@ -833,9 +833,11 @@ UINT CMesh::ReleaseTextures() {
 }
 
 UINT CMesh::SaveTextures() {
+  UINT saved = 1;
   for (CMeshSurface* surface : m_Surfaces)
-    if (auto* engineSurface = dynamic_cast<CSurface*>(surface)) engineSurface->SaveTexturesAsDDS();
-  return 1;
+    if (auto* engineSurface = dynamic_cast<CSurface*>(surface))
+      if (engineSurface->SaveTexturesAsDDS() == 0) saved = 0;
+  return saved;
 }
 
 // --- shaders and buffers ---

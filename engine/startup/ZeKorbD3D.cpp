@@ -164,8 +164,9 @@ void CZeKorbD3D::PrepareLoadedScene(CScene* scene, UINT mode, SceneShaderChooser
 UINT CZeKorbD3D::SaveSceneToZKS(CSceneInterface* sceneInterface, UINT saveTextures) {
   auto* scene = dynamic_cast<CScene*>(sceneInterface);
   if (scene == nullptr) return 0;
-  const UINT saved = GetEngineContext()->ports.sceneFiles->SaveScene(scene) ? 1 : 0;
-  if (saveTextures == 1) scene->SaveTextures();
+  UINT saved = GetEngineContext()->ports.sceneFiles->SaveScene(scene) ? 1 : 0;
+  // A texture that could not be written makes the save one that failed.
+  if (saveTextures == 1 && scene->SaveTextures() == 0) saved = 0;
   return saved;
 }
 

@@ -9,6 +9,7 @@
 #include "FakeSceneFileReader.h"
 #include "LoadingTestBench.h"
 #include "RecordingRenderingProfile.h"
+#include "SurfaceTestBench.h"
 #include "TestScene.h"
 #include "TestWindow.h"
 #include "ZkzWriter.h"
@@ -215,6 +216,21 @@ TEST_F(SceneLoadingTest, SaveHandsTheSceneToTheSceneFileReader) {
   context->ports.sceneFiles.Reset();
   EXPECT_EQ(engine->SaveSceneToZKS(scene, 0), 0u);
   scene->Release();
+}
+
+// A texture that cannot be written fails a save that was asked to write the textures; the scene
+// file is written all the same.
+TEST_F(SceneLoadingTest, ASaveWhoseTextureCannotBeWrittenFails) {
+  SurfaceTestBench textured;
+  auto* surface = dynamic_cast<CSurface*>(textured.AddMesh("crate")->CreateSurface());
+  ASSERT_NE(surface, nullptr);
+  surface->SetTexture(1, "wood.png");
+  EXPECT_EQ(engine->SaveSceneToZKS(textured.scene, 1), 1u);
+  textured.textures.made.back()->saveFails = true;
+  EXPECT_EQ(engine->SaveSceneToZKS(textured.scene, 0), 1u) << "no texture was asked for";
+  EXPECT_EQ(engine->SaveSceneToZKS(textured.scene, 1), 0u);
+  EXPECT_EQ(sceneFiles.saved.size(), 3u);
+  surface->ReleaseTextures();
 }
 
 // The engine's own reader behind the top interface: a scene saved by SaveSceneToZKS comes back
