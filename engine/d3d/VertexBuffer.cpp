@@ -66,8 +66,11 @@ CVertexBuffer::CVertexBuffer(CVertexDeclarationBankInterface* declarations, CVer
 CVertexBuffer::~CVertexBuffer() = default;
 
 bool CVertexBuffer::IsIdentical(const char* loweredName, UINT kind, const Vertex* vertices,
-                                UINT count) const {
-  if (strcmp(loweredName, m_szName) != 0 || kind != m_dwKind || count != m_dwVertexCount)
+                                const Vertex* second, UINT count) const {
+  // The second (morph target) vertices are read from the owner's array whenever a stream is
+  // filled: only the same array gives the same streams, and lives as long as its owners.
+  if (strcmp(loweredName, m_szName) != 0 || kind != m_dwKind || count != m_dwVertexCount ||
+      second != m_pSecond)
     return false;
   for (UINT i = 0; i < count; ++i)
     if (!SameVertex(m_Vertices[i], vertices[i])) return false;
@@ -211,6 +214,21 @@ bool CVertexBuffer::SetCurrentStreams() {
 IDirect3DVertexBuffer9* CVertexBuffer::GetDirect3DVertexBuffer() {
   const CVertexStream* first = m_pSets[0] ? m_pSets[0]->pStreams[0] : nullptr;
   return first ? first->pBuffer : nullptr;
+}
+
+CMeshVertexBuffer* CVertexBuffer::SetOwnVertices(Vertex* vertices, UINT count) {
+  CVertexBuffer* own = m_dwReferences > 1 && m_pBank != nullptr
+                           ? static_cast<CVertexBuffer*>(m_pBank->CreateVertexBuffer(
+                                 vertices, m_pSecond, count, m_szName, m_dwKind, m_dwDynamic))
+                           : nullptr;
+  if (own == nullptr) {
+    SetVertices(vertices, count);
+    return this;
+  }
+  for (const auto& set : m_pSets)
+    if (set) own->CreateCompatibleWith(set->elements.data());
+  Release();
+  return own;
 }
 
 void CVertexBuffer::SetVertices(Vertex* vertices, UINT count) {

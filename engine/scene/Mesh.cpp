@@ -645,7 +645,9 @@ UINT CMesh::VerticesChanged(UINT rebuildBoundVolume) {
     if (!m_Faces.empty()) CreateCollider();
   }
   const UINT count = static_cast<UINT>(m_Vertices.size());
-  if (m_pVertexBuffer != nullptr) m_pVertexBuffer->SetVertices(m_Vertices.data(), count);
+  // A buffer shared with an equal mesh or a clone is not theirs to change.
+  if (m_pVertexBuffer != nullptr)
+    m_pVertexBuffer = m_pVertexBuffer->SetOwnVertices(m_Vertices.data(), count);
   return count;
 }
 
@@ -977,30 +979,24 @@ void CMesh::BindStreams(CMeshVertexBuffer* dynamicShadow, CMeshVertexBuffer* sta
     if (bindings == nullptr) continue;
     if (count > MAX_SHADER_STREAM_BINDINGS) count = MAX_SHADER_STREAM_BINDINGS;
     for (UINT i = 0; i < count; ++i) {
+      // Each buffer lays out a stream set for the pass's declaration, which it picks when the
+      // declaration is set; it only reads the element list.
+      auto* elements = const_cast<D3DVERTEXELEMENT9*>(bindings[i].pElements);
+      const auto prepare = [elements](CVertexBufferInterface* buffer) {
+        if (buffer != nullptr && elements != nullptr) buffer->CreateCompatibleWith(elements);
+      };
+      // The declaration command draws geometry 1 from the dynamic shadow volume and any other
+      // from the mesh's own buffer (geometry 2 lays out the static shadow volume's as well). A
+      // shadow volume the mesh lacks binds nothing: the command warns when geometry 1 is set.
       switch (bindings[i].dwStream) {
-        case SHADER_STREAM_MESH:
-          bindings[i].pVertexBuffer = m_pVertexBuffer;
-          break;
-        case SHADER_STREAM_DYNAMIC_SHADOW_VOLUME:
-          if (dynamicShadow == nullptr)
-            FatalErrorWithTitle("Loading Mesh", "Dynamic Shadow Volume Vertex Buffer Is Null: %s\n",
-                                m_szName);
-          bindings[i].pVertexBuffer = dynamicShadow;
-          break;
+        case SHADER_STREAM_DYNAMIC_SHADOW_VOLUME: bindings[i].pVertexBuffer = dynamicShadow; break;
         case SHADER_STREAM_STATIC_SHADOW_VOLUME:
-          if (staticShadow == nullptr)
-            FatalErrorWithTitle("Loading Mesh", "Static Shadow Volume Vertex Buffer Is Null: %s\n",
-                                m_szName);
+          prepare(m_pVertexBuffer);
           bindings[i].pVertexBuffer = staticShadow;
           break;
-        default:
-          FatalErrorWithTitle("Loading Mesh", "Unknown Vertex Buffer Number: %s\n", m_szName);
+        default: bindings[i].pVertexBuffer = m_pVertexBuffer; break;
       }
-      // The buffer lays out a stream set for the pass's declaration, which it picks when the
-      // declaration is set; it only reads the element list.
-      if (bindings[i].pElements != nullptr)
-        bindings[i].pVertexBuffer->CreateCompatibleWith(
-            const_cast<D3DVERTEXELEMENT9*>(bindings[i].pElements));
+      prepare(bindings[i].pVertexBuffer);
     }
   }
 }

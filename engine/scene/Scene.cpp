@@ -1202,8 +1202,10 @@ void CScene::CollectNearbyMeshes(const CVector3& point, float radius,
     if (volume == nullptr) continue;
     CVector3 centre;
     volume->GetPosition(&centre);
-    const CVector3 local = point * *mesh->GetInverseMatrix(mesh->GetFrame());
-    if ((local - centre).Length() < radius) out.push_back(mesh);
+    // The radius is measured in the world, so the centre is taken there: a scaled mesh's own
+    // units would stretch or shrink it.
+    const CVector3 placed = centre * *mesh->GetMatrix(mesh->GetFrame());
+    if ((placed - point).Length() < radius) out.push_back(mesh);
   }
 }
 

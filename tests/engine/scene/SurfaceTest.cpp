@@ -90,6 +90,29 @@ TEST_F(SurfaceTest, StaticBuffersAreRemadeAndDynamicOnesRewritten) {
   EXPECT_EQ(moving->GetNumberOfIndices(), 6);
 }
 
+// A dynamic surface's clone shares its index buffer: new indices of either go to a buffer of
+// its own, and only a buffer held alone is rewritten in place.
+TEST_F(SurfaceTest, NewIndicesOfASharedDynamicBufferGoToABufferOfTheirOwn) {
+  CMesh* moving = bench.AddMesh("dyn", 1);
+  CSurface* original = bench.Make("s", moving);
+  WORD first[] = {0, 1, 2}, second[] = {2, 1, 0}, third[] = {1, 2, 0};
+  original->SetIndices(3, first);
+  CSurface* clone = original->Clone(moving);
+  bench.Adopt(clone);
+  auto* shared = static_cast<FakeIndexBuffer*>(original->GetIndexBuffer());
+  ASSERT_EQ(clone->GetIndexBuffer(), shared);
+
+  clone->SetIndices(3, second);
+  EXPECT_NE(clone->GetIndexBuffer(), shared);
+  EXPECT_EQ(shared->indices, std::vector<WORD>(first, first + 3));
+  EXPECT_EQ(shared->references, 1);
+  EXPECT_EQ(static_cast<FakeIndexBuffer*>(clone->GetIndexBuffer())->indices,
+            std::vector<WORD>(second, second + 3));
+  original->SetIndices(3, third);
+  EXPECT_EQ(original->GetIndexBuffer(), shared);
+  EXPECT_EQ(shared->indices, std::vector<WORD>(third, third + 3));
+}
+
 TEST_F(SurfaceTest, AnIndexBufferThatCannotBeMadeIsLogged) {
   CSurface* surface = bench.Make("s", mesh);
   bench.indexBuffers.fail = true;

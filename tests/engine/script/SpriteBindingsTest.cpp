@@ -219,6 +219,32 @@ TEST_F(SpriteBindingsTest, ASecondCallForTheSameNullReusesItsSpriteAndSlot) {
   EXPECT_EQ(SpritesInScene(), 1u);
 }
 
+// Nulls share names (every null a script makes is "a new null"): each still gets a sprite of
+// its own, which follows it.
+TEST_F(SpriteBindingsTest, NullsOfOneNameGetASpriteEach) {
+  CNull* first = AddNull("a new null");
+  CNull* second = AddNull("a new null");
+  first->SetPosition(CVector3(-4, 0, 10));
+  second->SetPosition(CVector3(4, 0, 10));
+  CNullInterface* handles[2] = {first, second};
+  ASSERT_GE(script.engine->RegisterGlobalProperty("CNullInterface@ g_first", &handles[0]), 0);
+  ASSERT_GE(script.engine->RegisterGlobalProperty("CNullInterface@ g_second", &handles[1]), 0);
+  Run("CreateSpriteForNullObject(\"flare.png\", 1, g_first, 1);"
+      "CreateSpriteForNullObject(\"flare.png\", 1, g_second, 1);");
+  CSpriteInterface* firstSprite = first->GetNullOptions()->GetType8Option();
+  CSpriteInterface* secondSprite = second->GetNullOptions()->GetType8Option();
+  ASSERT_NE(firstSprite, nullptr);
+  ASSERT_NE(secondSprite, nullptr);
+  EXPECT_NE(firstSprite, secondSprite);
+  EXPECT_EQ(SpritesInScene(), 2u);
+  for (CNull* null : {first, second}) {
+    null->PrepareMatrices(0.0f);
+    null->UpdateHierarchy(0.0f);
+  }
+  EXPECT_EQ(*firstSprite->GetPosition(), CVector3(-4, 0, 10));
+  EXPECT_EQ(*secondSprite->GetPosition(), CVector3(4, 0, 10));
+}
+
 TEST_F(SpriteBindingsTest, NamesThatDoNotFitAndMissingNullsMakeNothing) {
   const std::string longName(241, 'n');
   CNull* tooLong = AddNull(longName.c_str());
