@@ -24,6 +24,7 @@
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
 #include "core/FatalError.h"
+#include "core/FileNames.h"
 #include "scene/GenericPassInterface.h"
 #include "core/MessagePump.h"
 #include "d3d/RenderingProfileInterface.h"
@@ -835,9 +836,11 @@ UINT CMesh::ReleaseTextures() {
 }
 
 UINT CMesh::SaveTextures() {
+  UINT saved = 1;
   for (CMeshSurface* surface : m_Surfaces)
-    if (auto* engineSurface = dynamic_cast<CSurface*>(surface)) engineSurface->SaveTexturesAsDDS();
-  return 1;
+    if (auto* engineSurface = dynamic_cast<CSurface*>(surface))
+      if (engineSurface->SaveTexturesAsDDS() == 0) saved = 0;
+  return saved;
 }
 
 // --- shaders and buffers ---
@@ -1504,13 +1507,11 @@ UINT CMesh::LoadMesh(const char* name, UINT flag, UINT readerArgument) {
   m_dwChanged = 1;
   PumpWaitingMessages();
 
-  const auto endsWith = [](const char* text, size_t size, const char* ending) {
-    return size >= 3 && std::strcmp(text + size - 3, ending) == 0;
-  };
-  bool lightWave = endsWith(fileName, length, "lwo");
+  // The whole extension, in any case: "Crate.LWO" is a LightWave object, "box.xlwo" none.
+  bool lightWave = HasFileExtension(fileName, "lwo");
   if (lightWave) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "Loading Mesh: %s\n", fileName);
-  } else if (!endsWith(fileName, length, "zko")) {
+  } else if (!HasFileExtension(fileName, "zko")) {
     // No extension: the object file when there is one, else the LightWave file.
     CVirtualFileSystemInterface* files = GetEngineContext()->pVirtualFileSystem;
     bool located = false;

@@ -721,9 +721,11 @@ UINT CScene::UpdateScene(const LWSSceneBuffer& record) {
 }
 
 UINT CScene::SaveTextures() {
+  UINT saved = 1;
   for (CWorldObject* object : m_Meshes)
-    if (auto* mesh = dynamic_cast<CMesh*>(object)) mesh->SaveTextures();
-  return 1;
+    if (auto* mesh = dynamic_cast<CMesh*>(object))
+      if (mesh->SaveTextures() == 0) saved = 0;
+  return saved;
 }
 
 CCameraInterface* CScene::GetActiveCamera() {

@@ -352,8 +352,11 @@ UINT CSurface::ReleaseTextures() {
 }
 
 UINT CSurface::SaveTexturesAsDDS() {
-  auto save = [](CTextureInterface* texture) {
-    if (auto* counted = dynamic_cast<CSurfaceTextureImage*>(texture)) counted->SaveAsDDS();
+  // Every texture is tried; one that cannot be saved makes the whole save fail.
+  UINT saved = 1;
+  auto save = [&saved](CTextureInterface* texture) {
+    if (auto* counted = dynamic_cast<CSurfaceTextureImage*>(texture))
+      if (counted->SaveAsDDS() == 0) saved = 0;
   };
   constexpr Slot kOrder[] = {SLOT_COLOR0,     SLOT_COLOR1,     SLOT_MATERIAL1, SLOT_MATERIAL2,
                              SLOT_REFLECTION, SLOT_REFRACTION, SLOT_NORMAL};
@@ -365,7 +368,7 @@ UINT CSurface::SaveTexturesAsDDS() {
     else
       save(record->pTextureImage);
   }
-  return 1;
+  return saved;
 }
 
 // --- indices ---

@@ -23,6 +23,7 @@ class FakeCountedTexture final : public CSurfaceTextureImage {
   bool normalMap = false;
   int references = 1;
   int saves = 0;
+  bool saveFails = false;  // SaveAsDDS reports failure, as a full disk makes it
   // The size a test gives the image, and the stages it was set on.
   UINT width = 0, height = 0;
   std::vector<WORD> setStages;
@@ -31,7 +32,7 @@ class FakeCountedTexture final : public CSurfaceTextureImage {
   void Release() override { --references; }
   UINT SaveAsDDS() override {
     ++saves;
-    return 1;
+    return saveFails ? 0 : 1;
   }
   const char* GetName() override { return Text(0); }
   const char* GetFileName() override { return Text(1); }

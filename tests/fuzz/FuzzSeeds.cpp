@@ -260,6 +260,8 @@ void ImageSeeds() {
   const RgbaImage pattern = RgbaImage::Pattern(8, 4);
   Seed("image_fuzz", "png", EncodePng(pattern));
   Seed("image_fuzz", "bmp", EncodeBmp(pattern));
+  Seed("image_fuzz", "bmp-header-only-compression-top-bit",
+       BmpHeaderOnly(16384, 16384, 0x80000000u));
   Seed("image_fuzz", "tga", EncodeTga(pattern));
   Seed("image_fuzz", "jpeg", EncodeJpeg(pattern, 80));
   Seed("image_fuzz", "dds-argb", EncodeDds(DdsHeader::Argb(4, 4), std::string(4 * 4 * 4, '\x40')));
@@ -557,14 +559,33 @@ void SoundSeeds() {
            .Samples(Tone(100, 2)).Bytes());
 }
 
+// Every seed written below `written` that the corpus lacks or holds otherwise, one line each.
+int CountStaleSeeds(const fs::path& written, const fs::path& corpus) {
+  int stale = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(written)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = entry.path().lexically_relative(written);
+    const fs::path kept = corpus / relative;
+    if (!fs::exists(kept) || ReadAll(kept) != ReadAll(entry.path())) {
+      std::fprintf(stderr, "seeds: %s is not what the writers make now\n", relative.c_str());
+      ++stale;
+    }
+  }
+  return stale;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
+    std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n       %s --check CORPUS_FOLDER\n", argv[0],
+                 argv[0]);
     return 2;
   }
-  g_root = fs::absolute(argv[1]);
+  // A check writes the seeds aside and compares them with the corpus.
+  const TempDir aside;
+  g_root = check ? fs::path(aside.Path()) : fs::absolute(argv[1]);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
   ChunkSeeds();
@@ -578,5 +599,8 @@ int main(int argc, char** argv) {
   LightWaveSeeds();
   LightWaveSceneSeeds();
   SoundSeeds();
-  return 0;
+  if (!check) return 0;
+  const int stale = CountStaleSeeds(g_root, fs::absolute(argv[2]));
+  if (stale > 0) std::fprintf(stderr, "seeds: rewrite them with %s %s\n", argv[0], argv[2]);
+  return stale == 0 ? 0 : 1;
 }

@@ -61,8 +61,8 @@ TEST(LWSItemsTest, ObjectKeysFillTheObjectRecord) {
        }},
       {"the path's file name in lower case", {}, "Objects/Box.LWO",
        [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
-      {"a blank in the path separates", {}, "Objects/My Box.lwo",
-       [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
+      {"blanks and accents stay in the name", {}, "Objects/My Py\xc3\x96r\xc3\xa4.lwo",
+       [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "my py\xc3\x96r\xc3\xa4.lwo"); }},
       {"folders with dots have no say", {}, "../Objects.v2/Box.lwo",
        [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
       {"blanks after the path are not the name's", {}, "Objects/box.lwo  ",
@@ -117,6 +117,7 @@ TEST(LWSItemsTest, ObjectKeysFillTheObjectRecord) {
   for (const ObjectCase& c : cases) {
     SCOPED_TRACE(c.name);
     LWSTestBench t;
+    t.WriteObject("my py\xc3\x96r\xc3\xa4.lwo", LWSTestBench::Triangle());
     CLWSBuilder scene;
     // The object read last stays in the record; the first is there to be named.
     Object(Box(scene.Header()), c.second, c.path);

@@ -564,6 +564,24 @@ TEST_F(SurfaceTest, SavingTexturesAsksEveryTexture) {
   EXPECT_EQ(surface->SaveTexturesAsDDS(), 1u);
   for (const auto& texture : bench.textures.made)
     EXPECT_EQ(texture->saves, texture->references > 0 ? 1 : 0);
+
+  // One texture that cannot be written fails the surface's save, its mesh's and its scene's,
+  // and the others are still written.
+  auto* failing = dynamic_cast<CSurface*>(mesh->CreateSurface());
+  auto* after = dynamic_cast<CSurface*>(mesh->CreateSurface());
+  ASSERT_TRUE(failing != nullptr && after != nullptr);
+  failing->SetTexture(1, "a.png");
+  FakeCountedTexture* full = bench.textures.made.back().get();
+  after->SetTexture(1, "b.png");
+  FakeCountedTexture* written = bench.textures.made.back().get();
+  EXPECT_EQ(bench.scene->SaveTextures(), 1u);
+  full->saveFails = true;
+  EXPECT_EQ(failing->SaveTexturesAsDDS(), 0u);
+  EXPECT_EQ(after->SaveTexturesAsDDS(), 1u);
+  EXPECT_EQ(mesh->SaveTextures(), 0u);
+  EXPECT_EQ(bench.scene->SaveTextures(), 0u);
+  EXPECT_EQ(written->saves, 4);
+  for (CSurface* made : {failing, after}) made->ReleaseTextures();
   EXPECT_EQ(surface->ReleaseTextures(), 1u);
   EXPECT_EQ(bench.textures.LiveReferences(), 0);
   EXPECT_NE(surface->GetColor0Texture(), nullptr) << "the records stay";
