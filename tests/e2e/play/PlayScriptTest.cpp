@@ -2,9 +2,7 @@
 // plays it, not only in the summary after it, and the session's pictures include the second
 // level, its corridor north with the violet entity following the player.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -13,9 +11,8 @@
 
 #include "DemoColours.h"
 #include "FileText.h"
-#include "ScopedEnvironment.h"
+#include "HeadlessPlay.h"
 #include "Screenshot.h"
-#include "TempDir.h"
 
 namespace {
 
@@ -36,37 +33,21 @@ std::vector<std::string> SessionSteps() {
 TEST(PlayScript, ListsEachStepWhileTheGamePlaysAndPicturesTheSecondLevel) {
   const fs::path build = ZK_BUILD_TREE;
   const std::string scriptLog = build / "bin/runtime/AngelScript.log";
-  TempDir user;
-  ScopedEnvironment environment;
-  environment.Set("DISPLAY", std::nullopt);
-  environment.Set("WAYLAND_DISPLAY", std::nullopt);
-  environment.Set("ZK_BUILD_DIR", build.string());
-  environment.Set("ALSOFT_DRIVERS", "null");
-  environment.Set("XDG_RUNTIME_DIR", user / "");
-  environment.Set("XDG_CONFIG_HOME", user / "config");
-  environment.Set("XDG_DATA_HOME", user / "data");
-
-  FILE* play = popen("timeout 900 '" ZK_SOURCE_TREE "/scripts/play' 2>&1", "r");
-  ASSERT_NE(play, nullptr);
   // A step's line: the seconds since the game started, then what the step shows.
   const std::regex listedStep(R"(^ +\d+ s  (.*)\n$)");
   std::vector<std::string> listed;
-  std::string output;
   bool playingWhenFirstListed = false;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, play)) {
-    const std::string line = buffer;
-    output += line;
+  HeadlessPlay play;
+  const int status = play.Run([&](const std::string& line) {
     std::smatch match;
-    if (!std::regex_match(line, match, listedStep)) continue;
+    if (!std::regex_match(line, match, listedStep)) return;
     if (listed.empty())
       playingWhenFirstListed = ReadFileText(scriptLog).find("DEMO: exit\n") == std::string::npos;
     listed.push_back(match[1]);
-  }
-  const int status = pclose(play);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  });
+  ASSERT_EQ(status, 0) << play.Output();
 
-  EXPECT_EQ(listed, SessionSteps()) << output;
+  EXPECT_EQ(listed, SessionSteps()) << play.Output();
   EXPECT_TRUE(playingWhenFirstListed) << "the first step was listed only after the game quit";
 
   // The corridor's floor and sides, the player, and the follower behind it, nearer the camera.

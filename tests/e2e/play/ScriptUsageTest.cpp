@@ -30,12 +30,11 @@ constexpr const char* kStandIns[][2] = {
 class ScriptsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& tool : kStandIns) {
-      const std::string path = m_folder / ("bin/" + std::string(tool[0]));
-      m_folder.Write("bin/" + std::string(tool[0]),
-                     "#!/bin/sh\necho \"" + std::string(tool[0]) + " $*\" >>'" + Calls() +
-                         "'\n" + tool[1] + "\n");
-      ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    for (const auto& [name, body] : kStandIns) {
+      const std::string relative = "bin/" + std::string(name);
+      const std::string record = "echo \"" + std::string(name) + " $*\" >>'" + Calls() + "'";
+      m_folder.Write(relative, "#!/bin/sh\n" + record + "\n" + body + "\n");
+      ASSERT_EQ(chmod((m_folder / relative).c_str(), 0755), 0);
     }
     m_environment.Set("PATH", (m_folder / "bin") + ":" + std::getenv("PATH"));
     m_environment.Set("ZK_BUILD_DIR", m_folder / "build");
@@ -69,17 +68,20 @@ TEST_P(HelpTest, IsAnsweredAtOnceWithTheScriptsUsage) {
   EXPECT_EQ(ReadFileText(Calls()), "") << "nothing is installed, built or run";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, HelpTest,
-    ::testing::Values("scripts/play --help", "scripts/play -h", "scripts/play --demo --help",
-                      "scripts/test --help", "scripts/test -R Paths -h", "scripts/build --help",
-                      "scripts/deps -h"),
-    [](const auto& info) {
-      std::string name;
-      for (const char* c = info.param; *c; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-      return name;
-    });
+// The command's letters and digits: "scripts/play -h" is scriptsplayh.
+std::string CaseName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name;
+  for (const char* c = info.param; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HelpTest,
+                         ::testing::Values("scripts/play --help", "scripts/play -h",
+                                           "scripts/play --demo --help", "scripts/test --help",
+                                           "scripts/test -R Paths -h", "scripts/build --help",
+                                           "scripts/deps -h"),
+                         CaseName);
 
 TEST_F(ScriptsTest, DepsSaysThatEverythingIsInstalled) {
   std::string output;
