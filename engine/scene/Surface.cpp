@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "scene/Envelope.h"
 #include "scene/Mesh.h"
@@ -691,23 +692,28 @@ CEnvelopeInterface* CSurface::GetMaterialEnvelope(UINT channel) {
 }
 
 void CSurface::SetMaterialEnvelope(UINT channel, CEnvelopeInterface* envelope) {
+  ExchangeMaterialEnvelope(channel, envelope);
+}
+
+std::unique_ptr<CEnvelopeInterface> CSurface::ExchangeMaterialEnvelope(
+    UINT channel, CEnvelopeInterface* envelope) {
   const int slot = EnvelopeSlot(channel);
   // The envelope is ours either way; a channel that has no envelope cannot keep it.
-  if (slot < 0) {
-    delete envelope;
-    return;
-  }
-  if (m_Envelopes[slot].get() != envelope) m_Envelopes[slot].reset(envelope);
-  if (envelope == nullptr || m_dwHasEnvelopes != 0) return;
+  if (slot < 0) return std::unique_ptr<CEnvelopeInterface>(envelope);
+  std::unique_ptr<CEnvelopeInterface> previous;
+  if (m_Envelopes[slot].get() != envelope) previous = std::exchange(m_Envelopes[slot], {});
+  m_Envelopes[slot].reset(envelope);
+  if (envelope == nullptr || m_dwHasEnvelopes != 0) return previous;
   // The material is animated in place from now on: it must be this surface's alone, not one the
   // bank shares among surfaces of the same values.
   m_dwHasEnvelopes = 1;
-  if (m_pMaterial == nullptr) return;
+  if (m_pMaterial == nullptr) return previous;
   const MaterialBlocks blocks = ReadMaterial();
-  if (!RebuildMaterial(blocks)) return;
+  if (!RebuildMaterial(blocks)) return previous;
   // The bank derives the levels from the colours it is given; the copy keeps the ones it had.
   *m_pMaterial->GetAdditionalMaterial1() = blocks.additional1;
   *m_pMaterial->GetAdditionalMaterial2() = blocks.additional2;
+  return previous;
 }
 
 void CSurface::UpdateMaterial(float time) {
