@@ -250,7 +250,7 @@ void CCamera::UpdateMouseCamera(CCameraInterface* pCamera, float fDeltaTime) {
 void CCamera::FollowCameraMap(CCameraInterface* pCamera, float fNow) {
   CPeltoPlayer* pPlayer = CPeltoPlayer::FindGamePlayer(this);
   if (!pPlayer) return;
-  if (pPlayer->m_pSubPlayer) pPlayer = pPlayer->m_pSubPlayer;
+  if (pPlayer->m_pSubPlayer) pPlayer = pPlayer->m_pSubPlayer.Get();
   const CVector3 behind = pPlayer->GetPosition() - pPlayer->GetFacingVector();
   const DWORD dwColumn = ClampedCell(behind.x, m_dwMapWidth);
   const DWORD dwRow = ClampedCell(behind.z, m_dwMapHeight);

@@ -486,7 +486,7 @@ bool TargetFreeOfMovables(CPeltoLevel* pLevel, int nTargetX, int nTargetZ) {
 bool TryMove(CPeltoLevel* pLevel, BYTE byDirection, BYTE bDoubleStep) {
   CPeltoPlayer* pPlayer = CPeltoPlayer::FindGamePlayer(pLevel);
   if (!pLevel || !pPlayer) return false;
-  if (pPlayer->m_pSubPlayer) pPlayer = pPlayer->m_pSubPlayer;
+  if (pPlayer->m_pSubPlayer) pPlayer = pPlayer->m_pSubPlayer.Get();
   const bool bMiniLevel = PropertyOn(g_pCoreProperties, "LoadedMiniLevel");
   const float fLength = bDoubleStep ? 2.0f : 1.0f;
   CVector3 position = pPlayer->m_vecPosition;

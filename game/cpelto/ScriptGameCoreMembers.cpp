@@ -4,6 +4,7 @@
 
 #include "cpelto/KeyBindings.h"
 #include "cpelto/PeltoCore.h"
+#include "framework/ScriptNodeHandles.h"
 #include "framework/ScriptRegistration.h"
 #include "script/bstr.h"
 
@@ -74,7 +75,7 @@ void RegisterGameCoreScriptMembers(CPeltoCore& core) {
   geCheckedGlue(kCore, "void LoadKeybindings()", asFUNCTION(LoadKeybindings));
   geCheckedGlue(kCore, "void SaveKeybindings()", asFUNCTION(SaveKeybindings));
   geCheckedGlue(kCore, "uint CheckAnyKey()", asFUNCTION(CheckAnyKey));
-  geCheckedGlue(kCore, "geCBaseNode@ GetGameProfiles()", asFUNCTION(GameProfiles));
+  geCheckedGlue(kCore, "geCBaseNode@ GetGameProfiles()", geScriptGlue<&GameProfiles>());
   geCheckedGlue(kCore, "bool LoadGameProfiles( string FileName )", asFUNCTION(LoadGameProfiles));
   geCheckedGlue(kCore, "void SaveGameProfiles( string FileName )", asFUNCTION(SaveGameProfiles));
 }

@@ -285,6 +285,12 @@ geCBaseNode* geCBaseNode::GetNodeByID(DWORD dwID) {
   return nullptr;
 }
 
+bool geCBaseNode::IsInTreeOf(const geCBaseNode* pRoot) const {
+  const geCBaseNode* pNode = this;
+  while (pNode->m_pParent) pNode = pNode->m_pParent;
+  return pNode == pRoot;
+}
+
 geCBaseNode* geCBaseNode::GetNode(DWORD dwIndex) const {
   return dwIndex < m_vChildren.size() ? m_vChildren[dwIndex].Get() : nullptr;
 }
@@ -301,6 +307,7 @@ void geCBaseNode::RemoveChild(geCBaseNode* pChild) {
     geTRefPtr<geCBaseNode> removed = std::move(*it);
     m_vChildren.erase(it);
     if (removed->m_pParent == this) removed->m_pParent = nullptr;
+    geGetCorePort().HoldToFrameEnd(removed);
     return;
   }
 }
