@@ -285,10 +285,10 @@ geCBaseNode* geCBaseNode::GetNodeByID(DWORD dwID) {
   return nullptr;
 }
 
-bool geCBaseNode::IsInTreeOf(const geCBaseNode* pRoot) const {
+const geCBaseNode* geCBaseNode::GetTreeRoot() const {
   const geCBaseNode* pNode = this;
   while (pNode->m_pParent) pNode = pNode->m_pParent;
-  return pNode == pRoot;
+  return pNode;
 }
 
 geCBaseNode* geCBaseNode::GetNode(DWORD dwIndex) const {

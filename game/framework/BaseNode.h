@@ -86,8 +86,8 @@ class geCBaseNode : public geCBaseObject {
   // Removes the first entry holding the child and lets it go at the end of the frame (at once
   // without a core); nothing when it is not a child.
   void RemoveChild(geCBaseNode* pChild);
-  // Whether the node is pRoot or lies below it.
-  bool IsInTreeOf(const geCBaseNode* pRoot) const;
+  // The node at the top of the node's tree: the root node while the node is in the game's tree.
+  const geCBaseNode* GetTreeRoot() const;
 
   // Runs the script function of that name in the node's module with the frame's update
   // argument; returns its 32-bit result, or 0. A missing function is skipped silently.

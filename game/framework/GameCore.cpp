@@ -586,13 +586,14 @@ void geCGameCore::Render() {
   // A node taken out of the tree since it asked to be drawn is not drawn.
   if (g_pZeKorb && !m_mapRenderList.empty())
     for (auto& [key, pNode] : m_mapRenderList)
-      if (pNode->IsInTreeOf(m_pRootNode.Get())) pNode->Render(kClearAll);
+      if (pNode->GetTreeRoot() == m_pRootNode.Get()) pNode->Render(kClearAll);
   m_mapRenderList.clear();
 }
 
 void geCGameCore::ReleaseNodesLeftThisFrame() {
-  std::erase_if(m_mapRenderList,
-                [&](const auto& entry) { return !entry.second->IsInTreeOf(m_pRootNode.Get()); });
+  std::erase_if(m_mapRenderList, [&](const auto& entry) {
+    return entry.second->GetTreeRoot() != m_pRootNode.Get();
+  });
   while (!m_vNodesLeftThisFrame.empty()) {
     std::vector<geTRefPtr<geCBaseNode>> vLeft;
     vLeft.swap(m_vNodesLeftThisFrame);
