@@ -1,13 +1,14 @@
 // Objects that scripts still name after the game or the engine let them go, played in the game:
-// a level the game core's script keeps in a global after the level was unloaded, a drawn node
-// and the node whose message handler runs taken out of the tree by that handler, and a key a
-// console line takes out of its channel and puts back. Each run plays on and ends in order.
+// a level the game core's script keeps in a global after the level was unloaded, a node drawn
+// on its own and the node whose message handler runs, taken out of the tree by that handler,
+// and a key a console line takes out of its channel and puts back. Each run plays on and ends in order.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "DemoColours.h"
 #include "DemoKeys.h"
@@ -72,61 +73,84 @@ void KeepTheLevel()
   ASSERT_NO_FATAL_FAILURE(StartSmall(session));
   ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
 
+  // The level leaves the tree in the frame of Escape, when the menu shows again; the next frame
+  // the module finds it gone and names the level it kept.
   session.Command(Press(kEscape));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
   std::string kept;
   ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: kept level ", kStep, &kept));
   EXPECT_EQ(kept.rfind("CPeltoLevel with ", 0), 0u) << kept;
   EXPECT_NE(kept, "CPeltoLevel with 0 nodes");
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
 
   // The level comes again, and goes again.
   ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
   ASSERT_NO_FATAL_FAILURE(LeaveInOrder(session));
 }
 
-TEST(ScriptHeldObjects, NodesAMessageHandlerTakesOutAreNotDrawnAndTheGamePlaysOn) {
-  GameSession session(300s);
-  // Enter in the level also sends the socket message 99; the socket's handler takes the crate
-  // and then the socket itself, whose script is running, out of the tree.
-  ASSERT_TRUE(session.Edit(
-      "game/scripts/GameCore.as",
-      "    GameCore.SendMessage(\"Jump\", pPlayer.GetID(), pPlayer.GetID(), 8, 0);\n",
-      "    GameCore.SendMessage(\"Jump\", pPlayer.GetID(), pPlayer.GetID(), 8, 0);\n"
-      "    geCBaseNode@ pSocket = GameCore.GetRootNode().GetNodeByName(\"Socket\");\n"
-      "    if (pSocket !is null)\n"
-      "        GameCore.SendMessage(\"Remove\", pSocket.GetID(), pSocket.GetID(), 99, 0);\n"));
-  ASSERT_TRUE(session.Edit("game/scripts/socket.as", "// Run once when the node is configured", R"(
-void geCBaseNode_ProcessMessage(geMessage &in a_Message)
-{
-    if (a_Message.MessageID != 99)
-        return;
-    geCBaseNode@ pRoot = GameCore.GetRootNode();
-    RemoveProfileItem(pRoot.GetNodeByName("Crate"));
-    RemoveProfileItem(pRoot.GetNodeByName("Socket"));
-    Log("DEMO: removed by a message, crate " +
-        bstrFormat(pRoot.GetNodeByName("Crate") is null ? 0 : 1) + ", socket " +
-        bstrFormat(pRoot.GetNodeByName("Socket") is null ? 0 : 1) + "\n");
+// A module's message handler that, on message 99, takes the named nodes out of the tree in this
+// order and logs "DEMO: removed by a message," with 1 or 0 a node for whether it is still found.
+std::string RemovingHandler(const std::vector<std::string>& names) {
+  std::string remove, found;
+  for (const std::string& name : names) {
+    remove += "    RemoveProfileItem(pRoot.GetNodeByName(\"" + name + "\"));\n";
+    found += " + \" \" + bstrFormat(pRoot.GetNodeByName(\"" + name + "\") is null ? 0 : 1)";
+  }
+  return "void geCBaseNode_ProcessMessage(geMessage &in a_Message)\n{\n"
+         "    if (a_Message.MessageID != 99)\n        return;\n"
+         "    geCBaseNode@ pRoot = GameCore.GetRootNode();\n" +
+         remove + "    Log(\"DEMO: removed by a message,\"" + found +
+         " + \"\\n\");\n}\n\n// Run once when the node is configured";
 }
 
-// Run once when the node is configured)"));
+TEST(ScriptHeldObjects, NodesAMessageHandlerTakesOutAreNotDrawnAndTheGamePlaysOn) {
+  GameSession session(300s);
+  // The back-quote key (the console's, locked in the game) sends message 99 to the crate in the
+  // level, else to the menu. The crate's handler takes the walking entity and then the crate
+  // itself, whose script is running, out of the tree; the menu's takes the menu itself, which
+  // the core draws from its render list, and every item with it.
+  ASSERT_TRUE(session.Edit("game/scripts/GameCore.as", "    JumpOnTheJumpKey();\n", R"(
+    bool bGraveBefore = false;
+    if (GameCore.CheckForKey(0x29, bGraveBefore) && !bGraveBefore)
+    {
+        geCBaseNode@ pTarget = GameCore.GetRootNode().GetNodeByName("Crate");
+        if (pTarget is null)
+            @pTarget = GameCore.GetRootNode().GetNodeByName("MainMenu");
+        if (pTarget !is null)
+            GameCore.SendMessage("Remove", pTarget.GetID(), pTarget.GetID(), 99, 0);
+    }
+    JumpOnTheJumpKey();
+)"));
+  ASSERT_TRUE(session.Edit("game/scripts/crate.as", "// Run once when the node is configured",
+                           RemovingHandler({"Walker", "Crate"})));
+  ASSERT_TRUE(session.Edit("game/scripts/menu.as", "// Run once when the node is configured",
+                           RemovingHandler({"MainMenu"})));
   ASSERT_NO_FATAL_FAILURE(StartSmall(session));
   ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
-  const Screenshot before = session.Shoot("01-with-crate.png", kStep);
-  ASSERT_TRUE(before.Loaded()) << before.Path();
-  ASSERT_GT(before.Share(kCrate), 0.005) << before.Path();
 
-  session.Command(Press(kEnter));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, crate 0, socket 0\n", kStep));
-  const Screenshot after = session.Shoot("02-removed.png", kStep);
-  ASSERT_TRUE(after.Loaded()) << after.Path();
-  EXPECT_EQ(after.Find(kCrate).pixels, 0) << after.Path();
-  EXPECT_GT(after.Share(kFloor), 0.005) << after.Path();
-
+  session.Command(Press(kBackQuote));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0 0\n", kStep));
   // The player walks on where the crate stood.
   session.Command(Press(kW));
-  EXPECT_TRUE(session.Await(Log::Script, "DEMO: step started ", kStep));
-  ASSERT_NO_FATAL_FAILURE(LeaveInOrder(session));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n", kStep));
+  session.Command(Press(kEscape));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+
+  const Screenshot menu = session.Shoot("01-menu.png", kStep);
+  ASSERT_TRUE(menu.Loaded()) << menu.Path();
+  ASSERT_GT(menu.Share(kMenuBackground), 0.3) << menu.Path();
+  session.Command(Press(kBackQuote));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0\n", kStep));
+  session.Command("frames 2\n");
+  const Screenshot gone = session.Shoot("02-menu-removed.png", kStep);
+  ASSERT_TRUE(gone.Loaded()) << gone.Path();
+  EXPECT_LT(gone.Share(kMenuBackground), 0.01) << gone.Path();
+
+  // Escape without a level ends the game.
+  session.Command(Press(kEscape));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: exit\n", kStep));
+  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
 }
 
 TEST(ScriptHeldObjects, AConsoleLineTakesAKeyOutOfItsChannelAndPutsItBack) {
