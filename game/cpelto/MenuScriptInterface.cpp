@@ -113,10 +113,10 @@ void RegisterTextMethods() {
 
 void RegisterMenuScriptInterface() {
   RegisterMatrixStack();
-  geCheckedNodeType<CMenuText>(kText, 0);
-  geCheckedNodeType<CMenuPicture>(kPicture, 0);
-  geCheckedNodeType<CMenuItem>(kItem, 0);
-  geCheckedNodeType<CMenuAviElement>(kAvi, 0);
+  geCheckedCountedType<CMenuText>(kText, 0);
+  geCheckedCountedType<CMenuPicture>(kPicture, 0);
+  geCheckedCountedType<CMenuItem>(kItem, 0);
+  geCheckedCountedType<CMenuAviElement>(kAvi, 0);
   RegisterCasts();
   RegisterItemMethods();
   RegisterTextMethods();

@@ -65,7 +65,8 @@ void RegisterGameCoreScriptMembers(CPeltoCore& core) {
   geCheckedGlue(kCore, "void UnloadLevel()", asFUNCTION(UnloadLevel));
   geCheckedGlue(kCore, "bstr GetLevelName( uint )", asFUNCTION(LevelName));
   geCheckedGlue(kCore, "int GetLevelsCount()", asFUNCTION(LevelsCount));
-  geCheckedMethod(kCore, "geCProperties@ GetProperties()", asMETHOD(geCGameCore, GetProperties));
+  geCheckedGlue(kCore, "geCProperties@ GetProperties()",
+                geScriptGlue<&geCGameCore::GetProperties>());
   KeyBindings& keys = core.GetKeyBindings();
   for (const KeyBindingEntry& entry : kKeyBindingEntries)
     RegisterUintProperty(entry.szName, OffsetInCore(core, keys.*entry.pField));

@@ -21,7 +21,7 @@ CVector3& EntityPosition(CEntityWalking* pEntity) { return *pEntity->GetPosition
 CEntityWalking* GetEntityObject(geCBaseNode* pNode) { return dynamic_cast<CEntityWalking*>(pNode); }
 
 void RegisterEntityScriptType() {
-  geCheckedNodeType<CEntityWalking>(kEntity, sizeof(CEntityWalking));
+  geCheckedCountedType<CEntityWalking>(kEntity, sizeof(CEntityWalking));
 }
 
 void RegisterEntityScriptMembers() {

@@ -45,12 +45,12 @@ CMovableObject* GetMovableObject(geCBaseNode* pNode) {
 }
 
 void RegisterGameNodeTypes() {
-  geCheckedNodeType<CPeltoPlayer>(kPlayer, sizeof(CPeltoPlayer));
+  geCheckedCountedType<CPeltoPlayer>(kPlayer, sizeof(CPeltoPlayer));
   RegisterEntityScriptType();
-  geCheckedNodeType<CMovableObject>(kMovable, sizeof(CMovableObject));
+  geCheckedCountedType<CMovableObject>(kMovable, sizeof(CMovableObject));
   geCheckedType("CQuaternion", sizeof(D3DXQUATERNION),
                 geScriptValueFlags<D3DXQUATERNION>(asOBJ_APP_CLASS_ALLFLOATS));
-  geCheckedNodeType<CPeltoLevel>(kLevel, sizeof(CPeltoLevel));
+  geCheckedCountedType<CPeltoLevel>(kLevel, sizeof(CPeltoLevel));
 }
 
 void RegisterLevelScriptMembers() {

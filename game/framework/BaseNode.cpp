@@ -45,6 +45,7 @@ DWORD HashNodeName(const char* szName) {
 }
 
 geCBaseNode::geCBaseNode(geCBaseNode* pParent) {
+  m_Properties.SetOwner(this);
   if (pParent) {
     g_GameLogger.Log("- Creating Node as child of '%s'(id=%d), id=%d\n", pParent->m_szName,
                      pParent->GetID(), GetID());

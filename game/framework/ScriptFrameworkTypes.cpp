@@ -81,12 +81,12 @@ void geRegisterScriptFrameworkTypes() {
   geCheckedType("geCGameCore", 0, kScriptObjectFlags);
   geCheckedType(kUpdateArgument, sizeof(geSUpdateArgument),
                 geScriptValueFlags<geSUpdateArgument>(asOBJ_APP_CLASS_ALLFLOATS));
-  geCheckedType(kAnimations, 0, kScriptObjectFlags);
-  geCheckedNodeType<geCBaseNode>("geCBaseNode", 0);
-  geCheckedNodeType<geCRenderableObject>("geCRenderableObject", 0);
+  geCheckedCountedType<geCAnimationsManager>(kAnimations, 0);
+  geCheckedCountedType<geCBaseNode>("geCBaseNode", 0);
+  geCheckedCountedType<geCRenderableObject>("geCRenderableObject", 0);
   geCheckedType(kMessage, sizeof(geMessage), geScriptValueFlags<geMessage>());
   geCheckedType(kVariant, 0, kScriptObjectFlags);
-  geCheckedType(kProperties, 0, kScriptObjectFlags);
+  geCheckedCountedType<geCProperties>(kProperties, 0);
 }
 
 void geRegisterScriptValueMembers() {

@@ -1,10 +1,11 @@
 #pragma once
 // Scripts hold nodes by counted handles: a handle a script keeps (in a global, say) holds a
 // reference of the node's own, so the node outlives the tree that let it go for as long as a
-// script names it. The script engine counts the handles it copies itself; what crosses a
-// registered function is counted here, by the script library's rule: a node handed to a script
-// comes with a reference the script gives back, and a node handle a script passes in comes with
-// one the function gives back when it returns.
+// script names it. A handle to a part of a node (its properties, its animations) holds the node.
+// The script engine counts the handles it copies itself; what crosses a registered function is
+// counted here, by the script library's rule: an object handed to a script comes with a
+// reference the script gives back, and a handle a script passes in comes with one the function
+// gives back when it returns.
 //
 //   geScriptFunction<&F>()   a global function (asCALL_CDECL)
 //   geScriptGlue<&F>()       a free function whose last parameter is the object, or a member
@@ -16,40 +17,50 @@
 #include <type_traits>
 #include <utility>
 
+#include "framework/AnimationsManager.h"
 #include "framework/BaseNode.h"
 #include "framework/ScriptRegistration.h"
 
-template <class T>
-struct geTIsScriptNode : std::false_type {};
-template <class T>
-struct geTIsScriptNode<T*> : std::is_base_of<geCBaseNode, T> {};
-template <class T>
-inline constexpr bool kIsScriptNode = geTIsScriptNode<T>::value;
+// The object whose count a script's handle keeps: a node itself, or the node a part belongs to;
+// null for a part of what lasts as long as the program (the core's properties).
+inline TInternalBaseObject* geScriptCountedObject(geCBaseNode* pNode) { return pNode; }
+inline TInternalBaseObject* geScriptCountedObject(geCProperties* pBag) { return pBag->GetOwner(); }
+inline TInternalBaseObject* geScriptCountedObject(geCAnimationsManager* pAnimations) {
+  return pAnimations->GetOwner();
+}
 
-// A node handed to a script carries a reference for it.
+template <class T, class = void>
+struct geTIsScriptCounted : std::false_type {};
+template <class T>
+struct geTIsScriptCounted<T*, std::void_t<decltype(geScriptCountedObject(std::declval<T*>()))>>
+    : std::true_type {};
+
+// An object handed to a script carries a reference for it.
 template <class T>
 T geHandToScript(T value) {
-  if constexpr (kIsScriptNode<T>)
-    if (value) value->AddRef();
+  if constexpr (geTIsScriptCounted<T>::value)
+    if (TInternalBaseObject* pCounted = value ? geScriptCountedObject(value) : nullptr)
+      pCounted->AddRef();
   return value;
 }
 
-// A node handle a script passed in gives its reference back.
+// A handle a script passed in gives its reference back.
 template <class T>
 void geTakeBackFromScript(T value) {
-  if constexpr (kIsScriptNode<T>)
-    if (value) value->Release();
+  if constexpr (geTIsScriptCounted<T>::value)
+    if (TInternalBaseObject* pCounted = value ? geScriptCountedObject(value) : nullptr)
+      pCounted->Release();
 }
 
 namespace geScriptNodeGlue {
 
 template <class T>
-void AddReference(T* pNode) {
-  pNode->AddRef();
+void AddReference(T* pObject) {
+  geHandToScript(pObject);
 }
 template <class T>
-void ReleaseReference(T* pNode) {
-  pNode->Release();
+void ReleaseReference(T* pObject) {
+  geTakeBackFromScript(pObject);
 }
 
 template <class Arguments, std::size_t... I>
@@ -110,10 +121,11 @@ AngelScript::asSFuncPtr geScriptGlue() {
   return AngelScript::asFunctionPtr(&geScriptNodeGlue::Glue<F>::Call);
 }
 
-// Registers a node type (of class T) as a reference type whose handles scripts count through the
-// node's own reference count. Its members are registered as before: only the counting is added.
+// Registers the type of a node or of a part of one (class T) as a reference type whose handles
+// scripts count, through the node's own count. Its members are registered as before: only the
+// counting is added.
 template <class T>
-void geCheckedNodeType(const char* szName, int nByteSize) {
+void geCheckedCountedType(const char* szName, int nByteSize) {
   geCheckedType(szName, nByteSize, AngelScript::asOBJ_REF);
   geCheckedBehaviour(szName, AngelScript::asBEHAVE_ADDREF, "void f()",
                      AngelScript::asFunctionPtr(&geScriptNodeGlue::AddReference<T>));

@@ -79,7 +79,8 @@ void geRegisterScriptNodeMembers() {
   geCheckedMethod(kNode, "uint IsFistTimeUpdate()", asMETHOD(geCBaseNode, IsFistTimeUpdate));
   geCheckedMethod(kNode, "uint GetNodesCount()", asMETHOD(geCBaseNode, GetNodesCount));
   geCheckedGlue(kNode, "geCBaseNode@ GetNode( uint Num )", geScriptGlue<&geCBaseNode::GetNode>());
-  geCheckedMethod(kNode, "geCProperties@ GetProperties()", asMETHOD(geCBaseNode, GetProperties));
+  geCheckedGlue(kNode, "geCProperties@ GetProperties()",
+                geScriptGlue<&geCBaseNode::GetProperties>());
   geCheckedGlue(kNode, "string GetName()", asFUNCTION(NodeName));
   geCheckedGlue(kNode, "bstr GetNameAsBSTR()", asFUNCTION(NodeNameAsBstr));
   geCheckedGlue(kNode, "uint Enable( uint val )", asFUNCTION(Enable));
@@ -95,8 +96,8 @@ void geRegisterScriptNodeMembers() {
   geCheckedGlue(kNode, "void RunScript( const string &in a_pszScriptText )", asFUNCTION(RunScript));
   geCheckedProperty(kNode, "uint m_bFirstTimeUpdate", SFirstTimeUpdateField::Offset());
 
-  geCheckedMethod(kRenderable, "geCAnimationsManager@ GetAnimations()",
-                  asMETHOD(geCGameObject, GetAnimations));
+  geCheckedGlue(kRenderable, "geCAnimationsManager@ GetAnimations()",
+                geScriptGlue<&geCGameObject::GetAnimations>());
   geCheckedMethod(kRenderable, "CSceneInterface@ GetOwnerScene()",
                   asMETHOD(geCGameObject, GetOwnerScene));
   geCheckedMethod(kRenderable, "CMeshInterface@\t GetMesh( uint a_dwIndex )",

@@ -42,6 +42,7 @@ class TopInterfaceBindingsTest : public ScriptBindingsTest {
   }
   void TearDown() override {
     for (CSceneInterface* made : scenes) made->Release();
+    ScriptBindingsTest::TearDown();
   }
 
   CSceneInterface* NewScene() {

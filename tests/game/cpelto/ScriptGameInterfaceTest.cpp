@@ -741,9 +741,46 @@ TEST_F(GameScriptApi, NodeHandlesCrossingTheApiLeaveTheCountsAsTheyWere) {
       @GetPlayerObject(root.GetNodeByName("GamePlayer")).m_pSubPlayer = sub;
       @GetPlayerObject(root.GetNodeByName("GamePlayer")).m_pSubPlayer = null;
       GameCore.LogNodes(GameCore.GetGameProfiles());
+      level.GetProperties().GetString("Name");
+      GetRenderableObject(root.GetNodeByName("Crate")).GetAnimations().GetActive();
+      GameCore.GetProperties().IsRegistred("CreateASIndex");
     }
   })");
   std::vector<int> after;
   for (const geCBaseNode* node : watched) after.push_back(node->GetRefCount());
   EXPECT_EQ(after, before);
+}
+
+// A part of a node that a script keeps (its properties, its animations) holds the node: both
+// answer after the node left the tree, and the node goes with the script's handles.
+TEST_F(GameScriptApi, APartOfANodeAScriptKeepsHoldsItsNode) {
+  CTestPeltoCore& core = StartInLevel();
+  const int alive = g_nObjectsAlive;
+  Run(R"(
+geCProperties@ g_pBag;
+geCAnimationsManager@ g_pAnimations;
+void main()
+{
+    geCBaseNode@ walker = GameCore.GetRootNode().GetNodeByName("Walker");
+    @g_pBag = walker.GetProperties();
+    @g_pAnimations = GetRenderableObject(walker).GetAnimations();
+    RemoveProfileItem(walker);
+}
+void Tell()
+{
+    NoteText(g_pBag.GetString("Name") + " " + bstrFormat(g_pAnimations.IsStopped()));
+})");
+  core.EndFrame();
+  EXPECT_EQ(Node<geCBaseNode>("Walker"), nullptr);
+  EXPECT_EQ(g_nObjectsAlive, alive);
+
+  asIScriptModule* kept = g_pScriptEngine->GetModule("test", asGM_ONLY_IF_EXISTS);
+  ASSERT_NE(kept, nullptr);
+  asIScriptContext* context = g_pScriptEngine->CreateContext();
+  context->Prepare(kept->GetFunctionByDecl("void Tell()"));
+  EXPECT_EQ(context->Execute(), asEXECUTION_FINISHED);
+  context->Release();
+  EXPECT_EQ(m_texts, (Texts{"Walker 0"}));
+  kept->ResetGlobalVars();
+  EXPECT_LT(g_nObjectsAlive, alive);
 }
