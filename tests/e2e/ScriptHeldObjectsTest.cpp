@@ -1,7 +1,7 @@
 // Objects that scripts still name after the game or the engine let them go, played in the game:
-// a level the game core's script keeps in a global after the level was unloaded, a node drawn
-// on its own and the node whose message handler runs, taken out of the tree by that handler,
-// and a key a console line takes out of its channel and puts back. Each run plays on and ends in order.
+// a level the game core's script keeps in a global after the level was unloaded, nodes a message
+// handler takes out of the tree (its own node among them, and the menu the core draws), and a
+// key a console line takes out of its channel and puts back. Each run plays on and ends in order.
 #include <gtest/gtest.h>
 #include <signal.h>
 
