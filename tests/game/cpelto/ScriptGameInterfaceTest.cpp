@@ -103,6 +103,17 @@ class GameScriptApi : public PeltoCoreTest {
   }
 
   void Run(const std::string& code) { RunScriptMain(g_pScriptEngine, code); }
+  // Runs `declaration` of the module the last Run built, whose globals still hold what it kept.
+  void RunKept(const char* declaration) {
+    asIScriptModule* kept = g_pScriptEngine->GetModule("test", asGM_ONLY_IF_EXISTS);
+    ASSERT_NE(kept, nullptr);
+    asIScriptContext* context = g_pScriptEngine->CreateContext();
+    context->Prepare(kept->GetFunctionByDecl(declaration));
+    EXPECT_EQ(context->Execute(), asEXECUTION_FINISHED) << declaration;
+    context->Release();
+  }
+  // That module lets go of what its globals hold.
+  void ReleaseKept() { g_pScriptEngine->GetModule("test", asGM_ONLY_IF_EXISTS)->ResetGlobalVars(); }
 
   static void NoteFloat(float value) { s_pFloats->push_back(value); }
   static void NoteText(const bstr& text) { s_pTexts->push_back(text); }
@@ -701,15 +712,9 @@ void Tell()
   EXPECT_EQ(g_nObjectsAlive, aliveWithLevel);
   EXPECT_EQ(core.GetRootNode()->GetNodeByID(levelID), nullptr);
 
-  asIScriptModule* kept = g_pScriptEngine->GetModule("test", asGM_ONLY_IF_EXISTS);
-  ASSERT_NE(kept, nullptr);
-  asIScriptContext* context = g_pScriptEngine->CreateContext();
-  context->Prepare(kept->GetFunctionByDecl("void Tell()"));
-  EXPECT_EQ(context->Execute(), asEXECUTION_FINISHED);
-  context->Release();
+  RunKept("void Tell()");
   EXPECT_EQ(m_texts, (Texts{"CPeltoLevel 3 10"}));
-
-  kept->ResetGlobalVars();
+  ReleaseKept();
   EXPECT_LT(g_nObjectsAlive, aliveWithLevel);
 }
 
@@ -774,13 +779,8 @@ void Tell()
   EXPECT_EQ(Node<geCBaseNode>("Walker"), nullptr);
   EXPECT_EQ(g_nObjectsAlive, alive);
 
-  asIScriptModule* kept = g_pScriptEngine->GetModule("test", asGM_ONLY_IF_EXISTS);
-  ASSERT_NE(kept, nullptr);
-  asIScriptContext* context = g_pScriptEngine->CreateContext();
-  context->Prepare(kept->GetFunctionByDecl("void Tell()"));
-  EXPECT_EQ(context->Execute(), asEXECUTION_FINISHED);
-  context->Release();
+  RunKept("void Tell()");
   EXPECT_EQ(m_texts, (Texts{"Walker 0"}));
-  kept->ResetGlobalVars();
+  ReleaseKept();
   EXPECT_LT(g_nObjectsAlive, alive);
 }
