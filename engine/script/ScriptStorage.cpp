@@ -12,10 +12,9 @@
 #include "script/Script.h"
 #include "script/ScriptKeptData.h"
 #include "script/ScriptModule.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
-#include "script/ScriptReleasedStreams.h"
-#include "script/ScriptTimers.h"
 
 using namespace AngelScript;
 
@@ -46,10 +45,9 @@ CScriptStorage::CScriptStorage(CEngineLog* log)
     : m_pLog(log), m_LogStream(log), m_pMessages(&m_LogStream) {}
 
 CScriptStorage::~CScriptStorage() {
-  // No script can call through a released stream, read a timer it made, or hold what it was
-  // handed, any more.
-  CScriptReleasedStreams::Instance().FreeAll();
-  CScriptTimers::Instance().FreeAll();
+  // No script can call through a released stream, a removed key or what it made, or hold what
+  // it was handed, any more.
+  CScriptOwnedObjects::Instance().FreeAll();
   CScriptReferences::Instance().ReleaseAll();
   CScriptKeptData::Instance().ForgetAll();
   m_Scripts = {};

@@ -243,7 +243,7 @@ void CCamera::UpdateMouseCamera(CCameraInterface* pCamera, float fDeltaTime) {
 void CCamera::FollowCameraMap(CCameraInterface* pCamera, float fNow) {
   CPeltoPlayer* pPlayer = CPeltoPlayer::FindGamePlayer(this);
   if (!pPlayer) return;
-  if (pPlayer->m_pSubPlayer) pPlayer = pPlayer->m_pSubPlayer;
+  if (pPlayer->m_pSubPlayer) pPlayer = pPlayer->m_pSubPlayer.Get();
   CPeltoLevel* pLevel = FindLevel();
   if (!pLevel) return;
   const CPeltoLevel::MapCell cell =

@@ -5,6 +5,8 @@
 
 #include <map>
 
+class TInternalBaseObject;
+
 class geCAnimationsManager {
  public:
   static constexpr DWORD kTypeLoop = 1;
@@ -36,6 +38,10 @@ class geCAnimationsManager {
   // past its end, a play-once animation stops there and keeps answering its end.
   float GetFrame(float fFramesPerSecond);
 
+  // The game object the list belongs to, which a script holding the list holds.
+  TInternalBaseObject* GetOwner() const { return m_pOwner; }
+  void SetOwner(TInternalBaseObject* pOwner) { m_pOwner = pOwner; }
+
  private:
   static float Now();
 
@@ -45,4 +51,5 @@ class geCAnimationsManager {
   float m_fElapsedTime = 0.0f;
   DWORD m_dwStopped = 0;
   float m_fLastFrame = 0.0f;
+  TInternalBaseObject* m_pOwner = nullptr;
 };

@@ -99,6 +99,7 @@ geCGameCore::~geCGameCore() {
   }
   m_Logger->Log("~Deleted geCGameCore\n");
   m_Logger.reset();
+  ReleaseNodesLeftThisFrame();
   m_pRootNode.Reset();
   m_pMessageRouter.Reset();
   m_FontManager.GetFonts().clear();
@@ -458,6 +459,7 @@ void geCGameCore::Run() {
     if (!(m_dwFlags & kFlagThreadedMouse) || g_dwMouseCallbacks.load(kRelaxed) == 0) PollMouse();
     if (!ProcessFrame()) continue;
     if (!IsGamePaused()) m_pMessageRouter->DeliverMessages();
+    ReleaseNodesLeftThisFrame();
     m_MouseStatus.dwLastLeft.store(m_MouseStatus.dwLeft.load(kRelaxed), kRelaxed);
     m_MouseStatus.dwLastRight.store(m_MouseStatus.dwRight.load(kRelaxed), kRelaxed);
     m_MouseStatus.dwLastMiddle.store(m_MouseStatus.dwMiddle.load(kRelaxed), kRelaxed);
@@ -581,9 +583,21 @@ void geCGameCore::DrawProgressBar() {
 void geCGameCore::ProcessMessage(geMessage*) {}
 
 void geCGameCore::Render() {
+  // A node taken out of the tree since it asked to be drawn is not drawn.
   if (g_pZeKorb && !m_mapRenderList.empty())
-    for (auto& [key, pNode] : m_mapRenderList) pNode->Render(kClearAll);
+    for (auto& [key, pNode] : m_mapRenderList)
+      if (pNode->GetTreeRoot() == m_pRootNode.Get()) pNode->Render(kClearAll);
   m_mapRenderList.clear();
+}
+
+void geCGameCore::ReleaseNodesLeftThisFrame() {
+  std::erase_if(m_mapRenderList, [&](const auto& entry) {
+    return entry.second->GetTreeRoot() != m_pRootNode.Get();
+  });
+  while (!m_vNodesLeftThisFrame.empty()) {
+    std::vector<geTRefPtr<geCBaseNode>> vLeft;
+    vLeft.swap(m_vNodesLeftThisFrame);
+  }
 }
 
 void geCGameCore::ReservedHook(DWORD, DWORD) {}

@@ -174,6 +174,8 @@ class geCGameCore : public geCBaseObject {
   char m_szConfigPath[256] = {};
   geCFontManager m_FontManager;
   std::multimap<DWORD, geCBaseNode*> m_mapRenderList;
+  // Nodes taken out of the tree in this frame, let go at its end.
+  std::vector<geTRefPtr<geCBaseNode>> m_vNodesLeftThisFrame;
   geMouseStatus m_MouseStatus = {};
   geTRefPtr<geCTonarisManager> m_pMusicManager;
   geTRefPtr<geCMessageRouter> m_pMessageRouter;
@@ -188,6 +190,10 @@ class geCGameCore : public geCBaseObject {
   CRITICAL_SECTION m_KeyTableLock = {};
   CRITICAL_SECTION m_InputLock = {};
   bool m_bLocksCreated = false;
+
+  // The frame's end: the nodes taken out of the tree in it leave the render list and are let
+  // go, and so are those their going takes out.
+  void ReleaseNodesLeftThisFrame();
 
  private:
   // Registers the core with the nodes while it lives.
@@ -215,6 +221,9 @@ class geCGameCore : public geCBaseObject {
     void PostMessage(const char* szName, DWORD dwSender, DWORD dwReceiver, DWORD dwMessageID,
                      DWORD dwData) override {
       m_pCore->GetMessageRouter()->PostMessage(szName, dwSender, dwReceiver, dwMessageID, dwData);
+    }
+    void HoldToFrameEnd(const geTRefPtr<geCBaseNode>& node) override {
+      m_pCore->m_vNodesLeftThisFrame.push_back(node);
     }
 
    private:

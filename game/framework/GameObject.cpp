@@ -84,6 +84,7 @@ void ListSceneObjects(DWORD dwCount, GetObject getObject, std::vector<T*>& vObje
 }  // namespace
 
 geCGameObject::geCGameObject(geCBaseNode* pParent) : geCBaseNode(pParent) {
+  m_Animations.SetOwner(this);
   SetFlag(kFlagWithShaders, geGetCorePort().UsesShaders());
   if (g_pZeKorb) m_pTimer = g_pZeKorb->CreateTimer();
 }

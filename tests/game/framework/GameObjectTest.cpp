@@ -74,6 +74,7 @@ TEST_F(GameObjects, FilesLoadByTheirExtensionWithCaseAndRegisterTheirMeshes) {
     EXPECT_EQ(object->GetMesh(c.meshes), nullptr);
     m_core->GetRootNode()->RemoveChild(object);
   }
+  m_core->EndFrame();
   // The scene came with reader flag 0 and no shader choosers; released objects left the
   // registry.
   EXPECT_EQ(m_scenes.loadFlags.back(), 0u);
@@ -360,6 +361,9 @@ TEST_F(GameObjects, ReleasedObjectsFreeTheirSceneAndTimer) {
   m_scenes.SetActiveScene(room->GetOwnScene());
   while (m_core->GetRootNode()->GetNodesCount() > 0)
     m_core->GetRootNode()->RemoveChild(m_core->GetRootNode()->GetNode(0));
+  // Taken out of the tree, they go at the frame's end.
+  EXPECT_EQ(m_scenes.LiveTimers(), liveBefore + 2);
+  m_core->EndFrame();
   EXPECT_EQ(m_scenes.LiveTimers(), liveBefore);
   EXPECT_EQ(m_scenes.GetActiveScene(), nullptr);
   EXPECT_PRED2(Contains, Log(), "\t- Renderer Scene 'room' Releasing...done\n");
