@@ -226,6 +226,8 @@ class geCGameCore : public geCBaseObject {
   void LogRegisteredNodeTypes();
   void MountArchivesAndInitEngine();
   void ResetInput();
+  // The frame's current time and delta from the game timer; a delta of 0 while it is paused.
+  void AdvanceGameTime();
   void DrawFrame();
   void ShowStatistics();
   void ShowStatisticsRows();

@@ -309,24 +309,30 @@ TEST_F(GameCoreTest, FirstFrameResetsTheInputAndLaterFramesShiftKeys) {
   EXPECT_EQ(core.frames, 3);
 }
 
-TEST_F(GameCoreTest, PausedGameTimerHoldsMessagesAndDeltaTime) {
+// The frame's delta is the game's running time since the last frame: the start-up before the
+// first frame is not in it, a pause gives 0 and holds the messages, and the frame after the pause
+// gets only the time the game ran.
+TEST_F(GameCoreTest, DeltaTimeIsTheRunningTimeAndAPauseHoldsMessages) {
   CTestGameCore& core = StartCore();
   const DWORD coreId = core.GetID();
+  ZkTestClockAdvance(3000000);  // the rest of the start-up, before the first frame
+  std::vector<std::pair<float, float>> frames;  // current time, delta
   core.onFrame = [&](CTestGameCore& c) {
+    frames.emplace_back(c.GetGlobalArg()->m_fCurrentTime, c.GetGlobalArg()->m_fDeltaTime);
     switch (c.frames) {
       case 1:
         ZkTestClockAdvance(250000);
         break;
       case 2:
-        EXPECT_NEAR(c.GetGlobalArg()->m_fDeltaTime, 0.25f, 1e-4f);
         c.PauseGame();
         c.GetMessageRouter()->PostMessage("held", 0, coreId, 7, 0);
         ZkTestClockAdvance(500000);
         break;
       case 3:
-        EXPECT_NEAR(c.GetGlobalArg()->m_fDeltaTime, 0.25f, 1e-4f);
         EXPECT_TRUE(c.received.empty());
+        ZkTestClockAdvance(4500000);
         c.ResumeGame();
+        ZkTestClockAdvance(100000);
         break;
       default:
         c.ExitGame();
@@ -334,6 +340,14 @@ TEST_F(GameCoreTest, PausedGameTimerHoldsMessagesAndDeltaTime) {
     return true;
   };
   core.Run();
+  const std::vector<std::pair<float, float>> expected = {
+      {0.0f, 0.0f}, {0.25f, 0.25f}, {0.25f, 0.0f}, {0.35f, 0.1f}};
+  ASSERT_EQ(frames.size(), expected.size());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_NEAR(frames[i].first, expected[i].first, 1e-4f);
+    EXPECT_NEAR(frames[i].second, expected[i].second, 1e-4f);
+  }
   ASSERT_EQ(core.received.size(), 1u);
   EXPECT_EQ(core.received[0].second, 7u);
 }
