@@ -691,11 +691,11 @@ bool geCGameCore::AddAliasedStream(const char* szFile, const char* szAccessName,
 }
 
 bool geCGameCore::AddNewSound(const char* szFile, const char* szAccessName) {
-  return AddAliasedStream(szFile, szAccessName, 4, kTonarisKindSound);
+  return AddAliasedStream(szFile, szAccessName, geTonarisStreamFlags(false), kTonarisKindSound);
 }
 
 bool geCGameCore::AddNewTonaris(const char* szFile, const char* szAccessName, bool bLoop) {
-  return AddAliasedStream(szFile, szAccessName, bLoop ? 1 : 0, kTonarisKindMusic);
+  return AddAliasedStream(szFile, szAccessName, geTonarisStreamFlags(bLoop), kTonarisKindMusic);
 }
 
 void geCGameCore::PlayTonarisByName(const char* szName) {
