@@ -198,6 +198,7 @@ class geCGameCore : public geCBaseObject {
     void DrawProgressBar() override { m_pCore->DrawProgressBar(); }
     geSUpdateArgument* GetGlobalArg() override { return m_pCore->GetGlobalArg(); }
     void SetCurrentCursor(HCURSOR hCursor) override { m_pCore->SetCursorHandle(hCursor); }
+    HCURSOR GetCurrentCursor() const override { return m_pCore->GetCursorHandle(); }
     bool IsGamePaused() const override { return m_pCore->IsGamePaused(); }
     DWORD GetCoreFlags() const override { return m_pCore->GetFlags(); }
     bool UsesShaders() const override { return m_pCore->m_Settings.use_shaders != 0; }
