@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "ZKDXInterface.h"
 #include "framework/EngineGlobals.h"
 #include "framework/GameCore.h"
 
@@ -36,12 +37,27 @@ bool CallbacksOwnButtons(const geCGameCore& core) {
 
 }  // namespace
 
-void geStorePolledButtons(geCGameCore& core, DWORD dwLeft, DWORD dwRight) {
+bool geConsoleHasPointer() {
+  CInputControllersInterface* pInput =
+      g_pZeKorb ? g_pZeKorb->GetInputControllersInterface() : nullptr;
+  CMouseInterface* pMouse = pInput ? pInput->GetMouse() : nullptr;
+  return pMouse && pMouse->ConsoleHasPointer() != 0;
+}
+
+bool geAsyncButtonDown(int nVirtualKey) {
+  return (GetAsyncKeyState(nVirtualKey) & 0x8000) != 0 && !geConsoleHasPointer();
+}
+
+void geStorePolledButtons(geCGameCore& core, DWORD dwLeft, DWORD dwRight, bool bConsoleHasPointer) {
   std::lock_guard<std::mutex> guard(s_buttonsLock);
   if (CallbacksOwnButtons(core)) return;
   geMouseStatus& status = *core.GetMouseStatus();
-  status.dwLeft.store(dwLeft, kRelaxed);
-  status.dwRight.store(dwRight, kRelaxed);
+  const auto store = [bConsoleHasPointer](std::atomic<DWORD>& button, DWORD dwPolled) {
+    const bool bHeldByGame = button.load(kRelaxed) != 0;
+    button.store(bConsoleHasPointer && !bHeldByGame ? 0 : dwPolled, kRelaxed);
+  };
+  store(status.dwLeft, dwLeft);
+  store(status.dwRight, dwRight);
 }
 
 void geCopyKeyTable(geKeyTable& to, const geKeyTable& from) {

@@ -51,10 +51,20 @@ void geClearMouseStatus(geMouseStatus& status);
 // Reads the cursor's screen position into the status, scaled by the screen size.
 void geReadCursor(geMouseStatus& status, DWORD dwWidth, DWORD dwHeight);
 
+// Whether the engine's open console or one of its tool windows has the pointer: a button pressed
+// there is theirs, however the game reads it.
+bool geConsoleHasPointer();
+// Whether the button of that virtual key is down on the platform now and the game's: not while
+// the console has the pointer.
+bool geAsyncButtonDown(int nVirtualKey);
+
 class geCGameCore;
 // The buttons the frame's polling read, stored unless the input thread's callbacks have taken
-// the buttons over (they do from the third callback on).
-void geStorePolledButtons(geCGameCore& core, DWORD dwLeft, DWORD dwRight);
+// the buttons over (they do from the third callback on). While the console has the pointer
+// (`bConsoleHasPointer`) a button the game does not already hold down stays up for it, as the
+// engine's callbacks keep such a press from the game: only a press begun beside the console
+// goes on until it is let go.
+void geStorePolledButtons(geCGameCore& core, DWORD dwLeft, DWORD dwRight, bool bConsoleHasPointer);
 
 // The callbacks handed to the engine's mouse and keyboard; they act on the registered core
 // and do nothing while none is registered.

@@ -10,9 +10,11 @@
 #include <fstream>
 
 #include "GameCoreFixture.h"
+#include "TestWindow.h"
 #include "framework/BaseNode.h"
 #include "framework/InputState.h"
 #include "framework/ProgramEntry.h"
+#include "zktest/ZkTestInput.h"
 #include "zktest/ZkTestKernel.h"
 
 extern "C" __attribute__((visibility("default"))) CZeKorbD3DInterface* ZkGameTestServedInterface(
@@ -407,6 +409,33 @@ TEST_F(GameCoreTest, ThreadedMouseStartsFromTheButtonsTheInputThreadReported) {
   core.PollMouse();  // no button is down on the platform
   EXPECT_EQ(status.dwLeft, 1u);
   EXPECT_EQ(status.dwRight, 1u);
+}
+
+// The frame's polling asks the console as the engine's callbacks do: a press on the open console
+// or its tool windows stays up for the game, a press begun beside them goes on until let go.
+TEST_F(GameCoreTest, PolledPressesOnTheOpenConsoleStayUpForTheGame) {
+  CTestGameCore& core = StartCore();
+  TestWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  window.Pump();
+  geMouseStatus& status = *core.GetMouseStatus();
+  g_dwMouseCallbacks = 0;
+  CRecordingMouse& mouse = m_engine.input.theMouse;
+  auto left = [&](BOOL down) {
+    ZkTestInputMouseButton(window.Handle(), 0, down, 1);
+    window.Pump();
+    core.PollMouse();
+    return status.dwLeft.load();
+  };
+  mouse.consoleHasPointer = 1;
+  EXPECT_EQ(left(TRUE), 0u) << "pressed on the console";
+  EXPECT_EQ(left(FALSE), 0u);
+  mouse.consoleHasPointer = 0;
+  EXPECT_NE(left(TRUE), 0u) << "pressed beside it";
+  mouse.consoleHasPointer = 1;
+  core.PollMouse();
+  EXPECT_NE(status.dwLeft.load(), 0u) << "held onto the console";
+  EXPECT_EQ(left(FALSE), 0u);
 }
 
 TEST_F(GameCoreTest, DestroyedCoreRemovesCallbacksAndFreesItsTimers) {
