@@ -306,6 +306,19 @@ TEST_F(GameObjects, AnimationListPlaysOnceOrLoopsAndActivatesByItsRules) {
   animations.SetActive(7);
   EXPECT_EQ(animations.GetActive(), 3u);
   EXPECT_EQ(animations.IsStopped(), 1u);
+
+  // Stopped and going on again (a walking entity's script pause), an animation goes on from its
+  // frame; the time it stood still does not count.
+  arg->m_fCurrentTime = 0.0f;
+  animations.SetActive(2);
+  arg->m_fCurrentTime = 0.125f;
+  EXPECT_FLOAT_EQ(animations.GetFrame(30.0f), 13.0f);
+  animations.SetStopped(1);
+  arg->m_fCurrentTime = 4.0f;
+  EXPECT_FLOAT_EQ(animations.GetFrame(30.0f), 13.0f);
+  animations.SetStopped(0);
+  arg->m_fCurrentTime = 4.125f;
+  EXPECT_FLOAT_EQ(animations.GetFrame(30.0f), 17.0f);
 }
 
 TEST_F(GameObjects, ParentingAttachesToAnAncestorsMeshOrLogsAndSkips) {
