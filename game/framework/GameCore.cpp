@@ -607,7 +607,7 @@ void geCGameCore::AddToRenderList(DWORD dwKey, geCBaseNode* pNode) {
 
 void geCGameCore::PollMouse() {
   geStorePolledButtons(*this, static_cast<WORD>(GetAsyncKeyState(VK_LBUTTON)),
-                       static_cast<WORD>(GetAsyncKeyState(VK_RBUTTON)), geConsoleHasPointer());
+                       static_cast<WORD>(GetAsyncKeyState(VK_RBUTTON)));
   ReadCursor();
 }
 

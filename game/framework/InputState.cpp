@@ -44,20 +44,34 @@ bool geConsoleHasPointer() {
   return pMouse && pMouse->ConsoleHasPointer() != 0;
 }
 
-bool geAsyncButtonDown(int nVirtualKey) {
-  return (GetAsyncKeyState(nVirtualKey) & 0x8000) != 0 && !geConsoleHasPointer();
+bool geButtonReachesGame(int nVirtualKey, bool bDown) {
+  // The mouse buttons' virtual keys are 1 (left), 2 (right) and 4 to 6 (middle, extra ones).
+  struct PolledPress {
+    bool bDown = false;
+    bool bKept = false;  // begun while the console had the pointer
+  };
+  static PolledPress s_presses[8];
+  std::lock_guard<std::mutex> guard(s_buttonsLock);
+  if (nVirtualKey < 0 || nVirtualKey >= 8) return bDown;
+  PolledPress& press = s_presses[nVirtualKey];
+  if (bDown && !press.bDown) press.bKept = geConsoleHasPointer();
+  press.bDown = bDown;
+  return !(bDown && press.bKept);
 }
 
-void geStorePolledButtons(geCGameCore& core, DWORD dwLeft, DWORD dwRight, bool bConsoleHasPointer) {
+bool geAsyncButtonDown(int nVirtualKey) {
+  const bool bDown = (GetAsyncKeyState(nVirtualKey) & 0x8000) != 0;
+  return geButtonReachesGame(nVirtualKey, bDown) && bDown;
+}
+
+void geStorePolledButtons(geCGameCore& core, DWORD dwLeft, DWORD dwRight) {
+  const DWORD dwGameLeft = geButtonReachesGame(VK_LBUTTON, dwLeft != 0) ? dwLeft : 0;
+  const DWORD dwGameRight = geButtonReachesGame(VK_RBUTTON, dwRight != 0) ? dwRight : 0;
   std::lock_guard<std::mutex> guard(s_buttonsLock);
   if (CallbacksOwnButtons(core)) return;
   geMouseStatus& status = *core.GetMouseStatus();
-  const auto store = [bConsoleHasPointer](std::atomic<DWORD>& button, DWORD dwPolled) {
-    const bool bHeldByGame = button.load(kRelaxed) != 0;
-    button.store(bConsoleHasPointer && !bHeldByGame ? 0 : dwPolled, kRelaxed);
-  };
-  store(status.dwLeft, dwLeft);
-  store(status.dwRight, dwRight);
+  status.dwLeft.store(dwGameLeft, kRelaxed);
+  status.dwRight.store(dwGameRight, kRelaxed);
 }
 
 void geCopyKeyTable(geKeyTable& to, const geKeyTable& from) {

@@ -411,8 +411,9 @@ TEST_F(GameCoreTest, ThreadedMouseStartsFromTheButtonsTheInputThreadReported) {
   EXPECT_EQ(status.dwRight, 1u);
 }
 
-// The frame's polling asks the console as the engine's callbacks do: a press on the open console
-// or its tool windows stays up for the game, a press begun beside them goes on until let go.
+// The frame's polling asks the console as the engine's callbacks do: a press begun on the open
+// console or its tool windows stays up for the game until it is let go, wherever the pointer
+// goes meanwhile; a press begun beside them goes on until let go.
 TEST_F(GameCoreTest, PolledPressesOnTheOpenConsoleStayUpForTheGame) {
   CTestGameCore& core = StartCore();
   TestWindow window;
@@ -429,8 +430,10 @@ TEST_F(GameCoreTest, PolledPressesOnTheOpenConsoleStayUpForTheGame) {
   };
   mouse.consoleHasPointer = 1;
   EXPECT_EQ(left(TRUE), 0u) << "pressed on the console";
+  mouse.consoleHasPointer = 0;  // its window closed under the pointer, or the pointer left it
+  core.PollMouse();
+  EXPECT_EQ(status.dwLeft.load(), 0u) << "still the console's press";
   EXPECT_EQ(left(FALSE), 0u);
-  mouse.consoleHasPointer = 0;
   EXPECT_NE(left(TRUE), 0u) << "pressed beside it";
   mouse.consoleHasPointer = 1;
   core.PollMouse();
