@@ -204,6 +204,7 @@ class geCGameCore : public geCBaseObject {
     void DrawProgressBar() override { m_pCore->DrawProgressBar(); }
     geSUpdateArgument* GetGlobalArg() override { return m_pCore->GetGlobalArg(); }
     void SetCurrentCursor(HCURSOR hCursor) override { m_pCore->SetCursorHandle(hCursor); }
+    HCURSOR GetCurrentCursor() const override { return m_pCore->GetCursorHandle(); }
     bool IsGamePaused() const override { return m_pCore->IsGamePaused(); }
     DWORD GetCoreFlags() const override { return m_pCore->GetFlags(); }
     bool UsesShaders() const override { return m_pCore->m_Settings.use_shaders != 0; }
@@ -235,6 +236,8 @@ class geCGameCore : public geCBaseObject {
   void LogRegisteredNodeTypes();
   void MountArchivesAndInitEngine();
   void ResetInput();
+  // The frame's current time and delta from the game timer; a delta of 0 while it is paused.
+  void AdvanceGameTime();
   void DrawFrame();
   void ShowStatistics();
   void ShowStatisticsRows();
