@@ -431,6 +431,7 @@ TEST_F(GameObjects, SoundsOfObjectsAndOfTheCoreShareRisingIds) {
   for (RecordingStream& stream : m_scenes.sounds.streams) EXPECT_EQ(stream.releaseCalls, 0);
   speaker->PlaySoundByName("hum");
   m_core->GetRootNode()->RemoveChild(speaker);
+  m_core->EndFrame();
   EXPECT_EQ(m_scenes.sounds.streams[0].releaseCalls, 1);  // hum
   EXPECT_EQ(m_scenes.sounds.streams[1].releaseCalls, 1);  // tick
   EXPECT_EQ(g_mapTonarisSounds.count(1) + g_mapTonarisSounds.count(2), 0u);
