@@ -41,8 +41,6 @@ CVertexBuffer::CVertexBuffer(CVertexDeclarationBankInterface* declarations, CVer
                              const char* name, UINT kind, UINT dynamic)
     : m_pLog(log),
       m_pBank(bank),
-      m_pSecond(second),
-      m_dwSecondCount(second ? count : 0),
       m_pDeclarations(declarations),
       m_dwVertexCount(count),
       m_dwKind(kind),
@@ -55,6 +53,7 @@ CVertexBuffer::CVertexBuffer(CVertexDeclarationBankInterface* declarations, CVer
          dynamic == 1 ? "TRUE" : "FALSE", static_cast<int>(count));
   try {
     m_Vertices.assign(vertices, vertices + count);
+    if (second != nullptr) m_Second.assign(second, second + count);
   } catch (const std::bad_alloc&) {
     FatalErrorWithTitle("Error While Creating VB", "Can't Allocate Memory For Vertex Buffer: %s",
                         m_szName);
