@@ -148,9 +148,10 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
   // --- what the scene, the passes and the shader code call ---
   void PrepareMatrices(float frame);
   void UpdateHierarchy(float frame);
-  // Stores the target as it is (the loaders resolve targets by number); the type stays.
-  void SetTarget(CWorldObject* target) { m_pTarget = target; }
-  CWorldObject* GetTarget() const { return m_pTarget; }
+  // Stores the target as it is (the loaders resolve targets by number); the type stays. A
+  // target of another scene is refused.
+  void SetTarget(CWorldObject* target) { LinkTo(m_Target, target); }
+  CWorldObject* GetTarget() const { return m_Target.Get(); }
   // The links as the loaded scene numbers them (kind and number), resolved after loading.
   void SetParentReference(UINT type, UINT number) {
     m_dwParentReferenceType = type;
@@ -241,7 +242,7 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
 
   D3DLIGHT9 m_D3DLight = {};
   CMotion m_Motion;
-  CWorldObject* m_pTarget = nullptr;
+  CWorldObjectLink m_Target{this, &m_dwTargetType};
   CLightBoundVolumeInterface* m_pBoundVolume = nullptr;
   float m_fVolumeRange = 0.0f;
   float m_fVolumeConeAngle = 0.0f;
