@@ -2,6 +2,7 @@
 
 #include "scene/CameraLinks.h"
 #include "scene/Motion.h"
+#include "scene/ReleasedObjectMemory.h"
 #include "scene/Scene.h"
 #include "scene/SceneReleaseHook.h"
 #include "scene/UpdateInputs.h"
@@ -28,6 +29,16 @@ CWorldObject::~CWorldObject() {
   // Whatever still names this object stops naming it before the memory goes.
   while (!m_NamingLinks.empty()) m_NamingLinks.back()->Cut();
   GiveBackRenderTargets();
+}
+
+void* CWorldObject::operator new(std::size_t size) { return ::operator new(size); }
+
+void* CWorldObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return ::operator new(size, std::nothrow);
+}
+
+void CWorldObject::operator delete(void* block, std::size_t size) {
+  CReleasedObjectMemory::Free(block, size);
 }
 
 void CWorldObject::ForgetNamingLink(CWorldObjectLink* link) {

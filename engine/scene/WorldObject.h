@@ -5,7 +5,9 @@
 //
 // Each kind derives from this class and from its own interface (see TWorldObject); the engine
 // hands out the interface part only.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "scene/UpdateGuard.h"
@@ -26,6 +28,11 @@ class CWorldObject {
   virtual ~CWorldObject();
   CWorldObject(const CWorldObject&) = delete;
   CWorldObject& operator=(const CWorldObject&) = delete;
+  // The memory goes where the engine's released-object port says: scripts may still hold the
+  // object by handle.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block, std::size_t size);
 
   // The object behind an interface the engine handed out; null for anything else.
   static CWorldObject* FromInterface(CWorldObjectInterface* object);

@@ -10,6 +10,7 @@
 #include "core/FatalError.h"
 #include "script/BasicTypes.h"
 #include "script/Script.h"
+#include "script/ScriptHandles.h"
 #include "script/ScriptKeptData.h"
 #include "script/ScriptModule.h"
 #include "script/ScriptReferences.h"
@@ -50,6 +51,7 @@ CScriptStorage::~CScriptStorage() {
   // handed, any more.
   CScriptReleasedStreams::Instance().FreeAll();
   CScriptTimers::Instance().FreeAll();
+  CScriptHandles::Instance().FreeAll();
   CScriptReferences::Instance().ReleaseAll();
   CScriptKeptData::Instance().ForgetAll();
   m_Scripts = {};
@@ -65,6 +67,7 @@ void CScriptStorage::Log(int line, int level, const char* format, const char* te
 CScriptStorage::RunScope::RunScope(CScriptStorage& storage, CScript* script, ScriptParent parent,
                                    asIScriptContext* context)
     : m_storage(storage) {
+  parent.Hand();
   storage.m_Runs.push_back({script, parent, context});
 }
 
