@@ -27,7 +27,6 @@
 #include "core/EngineLog.h"
 #include "core/FatalError.h"
 #include "scene/SceneItemsManager.h"
-#include "scene/ReleasedObjectMemory.h"
 #include "scene/SceneReleaseHook.h"
 #include "d3d9types.h"
 #include "spatial/BoundBox.h"
@@ -85,16 +84,6 @@ CScene::CScene(UINT /*reserved*/, CD3D9RendererInterface* renderer, CEngineLog* 
     : CScene(renderer, log, 0.0f) {}
 
 CScene::~CScene() = default;
-
-void* CScene::operator new(std::size_t size) { return ::operator new(size); }
-
-void* CScene::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return ::operator new(size, std::nothrow);
-}
-
-void CScene::operator delete(void* block, std::size_t size) {
-  CReleasedObjectMemory::Free(block, size);
-}
 
 void CScene::Release() {
   // Only a scene the engine knows of is released; a stale pointer finds nothing to free.

@@ -4,12 +4,11 @@
 // sprites, the scene shader and user data. Scenes are reference-counted and own their objects.
 // It runs the per-frame passes, draws through CSceneRender, owns its octree, and builds its
 // objects from imported records or from the scene file's references.
-#include <cstddef>
 #include <memory>
-#include <new>
 #include <unordered_set>
 #include <vector>
 
+#include "scene/KeepableMemory.h"
 #include "scene/SceneRender.h"
 #include "ZKDXInterface.h"
 
@@ -25,7 +24,7 @@ class CSceneShaderLibrary;
 class CShader;
 class CWorldObject;
 
-class CScene : public CSceneInterface {
+class CScene : public CSceneInterface, public CKeepableMemory {
  public:
   static constexpr UINT kNameLength = 256;
   static constexpr UINT kInitialSpriteSlots = 128;
@@ -41,11 +40,6 @@ class CScene : public CSceneInterface {
   // At zero: releases every world object and frees the scene. Objects that still hold other
   // references survive, detached from the scene; sprites naming the scene stop naming it.
   void Release() override;
-  // The memory goes where the engine's released-object port says: scripts may still hold the
-  // scene by handle.
-  static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* block, std::size_t size);
   CWorldObjectInterface* GetWorldObjects() override;
   CMeshInterface* GetMesh(UINT index) override;
   CMeshInterface* GetMeshByName(const char* name, UINT n) override;

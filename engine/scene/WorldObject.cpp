@@ -1,8 +1,9 @@
 #include "scene/WorldObject.h"
 
+#include <algorithm>
+
 #include "scene/CameraLinks.h"
 #include "scene/Motion.h"
-#include "scene/ReleasedObjectMemory.h"
 #include "scene/Scene.h"
 #include "scene/SceneReleaseHook.h"
 #include "scene/UpdateInputs.h"
@@ -31,22 +32,9 @@ CWorldObject::~CWorldObject() {
   GiveBackRenderTargets();
 }
 
-void* CWorldObject::operator new(std::size_t size) { return ::operator new(size); }
-
-void* CWorldObject::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return ::operator new(size, std::nothrow);
-}
-
-void CWorldObject::operator delete(void* block, std::size_t size) {
-  CReleasedObjectMemory::Free(block, size);
-}
-
 void CWorldObject::ForgetNamingLink(CWorldObjectLink* link) {
-  for (auto it = m_NamingLinks.begin(); it != m_NamingLinks.end(); ++it)
-    if (*it == link) {
-      m_NamingLinks.erase(it);
-      return;
-    }
+  auto named = std::find(m_NamingLinks.begin(), m_NamingLinks.end(), link);
+  if (named != m_NamingLinks.end()) m_NamingLinks.erase(named);
 }
 
 // Targets kept in the slots go back to the bank, which may then hand them out again. Only the

@@ -5,11 +5,10 @@
 //
 // Each kind derives from this class and from its own interface (see TWorldObject); the engine
 // hands out the interface part only.
-#include <cstddef>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "scene/KeepableMemory.h"
 #include "scene/UpdateGuard.h"
 #include "scene/WorldObjectLink.h"
 #include "ZKDXInterface.h"
@@ -20,7 +19,7 @@ class CRenderTargetInterface;
 class CScene;
 struct CUpdateInputs;
 
-class CWorldObject {
+class CWorldObject : public CKeepableMemory {
  public:
   static constexpr UINT kRenderTargets = 4;
 
@@ -28,11 +27,6 @@ class CWorldObject {
   virtual ~CWorldObject();
   CWorldObject(const CWorldObject&) = delete;
   CWorldObject& operator=(const CWorldObject&) = delete;
-  // The memory goes where the engine's released-object port says: scripts may still hold the
-  // object by handle.
-  static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
-  static void operator delete(void* block, std::size_t size);
 
   // The object behind an interface the engine handed out; null for anything else.
   static CWorldObject* FromInterface(CWorldObjectInterface* object);

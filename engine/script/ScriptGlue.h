@@ -431,10 +431,7 @@ template <auto F>
 struct FieldWrapper;
 template <typename C, typename T, T C::*F>
 struct FieldWrapper<F> {
-  static typename Result<T>::Script Call(C* self) {
-    if (!HandlesAccepted<kPassNull, C>(self)) return Result<T>::Fallback();
-    return Result<T>::ToScript(self->*F);
-  }
+  static typename Result<T>::Script Call(C* self) { return Result<T>::ToScript(self->*F); }
 };
 
 template <auto F>
