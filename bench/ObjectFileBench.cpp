@@ -27,42 +27,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "EngineContextScope.h"
-#include "FakeMeshSpatial.h"
-#include "FakeMeshVertexBuffer.h"
-#include "FakeSurfaceBanks.h"
-#include "RecordingAllocator.h"
-#include "RecordingEngineLog.h"
-#include "RecordingRenderer.h"
+#include "GridMeshWorld.h"
 #include "TempDir.h"
-#include "TestScene.h"
 #include "files/ZKOMeshExporter.h"
-#include "files/ZKReader.h"
-#include "scene/Mesh.h"
-#include "spatial/CollisionManager.h"
-#include "spatial/MeshSpatialServices.h"
-#include "vfs/VirtualFileSystem.h"
 
 namespace {
-
-// The files are made once for every benchmark: a fault there makes every figure meaningless.
-void Require(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "object-file benchmark set-up failed: %s\n", what);
-  std::exit(1);
-}
 
 constexpr int kFiles = 8;
 constexpr int kSide = 120;  // a grid of 120 x 120 quads: 28 800 triangles, 14 641 vertices a file
 
 // The engine with a real file system, spatial services and a collision manager, and a folder
 // of object files (and PLY files of the same triangles) made once.
-struct ObjectFiles {
+struct ObjectFiles : GridMeshWorld {
   ObjectFiles() {
-    renderer.indexBufferStorage = &indexBuffers;
-    renderer.vertexBufferStorage = &vertexBuffers;
-    context->pVirtualFileSystem = &vfs;
-    context->ports.meshSpatial.Set(&services);
     // Laid out as the game reads its data: from inside the data folder, by relative paths, with
     // folder and file names lowercase, as the virtual file system (which lowers every name) asks
     // for them. A folder whose name has capitals, such as the temporary folder's, costs the
@@ -73,7 +50,7 @@ struct ObjectFiles {
     for (int file = 0; file < kFiles; ++file) {
       const std::string name = "grid" + std::to_string(file);
       CMesh* mesh = AddMesh(scene, name.c_str());
-      Shape(mesh, float(file));
+      Shape(mesh, kSide, float(file));
       Require(reader.GetObjectExporter()->SaveObject(mesh), "object not saved");
       names.push_back(name);
       paths.push_back(dir / ("objects/" + name + ".zko"));
@@ -87,45 +64,7 @@ struct ObjectFiles {
     }
   }
 
-  TestScene* NewScene() {
-    auto* scene = new TestScene(&renderer, &log);
-    scene->SetDirectory(directory.c_str());
-    return scene;
-  }
-  CMesh* AddMesh(TestScene* scene, const char* name) {
-    auto* mesh = new CMesh(&renderer, &log, scene, 0);
-    mesh->SetName(name);
-    scene->AppendWorldObject(mesh);
-    return mesh;
-  }
-  static void Shape(CMesh* mesh, float height) {
-    std::vector<Vertex> vertices((kSide + 1) * (kSide + 1));
-    for (int z = 0; z <= kSide; ++z)
-      for (int x = 0; x <= kSide; ++x) {
-        Vertex& v = vertices[z * (kSide + 1) + x];
-        v.vecPosition = {float(x), height + 0.01f * float((x * z) % 7), float(z)};
-        v.vecNormal = {0, 1, 0};
-        v.fTU[0] = float(x) / kSide;
-        v.fTV[0] = float(z) / kSide;
-      }
-    std::vector<Face> faces;
-    for (int z = 0; z < kSide; ++z)
-      for (int x = 0; x < kSide; ++x) {
-        const WORD a = WORD(z * (kSide + 1) + x), b = WORD(a + 1), c = WORD(a + kSide + 1), d = WORD(c + 1);
-        const WORD triangles[2][3] = {{a, c, b}, {b, c, d}};
-        for (const WORD* t : triangles) {
-          Face face{};
-          face.vecNormal = {0, 1, 0};
-          face.wIndex1 = t[0];
-          face.wIndex2 = t[1];
-          face.wIndex3 = t[2];
-          face.wFaceIndex = WORD(faces.size());
-          faces.push_back(face);
-        }
-      }
-    Require(mesh->SetVertices(UINT(vertices.size()), vertices.data(), 1) != 0, "vertices refused");
-    Require(mesh->SetFaces(UINT(faces.size()), faces.data()) != 0, "faces refused");
-  }
+  TestScene* NewScene() { return GridMeshWorld::NewScene(directory); }
   static void WritePly(CMesh* mesh, const std::string& path) {
     FILE* out = fopen(path.c_str(), "wb");
     fprintf(out,
@@ -143,20 +82,8 @@ struct ObjectFiles {
     fclose(out);
   }
 
-  EngineContextScope context;
-  CRecordingEngineLog log;
-  RecordingRenderer renderer;
-  FakeIndexBufferStorage indexBuffers;
-  FakeVertexBufferStorage vertexBuffers;
-  CCollisionManager manager{&renderer, &log};
-  CMeshSpatialServices services{&log, &manager};
-  FakeMeshSpatial standIns;
-  CRecordingAllocator allocator;
-  CVirtualFileSystem vfs{&log, &allocator, nullptr};
   TempDir dir;
   std::string directory;  // empty: the objects folder is below the working folder
-  bool readerMade = false;
-  CZKReader reader{&renderer, &log, readerMade};
   std::vector<std::string> names, paths, plyPaths;
   std::vector<std::vector<char>> contents;
 };

@@ -18,6 +18,7 @@
 
 #include "console/ConsoleCommands.h"
 #include "console/GuiSystem.h"
+#include "console/GuiText.h"
 #include "console/MessageBoxYesNo.h"
 #include "console/MessageBoxYesNoCancel.h"
 #include "console/SceneEditor.h"
@@ -276,7 +277,7 @@ std::string CConsole::GetEditboxText() const {
 void CConsole::SetEditboxText(const char* text, bool moveCaret) {
   auto* editbox = static_cast<CEGUI::Editbox*>(FindWindow(kEditboxName));
   if (editbox == nullptr) return;
-  editbox->setText(reinterpret_cast<const CEGUI::utf8*>(text));
+  editbox->setText(GuiText(text));
   if (moveCaret) editbox->setCaretIndex(kCaretIndex);
 }
 
@@ -419,6 +420,6 @@ void CConsole::ShowOutputText() {
   text += m_pRing[kLineCount - 1]->szText;
   if (!text.empty() && text.back() == '\n') text.pop_back();
   if (CEGUI::Window* window = FindWindow(kTextName))
-    window->setText(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
+    window->setText(GuiText(text));
   m_bTextChanged = false;
 }

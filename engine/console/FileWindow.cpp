@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/GuiText.h"
 #include "console/SelectionListItem.h"
 #include "console/ToolWindows.h"
 #include "console/WindowRegistry.h"
@@ -165,7 +166,7 @@ void CFileWindow::SetFilters(const char (*filters)[kFilterSize], UINT count) {
     if (count > 0) {
       if (joined.size() > kJoinedFilterLength) joined.resize(kJoinedFilterLength);
       m_pCombobox->addItem(new SelectionListItem(joined));
-      m_pCombobox->setText(joined);
+      m_pCombobox->setText(GuiText(joined));
     }
     m_pCombobox->addItem(new SelectionListItem("*.*"));
     if (count == 0) m_pCombobox->setText("*.*");
@@ -334,7 +335,7 @@ bool CFileWindow::OnFileClick(const CEGUI::EventArgs& args) {
       const CEGUI::ListboxItem* extension = list->getNextSelected(first);
       if (extension && extension->getID() == kExtensionColumn && !extension->getText().empty())
         text += "." + std::string(extension->getText().c_str());
-      window->m_pEditbox->setText(text);
+      window->m_pEditbox->setText(GuiText(text));
     }
     return true;
   } catch (const CEGUI::Exception&) {

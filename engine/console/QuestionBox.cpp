@@ -6,6 +6,7 @@
 #include <CEGUI/widgets/FrameWindow.h>
 #include <CEGUI/widgets/PushButton.h>
 
+#include "console/GuiText.h"
 #include "console/ToolWindows.h"
 #include "console/WindowRegistry.h"
 #include "core/CopyName.h"
@@ -75,8 +76,8 @@ void CQuestionBox::Ask(const std::vector<Answer>& answers, const char* title, co
   CopyName(m_szText, text);
   try {
     ShowToolFrame(m_pFrame, true, true);
-    m_pFrame->setText(title ? title : "");
-    m_windows.Find((m_name + "/Text1").c_str())->setText(m_szText);
+    m_pFrame->setText(GuiText(title ? title : ""));
+    m_windows.Find((m_name + "/Text1").c_str())->setText(GuiText(m_szText));
   } catch (const CEGUI::Exception& exception) {
     // A box left open but perhaps hidden would refuse every later question.
     LogTo(m_pLog, kSource, CEngineLog::kLevelError, "CEGUI Exception: %s\n",

@@ -1,6 +1,9 @@
 #include "console/SelectionListItem.h"
 
-SelectionListItem::SelectionListItem(const CEGUI::String& text, unsigned id)
-    : CEGUI::ListboxTextItem(text, id, nullptr, false, true) {
+#include "console/GuiText.h"
+
+SelectionListItem::SelectionListItem(std::string_view text, unsigned id)
+    : CEGUI::ListboxTextItem(GuiText(text), id, nullptr, false, true) {
+  setTextParsingEnabled(false);
   setSelectionBrushImage("TaharezLook/MultiListSelectionBrush");
 }

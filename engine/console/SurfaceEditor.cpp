@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "ZKDXInterface.h"
+#include "console/GuiText.h"
 #include "console/NoOpHandler.h"
 #include "console/PreviewSphere.h"
 #include "console/RelativeMetrics.h"
@@ -358,7 +359,7 @@ void CSurfaceEditor::Fill() {
   frame->setEnabled(true);
   char text[kTextSize];
   std::snprintf(text, sizeof text, "Surface Editor: %s", m_pSurface->GetName() ? m_pSurface->GetName() : "");
-  frame->setText(text);
+  frame->setText(GuiText(text));
 
   CEGUI::Window* preview = Find(Widget("/PreviewWindow"));
   if (m_pPreviewTarget == nullptr || !m_previewImage.Show(m_pPreviewTarget->GetTexture(), preview))
@@ -368,7 +369,7 @@ void CSurfaceEditor::Fill() {
 
   const char* shader = m_pSurface->GetShaderFileName();
   std::snprintf(text, sizeof text, "Shader: %s", shader && shader[0] ? shader : "none");
-  Find(Widget("/Info/Shader/Text"))->setText(text);
+  Find(Widget("/Info/Shader/Text"))->setText(GuiText(text));
   const WORD flags = m_pSurface->GetFlags();
   Find(Widget(kReflectionCombo))->setText(MapText(flags, &MapKind::reflection));
   Find(Widget(kRefractionCombo))->setText(MapText(flags, &MapKind::refraction));

@@ -11,6 +11,7 @@
 
 #include "ZKDXInterface.h"
 #include "console/Console.h"
+#include "console/GuiText.h"
 #include "console/RelativeMetrics.h"
 #include "console/ToolWindows.h"
 #include "console/WindowRegistry.h"
@@ -126,7 +127,7 @@ void CTextureEditor::Show(CSurfaceInterface* surface, UINT kind, CEGUI::ToggleBu
     ShowTexture();
     frame->setText(TitleOf(kind));
     if (const char* file = surface ? surface->GetTextureFileName(kind) : nullptr)
-      m_windows.Find(WindowName("/TextureName").c_str())->setText(file);
+      m_windows.Find(WindowName("/TextureName").c_str())->setText(GuiText(file));
   } catch (const CEGUI::Exception&) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "ERROR!!! - CEGUI::Exception When Displaying TextureEditor Window\n");
@@ -188,7 +189,7 @@ void CTextureEditor::OnFileChosen(const char* path, void* data) {
     if (editor->m_windows.Contains(kRefreshName))
       editor->m_windows.Find(kRefreshName)->setEnabled(true);
     if (const char* file = editor->m_pSurface->GetTextureFileName(editor->m_dwTextureKind))
-      editor->m_windows.Find(editor->WindowName("/TextureName").c_str())->setText(file);
+      editor->m_windows.Find(editor->WindowName("/TextureName").c_str())->setText(GuiText(file));
     if (editor->m_pCheckBox) {
       editor->m_pCheckBox->setSelected(true);
       editor->m_pCheckBox->setEnabled(true);

@@ -5,6 +5,20 @@
 #include <CEGUI/Window.h>
 #include <CEGUI/WindowManager.h>
 
+namespace {
+
+// The tool windows show names, paths and messages: a bracket or a backslash in them is text, not
+// the GUI library's markup. The parts a widget makes itself draw texts too (a frame's title bar
+// draws its title).
+void ShowTextAsWritten(CEGUI::Window* window) {
+  window->setTextParsingEnabled(false);
+  for (size_t i = 0; i < window->getChildCount(); ++i)
+    if (CEGUI::Window* part = window->getChildAtIdx(i); part->isAutoWindow())
+      ShowTextAsWritten(part);
+}
+
+}  // namespace
+
 CWindowRegistry::~CWindowRegistry() { Clear(); }
 
 CEGUI::Window* CWindowRegistry::Create(const char* type, const char* name, CEGUI::Window* parent) {
@@ -12,6 +26,7 @@ CEGUI::Window* CWindowRegistry::Create(const char* type, const char* name, CEGUI
     throw CEGUI::AlreadyExistsException(CEGUI::String("A window named '") + name +
                                         "' already exists.");
   CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow(type, name);
+  ShowTextAsWritten(window);
   if (parent) {
     try {
       parent->addChild(window);

@@ -21,7 +21,7 @@ class CWindowRegistry {
   CWindowRegistry& operator=(const CWindowRegistry&) = delete;
 
   // Creates a window of `type` named `name` under `parent` (none: a window of its own, such as a
-  // root). Raises the GUI library's AlreadyExistsException for a name in use and its own
+  // root), which shows its text as written, without markup. Raises the GUI library's AlreadyExistsException for a name in use and its own
   // exceptions for an unknown type.
   CEGUI::Window* Create(const char* type, const char* name, CEGUI::Window* parent);
   // Raises UnknownObjectException when no live window has `name`.

@@ -35,9 +35,13 @@ void FatalError(const char* format, ...) {
 }
 
 void FatalErrorWithTitle(const char* title, const char* format, ...) {
+  char text[kMaxErrorText];
   va_list args;
   va_start(args, format);
-  FatalErrorWithTitleV(title, format, args);  // never returns: no va_end is reached
+  vsnprintf(text, sizeof text, format, args);
+  // Ended here: the shutdown and the exit below never come back.
+  va_end(args);
+  EndWithFatalError(title, text);
 }
 
 void FatalErrorWithTitleV(const char* title, const char* format, va_list args) {

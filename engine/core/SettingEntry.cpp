@@ -1,5 +1,7 @@
 #include "core/SettingEntry.h"
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 
 CSettingEntry::CSettingEntry(const char* name) { CopyText(m_name, name); }
@@ -27,6 +29,16 @@ int CSettingEntry::SetString(const char* text) {
   if (m_locked) return 0;
   m_type = kString;
   return CopyText(m_string, text);
+}
+
+int CSettingEntry::GetNumber() {
+  if (m_type == kInteger) return m_integer;
+  if (m_type != kFloat || std::isnan(m_float)) return 0;
+  // Compared as doubles: INT_MAX itself is no float.
+  const double whole = std::trunc(static_cast<double>(m_float));
+  if (whole >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (whole <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(whole);
 }
 
 int CSettingEntry::GetType() { return m_type; }

@@ -32,6 +32,11 @@ class CSettingEntry : public CSettingEntryInterface {
   // Last, so that the operations above keep their slots.
   virtual ~CSettingEntry() = default;
 
+  // The value as the engine reads its number and switch settings, whichever way the override
+  // file wrote it: an integer as it is, a float without its fraction (held to the integers'
+  // range, NaN as 0), anything else 0. "reflections = 1.0" is 1, like "reflections = 1".
+  int GetNumber();
+
   // Copies at most kMaxText characters of `text` into `field` (kMaxText + 1 bytes) and
   // terminates it; returns the number copied.
   static int CopyText(char* field, const char* text);

@@ -58,6 +58,10 @@ UINT CColourRenderTarget::Unlock() { return ReleaseRenderTargetLock(m_dwLockCoun
 
 bool CColourRenderTarget::PrepareActivation(UINT index) {
   if (m_pRenderer->IsRenderingBegin() != 1) return false;
+  // Set again while it is active (a cube's next face, a pass that sets its target twice, a
+  // called pass that sets it too): the earlier activation is given up first, its depth buffer
+  // with it, so that the target stands once on the stack and no depth buffer stays taken.
+  if (m_pDepthBuffer != nullptr) m_pBank->WithdrawRenderTarget(this);
   m_pBank->GetTextureBank()->ClearTextureStages();
   m_dwIndex = index;
   return true;

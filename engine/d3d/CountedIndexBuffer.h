@@ -9,6 +9,8 @@ class CCountedIndexBuffer : public CIndexBufferInterface {
   virtual void AddReference() = 0;
   // Drops one reference; the last frees the device buffer and the index copy.
   virtual void Release() = 0;
+  // The holders: more than one, and the list is not one holder's to rewrite.
+  virtual UINT GetReferenceCount() const = 0;
 
  protected:
   ~CCountedIndexBuffer() = default;

@@ -287,7 +287,6 @@ UINT CD3D9Renderer::Reset() {
   if (m_Banks.pRenderTargets) m_Banks.pRenderTargets->OnDeviceReset();
   if (m_pTextureBank) m_pTextureBank->OnDeviceReset();
 
-  // The scissor rectangle is the one cached value a reset keeps.
   m_Cache.Clear();
   m_dwRenderingBegun = 0;
   m_dwPresentPending = 0;
@@ -319,6 +318,7 @@ UINT CD3D9Renderer::ReleaseDevice() {
   m_pDevice = nullptr;
   m_Cache.SetDevice(nullptr);
   m_Cache.Clear();
+  m_bScissorRectOnDevice = false;
   m_dwRenderingBegun = 0;
   m_dwPresentPending = 0;
   m_hPendingPresentWindow = nullptr;
@@ -485,7 +485,10 @@ void CD3D9Renderer::SetUpFreshDevice(CDefaultStates::Occasion occasion) {
   m_Viewport = {0, 0, m_pSettings->wWidth, m_pSettings->wHeight, 0.0f, 1.0f};
   if (FAILED(m_pDevice->SetViewport(&m_Viewport))) FatalErrorWithTitle("D3D9 Renderer Error", "Can't Set Viewport");
   LogD3D(m_pLog, kInitializationSource, __LINE__, kInfo, "  - Viewport Successfully Set\n");
-  if (occasion == CDefaultStates::kDeviceCreation) m_ScissorRect = {0, 0, m_pSettings->wWidth, m_pSettings->wHeight};
+  // A new device scissors to its whole back buffer. After a reset the cache names that
+  // rectangle too, but does not count on the device holding it: the next one asked for is sent.
+  m_ScissorRect = {0, 0, m_pSettings->wWidth, m_pSettings->wHeight};
+  m_bScissorRectOnDevice = occasion == CDefaultStates::kDeviceCreation;
 
   CDefaultStates::Apply(*this, occasion);
   m_Viewport = {0, 0, m_pSettings->wWidth, m_pSettings->wHeight, 0.0f, 1.0f};
@@ -663,10 +666,15 @@ HRESULT CD3D9Renderer::SetScissorTest(const RECT* rect) {
   const RECT clamped = {std::max(rect->left, left), std::max(rect->top, top),
                         std::min(rect->right, static_cast<LONG>(m_Viewport.X + m_Viewport.Width)),
                         std::min(rect->bottom, static_cast<LONG>(m_Viewport.Y + m_Viewport.Height))};
-  if (memcmp(&clamped, &m_ScissorRect, sizeof clamped) == 0) return D3D_OK;
+  if (m_bScissorRectOnDevice && memcmp(&clamped, &m_ScissorRect, sizeof clamped) == 0)
+    return D3D_OK;
   m_ScissorRect = clamped;
-  if (!GetEnumeration() || !GetEnumeration()->IsScissorTestSupported()) return D3D_OK;
+  if (!GetEnumeration() || !GetEnumeration()->IsScissorTestSupported()) {
+    m_bScissorRectOnDevice = true;
+    return D3D_OK;
+  }
   const HRESULT result = m_pDevice->SetScissorRect(&m_ScissorRect);
+  m_bScissorRectOnDevice = SUCCEEDED(result);
   if (FAILED(result))
     LogD3D(m_pLog, kRendererSource, __LINE__, kError, "ERROR!!! - Can't Set Scissor Rectangle: %s - %s\n",
            D3DResultName(result), D3DResultDescription(result));
@@ -681,6 +689,9 @@ HRESULT CD3D9Renderer::GetScissorTest(RECT* out) {
 void CD3D9Renderer::ResetScissorRect(UINT right, UINT bottom) {
   m_ScissorRect = {0, 0, static_cast<LONG>(right ? right : m_Viewport.X + m_Viewport.Width),
                    static_cast<LONG>(bottom ? bottom : m_Viewport.Y + m_Viewport.Height)};
+  // A new render target's rectangle is the device's only when the target was set, and only for
+  // the first target; the next rectangle asked for goes to the device in any case.
+  m_bScissorRectOnDevice = false;
 }
 
 HRESULT CD3D9Renderer::SetTransform(UINT state, const CMatrix* matrix) {

@@ -231,6 +231,10 @@ class CD3D9Renderer final : public CEngineRenderer {
   float m_WideScreenStack[CStateStack::kDepth] = {};
   UINT m_dwWideScreenDepth = 0;
   RECT m_ScissorRect = {};
+  // Whether the device holds m_ScissorRect. A change of render target, a device reset or a
+  // refused call leaves the device with a rectangle the cache cannot vouch for, and the next
+  // rectangle asked for must reach it whatever the cache says.
+  bool m_bScissorRectOnDevice = false;
   float m_fWideScreenFactor = 0.0f;
   D3DVIEWPORT9 m_Viewport = {};
   CD3D9StateCache m_Cache;

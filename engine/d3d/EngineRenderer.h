@@ -22,8 +22,9 @@ class CEngineRenderer : public CD3D9RendererInterface {
 
   // The engine's default lights, shaders, textures, render, stage and sampler states.
   virtual void SetDefaultStates() = 0;
-  // Sets the cached scissor rectangle to (0, 0, right, bottom) without a device call; 0 takes
-  // the viewport's edge. For code that has just changed the render target.
+  // Sets the cached scissor rectangle to (0, 0, right, bottom) without a device call, 0 taking
+  // the viewport's edge, and marks it as one the device may not hold, so that the next
+  // SetScissorTest reaches the device. For code that changes the render target.
   virtual void ResetScissorRect(UINT right, UINT bottom) = 0;
   // The cached value; 0xFEFEFEFE when none is cached.
   virtual DWORD GetRenderState(UINT state) = 0;

@@ -39,7 +39,7 @@ class CIndexBuffer final : public CCountedIndexBuffer {
 
   IndexAllocation& GetAllocation() { return m_Allocation; }
   UINT IsDynamic() const { return m_dwDynamic; }
-  UINT GetReferenceCount() const { return m_dwReferences; }
+  UINT GetReferenceCount() const override { return m_dwReferences; }
 
  private:
   CIndexBufferBank* m_pBank;

@@ -12,6 +12,17 @@ const char kSource[] = "D3DMaterial";
 constexpr int kInfo = CEngineLog::kLevelInfo;
 constexpr int kError = CEngineLog::kLevelError;
 
+// Compared as floats, as the renderer's caches compare, so that a NaN always counts as a change.
+bool SameColour(const D3DCOLORVALUE& a, const D3DCOLORVALUE& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+bool SameRecord(const D3DMATERIAL9& a, const D3DMATERIAL9& b) {
+  return SameColour(a.Diffuse, b.Diffuse) && SameColour(a.Ambient, b.Ambient) &&
+         SameColour(a.Specular, b.Specular) && SameColour(a.Emissive, b.Emissive) &&
+         a.Power == b.Power;
+}
+
 }  // namespace
 
 CMaterialBank::CMaterialBank(CEngineRenderer* renderer, CEngineLog* log)
@@ -84,7 +95,6 @@ void CMaterialBank::FreeMaterial(CMaterial* material) {
 
 void CMaterialBank::SetMaterial(D3DMATERIAL9* material, UINT flag) {
   m_pCurrentMaterial = nullptr;
-  m_dwConstantsLoaded = 0;
   IDirect3DDevice9* device = m_pRenderer->GetDevice();
   if (!device) return;
   // A null record is the device's to refuse; it has no constants to load.
@@ -103,17 +113,16 @@ void CMaterialBank::SetMaterial(CMaterialInterface* material, UINT flag) {
     SetMaterial(static_cast<D3DMATERIAL9*>(nullptr), 0);
     return;
   }
-  if (material != m_pCurrentMaterial) {
+  const D3DMATERIAL9& values = *material->GetD3DMaterial();
+  // A material's values change in place (an animated surface's, the dynamic material refilled
+  // for each dissolving surface, a script's): the device is skipped only when it holds these.
+  if (material != m_pCurrentMaterial || !SameRecord(values, m_CurrentValues)) {
     m_pCurrentMaterial = material;
-    m_dwConstantsLoaded = 0;
+    m_CurrentValues = values;
     if (IDirect3DDevice9* device = m_pRenderer->GetDevice())
       LogDeviceError(device->SetMaterial(material->GetD3DMaterial()));
-  } else if (flag != 1 || m_dwConstantsLoaded == 1) {
-    return;
   }
   if (flag != 1) return;
-  m_dwConstantsLoaded = 1;
-  const D3DMATERIAL9& values = *material->GetD3DMaterial();
   const CVector4 registers[4] = {
       {values.Diffuse.r, values.Diffuse.g, values.Diffuse.b, values.Diffuse.a},
       {values.Specular.r, values.Specular.g, values.Specular.b, values.Specular.a},
@@ -134,7 +143,8 @@ UINT CMaterialBank::OnDeviceLost() {
   return 1;
 }
 
-// Through the renderer's constant cache, which must know what the registers hold.
+// Through the renderer's constant cache, which knows what the registers hold whoever set them
+// last, and skips the ones that hold these values already.
 void CMaterialBank::LoadConstants(const CVector4 (&registers)[4], UINT count) {
   for (UINT r = 0; r < count; ++r)
     LogDeviceError(m_pRenderer->SetPixelShaderConstantF(r, &registers[r].x, 1));

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's materials: a fixed table shared by similar colours, the dynamic material, and the
-// material set on the device with whether its values are in the pixel-shader constants too, so
-// that setting it again costs nothing. Made with the device.
+// material set on the device with the values it was set with, so that setting it again unchanged
+// costs nothing. Made with the device.
 #include "d3d/MaterialBankInterface.h"
 
 class CEngineLog;
@@ -45,7 +45,7 @@ class CMaterialBank final : public CMaterialBankInterface {
   CEngineLog* m_pLog;
   CMaterial* m_Entries[kMaxMaterials] = {};
   CMaterialInterface* m_pCurrentMaterial = nullptr;
+  D3DMATERIAL9 m_CurrentValues = {};
   CMaterial* m_pDynamicMaterial = nullptr;
   UINT m_dwCount = 0;
-  UINT m_dwConstantsLoaded = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The vertex buffer a mesh draws from, as its owners see it: shared between a mesh and its
-// clones through a reference count, and refilled in place when the mesh's vertices change.
+// The vertex buffer a mesh draws from, as its owners see it: shared between a mesh, its clones
+// and equal meshes through a reference count, and refilled when the mesh's vertices change.
 // The Direct3D layer's vertex buffers derive from it; a buffer the bank hands out that does
 // not is of no use to a mesh.
 #include "ZeKorbD3DHeader.h"
@@ -16,6 +16,9 @@ class CMeshVertexBuffer : public CVertexBufferInterface {
   virtual bool MakeCompatibleWith(const D3DVERTEXELEMENT9* elements) = 0;
   // Replaces the buffer's vertices with a copy of these.
   virtual void SetVertices(Vertex* vertices, UINT count) = 0;
+  // The buffer for one owner's new vertices: this one refilled while the owner holds it alone;
+  // else one of the owner's own, laid out as this one is, to which the owner's reference moves.
+  virtual CMeshVertexBuffer* SetOwnVertices(Vertex* vertices, UINT count) = 0;
   virtual void AddReference() = 0;
   // Drops one reference; the last frees the vertex copy and the device buffer.
   virtual void Release() = 0;

@@ -51,7 +51,7 @@ CPixelShaderBank::CPixelShaderBank(CEngineRenderer* renderer, CEngineLog* log, c
     CSettingEntry* entry = settings ? settings->GetSetting(row.setting) : nullptr;
     if (!entry) continue;
     ShaderParameter macro = {};
-    macro.dwValue = static_cast<DWORD>(entry->GetInt());
+    macro.dwValue = static_cast<DWORD>(entry->GetNumber());
     CopyName(macro.szParameterName, row.macro);
     m_CardMacros.push_back(macro);
   }

@@ -613,6 +613,18 @@ UINT CRenderTargetBank::PopAndActivate(CRenderTargetInterface* target) {
   return m_pStack[0]->GetRenderTargetType() != RENDER_TARGET_BACK_BUFFER ? 1 : 0;
 }
 
+void CRenderTargetBank::WithdrawRenderTarget(CRenderTargetInterface* target) {
+  if (target == nullptr) return;
+  // The last entry in use is the bottom, which stays.
+  CRenderTargetInterface** const end = m_pStack + kStackDepth - 1;
+  CRenderTargetInterface** entry = std::find(m_pStack, end, target);
+  if (entry != end && entry[1] != nullptr) {
+    std::copy(entry + 1, m_pStack + kStackDepth, entry);
+    m_pStack[kStackDepth - 1] = nullptr;
+  }
+  target->Free();
+}
+
 UINT CRenderTargetBank::RestoreRenderTarget() {
   m_dwRenderingToTexture = PopAndActivate(nullptr);
   return 1;

@@ -92,6 +92,9 @@ class CRenderTargetBank final : public CRenderTargetStorageInterface {
   UINT PopRenderTarget(CRenderTargetInterface* target);
   // Pops, then activates the new top: 1 while it is not the back buffer.
   UINT PopAndActivate(CRenderTargetInterface* target);
+  // Takes `target` off the stack wherever it stands above the bottom and frees it (its lock and
+  // its depth buffer), activating nothing: for a target that is set again while it is active.
+  void WithdrawRenderTarget(CRenderTargetInterface* target);
 
   // --- for the targets and for tests ---
   CTextureBank* GetTextureBank() const { return m_pTextures; }

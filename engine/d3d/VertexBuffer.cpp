@@ -65,11 +65,15 @@ CVertexBuffer::CVertexBuffer(CVertexDeclarationBankInterface* declarations, CVer
 CVertexBuffer::~CVertexBuffer() = default;
 
 bool CVertexBuffer::IsIdentical(const char* loweredName, UINT kind, const Vertex* vertices,
-                                UINT count) const {
-  if (strcmp(loweredName, m_szName) != 0 || kind != m_dwKind || count != m_dwVertexCount)
+                                const Vertex* second, UINT count) const {
+  // The second (morph target) vertices give streams of their own: they must be equal too.
+  if (strcmp(loweredName, m_szName) != 0 || kind != m_dwKind || count != m_dwVertexCount ||
+      (second != nullptr) != !m_Second.empty())
     return false;
   for (UINT i = 0; i < count; ++i)
-    if (!SameVertex(m_Vertices[i], vertices[i])) return false;
+    if (!SameVertex(m_Vertices[i], vertices[i]) ||
+        (second != nullptr && !SameVertex(m_Second[i], second[i])))
+      return false;
   return true;
 }
 
@@ -210,6 +214,22 @@ bool CVertexBuffer::SetCurrentStreams() {
 IDirect3DVertexBuffer9* CVertexBuffer::GetDirect3DVertexBuffer() {
   const CVertexStream* first = m_pSets[0] ? m_pSets[0]->pStreams[0] : nullptr;
   return first ? first->pBuffer : nullptr;
+}
+
+CMeshVertexBuffer* CVertexBuffer::SetOwnVertices(Vertex* vertices, UINT count) {
+  CVertexBuffer* own = m_dwReferences > 1 && m_pBank != nullptr
+                           ? static_cast<CVertexBuffer*>(m_pBank->CreateVertexBuffer(
+                                 vertices, m_Second.empty() ? nullptr : m_Second.data(), count,
+                                 m_szName, m_dwKind, m_dwDynamic))
+                           : nullptr;
+  if (own == nullptr) {
+    SetVertices(vertices, count);
+    return this;
+  }
+  for (const auto& set : m_pSets)
+    if (set) own->CreateCompatibleWith(set->elements.data());
+  Release();
+  return own;
 }
 
 void CVertexBuffer::SetVertices(Vertex* vertices, UINT count) {

@@ -36,12 +36,14 @@ class CVertexBuffer final : public CMeshVertexBuffer {
   UINT GetNumberOfVertices() override { return m_dwVertexCount; }
   IDirect3DVertexBuffer9* GetDirect3DVertexBuffer() override;
   void SetVertices(Vertex* vertices, UINT count) override;
+  CMeshVertexBuffer* SetOwnVertices(Vertex* vertices, UINT count) override;
   void AddReference() override { ++m_dwReferences; }
   void Release() override;
 
   UINT CreateCompatibleWithDeclaration(CVertexDeclarationInterface* declaration);
-  // Same name, kind, count and every vertex field equal.
-  bool IsIdentical(const char* loweredName, UINT kind, const Vertex* vertices, UINT count) const;
+  // Same name, kind, count and every vertex field equal, the morph target's too.
+  bool IsIdentical(const char* loweredName, UINT kind, const Vertex* vertices, const Vertex* second,
+                   UINT count) const;
   UINT GetReferenceCount() const { return m_dwReferences; }
   UINT IsDynamic() const { return m_dwDynamic; }
   const Vertex* GetVertices() const { return m_Vertices.data(); }

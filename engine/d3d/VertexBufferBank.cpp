@@ -93,7 +93,8 @@ CVertexBufferInterface* CVertexBufferBank::CreateVertexBuffer(Vertex* vertices,
       if (!buffer) continue;
       LogD3D(m_pLog, kSource, __LINE__, kInfo, "- %s - %i\n", buffer->GetName(),
              static_cast<int>(buffer->GetReferenceCount()));
-      if (buffer->IsDynamic() == 0 && buffer->IsIdentical(lowered, kind, vertices, count)) {
+      if (buffer->IsDynamic() == 0 &&
+          buffer->IsIdentical(lowered, kind, vertices, secondVertices, count)) {
         LogD3D(m_pLog, kSource, __LINE__, kInfo, "    - Already Exists\n");
         buffer->AddReference();
         return buffer;

@@ -197,7 +197,15 @@ bool CZKOMeshExporter::LoadObject(CMesh* mesh, const char* path, UINT loadFlag) 
   }
   uint32_t size = 0;
   ok = ok && in.U32(size);
+  // The file's object replaces the one the mesh holds only once the whole file was read.
+  ok = ok && mesh->ReplaceObject([&] { return ReadObject(mesh, in, size); });
+  file->Close();
+  // The collider was built by the mesh when it took its faces; a mesh whose collider could
+  // not be built has logged it and stays usable without collisions.
+  return ok;
+}
 
+bool CZKOMeshExporter::ReadObject(CMesh* mesh, CChunkReader& in, uint32_t size) {
   CZKOShadowVolumeExporter* shadow = m_pReader->GetShadowVolumeExporter();
   CZKOShadowVolumeExporter::Loaded shadowVolume;
   CZKOBoundingBoxExporter* box = m_pReader->GetBoundingBoxExporter();
@@ -214,35 +222,33 @@ bool CZKOMeshExporter::LoadObject(CMesh* mesh, const char* path, UINT loadFlag) 
       });
     };
   };
-  ok = ok &&
-       in.SubChunks(
-           size,
-           {{"VRTN", read(&CZKOMeshExporter::ReadVRTN), "ERROR! - Can't Load Vertices: %s\n"},
-            {"FACN", read(&CZKOMeshExporter::ReadFACN), "ERROR! - Can't Load Faces: %s\n"},
-            {"EDGN", read(&CZKOMeshExporter::ReadEDGN), "ERROR! - Can't Load Edges: %s\n"},
-            {"BBOX", [&](CChunkReader& r) { return box->ReadBoundingBox(mesh, r); },
-             "ERROR! - Can't Load Bounding Box: %s\n"},
-            {"SRFN", read(&CZKOMeshExporter::ReadSRFN), "ERROR! - Can't Load Surfaces: %s\n"},
-            {"BLND",
-             flag("ERROR! - Mesh::BLND incorrect length\n",
-                  [](CMesh* m, UINT value) { m->SetIsBlended(value); }),
-             "ERROR! - Can't Load IsBlended: %s\n"},
-            {"VLME",
-             flag("ERROR! - Mesh::VLME incorrect length\n",
-                  [](CMesh* m, UINT value) { m->SetCastsShadowVolume(value); }),
-             "ERROR! - Can't Load Extrusion Flag: %s\n"},
-            {"SWVL", [&](CChunkReader& r) { return shadow->ReadShadowVolume(mesh, r, shadowVolume); },
-             "ERROR! - Can't Load Shadow Volume Vertices: %s\n"},
-            {"SVVN", [&](CChunkReader& r) { return shadow->ReadOlderVertices(mesh, r, shadowVolume); },
-             "ERROR! - Can't Load Shadow Volume Vertices: %s\n"},
-            {"SVIN", [&](CChunkReader& r) { return shadow->ReadOlderIndices(mesh, r, shadowVolume); },
-             "ERROR! - Can't Load Shadow Volume Indices: %s\n"}},
-           Report(__LINE__, mesh->GetName()), "ERROR! - Incorrect File Length: %s\n");
-  ok = ok && shadow->Apply(mesh, shadowVolume);
-  file->Close();
-  // The collider was built by the mesh when it took its faces; a mesh whose collider could
-  // not be built has logged it and stays usable without collisions.
-  return ok;
+  return in.SubChunks(
+             size,
+             {{"VRTN", read(&CZKOMeshExporter::ReadVRTN), "ERROR! - Can't Load Vertices: %s\n"},
+              {"FACN", read(&CZKOMeshExporter::ReadFACN), "ERROR! - Can't Load Faces: %s\n"},
+              {"EDGN", read(&CZKOMeshExporter::ReadEDGN), "ERROR! - Can't Load Edges: %s\n"},
+              {"BBOX", [&](CChunkReader& r) { return box->ReadBoundingBox(mesh, r); },
+               "ERROR! - Can't Load Bounding Box: %s\n"},
+              {"SRFN", read(&CZKOMeshExporter::ReadSRFN), "ERROR! - Can't Load Surfaces: %s\n"},
+              {"BLND",
+               flag("ERROR! - Mesh::BLND incorrect length\n",
+                    [](CMesh* m, UINT value) { m->SetIsBlended(value); }),
+               "ERROR! - Can't Load IsBlended: %s\n"},
+              {"VLME",
+               flag("ERROR! - Mesh::VLME incorrect length\n",
+                    [](CMesh* m, UINT value) { m->SetCastsShadowVolume(value); }),
+               "ERROR! - Can't Load Extrusion Flag: %s\n"},
+              {"SWVL",
+               [&](CChunkReader& r) { return shadow->ReadShadowVolume(mesh, r, shadowVolume); },
+               "ERROR! - Can't Load Shadow Volume Vertices: %s\n"},
+              {"SVVN",
+               [&](CChunkReader& r) { return shadow->ReadOlderVertices(mesh, r, shadowVolume); },
+               "ERROR! - Can't Load Shadow Volume Vertices: %s\n"},
+              {"SVIN",
+               [&](CChunkReader& r) { return shadow->ReadOlderIndices(mesh, r, shadowVolume); },
+               "ERROR! - Can't Load Shadow Volume Indices: %s\n"}},
+             Report(__LINE__, mesh->GetName()), "ERROR! - Incorrect File Length: %s\n") &&
+         shadow->Apply(mesh, shadowVolume);
 }
 
 bool CZKOMeshExporter::ReadVRTN(CMesh* mesh, CChunkReader& in) {

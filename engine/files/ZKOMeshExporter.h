@@ -35,8 +35,9 @@ class CZKOMeshExporter final : public CZKExporter {
   // that a scene save can put them in place together with the scene file that names them, or
   // drop them all. Null: each object file takes its place as soon as it is written.
   void HoldObjectFiles(HeldFiles* held) { m_pHeld = held; }
-  // Reads the object file at `path` through the virtual file system into a mesh without
-  // geometry.
+  // Reads the object file at `path` through the virtual file system into the mesh; the file's
+  // object replaces the one the mesh holds once the whole file was read, and a file that cannot
+  // be read leaves the mesh as it was.
   bool LoadObject(CMesh* mesh, const char* path, UINT loadFlag);
   // Clears the texture directory and loads "<directory>Objects\\<name>.zko".
   bool LoadObjectFromDirectory(CMesh* mesh, const char* directory, const char* name, UINT loadFlag);
@@ -52,6 +53,9 @@ class CZKOMeshExporter final : public CZKExporter {
   bool WriteFACN(CMesh* mesh, FILE* stream, UINT& total);
   bool WriteEDGN(CMesh* mesh, FILE* stream, UINT& total);
   bool WriteSRFN(CMesh* mesh, FILE* stream, UINT& total);
+
+  // The chunks after the file's header, `size` bytes of them, into the mesh emptied for them.
+  bool ReadObject(CMesh* mesh, CChunkReader& in, uint32_t size);
 
   bool ReadVRTN(CMesh* mesh, CChunkReader& in);
   bool ReadFACN(CMesh* mesh, CChunkReader& in);

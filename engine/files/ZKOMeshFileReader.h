@@ -1,5 +1,6 @@
 #pragma once
-// Hands the meshes' object-file loads to the object exporter of the engine's file reader.
+// Hands the meshes' object-file loads to the object exporter of the engine's file reader, with
+// the file's folder as the folder of its textures.
 #include "scene/MeshFileReader.h"
 
 class CZKReader;

@@ -40,12 +40,12 @@ UINT LWOEnvelopeReader::ReadEnvelopeByIndex(ImportEnvelope& record, UINT index) 
   LWOStream& file = m_state.file;
   const LWOStream::Mark back = file.Save();
   UINT result = 0;
-  // Without an ENVL chunk the search starts at the file's header and finds nothing.
+  // Every ENVL chunk from the first on, whatever lies between them.
   file.Seek(m_state.firstENVL);
   for (;;) {
-    UINT id = 0, length = 0, found = 0;
+    UINT length = 0, found = 0;
     LWOStream::Region chunk;
-    if (!file.ReadID4(id) || id != LWOID("ENVL")) {
+    if (m_state.firstENVL == 0 || !file.NextChunkOf(LWOID("ENVL"))) {
       Warn("Can't Find ENVL Chunk For: %s\n");
       break;
     }

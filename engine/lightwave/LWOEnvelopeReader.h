@@ -1,6 +1,6 @@
 #pragma once
-// Reads the animated values of surfaces: ENVL chunks found by their index among the consecutive
-// ENVL chunks from the first one, their keys and the spans that shape them. A broken envelope is
+// Reads the animated values of surfaces: ENVL chunks found by their index among the ENVL chunks
+// from the first one on (other chunks may lie between them), their keys and the spans that shape them. A broken envelope is
 // never fatal: it is a warning in the log, the envelope is left unused and the surface keeps
 // its constant value.
 #include "scene/ImportEnvelope.h"

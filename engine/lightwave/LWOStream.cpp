@@ -65,6 +65,15 @@ bool LWOStream::SkipChunk() {
   return ReadU4(length) && Skip(length);
 }
 
+bool LWOStream::NextChunkOf(UINT kind) {
+  UINT id = 0;
+  while (ReadID4(id)) {
+    if (id == kind) return true;
+    if (!SkipChunk()) return false;
+  }
+  return false;
+}
+
 bool LWOStream::SkipSubChunk() {
   WORD length;
   return ReadU2(length) && Skip(length);

@@ -105,6 +105,10 @@ class LWOStream {
   // left in the region.
   bool SkipChunk();
   bool SkipSubChunk();
+  // From a chunk's identifier, passes over chunks of other kinds to the next chunk of `kind` and
+  // stands after its identifier; false at the region's end or at a chunk that runs past it.
+  // Exporters put other chunks between those of one kind (a VMPA before every VMAP).
+  bool NextChunkOf(UINT kind);
 
  private:
   std::vector<BYTE> m_data;

@@ -272,8 +272,13 @@ void LWOTextureBlockReader::ReadUVMap(LWOSurfaceChannel& target, UINT slot) {
   ImportName name;
   CopyLWOName(name, text, "VMAP Name", buffer.fileName);
   target.uvMap = static_cast<INT>(FindOrAddUVMap(buffer, name));
-  LoadUVMapValues(slot, name);
-  LoadPolygonUVValues(slot, name);
+  const UINT perPoint = LoadUVMapValues(slot, name);
+  const UINT perPolygon = LoadPolygonUVValues(slot, name);
+  // The texture would lie at (0, 0) on every vertex.
+  if (perPoint == 0 && perPolygon == 0)
+    LogTo(GetEngineContext()->pLog, kLwoSource, CEngineLog::kLevelError,
+          "WARNING!!! UV Map Not Found, Its Texture Gets No Coordinates: %s (%s)\n", name,
+          buffer.fileName);
 }
 
 UINT LWOTextureBlockReader::LoadUVMapValues(UINT slot, const char* name) {
@@ -289,9 +294,10 @@ UINT LWOTextureBlockReader::LoadUVValues(UINT first, UINT kind, UINT slot, const
   LWOStream& file = m_state.file;
   LWOImportBuffer& buffer = m_state.Buffer();
   const LWOStream::Mark mark = file.Save();
-  if (!file.Seek(first)) LWOFileCorrupt();
+  // Every chunk of the kind from the first on, whatever lies between them.
+  if (!file.Seek(first - 4)) LWOFileCorrupt();
   UINT found = 0;
-  for (;;) {
+  while (found == 0 && file.NextChunkOf(kind)) {
     UINT length = 0;
     UINT type = 0;
     LWOStream::Region chunk;
@@ -312,13 +318,9 @@ UINT LWOTextureBlockReader::LoadUVValues(UINT first, UINT kind, UINT slot, const
         if (m_state.loadedUVValues.insert({kind, slot, map}).second)
           ReadUVEntries(kind, slot, map, mapName);
         found = 1;
-        break;
       }
     }
     file.Leave(chunk);
-    // Only consecutive chunks of the kind are searched.
-    UINT next = 0;
-    if (!file.ReadID4(next) || next != kind) break;
   }
   file.Restore(mark);
   return found;

@@ -21,8 +21,7 @@ class LWOTextureBlockReader {
   UINT ReadTextureBlock();
 
   // Loads the entries of the UV map `name` (lower case) into `slot` of the points: per point
-  // from the consecutive VMAP chunks after the first one, per polygon from the consecutive VMAD
-  // chunks after the first one. A map already loaded into the slot is not loaded again. 1 when
+  // from the VMAP chunks, per polygon from the VMAD chunks, wherever they lie. A map already loaded into the slot is not loaded again. 1 when
   // a map of that name was found, else 0; the file position is left as it was.
   UINT LoadUVMapValues(UINT slot, const char* name);
   UINT LoadPolygonUVValues(UINT slot, const char* name);
@@ -44,7 +43,7 @@ class LWOTextureBlockReader {
   void ReadImage(UINT channel, bool colorLayer);
   void MakeFrameNames(LWOSurfaceChannel& target, const LWOClip& clip, UINT channel);
   void ReadUVMap(LWOSurfaceChannel& target, UINT slot);
-  // Walks the consecutive chunks of `kind` from `first` and loads the one named `name`.
+  // Walks the chunks of `kind` from `first` on and loads the one named `name`.
   UINT LoadUVValues(UINT first, UINT kind, UINT slot, const char* name);
   // The entries of the map chunk at hand, into `slot` of the points they name.
   void ReadUVEntries(UINT kind, UINT slot, UINT map, const char* mapName);

@@ -97,8 +97,9 @@ UINT CLWReader::LoadScene(CScene** scene, char* name) {
   if (base == nullptr) return 0;
   DirectoryScope published(m_directory, directory);
 
+  // The whole extension, in the case it was given: the engine lowers names before they come.
   const char* extension = GetFileExtension(name);
-  if (std::strncmp(extension, "lws", 3) == 0) {
+  if (std::strcmp(extension, "lws") == 0) {
     AllocateSceneBuffers();
     CScene* created = NewOrFatal<CScene>(kImportTitle, kNoMemory, m_settings.pRenderer, Log());
     *scene = created;
@@ -109,7 +110,7 @@ UINT CLWReader::LoadScene(CScene** scene, char* name) {
     m_currentScene = nullptr;
     return read == 1 ? 1 : 0;
   }
-  if (std::strncmp(extension, "zks", 3) == 0) {
+  if (std::strcmp(extension, "zks") == 0) {
     // The engine's own scene file is read by its own reader; here it only gets its scene.
     CScene* created = NewOrFatal<CScene>(kImportTitle, kNoMemory, 0u, m_settings.pRenderer, Log());
     *scene = created;

@@ -29,6 +29,11 @@ const char* ItemName(const char* line, std::size_t& length) {
   return name;
 }
 
+bool IsField(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  return *text != '\0' && *text != '\n' && *text != '\r';
+}
+
 const char* Column(const char* line, UINT column) { return line + strnlen(line, column); }
 
 const char* LWSFields::Next() {

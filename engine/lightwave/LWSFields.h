@@ -15,6 +15,9 @@ constexpr const char* kLwsTitle = "Error While Loading LWS6";
 // The first blank at or after `from`, or the terminator when no blank comes first.
 const char* NextField(const char* from);
 
+// Whether `text` begins a field: it holds more than blanks before the line's end.
+bool IsField(const char* text);
+
 // `line` from its `column`th character (counted from 0), or its terminator when it is shorter.
 const char* Column(const char* line, UINT column);
 

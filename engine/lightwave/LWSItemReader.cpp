@@ -1,6 +1,7 @@
 #include "lightwave/LWSItemReader.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/EngineLog.h"
 #include "core/FileNames.h"
@@ -92,10 +93,9 @@ void LWSItemReader::ReadLightKey() {
   } else if (m_file.Begins("LightProjImage")) {
     const UINT named = m_file.LineNumber();
     for (int i = 0; i < 4; ++i) m_file.ReadLine("The Image Of The \"LightProjImage\"", named);
-    char path[LWSLineReader::kLineSize];
-    CopyName(path, m_file.Line());
-    CutLineEnd(path);
-    CopyName(light.projectionImage, GetBaseFileName(path));
+    std::string path = m_file.Line();
+    CutLineEnd(path.data());
+    CopyName(light.projectionImage, GetBaseFileName(path.data()));
     LowerCase(light.projectionImage);
     LogTo(m_import.log, kLwsSource, CEngineLog::kLevelInfo, "  - ProjectionImage: %s\n", light.projectionImage);
     light.hasProjectionImage = 1;

@@ -32,8 +32,26 @@ LWSLineReader::LWSLineReader(VFSFile* file, const char* path, CEngineLog* log)
 LWSLineReader::~LWSLineReader() { m_file->Close(); }
 
 void LWSLineReader::ReadLine(const char* expected, UINT itemLine) {
-  if (m_file->Gets(m_line, kLineSize) == nullptr) {
-    char what[2 * kLineSize];
+  // A line longer than one read is taken whole: read in pieces, its rest (its line end alone,
+  // say) would be taken for lines of their own, an empty one ending the block it stands in.
+  m_line.clear();
+  bool read = false;
+  for (;;) {
+    // Zeroed first, so that what the read stored is known whatever bytes the line holds.
+    char piece[128] = {};
+    if (m_file->Gets(piece, sizeof piece) == nullptr) break;
+    read = true;
+    const char* end = static_cast<const char*>(std::memchr(piece, '\n', sizeof piece - 1));
+    if (end != nullptr) {
+      m_line.append(piece, static_cast<size_t>(end + 1 - piece));
+      break;
+    }
+    size_t stored = sizeof piece - 1;
+    while (stored > 0 && piece[stored - 1] == '\0') --stored;
+    m_line.append(piece, stored);
+  }
+  if (!read) {
+    char what[256];
     if (itemLine != 0)
       std::snprintf(what, sizeof what, "%s Of Line %u", expected, itemLine);
     else
@@ -41,9 +59,12 @@ void LWSLineReader::ReadLine(const char* expected, UINT itemLine) {
     Stop(kLwsTitle, "Unexpected End Of File: %s After Line %u: %s Expected\n", m_path, m_lineNumber,
          what);
   }
-  if (m_atLineStart) ++m_lineNumber;
-  const size_t length = std::strlen(m_line);
-  m_atLineStart = length > 0 && m_line[length - 1] == '\n';
+  ++m_lineNumber;
+}
+
+void LWSLineReader::MarkEnvelopeRead() {
+  if (m_line.size() < 2) m_line.resize(2);
+  m_line[1] = 'B';
 }
 
 void LWSLineReader::Stop(const char* title, const char* format, ...) const {
@@ -61,7 +82,7 @@ void LWSLineReader::LogStopLine() const {
 bool LWSLineReader::HasMore() { return m_file->Tell() < m_length; }
 
 bool LWSLineReader::Begins(const char* key) const {
-  return std::strncmp(m_line, key, std::strlen(key)) == 0;
+  return m_line.compare(0, std::strlen(key), key) == 0;
 }
 
 void LWSLineReader::ReadBlock(const std::function<void()>& first,
@@ -69,7 +90,7 @@ void LWSLineReader::ReadBlock(const std::function<void()>& first,
                               const std::function<void()>& between) {
   const UINT blockLine = m_lineNumber;
   char key[kKeySize];
-  CopyKey(key, m_line);
+  CopyKey(key, m_line.c_str());
   char firstEnd[64 + kKeySize];
   char secondEnd[64 + kKeySize];
   std::snprintf(firstEnd, sizeof firstEnd, "The Empty Line Ending The First Group Of The %s Block",
@@ -87,12 +108,9 @@ void LWSLineReader::ReadBlock(const std::function<void()>& first,
   }
 }
 
-LWSLineReader::Position LWSLineReader::Tell() {
-  return Position{m_file->Tell(), m_lineNumber, m_atLineStart};
-}
+LWSLineReader::Position LWSLineReader::Tell() { return Position{m_file->Tell(), m_lineNumber}; }
 
 void LWSLineReader::Seek(const Position& position) {
   m_file->Seek(position.offset, SEEK_SET);
   m_lineNumber = position.line;
-  m_atLineStart = position.atLineStart;
 }

@@ -1,11 +1,12 @@
 #pragma once
-// A LightWave scene file read line by line, as its readers take it: lines of at most 127
-// characters with their line end (a longer line arrives in pieces), keys matched by prefix, an
-// empty line ending each block. The end of the file inside a block is fatal, so a cut-off file
+// A LightWave scene file read line by line, as its readers take it: whole lines of any length
+// with their line end (exporters write paths of any length), keys matched by prefix, an empty
+// line ending each block. The end of the file inside a block is fatal, so a cut-off file
 // never leaves a block reader waiting for its empty line. Lines are counted from 1, so that
 // every stop can say where the read stood. The file is closed when the reader goes, whatever way
 // the load ends.
 #include <functional>
+#include <string>
 
 #include "core/FatalError.h"
 #include "windef.h"
@@ -15,13 +16,10 @@ class VFSFile;
 
 class LWSLineReader {
  public:
-  static constexpr int kLineSize = 128;
-
   // Where the read stands: the file's byte offset and the count of lines read up to it.
   struct Position {
     LONG offset = 0;
     UINT line = 0;
-    bool atLineStart = true;
   };
 
   // Takes `file` (open, closed by the destructor); `path` names the file in the stops, which
@@ -31,10 +29,10 @@ class LWSLineReader {
   LWSLineReader(const LWSLineReader&) = delete;
   LWSLineReader& operator=(const LWSLineReader&) = delete;
 
-  // The current line, always terminated.
-  char* Line() { return m_line; }
-  const char* Line() const { return m_line; }
-  // The number of the current line (0 before the first); the pieces of a long line share it.
+  // The current line with its line end, always terminated.
+  char* Line() { return m_line.data(); }
+  const char* Line() const { return m_line.c_str(); }
+  // The number of the current line (0 before the first).
   UINT LineNumber() const { return m_lineNumber; }
   // Reads the next line. The end of the file stops the program ("Error While Loading LWS6",
   // "Unexpected End Of File"), saying after which line the file ended and what should have come:
@@ -45,9 +43,9 @@ class LWSLineReader {
   // Whether the current line begins with `key`.
   bool Begins(const char* key) const;
   // A line whose only character is its line end: its second character is the terminator.
-  bool IsEmptyLine() const { return m_line[1] == '\0'; }
+  bool IsEmptyLine() const { return m_line.size() <= 1; }
   // The closing line of an envelope must not read as the empty line that ends a block.
-  void MarkEnvelopeRead() { m_line[1] = 'B'; }
+  void MarkEnvelopeRead();
 
   // Stops the program with the error box `title` / `format` (printf-style), having logged the
   // file and the line the read reached, which the box's text may not name.
@@ -72,8 +70,5 @@ class LWSLineReader {
   CEngineLog* m_log;
   LONG m_length = 0;
   UINT m_lineNumber = 0;
-  // Whether the last piece read ended its line, so that the next piece begins a new one.
-  bool m_atLineStart = true;
-  // The last byte is never written but as a terminator, so stale text is always terminated.
-  char m_line[kLineSize] = {};
+  std::string m_line;
 };

@@ -1,5 +1,6 @@
 #include "lightwave/LWSObjectReader.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/EngineLog.h"
@@ -47,13 +48,14 @@ UINT LWSObjectReader::LoadObjectLayer() {
   object.StartSceneObject();
 
   // The path is the third field (after the key and the layer); its file name is kept, lower
-  // case. A line holds at most 127 characters, so the name always fits its field.
+  // case.
   LWSFields fields(m_file.Line());
   fields.Next();
-  char path[LWSLineReader::kLineSize];
-  CopyName(path, fields.Next());
-  CutLineEnd(path);
-  char* name = GetBaseFileName(path);
+  std::string path = fields.Next();
+  CutLineEnd(path.data());
+  char* name = GetBaseFileName(path.data());
+  if (std::strlen(name) >= sizeof object.fileName)
+    m_file.Stop(kLwsTitle, "Mesh File Name Is Too Long: %s\n", m_file.Line());
   LowerCase(name);
   CopyName(object.fileName, name);
 
@@ -108,8 +110,11 @@ void LWSObjectReader::ReadObjectKey() {
     LWSEnvelopeReader::ParseItemID(fields.Next(), object.parentItem[0], object.parentItem[1]);
   } else if (m_file.Begins("ObjectDissolve")) {
     const bool enveloped = m_file.Begins("ObjectDissolve (envelope)");
-    fields.Next();
-    m_envelopes.ReadValue(object.dissolve, enveloped, fields.Next());
+    // Exporters write the value after the key; a third field, where a stored file has one,
+    // holds it instead.
+    const char* second = fields.Next();
+    const char* third = fields.Next();
+    m_envelopes.ReadValue(object.dissolve, enveloped, IsField(third) ? third : second);
   } else if (m_file.Begins("MorphAmount")) {
     object.morphEnabled = 1;
     if (!m_file.Begins("MorphAmount (envelope)"))

@@ -516,10 +516,13 @@ void CLight::UpdateSpot(float frame) {
           m_szName);
     cone = kMaxConeAngle;
   }
-  m_D3DLight.Phi = cone * kDegreesToFullConeRadians;
+  // Direct3D refuses a spot whose cones are not 0 <= theta <= phi: the default inner angle (80)
+  // already lies beyond the held cone (70), and a keyed cone may swing below 0.
+  m_D3DLight.Phi = std::max(cone, 0.0f) * kDegreesToFullConeRadians;
   m_D3DLight.Falloff = 1.0f;
   m_D3DLight.Type = D3DLIGHT_SPOT;
-  m_D3DLight.Theta = (cone - Value(ENVELOPE_INNER_CONE_ANGLE)) * kDegreesToFullConeRadians;
+  m_D3DLight.Theta = std::clamp(
+      (cone - Value(ENVELOPE_INNER_CONE_ANGLE)) * kDegreesToFullConeRadians, 0.0f, m_D3DLight.Phi);
   // The held cone, as Direct3D lights it: at 90 degrees the projection would be flat and the
   // spot's frustum culling would see nothing.
   SetSpotProjection(kNearPlane, Value(ENVELOPE_RANGE), cone);
@@ -702,12 +705,13 @@ void CLight::CollectForDistantLight() {
     if (!IsCandidate(mesh) || mesh->GetCanCastShadowVolume() == 0) continue;
     const CVector4* corners = mesh->GetBoundingBox(1)->GetPoints();
     if (corners == nullptr) continue;
-    const CMatrix clip = *mesh->GetMatrix(mesh->GetFrame()) * viewProjection;
+    const CMatrix& world = *mesh->GetMatrix(mesh->GetFrame());
     CVector4 projected[8], extruded[8];
     for (UINT c = 0; c < 8; ++c) {
-      const CVector4 corner(corners[c].x, corners[c].y, corners[c].z, 1.0f);
-      projected[c] = corner * clip;
-      extruded[c] = (corner + extrusion) * clip;
+      // The direction is the world's: the corners are taken there before they are extruded.
+      const CVector4 corner = CVector4(corners[c].x, corners[c].y, corners[c].z, 1.0f) * world;
+      projected[c] = corner * viewProjection;
+      extruded[c] = (corner + extrusion) * viewProjection;
       for (CVector4* p : {&projected[c], &extruded[c]}) {
         const float w = std::fabs(p->w);
         p->x /= w;
@@ -848,10 +852,11 @@ void CLight::DrawHelper() {
 void CLight::RenderFlare(CCamera& camera, CTextureInterface* flareTexture) {
   auto* renderer = static_cast<CD3D9RendererInterface*>(m_pRendererContext);
   if (m_dwIsFlare != 1 || renderer == nullptr) return;
+  // Where the light stands in the world: its parent and a position set by hand included.
+  CVector3 position;
+  GetPosition(&position, 0);
   CMatrix placement;
-  placement.SetMove(m_Motion.GetChannel(MOTION_POSITION_X)->GetValue(),
-                    m_Motion.GetChannel(MOTION_POSITION_Y)->GetValue(),
-                    m_Motion.GetChannel(MOTION_POSITION_Z)->GetValue());
+  placement.SetMove(position.x, position.y, position.z);
   const CMatrix world = *camera.GetCurrentRotationMatrix() * placement;
   renderer->SetTransform(D3DTS_WORLD, &world);
   if (flareTexture != nullptr) flareTexture->Set(0);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include <emmintrin.h>
 
@@ -23,6 +24,7 @@
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
 #include "core/FatalError.h"
+#include "core/FileNames.h"
 #include "scene/GenericPassInterface.h"
 #include "core/MessagePump.h"
 #include "d3d/RenderingProfileInterface.h"
@@ -644,7 +646,9 @@ UINT CMesh::VerticesChanged(UINT rebuildBoundVolume) {
     if (!m_Faces.empty()) CreateCollider();
   }
   const UINT count = static_cast<UINT>(m_Vertices.size());
-  if (m_pVertexBuffer != nullptr) m_pVertexBuffer->SetVertices(m_Vertices.data(), count);
+  // A buffer shared with an equal mesh or a clone is not theirs to change.
+  if (m_pVertexBuffer != nullptr)
+    m_pVertexBuffer = m_pVertexBuffer->SetOwnVertices(m_Vertices.data(), count);
   return count;
 }
 
@@ -832,9 +836,11 @@ UINT CMesh::ReleaseTextures() {
 }
 
 UINT CMesh::SaveTextures() {
+  UINT saved = 1;
   for (CMeshSurface* surface : m_Surfaces)
-    if (auto* engineSurface = dynamic_cast<CSurface*>(surface)) engineSurface->SaveTexturesAsDDS();
-  return 1;
+    if (auto* engineSurface = dynamic_cast<CSurface*>(surface))
+      if (engineSurface->SaveTexturesAsDDS() == 0) saved = 0;
+  return saved;
 }
 
 // --- shaders and buffers ---
@@ -974,30 +980,24 @@ void CMesh::BindStreams(CMeshVertexBuffer* dynamicShadow, CMeshVertexBuffer* sta
     if (bindings == nullptr) continue;
     if (count > MAX_SHADER_STREAM_BINDINGS) count = MAX_SHADER_STREAM_BINDINGS;
     for (UINT i = 0; i < count; ++i) {
+      // Each buffer lays out a stream set for the pass's declaration, which it picks when the
+      // declaration is set; it only reads the element list.
+      auto* elements = const_cast<D3DVERTEXELEMENT9*>(bindings[i].pElements);
+      const auto prepare = [elements](CVertexBufferInterface* buffer) {
+        if (buffer != nullptr && elements != nullptr) buffer->CreateCompatibleWith(elements);
+      };
+      // The declaration command draws geometry 1 from the dynamic shadow volume and any other
+      // from the mesh's own buffer (geometry 2 lays out the static shadow volume's as well). A
+      // shadow volume the mesh lacks binds nothing: the command warns when geometry 1 is set.
       switch (bindings[i].dwStream) {
-        case SHADER_STREAM_MESH:
-          bindings[i].pVertexBuffer = m_pVertexBuffer;
-          break;
-        case SHADER_STREAM_DYNAMIC_SHADOW_VOLUME:
-          if (dynamicShadow == nullptr)
-            FatalErrorWithTitle("Loading Mesh", "Dynamic Shadow Volume Vertex Buffer Is Null: %s\n",
-                                m_szName);
-          bindings[i].pVertexBuffer = dynamicShadow;
-          break;
+        case SHADER_STREAM_DYNAMIC_SHADOW_VOLUME: bindings[i].pVertexBuffer = dynamicShadow; break;
         case SHADER_STREAM_STATIC_SHADOW_VOLUME:
-          if (staticShadow == nullptr)
-            FatalErrorWithTitle("Loading Mesh", "Static Shadow Volume Vertex Buffer Is Null: %s\n",
-                                m_szName);
+          prepare(m_pVertexBuffer);
           bindings[i].pVertexBuffer = staticShadow;
           break;
-        default:
-          FatalErrorWithTitle("Loading Mesh", "Unknown Vertex Buffer Number: %s\n", m_szName);
+        default: bindings[i].pVertexBuffer = m_pVertexBuffer; break;
       }
-      // The buffer lays out a stream set for the pass's declaration, which it picks when the
-      // declaration is set; it only reads the element list.
-      if (bindings[i].pElements != nullptr)
-        bindings[i].pVertexBuffer->CreateCompatibleWith(
-            const_cast<D3DVERTEXELEMENT9*>(bindings[i].pElements));
+      prepare(bindings[i].pVertexBuffer);
     }
   }
 }
@@ -1306,9 +1306,15 @@ CMesh::CMesh(void* rendererContext, CEngineLog* log, CScene* scene, LWOImportBuf
 }
 
 UINT CMesh::UpdateFromImportedData(LWOImportBuffer& object) {
+  ReplaceObject([&] {
+    FillFromImportedData(object);
+    return true;
+  });
+  return 1;
+}
+
+void CMesh::FillFromImportedData(LWOImportBuffer& object) {
   SetName(object.fileName);
-  // Buffers made from the old geometry would draw it.
-  ReleaseVertexBuffers();
 
   // Counts come from the reader's fixed tables; nothing past a table is read.
   const UINT surfaceCount = std::min<UINT>(object.surfaceCount, LWOImportBuffer::kMaxSurfaces);
@@ -1319,10 +1325,6 @@ UINT CMesh::UpdateFromImportedData(LWOImportBuffer& object) {
     LogTo(m_pLog, kConstructionSource, CEngineLog::kLevelError,
           "ERROR!!! - Imported Object %s Counts More Than It Holds\n", m_szName);
 
-  for (CMeshSurface* surface : m_Surfaces)
-    if (surface != nullptr) surface->Release();
-  m_Surfaces.clear();
-  m_pCurrentSurface = nullptr;
   for (UINT i = 0; i < surfaceCount; ++i) {
     CMeshSurface* surface = Ports().surfaceFactory->CreateImportedSurface(
         m_pRendererContext, m_pLog, object.surfaces[i], object, this);
@@ -1432,7 +1434,67 @@ UINT CMesh::UpdateFromImportedData(LWOImportBuffer& object) {
   CreateCollider();
   LogTo(m_pLog, kConstructionSource, CEngineLog::kLevelInfo, "  - Mesh Updated - %s, %i\n",
         m_szName, static_cast<int>(m_Surfaces.size()));
-  return 1;
+}
+
+bool CMesh::ReplaceObject(const std::function<bool()>& read) {
+  // The reader fills a mesh without an object, with a shadow volume of its own for what the
+  // file holds of one; `held` keeps what the mesh had.
+  ObjectParts held;
+  held.pShadowVolume = Spatial()->CreateShadowVolume(m_pRendererContext, this);
+  SwapObjectParts(held);
+  bool replaced = false;
+  try {
+    replaced = read();
+  } catch (...) {
+    SwapObjectParts(held);
+    ReleaseObjectParts(held);
+    throw;
+  }
+  // From here `held` keeps what goes: the old object, or what a failed read left.
+  if (!replaced) SwapObjectParts(held);
+  const bool hadVertexBuffer = held.pVertexBuffer != nullptr;
+  ReleaseObjectParts(held);
+  if (!replaced) return false;
+  // A mesh that was drawn is drawn from the new vertices; a shader's streams are bound again.
+  if (hadVertexBuffer || m_pShader != nullptr) PrepareBuffersAgain(hadVertexBuffer);
+  // Its matrices are computed at the next pass even at a frame already answered, and a mesh
+  // already placed takes its new box to its place and its cells at once.
+  GetGuard()->Force();
+  if (m_fFramePrepared != -1.0f) RefileInOctree();
+  return true;
+}
+
+void CMesh::SwapObjectParts(ObjectParts& parts) {
+  std::swap(m_Vertices, parts.Vertices);
+  std::swap(m_Faces, parts.Faces);
+  std::swap(m_Edges, parts.Edges);
+  std::swap(m_Surfaces, parts.Surfaces);
+  std::swap(m_pCurrentSurface, parts.pCurrentSurface);
+  std::swap(m_pBoundVolume, parts.pBoundVolume);
+  std::swap(m_pShadowVolume, parts.pShadowVolume);
+  std::swap(m_pVertexBuffer, parts.pVertexBuffer);
+  std::swap(m_pShadowVolumeBuffers, parts.pShadowVolumeBuffers);
+  std::swap(m_pCollider, parts.pCollider);
+  std::swap(m_bColliderDue, parts.bColliderDue);
+  std::swap(m_dwIsBlended, parts.dwIsBlended);
+  std::swap(m_dwCanCastShadowVolume, parts.dwCanCastShadowVolume);
+  std::swap(m_dwHasShadowVolumeGeometry, parts.dwHasShadowVolumeGeometry);
+}
+
+void CMesh::ReleaseObjectParts(ObjectParts& parts) {
+  for (CMeshSurface* surface : parts.Surfaces)
+    if (surface != nullptr) surface->Release();
+  for (CMeshVertexBuffer* buffer :
+       {parts.pVertexBuffer, parts.pShadowVolumeBuffers[0], parts.pShadowVolumeBuffers[1]})
+    if (buffer != nullptr) buffer->Release();
+  if (parts.pCollider != nullptr) {
+    // A shared collider may still point at a clone released before this mesh.
+    parts.pCollider->SetMesh(this);
+    Spatial()->ReleaseCollider(parts.pCollider);
+  }
+  if (parts.pBoundVolume != nullptr) Spatial()->ReleaseBoundVolume(parts.pBoundVolume);
+  if (parts.pShadowVolume != nullptr) Spatial()->ReleaseShadowVolume(parts.pShadowVolume);
+  parts = ObjectParts{};
 }
 
 UINT CMesh::LoadMesh(const char* name, UINT flag, UINT readerArgument) {
@@ -1445,13 +1507,11 @@ UINT CMesh::LoadMesh(const char* name, UINT flag, UINT readerArgument) {
   m_dwChanged = 1;
   PumpWaitingMessages();
 
-  const auto endsWith = [](const char* text, size_t size, const char* ending) {
-    return size >= 3 && std::strcmp(text + size - 3, ending) == 0;
-  };
-  bool lightWave = endsWith(fileName, length, "lwo");
+  // The whole extension, in any case: "Crate.LWO" is a LightWave object, "box.xlwo" none.
+  bool lightWave = HasFileExtension(fileName, "lwo");
   if (lightWave) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "Loading Mesh: %s\n", fileName);
-  } else if (!endsWith(fileName, length, "zko")) {
+  } else if (!HasFileExtension(fileName, "zko")) {
     // No extension: the object file when there is one, else the LightWave file.
     CVirtualFileSystemInterface* files = GetEngineContext()->pVirtualFileSystem;
     bool located = false;
@@ -1489,8 +1549,13 @@ UINT CMesh::LoadObjectFile(const char* path, UINT readerArgument) {
   if (const char* slash = std::strrchr(path, '/'); slash != nullptr && slash > separator)
     separator = slash;
   const char* baseName = separator != nullptr ? separator + 1 : path;
+  char previousName[kNameLength];
+  std::memcpy(previousName, m_szName, sizeof previousName);
   SetName(baseName);
-  if (!Ports().meshFiles->LoadObject(this, path, readerArgument)) return 0;
+  if (!Ports().meshFiles->LoadObject(this, path, readerArgument)) {
+    std::memcpy(m_szName, previousName, sizeof m_szName);
+    return 0;
+  }
   // The name without its extension and point.
   const size_t length = std::strlen(m_szName);
   if (length >= 4) m_szName[length - 4] = '\0';

@@ -7,6 +7,7 @@
 // It reaches the shader library, the spatial subsystem, its surface factory and the file readers
 // through the engine context's ports; with their defaults it works, minus what they provide.
 #include <cstdarg>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -236,11 +237,19 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   WORD GetOctreeEntryCapacity() const { return m_wOctreeEntryCapacity; }
   // Replaces the mesh's name, surfaces, faces, vertices, motions, bones and flags with the
   // imported object's, then rebuilds its bound volume and shadow volume and asks for a new
-  // collider. Returns 1.
+  // collider, as ReplaceObject does. Returns 1.
   UINT UpdateFromImportedData(LWOImportBuffer& object);
   // Fills the mesh from an engine object file; the name becomes the file's name without its
-  // folder and extension. The object reader's result.
+  // folder and extension. The object reader's result; a file that cannot be read leaves the mesh
+  // as it was, its name too.
   UINT LoadObjectFile(const char* path, UINT readerArgument);
+  // Replaces the object the mesh holds (vertices, faces, edges, surfaces, bound volume, shadow
+  // volume and the flags an object file carries) with what `read` fills into the mesh, emptied
+  // for it. When `read` succeeds the old object is released and what was built from it follows
+  // the new one: the vertex buffers and the shader's streams, the box where the mesh stands and
+  // its octree cells, and its matrices at the next pass whatever the frame. When it fails, what
+  // it read is released and the mesh is as it was.
+  bool ReplaceObject(const std::function<bool()>& read);
   // Whether the scale in use is the same along the three axes.
   bool IsUniformScale();
   // How far along `ray` (given in world space) lies a hit that this mesh's ray tests reported at
@@ -333,6 +342,28 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   // rendering profile, its shader, or the coded path when it had a buffer there).
   void PrepareBuffersAgain(bool hadVertexBuffer);
   void OrientEdge(Edge& edge, WORD index);
+  // What ReplaceObject sets aside: the parts of the object and what was built from them. Fresh,
+  // they are those of a mesh without an object.
+  struct ObjectParts {
+    RecordArray<Vertex> Vertices;
+    RecordArray<Face> Faces;
+    std::vector<Edge> Edges;
+    std::vector<CMeshSurface*> Surfaces;
+    CSurfaceInterface* pCurrentSurface = nullptr;
+    CMeshBoundVolumeInterface* pBoundVolume = nullptr;
+    CMeshShadowVolume* pShadowVolume = nullptr;
+    CMeshVertexBuffer* pVertexBuffer = nullptr;
+    CMeshVertexBuffer* pShadowVolumeBuffers[2] = {};
+    CCollider* pCollider = nullptr;
+    bool bColliderDue = false;
+    UINT dwIsBlended = 0;
+    UINT dwCanCastShadowVolume = 0;
+    UINT dwHasShadowVolumeGeometry = 1;
+  };
+  void SwapObjectParts(ObjectParts& parts);
+  void ReleaseObjectParts(ObjectParts& parts);
+  // The body of UpdateFromImportedData, run by ReplaceObject.
+  void FillFromImportedData(LWOImportBuffer& object);
   // Points every edge's owners at the faces its face numbers name in the current face array.
   void RelinkEdgeOwners();
 

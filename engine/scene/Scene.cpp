@@ -745,9 +745,11 @@ UINT CScene::UpdateScene(const LWSSceneBuffer& record) {
 }
 
 UINT CScene::SaveTextures() {
+  UINT saved = 1;
   for (CWorldObject* object : m_Meshes)
-    if (auto* mesh = dynamic_cast<CMesh*>(object)) mesh->SaveTextures();
-  return 1;
+    if (auto* mesh = dynamic_cast<CMesh*>(object))
+      if (mesh->SaveTextures() == 0) saved = 0;
+  return saved;
 }
 
 CCameraInterface* CScene::GetActiveCamera() {
@@ -861,6 +863,7 @@ void CScene::SetAsActiveScene() {
 
 void CScene::PrepareMatrices() {
   m_pCurrentLight = nullptr;
+  m_dwMatrixPass = CUpdateGuard::NewPass();
   CEngineSampleScope sample(SAMPLE_PREPARE_MATRICES);
   RunObjectPasses(m_pFirstWorldObject, m_fFrame, false);
   m_pAmbientIntensity->CalcStep(m_fFrame);
@@ -1224,8 +1227,10 @@ void CScene::CollectNearbyMeshes(const CVector3& point, float radius,
     if (volume == nullptr) continue;
     CVector3 centre;
     volume->GetPosition(&centre);
-    const CVector3 local = point * *mesh->GetInverseMatrix(mesh->GetFrame());
-    if ((local - centre).Length() < radius) out.push_back(mesh);
+    // The radius is measured in the world, so the centre is taken there: a scaled mesh's own
+    // units would stretch or shrink it.
+    const CVector3 placed = centre * *mesh->GetMatrix(mesh->GetFrame());
+    if ((placed - point).Length() < radius) out.push_back(mesh);
   }
 }
 

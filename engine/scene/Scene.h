@@ -189,6 +189,8 @@ class CScene : public CSceneInterface, public CKeepableMemory {
   void SetAsActiveScene() override;
   // The matrix pass of every object at the scene frame, then the ambient intensity step.
   void PrepareMatrices() override;
+  // The number of the latest matrix pass, new at each (CUpdateGuard::NewPass); 0 before the first.
+  UINT GetMatrixPass() const { return m_dwMatrixPass; }
   // The hierarchy pass of every object, then SetActiveCamera on the active camera number, so
   // the camera's lists follow every new frame.
   void UpdateHierarchy() override;
@@ -355,6 +357,7 @@ class CScene : public CSceneInterface, public CKeepableMemory {
   std::unique_ptr<CEnvelope> m_pAmbientIntensity;
   UINT m_dwLightingModel;
   float m_fFrame = 0.0f;
+  UINT m_dwMatrixPass = 0;
   UINT m_dwFogType = 0;
   float m_fFogMinDistance = 0.0f;
   float m_fFogMaxDistance = 0.0f;

@@ -352,8 +352,11 @@ UINT CSurface::ReleaseTextures() {
 }
 
 UINT CSurface::SaveTexturesAsDDS() {
-  auto save = [](CTextureInterface* texture) {
-    if (auto* counted = dynamic_cast<CSurfaceTextureImage*>(texture)) counted->SaveAsDDS();
+  // Every texture is tried; one that cannot be saved makes the whole save fail.
+  UINT saved = 1;
+  auto save = [&saved](CTextureInterface* texture) {
+    if (auto* counted = dynamic_cast<CSurfaceTextureImage*>(texture))
+      if (counted->SaveAsDDS() == 0) saved = 0;
   };
   constexpr Slot kOrder[] = {SLOT_COLOR0,     SLOT_COLOR1,     SLOT_MATERIAL1, SLOT_MATERIAL2,
                              SLOT_REFLECTION, SLOT_REFRACTION, SLOT_NORMAL};
@@ -365,7 +368,7 @@ UINT CSurface::SaveTexturesAsDDS() {
     else
       save(record->pTextureImage);
   }
-  return 1;
+  return saved;
 }
 
 // --- indices ---
@@ -398,7 +401,10 @@ UINT CSurface::SetIndices(UINT count, WORD* indices) {
     return 0;
   }
   m_Indices.assign(indices, indices + count);
-  if (ParentHasDynamicBuffers() != 0 && m_pIndexBuffer != nullptr) {
+  // A dynamic buffer is rewritten in place while this surface holds it alone; one shared with a
+  // clone or an equal surface is left to them.
+  auto* counted = dynamic_cast<CCountedIndexBuffer*>(m_pIndexBuffer);
+  if (ParentHasDynamicBuffers() != 0 && counted != nullptr && counted->GetReferenceCount() == 1) {
     m_pIndexBuffer->SetIndicesSource(m_Indices.data(), count);
     return 1;
   }
@@ -508,16 +514,41 @@ void CSurface::AdoptMaterial(CMaterialInterface* material) {
   m_pMaterial = material;
 }
 
-CMaterialInterface* CSurface::MakeMaterial(const MaterialBlocks& blocks) const {
-  CMaterialStorageInterface* storage =
-      m_pRenderer != nullptr ? m_pRenderer->GetMaterialStorageInterface() : nullptr;
+CMaterialInterface* CSurface::MakeMaterial(const MaterialBlocks& blocks) {
   // The bank writes into the blocks it is given.
   MaterialBlocks request = blocks;
-  return storage != nullptr
-             ? storage->CreateMaterial(&request.diffuse, &request.specular, &request.emissive,
-                                       &request.additional1, &request.additional2,
-                                       m_dwHasEnvelopes)
-             : nullptr;
+  return RequestMaterial(&request.diffuse, &request.specular, &request.emissive,
+                         &request.additional1, &request.additional2, 0);
+}
+
+CMaterialInterface* CSurface::RequestMaterial(D3DCOLORVALUE* diffuse, D3DCOLORVALUE* specular,
+                                              D3DCOLORVALUE* emissive, CVector4* additional1,
+                                              CVector4* additional2, UINT unique) {
+  CMaterialStorageInterface* storage =
+      m_pRenderer != nullptr ? m_pRenderer->GetMaterialStorageInterface() : nullptr;
+  if (storage == nullptr || diffuse == nullptr || specular == nullptr || emissive == nullptr ||
+      additional1 == nullptr || additional2 == nullptr)
+    return nullptr;
+  // The bank derives the levels from the colours (the diffuse level as the diffuse red), so the
+  // surface keeps the one it asked for. An animated surface changes its material in place every
+  // frame: the material must be its alone, and hold the levels asked for, which the frame reads.
+  const bool animated = m_dwHasEnvelopes != 0;
+  const CVector4 levels1 = *additional1, levels2 = *additional2;
+  CMaterialInterface* material = storage->CreateMaterial(diffuse, specular, emissive, additional1,
+                                                         additional2, animated ? 1 : unique);
+  if (material == nullptr) return nullptr;
+  m_fDiffuseLevel = levels1.x;
+  if (animated) {
+    *material->GetAdditionalMaterial1() = levels1;
+    *material->GetAdditionalMaterial2() = levels2;
+  }
+  return material;
+}
+
+void CSurface::TakeDiffuseLevel(float level) {
+  m_fDiffuseLevel = level;
+  if (m_dwHasEnvelopes != 0 && m_pMaterial != nullptr)
+    m_pMaterial->GetAdditionalMaterial1()->x = level;
 }
 
 bool CSurface::RebuildMaterial(const MaterialBlocks& blocks) {
@@ -535,13 +566,8 @@ bool CSurface::RebuildMaterial(const MaterialBlocks& blocks) {
 UINT CSurface::CreateMaterial(D3DCOLORVALUE* diffuse, D3DCOLORVALUE* specular,
                               D3DCOLORVALUE* emissive, CVector4* additional1, CVector4* additional2,
                               UINT unique) {
-  CMaterialStorageInterface* storage =
-      m_pRenderer != nullptr ? m_pRenderer->GetMaterialStorageInterface() : nullptr;
   CMaterialInterface* material =
-      storage != nullptr && diffuse != nullptr && specular != nullptr && emissive != nullptr &&
-              additional1 != nullptr && additional2 != nullptr
-          ? storage->CreateMaterial(diffuse, specular, emissive, additional1, additional2, unique)
-          : nullptr;
+      RequestMaterial(diffuse, specular, emissive, additional1, additional2, unique);
   AdoptMaterial(material);
   if (material == nullptr) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError, "ERROR! - Can't Create Material For %s\n",
@@ -553,8 +579,7 @@ UINT CSurface::CreateMaterial(D3DCOLORVALUE* diffuse, D3DCOLORVALUE* specular,
 
 float CSurface::DiffuseLevel(const MaterialBlocks& blocks, UINT component) const {
   const float* diffuse = &blocks.diffuse.r;
-  return m_fColor[component] != 0.0f ? diffuse[component] / m_fColor[component]
-                                     : blocks.additional1.x;
+  return m_fColor[component] != 0.0f ? diffuse[component] / m_fColor[component] : m_fDiffuseLevel;
 }
 
 float CSurface::GetMaterialValue(UINT channel) {
@@ -674,6 +699,8 @@ UINT CSurface::CopyMaterialFrom(CSurfaceInterface* other) {
   m_wFlags = other->GetFlags();
   m_dwShadeType = other->GetShadeType();
   if (const float* color = other->GetColor()) std::memcpy(m_fColor, color, sizeof m_fColor);
+  // The other's material may be a shared one, holding the bank's diffuse red for the level.
+  if (auto* source = dynamic_cast<CSurface*>(other)) TakeDiffuseLevel(source->m_fDiffuseLevel);
   return 1;
 }
 
@@ -698,16 +725,19 @@ void CSurface::SetMaterialEnvelope(UINT channel, CEnvelopeInterface* envelope) {
     return;
   }
   if (m_Envelopes[slot].get() != envelope) m_Envelopes[slot].reset(envelope);
-  if (envelope == nullptr || m_dwHasEnvelopes != 0) return;
+  if (envelope != nullptr) SetHasEnvelopes(1);
+}
+
+void CSurface::SetHasEnvelopes(UINT hasEnvelopes) {
+  const bool turnedOn = m_dwHasEnvelopes == 0 && hasEnvelopes != 0;
+  m_dwHasEnvelopes = hasEnvelopes;
+  if (!turnedOn || m_pMaterial == nullptr) return;
   // The material is animated in place from now on: it must be this surface's alone, not one the
-  // bank shares among surfaces of the same values.
-  m_dwHasEnvelopes = 1;
-  if (m_pMaterial == nullptr) return;
-  const MaterialBlocks blocks = ReadMaterial();
-  if (!RebuildMaterial(blocks)) return;
-  // The bank derives the levels from the colours it is given; the copy keeps the ones it had.
-  *m_pMaterial->GetAdditionalMaterial1() = blocks.additional1;
-  *m_pMaterial->GetAdditionalMaterial2() = blocks.additional2;
+  // bank shares among surfaces of the same values, holding the diffuse level the frame scales
+  // the colour by (a shared one holds the diffuse red there).
+  MaterialBlocks blocks = ReadMaterial();
+  blocks.additional1.x = m_fDiffuseLevel;
+  RebuildMaterial(blocks);
 }
 
 void CSurface::UpdateMaterial(float time) {
@@ -923,6 +953,7 @@ CSurface* CSurface::Clone(CMesh* parent) {
     clone->CreateMaterial(&block.Diffuse, &block.Specular, &block.Emissive, &additional1,
                           &additional2, 0);
   }
+  clone->TakeDiffuseLevel(m_fDiffuseLevel);
   // Channels 1 to 10; the colour envelopes stay with the original.
   for (UINT channel = CHANNEL_DIFFUSE; channel <= CHANNEL_TRANSLUCENCY; ++channel)
     if (CEnvelopeInterface* envelope = GetMaterialEnvelope(channel))

@@ -174,7 +174,8 @@ class CSurface final : public CMeshSurface {
   CShader* GetShader() const { return m_pShader; }
   void SetShader(CShader* shader) { m_pShader = shader; }
   UINT GetHasEnvelopes() const { return m_dwHasEnvelopes; }
-  void SetHasEnvelopes(UINT hasEnvelopes) { m_dwHasEnvelopes = hasEnvelopes; }
+  // Turned on, the surface takes a material of its own, which it animates in place.
+  void SetHasEnvelopes(UINT hasEnvelopes);
   UINT GetManualShader() const { return m_dwManualShader; }
   // The shader came from the surface's own file: it is the surface's own and drawn with.
   void MarkOwnShader() {
@@ -225,14 +226,22 @@ class CSurface final : public CMeshSurface {
   // The material's blocks, or defaults (opaque black) when the surface has no material.
   MaterialBlocks ReadMaterial() const;
   // A material from the bank for the blocks, or null.
-  CMaterialInterface* MakeMaterial(const MaterialBlocks& blocks) const;
+  CMaterialInterface* MakeMaterial(const MaterialBlocks& blocks);
+  // The bank's material for these values (which it writes into), or null; the surface keeps the
+  // diffuse level asked for. An animated surface gets one of its own, whatever `unique` says,
+  // holding the vectors as given.
+  CMaterialInterface* RequestMaterial(D3DCOLORVALUE* diffuse, D3DCOLORVALUE* specular,
+                                      D3DCOLORVALUE* emissive, CVector4* additional1,
+                                      CVector4* additional2, UINT unique);
+  // The surface's diffuse level becomes `level` (and its own material's, when animated).
+  void TakeDiffuseLevel(float level);
   // A new material from the blocks replaces the current one, which goes back to the bank. When
   // the bank gives none the current one stays, a box says so, and the answer is false.
   bool RebuildMaterial(const MaterialBlocks& blocks);
   void ReleaseMaterial();
   void AdoptMaterial(CMaterialInterface* material);
   // The diffuse level that scales the colour into Diffuse: Diffuse over the colour's component
-  // when that is not 0, else the level kept in additional vector 1.
+  // when that is not 0, else the level the surface keeps.
   float DiffuseLevel(const MaterialBlocks& blocks, UINT component) const;
   bool HasColor0Texture() const { return m_Textures[SLOT_COLOR0] != nullptr; }
   // Gives back every texture of the slot and frees its record.
@@ -265,6 +274,8 @@ class CSurface final : public CMeshSurface {
   // refraction, transparency, translucency.
   std::unique_ptr<CEnvelopeInterface> m_Envelopes[kEnvelopeCount];
   float m_fColor[3] = {};
+  // The diffuse level last asked of the bank: a shared material holds the diffuse red instead.
+  float m_fDiffuseLevel = 0.0f;
   float m_fClipValue = 0.5f;
   float m_fAnimationTime = -1.0f;
   UINT m_dwReferenceCount = 0;

@@ -1,9 +1,15 @@
 #pragma once
-// Answers, once per frame, whether anything that moves a world object can have changed, so the
-// object can keep the matrices it computed before. Later questions in the same frame read the
-// cached answer; that is also what ends walks over parent links that loop. An explicit change
-// is the exception: it is answered at the next question, since a still object may be given the
-// same frame for ever.
+// Answers whether anything that moves a world object changed since the object last computed its
+// matrices, so the object can keep them otherwise. A still object is given the same frame for
+// ever, so a frame alone does not tell one pass of its scene from the next: each answer holds
+// for the frame and the scene's matrix pass it was given in, and later questions in that pass
+// read it (that is also what ends walks over links that loop). A change is answered once: the
+// next pass at the same frame looks only for what can change without a new frame (an explicit
+// change, a parent or target that changed, a constant envelope given another value).
+//
+// Objects that depend on the owner (children, cameras and lights aiming at it) do not take the
+// owner's answer: they compare a count of the owner's changes with the count they last saw, so a
+// change reaches them whoever asked first, and an explicit change waits for the owner itself.
 #include <vector>
 
 #include "scene/UpdateInputs.h"
@@ -24,10 +30,15 @@ class CUpdateGuard {
   // A mode outside 1 to 5 gives a guard without owner that answers 1 on every call.
   CUpdateGuard(CWorldObject* owner, UINT mode);
 
-  // 1 when the owner must recompute at this frame, 0 when its cached results stand.
+  // The owner's question: 1 when it must recompute at this frame, 0 when its cached results
+  // stand. Asked again in the same pass (a camera's or null's hierarchy pass), it gives the same
+  // answer.
   UINT Update(float frame);
-  // The next question answers 1 whatever the inputs and the frame (an explicit value changed).
-  void Force() { m_dwForce = 1; }
+  // An explicit value changed: the owner's next question answers 1 whatever the inputs and the
+  // frame, and the objects that depend on it see a change at their next question.
+  void Force();
+  // A number for a scene's new matrix pass, never given before.
+  static UINT NewPass();
   UINT GetMode() const { return m_dwMode; }
   // Mesh and null modes: the inputs' answer of the last recomputation, before any force.
   UINT GetInputsChanged() const { return m_dwInputsChanged; }
@@ -37,19 +48,44 @@ class CUpdateGuard {
   bool CanEverChange() const;
 
  private:
-  UINT InspectInputs(float frame);
+  // A linked object's guard and its count of changes, as last seen.
+  struct Seen {
+    const CUpdateGuard* pGuard = nullptr;
+    UINT dwChanges = 0;
+  };
+
+  // The owner's count of changes, brought up to date for a question at the frame.
+  UINT ChangesAt(float frame);
+  bool IsAnswered(float frame, UINT pass) const;
+  // Inspects the inputs for the frame in the pass and stores the answer.
+  void Answer(float frame, UINT pass);
+  // At a new frame every input counts; at the frame of the last answer only what can change
+  // without one.
+  bool InputsChanged(float frame, bool newFrame);
+  // Whether the linked object's guard counts other changes than last seen, remembering them.
+  static bool LinkChanged(CWorldObject* object, float frame, Seen& seen);
   // Whether a constant envelope holds another value than at the last recomputation (a script
   // set it), remembering the values for the next one.
   bool EnvelopeValuesMoved(const CUpdateInputs& inputs);
+  // The pass of the owner's scene; 0 for an owner without one.
+  UINT CurrentPass() const;
   // `seen` holds the guards asked on the way here; a loop of links adds nothing that moves.
   bool CanEverChange(std::vector<const CUpdateGuard*>& seen) const;
 
   CWorldObject* m_pOwner;
   UINT m_dwMode;
   float m_fLastFrame = -19.99f;  // no real frame, so the first call always recomputes
+  UINT m_dwLastPass = 0;
   UINT m_dwChanged = 1;
-  UINT m_dwForce = 1;
+  UINT m_dwForce = 1;  // a new object computes its first matrices whatever its inputs
   UINT m_dwInputsChanged = 1;
+  // Counts the changes of the owner's placement; a force counts at once.
+  UINT m_dwChanges = 1;
+  // A force came after the stored answer.
+  bool m_bForcedSinceAnswer = true;
+  bool m_bAnswering = false;
+  Seen m_Parent;
+  Seen m_Target;
   float m_fEnvelopeValues[CUpdateInputs::kMaxEnvelopes] = {};
   UINT m_dwEnvelopesSeen = 0;
 };

@@ -28,8 +28,8 @@ constexpr auto kRecord = CScriptTypeRows::kRecord;
 
 // ---- materials
 
-// One shared default material (diffuse white, the rest 0): the storage hands back an equal
-// material instead of filling its table a call at a time.
+// A default material (diffuse white, the rest 0) of the script's own: scripts colour materials
+// through their records in place, so two must never be one shared by equal values.
 CMaterialInterface* CreateMaterial(CMaterialStorageInterface* storage) {
   D3DCOLORVALUE diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
   D3DCOLORVALUE specular = {};
@@ -37,7 +37,7 @@ CMaterialInterface* CreateMaterial(CMaterialStorageInterface* storage) {
   CVector4 additional1(0.0f, 0.0f, 0.0f, 0.0f);
   CVector4 additional2(0.0f, 0.0f, 0.0f, 0.0f);
   return CScriptReferences::Instance().Handed(
-      storage->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0));
+      storage->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 1));
 }
 
 // ---- material textures

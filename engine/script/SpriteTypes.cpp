@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <strings.h>
 #include <vector>
 
 #include "ZKDXInterface.h"
@@ -117,15 +118,20 @@ void CreateSpriteForNullObject(const char* texture, float half, CNullInterface* 
   snprintf(spriteName, sizeof spriteName, "%s_options_sprite", nullName);
 
   CTextureStorageInterface* textures = renderer->GetTextureStorageInterface();
-  SurfaceTexture slot;
-  slot.Clear();
-  slot.pTextureImage = textures->CreateTexture(texture, 0u);
-  slot.wOpacity = 4;
-  slot.fOpacityValue = 1.0f;
-  slot.dwNumberOfFrames = 1;
-  CSpriteInterface* sprite =
-      CreateSpriteWithSlots(renderer->GetSpriteStorageInterface(), spriteName, 1,
-                            g_nullSpriteLayout, &slot, 1, nullptr, SPRITE_CAMERA_FACING, 1);
+  auto* options = dynamic_cast<CNullOptions*>(null->GetNullOptions());
+  // A second call finds the null's own sprite. Nulls share names (every null a script makes is
+  // "a new null"), so the storage is never asked to share one by name.
+  CSpriteInterface* sprite = options != nullptr ? options->GetType8Option() : nullptr;
+  if (sprite == nullptr || strcasecmp(sprite->GetSpriteName(), spriteName) != 0) {
+    SurfaceTexture slot;
+    slot.Clear();
+    slot.pTextureImage = textures->CreateTexture(texture, 0u);
+    slot.wOpacity = 4;
+    slot.fOpacityValue = 1.0f;
+    slot.dwNumberOfFrames = 1;
+    sprite = CreateSpriteWithSlots(renderer->GetSpriteStorageInterface(), spriteName, 1,
+                                   g_nullSpriteLayout, &slot, 1, nullptr, SPRITE_CAMERA_FACING, 0);
+  }
   if (sprite == nullptr) return;
 
   sprite->SetCullMode(D3DCULL_NONE);
@@ -147,8 +153,7 @@ void CreateSpriteForNullObject(const char* texture, float half, CNullInterface* 
   // A second call finds the sprite already in the scene; twice there, it would draw twice.
   CSceneInterface* scene = null->GetScene();
   if (scene != nullptr && sprite->GetScene() != scene) scene->AddSprite(sprite);
-  if (auto* options = dynamic_cast<CNullOptions*>(null->GetNullOptions()))
-    options->SetSpriteOption(sprite, 1);
+  if (options != nullptr) options->SetSpriteOption(sprite, 1);
   textures->LoadAllTextures();
 }
 

@@ -21,7 +21,7 @@ constexpr UINT kStencilClearValueLit = 128;
 int CBuiltInPassSteps::ReadShadowsSetting() {
   CSettings* settings = GetEngineContext()->pSettings;
   CSettingEntry* entry = settings != nullptr ? settings->GetSetting("shadows") : nullptr;
-  return entry != nullptr && entry->GetType() == CSettingEntry::kInteger ? entry->GetInt() : 0;
+  return entry != nullptr ? entry->GetNumber() : 0;
 }
 
 bool CBuiltInPassSteps::CanDraw(CBuiltInPassScene& scene) {

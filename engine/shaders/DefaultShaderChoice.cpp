@@ -11,7 +11,7 @@ namespace {
 
 bool Off(CSettings* settings, const char* name) {
   CSettingEntry* entry = settings != nullptr ? settings->GetSetting(name) : nullptr;
-  return entry != nullptr && entry->GetInt() == 0;
+  return entry != nullptr && entry->GetNumber() == 0;
 }
 
 bool HasAlpha(const SurfaceTexture* texture) {

@@ -47,6 +47,12 @@ const Technique* TechniqueOf(const CShaderFileLines& lines) {
   return nullptr;
 }
 
+// Reads the next line of a technique; false at its ENDTECHNIQUE line or, for a technique left
+// open, at the end of the file.
+bool NextTechniqueLine(CShaderFileLines& lines) {
+  return lines.Next() && !lines.WordBeginsWith(0, "ENDTECHNIQUE");
+}
+
 const char* KindWord(UINT targetKind) {
   switch (targetKind) {
     case SHADER_TARGET_MESH: return "MESH";
@@ -222,27 +228,17 @@ DWORD CShader::ChooseScheme(DWORD implemented) const {
   return 0;
 }
 
-// Reads from the BEGINTECHNIQUE line to its ENDTECHNIQUE line.
+// Reads from the BEGINTECHNIQUE line to its ENDTECHNIQUE line or the end of the file.
 bool CShader::CountPasses(CShaderFileLines& lines, UINT* count) {
   lines.Next();
-  for (;;) {
-    if (!lines.Next()) {
-      ReportError(2, kSender);  // a technique must end before its file does
-      return false;
-    }
-    if (lines.WordBeginsWith(0, "ENDTECHNIQUE")) return true;
+  while (NextTechniqueLine(lines))
     if (lines.WordBeginsWith(0, "BEGINPASS")) ++*count;
-  }
+  return true;
 }
 
 bool CShader::CompilePasses(CShaderFileLines& lines, UINT capacity) {
   lines.Next();
-  for (;;) {
-    if (!lines.Next()) {
-      ReportError(2, kSender);
-      return false;
-    }
-    if (lines.WordBeginsWith(0, "ENDTECHNIQUE")) return true;
+  while (NextTechniqueLine(lines)) {
     if (!lines.WordBeginsWith(0, "BEGINPASS")) continue;
     UINT compiled = 0;
     CShaderPass* pass = m_dwPasses < capacity
@@ -257,6 +253,7 @@ bool CShader::CompilePasses(CShaderFileLines& lines, UINT capacity) {
     }
     m_pPasses[m_dwPasses++] = pass;
   }
+  return true;
 }
 
 void CShader::DiscardPasses() {

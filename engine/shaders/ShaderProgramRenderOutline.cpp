@@ -28,8 +28,7 @@ UINT CShaderProgramRenderOutline::Execute() {
   if (CVertexDeclarationStorageInterface* declarations =
           m_pRenderer->GetVertexDeclarationStorageInterface())
     declarations->SetFVF(kOutlineFVF);
-  IDirect3DDevice9* device = m_pRenderer->GetDevice();
-  if (device == nullptr) return 1;
+  if (m_pRenderer->GetDevice() == nullptr) return 1;
   const float quads[4][4][2] = {
       {{0, 0}, {w, 0}, {w, 1}, {0, 1}},              // top
       {{0, 0}, {1, 0}, {1, h}, {0, h}},              // left
@@ -39,7 +38,10 @@ UINT CShaderProgramRenderOutline::Execute() {
   for (const auto& quad : quads) {
     OutlineVertex vertices[4];
     for (int i = 0; i < 4; ++i) vertices[i] = {quad[i][0], quad[i][1], 0.0f, 0.5f, 0, 0, 0.0f, 0.0f};
-    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, vertices, sizeof(OutlineVertex));
+    // Through the renderer's dynamic buffer: a draw from memory on the device would leave stream
+    // 0 empty behind the vertex-buffer bank's back, and the next mesh it thinks bound would draw
+    // nothing.
+    m_pRenderer->DrawPrimitive(D3DPT_TRIANGLEFAN, 2, 4, vertices, sizeof(OutlineVertex));
   }
   return 1;
 }

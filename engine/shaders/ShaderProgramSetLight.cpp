@@ -50,10 +50,12 @@ UINT CShaderProgramSetLight::Execute() {
       return 1;
     case kCurrentLight: {
       auto* light = dynamic_cast<CLight*>(scene->GetCurrentLight());
+      // A pass run with no light current (outside FOREACH LIGHT) has none to set: warned, not
+      // the end of the engine, as SETSCISSORRECT CURRENT_LIGHT does.
       if (light == nullptr) {
         LogTo(m_pLog, kShaderCommandSource, CEngineLog::kLevelError,
               "WARNING!!! - Active Light Is Null!!!\n");
-        return 0;
+        return 1;
       }
       m_pRenderer->SetLight(light->GetNumber(), light->GetD3DLightProperties());
       return 1;

@@ -29,8 +29,10 @@ bool CShaderProgramSetMaterial::Compile() {
 }
 
 UINT CShaderProgramSetMaterial::Execute() {
-  if (CMaterialInterface* material = m_pMaterial->GetMaterial()) {
-    material->Set(m_dwFlag);
+  if (m_pMaterial->GetType() == SHADER_VALUE_MATERIAL) {
+    // A surface made without a material has none to set; the device keeps the one it holds,
+    // as in the coded path.
+    if (CMaterialInterface* material = m_pMaterial->GetMaterial()) material->Set(m_dwFlag);
     return 1;
   }
   if (const float* floats = m_pMaterial->GetMaterialValue()) {

@@ -25,6 +25,12 @@ constexpr float kMinimumW = 1e-4f;
 constexpr LONG kFarEdge = 16777215;
 constexpr int kCorners = 8;
 
+RECT WholeViewport(const D3DVIEWPORT9& viewport) {
+  return {static_cast<LONG>(viewport.X), static_cast<LONG>(viewport.Y),
+          static_cast<LONG>(viewport.X + viewport.Width),
+          static_cast<LONG>(viewport.Y + viewport.Height)};
+}
+
 }  // namespace
 
 CShaderProgramSetScissorRect::CShaderProgramSetScissorRect(const ShaderLineArguments& arguments)
@@ -37,7 +43,13 @@ CShaderProgramSetScissorRect::CShaderProgramSetScissorRect(const ShaderLineArgum
 
 UINT CShaderProgramSetScissorRect::Execute() {
   switch (m_dwMode) {
-    case kDefault: m_pRenderer->ResetScissorRect(0, 0); return 1;
+    case kDefault: {
+      // The device's rectangle, not only the cached one: drawing after this line (a light
+      // over the whole screen, the GUI) must not stay cut to the last light's rectangle.
+      const RECT whole = WholeViewport(*m_pRenderer->GetViewport());
+      m_pRenderer->SetScissorTest(&whole);
+      return 1;
+    }
     case kCurrentLight: return ScissorCurrentLight();
     default: m_pPass->ReportError(17, "CShaderProgramSetScissorRect::Execute"); return 0;
   }
@@ -75,9 +87,7 @@ UINT CShaderProgramSetScissorRect::ScissorCurrentLight() {
     // With a corner at or behind the camera (the camera inside the light's range) the light
     // may cover any part of the screen.
     if (!(corner.w > kMinimumW) || !std::isfinite(x) || !std::isfinite(y)) {
-      rect = {static_cast<LONG>(viewport.X), static_cast<LONG>(viewport.Y),
-              static_cast<LONG>(viewport.X + viewport.Width),
-              static_cast<LONG>(viewport.Y + viewport.Height)};
+      rect = WholeViewport(viewport);
       break;
     }
     // Far off-screen positions only need to stay past the edges, within what a LONG holds.

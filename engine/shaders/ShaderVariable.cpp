@@ -518,18 +518,10 @@ UINT CShaderVariable::CombineMatrices(const ShaderVariableValue& left,
     ReportError(m_dwOperation == SHADER_OPERATION_ADD ? 10 : 17, kExecute);
     return 0;
   }
-  // A matrix held by reference is read where it is kept; the product is held by value.
-  const auto matrixOf = [](const ShaderVariableValue& value) {
-    return value.dwType == SHADER_VALUE_MATRIX ? &value.mtxValue
-                                               : static_cast<const D3DXMATRIX*>(value.pValue);
-  };
-  const D3DXMATRIX* a = matrixOf(left);
-  const D3DXMATRIX* b = matrixOf(right);
-  if (a == nullptr || b == nullptr) {
-    ReportError(16, kExecute);
-    return 0;
-  }
-  D3DXMatrixMultiply(&m_Value.mtxValue, a, b);
+  // A matrix taken from an object is copied into the record under either tag (the objects'
+  // matrices do not outlive the call), as CShaderVariableNode::GetMatrix reads it; the product
+  // is held by value.
+  D3DXMatrixMultiply(&m_Value.mtxValue, &left.mtxValue, &right.mtxValue);
   m_Value.dwType = SHADER_VALUE_MATRIX;
   return 1;
 }

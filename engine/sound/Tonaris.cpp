@@ -465,7 +465,7 @@ UINT CTonaris::LoadStream(const char* name, TonarisStream** out, UINT flags) {
   _strlwr(extension);
   const StreamRow* row = nullptr;
   for (const StreamRow& candidate : kStreamRows)
-    if (std::strncmp(extension, candidate.extension, 3) == 0) row = &candidate;
+    if (std::strcmp(extension, candidate.extension) == 0) row = &candidate;
   if (!row) return 0;
 
   UINT success = 0;

@@ -13,6 +13,8 @@ namespace {
 
 const char kSource[] = "QmrSoundVoiceManager";
 const char kCantRead[] = "  - Can't Read From The File\n";
+const char kNoFormat[] = "ERROR! - Not A Wave File (3)\n";
+const char kNoData[] = "  - Can't Find \"data\" Chunk\n";
 
 // The fields of a wave file's header that are kept, little-endian.
 uint16_t Read16(const unsigned char* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
@@ -84,43 +86,70 @@ UINT CVoice::ReadWaveHeader(FILE* file, UINT& size) {
     m_pLog->Write(kSource, "ERROR! - Not A Wave File (2)\n");
     return 0;
   }
-  if (!ReadField(file, id, 4)) return 0;
-  if (std::memcmp(id, "fmt", 3) != 0) {
-    m_pLog->Write(kSource, "ERROR! - Not A Wave File (3)\n");
-    return 0;
+  // The chunks are walked one by one (an identifier, a size, the payload, a pad byte after an
+  // odd size), so that no chunk's bytes (a comment saying "see metadata") are read as another
+  // chunk, and no size is believed past what the file holds.
+  bool format = false;
+  for (;;) {
+    const long at = ftell(file);
+    const UINT left =
+        at >= 0 && static_cast<UINT>(at) < length ? length - static_cast<UINT>(at) : 0;
+    if (format && left < 4) {
+      m_pLog->Write(kSource, kNoData);
+      return 0;
+    }
+    if (!ReadField(file, id, 4) || !ReadField(file, value, 4)) return 0;
+    const UINT chunkSize = Read32(value);
+    const UINT payload = left >= 8 ? left - 8 : 0;
+    if (std::memcmp(id, "data", 4) == 0) {
+      if (!format) {
+        m_pLog->Write(kSource, kNoFormat);
+        return 0;
+      }
+      if (chunkSize > payload) {
+        m_pLog->Write(kSource, kCantRead);
+        return 0;
+      }
+      size = chunkSize;
+      return 1;
+    }
+    if (!format && std::memcmp(id, "fmt", 3) == 0) {
+      if (!ReadFormat(file, chunkSize, payload)) return 0;
+      format = true;
+    } else if (!SkipPayload(file, chunkSize, payload)) {
+      m_pLog->Write(kSource, format ? kNoData : kNoFormat);
+      return 0;
+    }
   }
-  // The chunk size and the format tag are read and not used: the scan below finds the data.
-  unsigned char format[20];
-  if (!ReadField(file, format, sizeof format)) return 0;
-  m_wChannels = Read16(format + 6);
-  m_dwSamplesPerSec = Read32(format + 8);
-  m_dwAvgBytesPerSec = Read32(format + 12);
-  m_wBlockAlign = Read16(format + 16);
-  m_wBitsPerSample = Read16(format + 18);
-  if (!FindDataChunk(file) || !ReadField(file, value, 4)) return 0;
-  size = Read32(value);
-  // The size is the file's word: no buffer is made for more bytes than the file still holds.
-  const long at = ftell(file);
-  if (at < 0 || size > length - static_cast<UINT>(at)) {
-    m_pLog->Write(kSource, kCantRead);
-    return 0;
-  }
-  return 1;
 }
 
-bool CVoice::FindDataChunk(FILE* file) {
-  char window[4];
-  if (fread(window, 1, 4, file) == 4) {
-    while (std::memcmp(window, "data", 4) != 0) {
-      const int next = fgetc(file);
-      if (next == EOF) break;
-      std::memmove(window, window + 1, 3);
-      window[3] = static_cast<char>(next);
-    }
-    if (std::memcmp(window, "data", 4) == 0) return true;
+bool CVoice::ReadFormat(FILE* file, UINT chunkSize, UINT payload) {
+  // The fields kept lie in the chunk's first 16 bytes; the format tag is read and not checked.
+  unsigned char format[16];
+  if (chunkSize < sizeof format) {
+    m_pLog->Write(kSource, kNoFormat);
+    return false;
   }
-  m_pLog->Write(kSource, "  - Can't Find \"data\" Chunk\n");
+  if (chunkSize > payload) {
+    m_pLog->Write(kSource, kCantRead);
+    return false;
+  }
+  if (!ReadField(file, format, sizeof format)) return false;
+  m_wChannels = Read16(format + 2);
+  m_dwSamplesPerSec = Read32(format + 4);
+  m_dwAvgBytesPerSec = Read32(format + 8);
+  m_wBlockAlign = Read16(format + 12);
+  m_wBitsPerSample = Read16(format + 14);
+  if (SkipPayload(file, chunkSize - sizeof format, payload - sizeof format)) return true;
+  m_pLog->Write(kSource, kCantRead);
   return false;
+}
+
+bool CVoice::SkipPayload(FILE* file, UINT size, UINT payload) {
+  if (size > payload) return false;
+  // The pad byte, unless the file ends without it.
+  const UINT skipped = size < payload ? size + (size & 1u) : size;
+  return fseek(file, static_cast<long>(skipped), SEEK_CUR) == 0;
 }
 
 DWORD CVoice::BufferFlags() const {

@@ -29,8 +29,9 @@ class CVoice {
   CVoice(const CVoice&) = delete;
   CVoice& operator=(const CVoice&) = delete;
 
-  // Reads the RIFF header up to the data chunk. `size` comes in as the file's length and goes
-  // out as the data size, which never reaches past the end of the file. 1, or 0 (logged).
+  // Reads the RIFF chunks up to the data chunk, the format chunk's fields on the way. `size`
+  // comes in as the file's length and goes out as the data size, which never reaches past the
+  // end of the file. 1, or 0 (logged).
   UINT ReadWaveHeader(FILE* file, UINT& size);
   // Reads `size` data bytes into the voice buffer. 1, or 0 (logged).
   UINT LoadData(FILE* file, UINT size);
@@ -48,7 +49,10 @@ class CVoice {
  private:
   bool Load(FILE* file);
   bool ReadField(FILE* file, void* field, size_t size);
-  bool FindDataChunk(FILE* file);
+  // The format chunk's fields, at its payload of `chunkSize` bytes where `payload` are left.
+  bool ReadFormat(FILE* file, UINT chunkSize, UINT payload);
+  // Passes over `size` bytes of a chunk's payload and its pad byte; false past `payload`.
+  bool SkipPayload(FILE* file, UINT size, UINT payload);
   DWORD BufferFlags() const;
   bool CreateBuffer(UINT size);
 

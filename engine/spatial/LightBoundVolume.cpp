@@ -109,14 +109,22 @@ CVector3* CLightBoundVolume::GetExtents(CVector3* out) {
   return out;
 }
 
-UINT CLightBoundVolume::Overlaps(CVector3 otherCentre, const CVector3& otherExtents,
+UINT CLightBoundVolume::Overlaps(const CVector3& otherCentre, const CVector3& otherExtents,
                                  const CMatrix& otherMatrix) {
   if (m_pOwner == nullptr) return 0;
   const CMatrix* own = m_pOwner->GetMatrix(m_pOwner->GetFrame());
   if (own == nullptr) return 0;
-  // Only the other centre moves into this space; its extents are taken as they are.
-  otherCentre = otherCentre * (otherMatrix * MatrixInverse(*own));
-  return CBoundBox::Overlaps(m_vecPosition, m_vecExtents, otherCentre, otherExtents) ? 1 : 0;
+  // The other box brought into this light's space whole, turned and scaled with its centre,
+  // and boxed again along this space's axes (a singular matrix gives the zero inverse).
+  CVector4 corners[CBoundBox::kCorners];
+  CBoundBox::FillCorners(corners, otherCentre - otherExtents, otherCentre + otherExtents);
+  CBoundBox::TransformCorners(corners, corners, otherMatrix * MatrixInverse(*own));
+  const CVector3 low = CBoundBox::MinimumOf(corners), high = CBoundBox::MaximumOf(corners);
+  const CVector3 centre = CBoundBox::CentreOf(low, high);
+  return CBoundBox::Overlaps(m_vecPosition, m_vecExtents, centre,
+                             CBoundBox::ExtentsOf(high, centre))
+             ? 1
+             : 0;
 }
 
 UINT CLightBoundVolume::CheckAACollision(CLightBoundVolumeInterface* other,

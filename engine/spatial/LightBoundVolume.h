@@ -37,8 +37,10 @@ class CLightBoundVolume final : public CLightBoundVolumeInterface {
 
  private:
   void Build(bool evaluateAtStart);
-  // The other box's centre and extents, its centre brought into this light's space.
-  UINT Overlaps(CVector3 otherCentre, const CVector3& otherExtents, const CMatrix& otherMatrix);
+  // Whether the other box (centre and extents in its own space, placed by `otherMatrix`)
+  // overlaps this one, compared along this light's axes.
+  UINT Overlaps(const CVector3& otherCentre, const CVector3& otherExtents,
+                const CMatrix& otherMatrix);
 
   CLightInterface* m_pOwner;
   CEngineLog* m_pLog;

@@ -70,19 +70,10 @@ char* CopyText(const char* text) {
   return copy;
 }
 
-// A setting read as a number: integers as they are, floats truncated; anything else is 0.
-int SettingNumber(CSettingEntry* entry) {
-  switch (entry->GetType()) {
-    case CSettingEntry::kInteger: return entry->GetInt();
-    case CSettingEntry::kFloat: return static_cast<int>(entry->GetFloat());
-    default: return 0;
-  }
-}
-
 // Stores into `field` 1 exactly when the setting `name` is 1, and leaves it alone when there is
 // no such setting.
 void ApplySwitch(CSettings* settings, const char* name, DWORD& field) {
-  if (CSettingEntry* entry = settings->GetSetting(name)) field = SettingNumber(entry) == 1 ? 1 : 0;
+  if (CSettingEntry* entry = settings->GetSetting(name)) field = entry->GetNumber() == 1 ? 1 : 0;
 }
 
 }  // namespace
@@ -186,9 +177,9 @@ void CEngineStartup::ApplyDescriptorSettings() {
     }
   }
   if (CSettingEntry* entry = settings->GetSetting("allocator_descriptors"))
-    descriptor->dwAllocatorDescriptors = static_cast<DWORD>(SettingNumber(entry));
+    descriptor->dwAllocatorDescriptors = static_cast<DWORD>(entry->GetNumber());
   if (CSettingEntry* entry = settings->GetSetting("allocator_page_memory"))
-    descriptor->dwAllocatorPageMemory = static_cast<DWORD>(SettingNumber(entry));
+    descriptor->dwAllocatorPageMemory = static_cast<DWORD>(entry->GetNumber());
   ApplySwitch(settings, "window_mode", descriptor->dwWindowed);
   if (descriptor->dwAllocatorDescriptors < kMinimumAllocatorDescriptors)
     descriptor->dwAllocatorDescriptors = kMinimumAllocatorDescriptors;
@@ -292,9 +283,9 @@ void CEngineStartup::ApplyConfigurationSettings(ZeKorbConfig* config) {
   CSettings* settings = m_context->pSettings;
   ApplySwitch(settings, "lock_console", config->dwLockConsole);
   if (CSettingEntry* entry = settings->GetSetting("height"))
-    config->wHeight = static_cast<WORD>(SettingNumber(entry));
+    config->wHeight = static_cast<WORD>(entry->GetNumber());
   if (CSettingEntry* entry = settings->GetSetting("width"))
-    config->wWidth = static_cast<WORD>(SettingNumber(entry));
+    config->wWidth = static_cast<WORD>(entry->GetNumber());
   ApplySwitch(settings, "vsync", config->dwVSync);
 }
 

@@ -63,12 +63,11 @@ constexpr size_t kLongestSceneName = kSceneNameBuffer - 5;
 
 enum class SceneFileKind { kLightWave, kEngine, kOther };
 
-// The extension, as the engine's one helper finds it: a folder such as "v1.2\\" has no say, and
-// the name is read as it was given.
+// The whole extension, as the engine's one helper finds it: a folder such as "v1.2\\" has no
+// say, and "hall.lwsx" is no LightWave scene.
 SceneFileKind SceneKindOf(const char* name) {
-  const char* extension = GetFileExtension(name);
-  if (std::strncmp(extension, "lws", 3) == 0) return SceneFileKind::kLightWave;
-  if (std::strncmp(extension, "zks", 3) == 0) return SceneFileKind::kEngine;
+  if (HasFileExtension(name, "lws")) return SceneFileKind::kLightWave;
+  if (HasFileExtension(name, "zks")) return SceneFileKind::kEngine;
   return SceneFileKind::kOther;
 }
 
@@ -165,8 +164,9 @@ void CZeKorbD3D::PrepareLoadedScene(CScene* scene, UINT mode, SceneShaderChooser
 UINT CZeKorbD3D::SaveSceneToZKS(CSceneInterface* sceneInterface, UINT saveTextures) {
   auto* scene = dynamic_cast<CScene*>(sceneInterface);
   if (scene == nullptr) return 0;
-  const UINT saved = GetEngineContext()->ports.sceneFiles->SaveScene(scene) ? 1 : 0;
-  if (saveTextures == 1) scene->SaveTextures();
+  UINT saved = GetEngineContext()->ports.sceneFiles->SaveScene(scene) ? 1 : 0;
+  // A texture that could not be written makes the save one that failed.
+  if (saveTextures == 1 && scene->SaveTextures() == 0) saved = 0;
   return saved;
 }
 

@@ -32,6 +32,9 @@ constexpr float kMaxPathHeadingError = 10.0f * kRadiansPerDegree;
 // A path point further than this from the last one applied is a jump (a path that starts over):
 // the entity keeps the last position until the path comes back near it.
 constexpr float kMaxPathJump = 2.0f;
+// How often the time between two frames is halved to tell a path that leaps from one that a
+// slow frame went far along.
+constexpr int kPathLeapSearchDepth = 24;
 constexpr float kPathDirectionStep = 0.01f;
 constexpr float kPathStartDirectionStep = 0.008f;
 constexpr float kDefaultTimeOnPath = 100.0f;
@@ -79,9 +82,8 @@ struct WalkGrid {
     grid.nRows = nRow + nMapRows - grid.nFirstRow;
     grid.cells.assign(static_cast<size_t>(grid.nRows) * grid.nWidth, CPeltoLevel::kBlocked);
     for (int row = 0; row < grid.nRows; ++row) {
-      CVector3 centre(0.5f, 0.0f, static_cast<float>(grid.nFirstRow + row) + 0.5f);
-      level.ToMapPosition(&centre);
-      const int nMapRow = Truncate(centre.z);
+      const int nMapRow =
+          level.MapCellOf(CVector3(0.5f, 0.0f, static_cast<float>(grid.nFirstRow + row) + 0.5f)).z;
       if (nMapRow < 0 || nMapRow >= nMapRows) continue;
       std::copy_n(pMap + static_cast<size_t>(nMapRow) * grid.nWidth, grid.nWidth,
                   grid.cells.begin() + static_cast<ptrdiff_t>(row) * grid.nWidth);
@@ -110,6 +112,19 @@ struct WalkGrid {
            std::abs(static_cast<double>(pGoal->x) - pCell->x);
   }
 };
+
+// Whether the path leaps further than kMaxPathJump somewhere between the two times: it does when
+// halving the time never brings the points near each other. A path followed along, however far
+// in one frame, comes near once the time is cut small enough.
+bool PathLeaps(geCPath& path, float fFrom, const CVector3& from, float fTo, const CVector3& to,
+               int nDepth = kPathLeapSearchDepth) {
+  if (!((to - from).Length() > kMaxPathJump)) return false;
+  const float fMiddle = 0.5f * (fFrom + fTo);
+  if (nDepth == 0 || fMiddle == fFrom || fMiddle == fTo) return true;
+  const CVector3 middle = path.GetPointAt(fMiddle);
+  return PathLeaps(path, fFrom, from, fMiddle, middle, nDepth - 1) ||
+         PathLeaps(path, fMiddle, middle, fTo, to, nDepth - 1);
+}
 
 DWORD BehaviourByName(const std::string& strName) {
   for (const BehaviourName& behaviour : kBehaviours)
@@ -225,7 +240,9 @@ void CEntityWalking::ReadPath() {
   }
   m_pPath->m_fDuration = m_fTimeOnPath;
   m_pPath->Build(std::move(points), geCPath::kModeUniform);
-  m_vecPathStartPoint = m_pPath->GetPointAt(0.0f);
+  m_vecPathStartPoint = m_vecLastPathPoint = m_pPath->GetPointAt(0.0f);
+  m_fLastPathTime = 0.0f;
+  m_bHoldingPathLeap = false;
   m_vecPathStartDirection = m_pPath->GetDirectionAt(0.0f, kPathStartDirectionStep) * -1.0f;
 }
 
@@ -500,10 +517,11 @@ void CEntityWalking::Process(geSUpdateArgument* pArg) {
   }
 
   CVector3 pathPosition;
+  float fPathTime = 0.0f;
   if (m_pPath) {
-    const float fTime = (m_pPath->m_pTimer ? m_pPath->m_pTimer->GetTime() : 0.0f) * m_fSpeedFactor;
-    pathPosition = m_pPath->GetPointAt(fTime);
-    const CVector3 direction = m_pPath->GetDirectionAt(fTime, kPathDirectionStep);
+    fPathTime = (m_pPath->m_pTimer ? m_pPath->m_pTimer->GetTime() : 0.0f) * m_fSpeedFactor;
+    pathPosition = m_pPath->GetPointAt(fPathTime);
+    const CVector3 direction = m_pPath->GetDirectionAt(fPathTime, kPathDirectionStep);
     TurnPathOrientation(D3DXVECTOR3(direction.x, direction.y, direction.z));
   }
 
@@ -525,8 +543,15 @@ void CEntityWalking::Process(geSUpdateArgument* pArg) {
   D3DXQUATERNION rotation;
   if (m_pPath) {
     position = pathPosition + motionOffset;
-    if ((position - m_vecPathStartPoint).Length() > kMaxPathJump) position = m_vecPathStartPoint;
+    // Only a path that starts over holds the entity: one slow frame carries it on along the way.
+    const bool bFar = (position - m_vecPathStartPoint).Length() > kMaxPathJump;
+    m_bHoldingPathLeap =
+        bFar && (m_bHoldingPathLeap ||
+                 PathLeaps(*m_pPath, m_fLastPathTime, m_vecLastPathPoint, fPathTime, pathPosition));
+    if (m_bHoldingPathLeap) position = m_vecPathStartPoint;
     m_vecPathStartPoint = position;
+    m_fLastPathTime = fPathTime;
+    m_vecLastPathPoint = pathPosition;
     rotation = MultiplyQuaternions(
         MultiplyQuaternions(MultiplyQuaternions(angles, motionRotation), m_qInitialOrientation),
         m_qPathOrientation);

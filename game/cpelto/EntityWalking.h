@@ -103,6 +103,11 @@ class CEntityWalking : public geCRenderableObject {
   D3DXQUATERNION m_qTurnStart{0, 0, 0, 1};
   CVector3 m_vecPathStartPoint;
   CVector3 m_vecPathStartDirection;
+  // The path's time and point of the last frame, and whether a leap of the path holds the
+  // entity where it was.
+  float m_fLastPathTime = 0;
+  CVector3 m_vecLastPathPoint;
+  bool m_bHoldingPathLeap = false;
   CVector3 m_aGridPath[kMaxGridPath];
   int m_nGridPathLength = 0;
   int m_nFollowState = kFollowIdle;

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -38,14 +37,6 @@ bool ButtonDown(int nVirtualKey) { return (GetAsyncKeyState(nVirtualKey) & 0x800
 
 float& Axis(CVector3& v, int nAxis) { return nAxis == 0 ? v.x : nAxis == 1 ? v.y : v.z; }
 float Axis(const CVector3& v, int nAxis) { return nAxis == 0 ? v.x : nAxis == 1 ? v.y : v.z; }
-
-// The cell index of a coordinate, kept inside 0 .. count - 1 (count > 0).
-DWORD ClampedCell(float fCoordinate, DWORD dwCount) {
-  const float fLast = static_cast<float>(dwCount - 1);
-  // NaN fails both comparisons and reads as cell 0.
-  const float fClamped = fCoordinate >= 0.0f ? std::min(fCoordinate, fLast) : 0.0f;
-  return static_cast<DWORD>(fClamped);
-}
 
 }  // namespace
 
@@ -157,8 +148,10 @@ CCameraInterface* CCamera::LevelCamera() {
 void CCamera::StartGlide(CCameraInterface* pCamera, float fNow) {
   m_fGlideStartTime = fNow;
   if (!pCamera) return;
+  // The glide sets the camera's own position, which is relative to the player's body while the
+  // camera hangs on it; so it starts from that one, not from where the camera is in the world.
   CVector3 present;
-  pCamera->GetPosition(&present, kWorldSpace);
+  pCamera->GetPosition(&present, kLocalSpace);
   for (int nAxis = 0; nAxis < 3; ++nAxis)
     if (m_pStartKeys[nAxis]) m_pStartKeys[nAxis]->SetKeyValue(Axis(present, nAxis));
 }
@@ -251,10 +244,15 @@ void CCamera::FollowCameraMap(CCameraInterface* pCamera, float fNow) {
   CPeltoPlayer* pPlayer = CPeltoPlayer::FindGamePlayer(this);
   if (!pPlayer) return;
   if (pPlayer->m_pSubPlayer) pPlayer = pPlayer->m_pSubPlayer;
-  const CVector3 behind = pPlayer->GetPosition() - pPlayer->GetFacingVector();
-  const DWORD dwColumn = ClampedCell(behind.x, m_dwMapWidth);
-  const DWORD dwRow = ClampedCell(behind.z, m_dwMapHeight);
-  const char cMark = m_vCameraMap[dwRow][dwColumn];
+  CPeltoLevel* pLevel = FindLevel();
+  if (!pLevel) return;
+  const CPeltoLevel::MapCell cell =
+      pLevel->ClampedMapCellOf(pPlayer->GetPosition() - pPlayer->GetFacingVector());
+  // The map was read at the level's size when the camera was configured.
+  if (static_cast<DWORD>(cell.z) >= m_vCameraMap.size() ||
+      static_cast<DWORD>(cell.x) >= m_vCameraMap[cell.z].size())
+    return;
+  const char cMark = m_vCameraMap[cell.z][cell.x];
   if (cMark == m_cCurrentMark || m_bCameraMapDisabled) return;
   m_cCurrentMark = cMark;
   StartGlide(pCamera, fNow);

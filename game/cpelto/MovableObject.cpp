@@ -53,6 +53,13 @@ void CMovableObject::StartMove(int nFromX, int nFromZ, int nToX, int nToZ) {
   m_fTravelled = 0.0f;
 }
 
+void CMovableObject::MoveAhead(int nRows) {
+  m_vecPosition.z += static_cast<float>(nRows);
+  m_nFromZ += nRows;
+  m_nToZ += nRows;
+  if (CMeshInterface* pMesh = GetMesh(0)) pMesh->SetPosition(m_vecPosition);
+}
+
 void CMovableObject::Update(geSUpdateArgument* pArg) {
   if (g_pGameCore && g_pGameCore->GetInputResetRequest()) return;
   geCRenderableObject::Update(pArg);

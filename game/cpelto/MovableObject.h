@@ -23,6 +23,8 @@ class CMovableObject : public geCRenderableObject {
   // Starts sliding along (to − from) at the player's velocity; ignored while a slide runs.
   void StartMove(int nFromX, int nFromZ, int nToX, int nToZ);
   CVector3* GetPosition() { return &m_vecPosition; }
+  // Carried that many rows ahead (toward +Z), with the slide under way and its end.
+  void MoveAhead(int nRows);
   bool IsMoving() const { return m_dwMoving != 0; }
   bool IsTouchingPlayer() const { return m_dwTouchingPlayer != 0; }
 

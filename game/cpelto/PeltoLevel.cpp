@@ -1,9 +1,11 @@
 #include "cpelto/PeltoLevel.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "ZKDXInterface.h"
 #include "cpelto/CellMapFile.h"
@@ -67,7 +69,13 @@ constexpr UINT kTransformWorld = 256;
 constexpr UINT kClearDepth = 2;
 constexpr UINT kLineList = 2;
 
-int Truncate(float f) { return static_cast<int>(f); }
+// The integer part toward zero. Positions past what an int holds end at its limits, and what is
+// not a number at the lower one, so that they lie off the grid instead of being undefined.
+int Truncate(float f) {
+  if (f >= 2147483648.0f) return INT_MAX;
+  if (!(f > -2147483648.0f)) return INT_MIN;
+  return static_cast<int>(f);
+}
 
 int Clamp(int n, DWORD dwSize) {
   if (n < 0) return 0;
@@ -277,6 +285,24 @@ void CPeltoLevel::FinishScene() {
 
 void CPeltoLevel::ToMapPosition(CVector3*) {}
 
+CPeltoLevel::MapCell CPeltoLevel::CellOf(const CVector3& position) {
+  return {Truncate(position.x), Truncate(position.z)};
+}
+
+CPeltoLevel::MapCell CPeltoLevel::MapCellOf(const CVector3& world) {
+  CVector3 mapped = world;
+  ToMapPosition(&mapped);
+  return CellOf(mapped);
+}
+
+CPeltoLevel::MapCell CPeltoLevel::ClampedMapCellOf(const CVector3& world) {
+  return ClampToGrid(MapCellOf(world));
+}
+
+CPeltoLevel::MapCell CPeltoLevel::ClampToGrid(const MapCell& cell) const {
+  return {Clamp(cell.x, m_dwWidth), Clamp(cell.z, m_dwHeight)};
+}
+
 bool CPeltoLevel::InsideGrid(int x, int y) const {
   return x >= 0 && y >= 0 && static_cast<DWORD>(x) < m_dwWidth &&
          static_cast<DWORD>(y) < m_dwHeight && !m_vCollisionMap.empty();
@@ -316,9 +342,8 @@ BYTE* CPeltoLevel::BuildWalkGrid() {
     if (!pMesh || !pMesh->GetVisibleByCollisions() || !pMesh->GetVisibleByCameras()) continue;
     CVector3 position;
     pMesh->GetPosition(&position, 0);
-    const int x = Clamp(Truncate(position.x), m_dwWidth);
-    const int y = Clamp(Truncate(position.z), m_dwHeight);
-    grid[static_cast<size_t>(y) * m_dwWidth + x] = kBlocked;
+    const MapCell cell = ClampedMapCellOf(position);
+    grid[static_cast<size_t>(cell.z) * m_dwWidth + cell.x] = kBlocked;
   }
   for (size_t i = 0; i < grid.size(); ++i)
     if (m_vDynamicCollision[i]) grid[i] = kBlocked;
@@ -422,6 +447,8 @@ void CPeltoLevel::ProcessMessage(geMessage* pMessage) {
 
 namespace {
 
+using MapCell = CPeltoLevel::MapCell;
+
 void ShowDebugText(int nObjectX, int nObjectZ, int nTargetX, int nTargetZ) {
   geCTexturedFont* pFont = g_pGameCore ? g_pGameCore->GetFontManager().GetFont(g_dwDefaultFontID)
                                        : nullptr;
@@ -431,10 +458,18 @@ void ShowDebugText(int nObjectX, int nObjectZ, int nTargetX, int nTargetZ) {
   pFont->AddText(0.1f, 0.4f, szText);
 }
 
-// Pushes the movable objects standing on the target or the start cell one step along the
-// facing; all of them move, or none does.
-bool PushMovables(CPeltoLevel* pLevel, CPeltoPlayer* pPlayer, const CVector3& step, int nStartX,
-                  int nStartZ, int nTargetX, int nTargetZ) {
+// The movable objects of the level that the player's moves meet.
+template <class Visit>
+void ForEachMovable(CPeltoLevel* pLevel, Visit visit) {
+  for (geCBaseNode* pNode : pLevel->GetMovableObjects())
+    if (pNode->IsKindOf("CMovableObject")) visit(static_cast<CMovableObject*>(pNode));
+}
+
+// Pushes the movable objects standing on the target or the start cell one cell along the step;
+// all of them move, or none does. Objects are found by the grid cells they read and sent to a
+// cell of the world, so that one in rows a mini level has brought round moves where it shows.
+bool PushMovables(CPeltoLevel* pLevel, CPeltoPlayer* pPlayer, const CVector3& step,
+                  const MapCell& start, const MapCell& target, const MapCell& startInWorld) {
   struct Push {
     CMovableObject* pObject;
     int nToX, nToZ;
@@ -442,42 +477,43 @@ bool PushMovables(CPeltoLevel* pLevel, CPeltoPlayer* pPlayer, const CVector3& st
   std::vector<Push> pushes;
   const bool bCanMoveObjects = PropertyOn(pLevel->GetProperties(), "CanMoveObjects");
   const BYTE* pWalkGrid = pLevel->BuildWalkGrid();
-  const DWORD dwWidth = pLevel->GetMapWidth(), dwHeight = pLevel->GetMapHeight();
   bool bAllFree = true;
-  for (geCBaseNode* pNode : pLevel->GetMovableObjects()) {
-    if (!pNode->IsKindOf("CMovableObject")) continue;
-    auto* pObject = static_cast<CMovableObject*>(pNode);
+  ForEachMovable(pLevel, [&](CMovableObject* pObject) {
     const CVector3& at = *pObject->GetPosition();
-    const int nX = Truncate(at.x), nZ = Truncate(at.z);
-    if (!(nX == nTargetX && nZ == nTargetZ) && !(nX == nStartX && nZ == nStartZ)) continue;
-    const int nToX = Clamp(Truncate(static_cast<float>(nX) + 0.5f + step.x), dwWidth);
-    const int nToZ = Clamp(Truncate(static_cast<float>(nZ) + 0.5f + step.z), dwHeight);
-    if (bCanMoveObjects && pWalkGrid &&
-        pWalkGrid[static_cast<size_t>(nToZ) * dwWidth + nToX] != CPeltoLevel::kBlocked) {
-      pushes.push_back({pObject, nToX, nToZ});
-      continue;
+    const MapCell cell = pLevel->MapCellOf(at);
+    if (cell != target && cell != start) return;
+    const CVector3 ahead(static_cast<float>(Truncate(at.x)) + 0.5f + step.x, at.y,
+                         static_cast<float>(Truncate(at.z)) + 0.5f + step.z);
+    // A cell off the grid holds nothing an object could stand on.
+    const MapCell to = pLevel->MapCellOf(ahead);
+    if (bCanMoveObjects && pWalkGrid && pLevel->InsideGrid(to) &&
+        pWalkGrid[static_cast<size_t>(to.z) * pLevel->GetMapWidth() + to.x] !=
+            CPeltoLevel::kBlocked) {
+      pushes.push_back({pObject, Truncate(ahead.x), Truncate(ahead.z)});
+      return;
     }
     bAllFree = false;
     if (bCanMoveObjects) pPlayer->CallScriptFunction("OnCantStartMovingMovable");
-  }
+  });
   if (!bAllFree) return false;
   for (const Push& push : pushes) {
-    push.pObject->StartMove(nStartX, nStartZ, push.nToX, push.nToZ);
+    push.pObject->StartMove(startInWorld.x, startInWorld.z, push.nToX, push.nToZ);
     pPlayer->CallScriptFunction("OnStartMovingMovable");
   }
   return true;
 }
 
-// False when a movable object stands on the target cell; objects are only pushed forward.
-bool TargetFreeOfMovables(CPeltoLevel* pLevel, int nTargetX, int nTargetZ) {
+// False when a movable object stands on one of the cells: only a single step forward pushes.
+// With `bShowCells` each object's cell is queued for debugging beside the last of the cells.
+bool FreeOfMovables(CPeltoLevel* pLevel, std::initializer_list<MapCell> cells, bool bShowCells) {
   bool bFree = true;
-  for (geCBaseNode* pNode : pLevel->GetMovableObjects()) {
-    if (!pNode->IsKindOf("CMovableObject")) continue;
-    const CVector3& at = *static_cast<CMovableObject*>(pNode)->GetPosition();
-    const int nX = Truncate(at.x), nZ = Truncate(at.z);
-    ShowDebugText(nX, nZ, nTargetX, nTargetZ);
-    if (nX == nTargetX && nZ == nTargetZ) bFree = false;
-  }
+  const MapCell& last = *(cells.end() - 1);
+  ForEachMovable(pLevel, [&](CMovableObject* pObject) {
+    const MapCell at = pLevel->MapCellOf(*pObject->GetPosition());
+    if (bShowCells) ShowDebugText(at.x, at.z, last.x, last.z);
+    for (const MapCell& cell : cells)
+      if (at == cell) bFree = false;
+  });
   return bFree;
 }
 
@@ -487,24 +523,32 @@ bool TryMove(CPeltoLevel* pLevel, BYTE byDirection, BYTE bDoubleStep) {
   CPeltoPlayer* pPlayer = CPeltoPlayer::FindGamePlayer(pLevel);
   if (!pLevel || !pPlayer) return false;
   if (pPlayer->m_pSubPlayer) pPlayer = pPlayer->m_pSubPlayer;
-  const bool bMiniLevel = PropertyOn(g_pCoreProperties, "LoadedMiniLevel");
-  const float fLength = bDoubleStep ? 2.0f : 1.0f;
-  CVector3 position = pPlayer->m_vecPosition;
-  pLevel->ToMapPosition(&position);
-  const int nStartX = Truncate(position.x), nStartZ = Truncate(position.z);
   if (byDirection < kMoveForward || byDirection > kMoveLeft) return false;
-  const CVector3 step = pPlayer->StepDirection(byDirection) * fLength;
-  const CVector3 target = position + step;
+  const bool bMiniLevel = PropertyOn(g_pCoreProperties, "LoadedMiniLevel");
+  const CVector3& position = pPlayer->m_vecPosition;
+  const CVector3 step = pPlayer->StepDirection(byDirection);
+  const CVector3 target = position + step * (bDoubleStep ? 2.0f : 1.0f);
+  // Where the target lies on the map: in a mini level a step out of its last row reads the
+  // first, which has come round ahead of it.
+  CVector3 onMap = target;
+  pLevel->ToMapPosition(&onMap);
   const DWORD dwWidth = pLevel->GetMapWidth(), dwHeight = pLevel->GetMapHeight();
-  if (!bMiniLevel && (target.x < 0.0f || target.x > static_cast<float>(dwWidth) - 1.0f ||
-                      target.z < 0.0f || target.z > static_cast<float>(dwHeight) - 1.0f))
+  if (!bMiniLevel && (onMap.x < 0.0f || onMap.x > static_cast<float>(dwWidth) - 1.0f ||
+                      onMap.z < 0.0f || onMap.z > static_cast<float>(dwHeight) - 1.0f))
     return false;
-  const int nTargetX = Clamp(Truncate(target.x), dwWidth);
-  const int nTargetZ = Clamp(Truncate(target.z), dwHeight);
-  const bool bFree =
-      byDirection == kMoveForward
-          ? PushMovables(pLevel, pPlayer, step, nStartX, nStartZ, nTargetX, nTargetZ)
-          : TargetFreeOfMovables(pLevel, nTargetX, nTargetZ);
-  const CPeltoLevel::CellRecord* pCell = pLevel->GetCell(nTargetX, nTargetZ);
-  return bFree && pCell && pCell->dwWalkable && pLevel->GetDynamicCollisionAt(nTargetX, nTargetZ) == 0;
+  const MapCell targetCell = pLevel->ClampToGrid(CPeltoLevel::CellOf(onMap));
+  const MapCell start = pLevel->MapCellOf(position);
+  bool bFree = true;
+  if (bDoubleStep)
+    // Two cells in one move pass over the first: a movable object anywhere on the way, the
+    // mover's own cell included, stops it rather than being pushed on or landed on.
+    bFree = FreeOfMovables(pLevel, {start, pLevel->ClampedMapCellOf(position + step), targetCell},
+                           false);
+  else if (byDirection == kMoveForward)
+    bFree = PushMovables(pLevel, pPlayer, step, start, targetCell, CPeltoLevel::CellOf(position));
+  else
+    bFree = FreeOfMovables(pLevel, {targetCell}, true);
+  const CPeltoLevel::CellRecord* pCell = pLevel->GetCell(targetCell.x, targetCell.z);
+  return bFree && pCell && pCell->dwWalkable &&
+         pLevel->GetDynamicCollisionAt(targetCell.x, targetCell.z) == 0;
 }

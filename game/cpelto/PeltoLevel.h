@@ -32,6 +32,12 @@ class CPeltoLevel : public geCRenderableObject {
     CMeshInterface* pMasterMesh = nullptr;
     CVector3 masterPosition;
   };
+  // A cell of the grids: x along world X, z along world Z.
+  struct MapCell {
+    int x = 0;
+    int z = 0;
+    bool operator==(const MapCell&) const = default;
+  };
 
   explicit CPeltoLevel(geCBaseNode* pParent);
   ~CPeltoLevel() override;
@@ -53,6 +59,15 @@ class CPeltoLevel : public geCRenderableObject {
   virtual bool Load(TiXmlElement* pElement);
   // Map coordinates of a world position; a plain level's are the world's.
   virtual void ToMapPosition(CVector3* pPosition);
+  // The grid cell a world position reads: every reader of the grids goes through here, so that
+  // the rows a mini level has brought round read the rows they show.
+  MapCell MapCellOf(const CVector3& world);
+  // The same cell moved onto the grid where it lies off it.
+  MapCell ClampedMapCellOf(const CVector3& world);
+  // The cell of a position: x and z truncated toward zero.
+  static MapCell CellOf(const CVector3& position);
+  MapCell ClampToGrid(const MapCell& cell) const;
+  bool InsideGrid(const MapCell& cell) const { return InsideGrid(cell.x, cell.z); }
   // Whether "MergeMap" may fold the walls of one object file into one mesh: not in a level
   // that moves its walls one by one.
   virtual bool CanMergeWalls() const { return true; }
@@ -125,6 +140,6 @@ class CPeltoLevel : public geCRenderableObject {
 enum : BYTE { kMoveForward = 1, kMoveBack = 2, kMoveRight = 3, kMoveLeft = 4 };
 
 // Whether the player ("GamePlayer", or the sub player it hands control to) may step one cell
-// (two with bDoubleStep) in the direction; a forward step pushes the movable objects in its way
-// when every one of them can move.
+// (two with bDoubleStep) in the direction; a single step forward pushes the movable objects in
+// its way when every one of them can move, any other move is refused by one in its way.
 bool TryMove(CPeltoLevel* pLevel, BYTE byDirection, BYTE bDoubleStep);

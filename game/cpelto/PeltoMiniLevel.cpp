@@ -10,6 +10,7 @@
 #include "cpelto/EntityWalking.h"
 #include "cpelto/LevelObjects.h"
 #include "cpelto/MenuText.h"
+#include "cpelto/MovableObject.h"
 #include "cpelto/PeltoFurniture.h"
 #include "cpelto/PeltoPlayer.h"
 #include "framework/GameCore.h"
@@ -65,10 +66,11 @@ bool CPeltoMiniLevel::AcceptLayout(TiXmlElement* pElement) {
   TiXmlElement* pMap = pElement ? pElement->FirstChildElement("map") : nullptr;
   int nGenerationHeight = 0;
   if (pMap) pMap->Attribute("GenerationHeight", &nGenerationHeight);
-  // Every row above row 0 must fall into one of the three generations, each at least a row high.
+  // The rows above row 0 must be the three generations exactly: rows come round by their
+  // number, while the generation the player stands in is counted in generation heights.
   const uint64_t uRows = GetMapHeight() - 1;
   if (nGenerationHeight <= 0 ||
-      uRows > static_cast<uint64_t>(kGenerations) * static_cast<uint64_t>(nGenerationHeight)) {
+      uRows != static_cast<uint64_t>(kGenerations) * static_cast<uint64_t>(nGenerationHeight)) {
     g_GameLogger.Log(
         "ERROR: mini level refused: GenerationHeight %d does not split rows 1 to %u into %u "
         "generations\n",
@@ -95,11 +97,16 @@ void CPeltoMiniLevel::FillGenerations() {
 void CPeltoMiniLevel::ToMapPosition(CVector3* pPosition) {
   if (!pPosition || !m_bLayoutAccepted) return;
   const float fOriginalZ = pPosition->z;
-  const DWORD dwIndex = GenerationIndex(pPosition->z, m_dwGenerationHeight);
-  if (dwIndex >= kGenerations)
-    pPosition->z -= static_cast<float>(static_cast<double>(kGenerations) * m_dwGenerationHeight *
-                                       (dwIndex / kGenerations));
-  if (pPosition->z > 0.0f && pPosition->z < 1.0f) pPosition->z += 1.0f;
+  // Each lift moves a generation by the rows of all three, so the world's rows from row 1 on
+  // repeat the map's rows 1 to Height - 1; row 0 and what lies before it never move.
+  const double dLap = static_cast<double>(GetMapHeight()) - 1.0;
+  const double dZ = pPosition->z;
+  if (dZ >= 1.0 + dLap) {
+    const float fLastRowEnd = static_cast<float>(1.0 + dLap);
+    const float fMapped = static_cast<float>(dZ - dLap * std::floor((dZ - 1.0) / dLap));
+    // Rounding may not carry a position past the last row.
+    pPosition->z = fMapped < fLastRowEnd ? fMapped : std::nextafter(fLastRowEnd, 0.0f);
+  }
   ShowDebugLine(this, "LINE_3", "OrgZ=%3.3f, AfterZ=%3.3f", fOriginalZ, pPosition->z);
 }
 
@@ -125,6 +132,12 @@ void CPeltoMiniLevel::Update(geSUpdateArgument* pArg) {
 
 void CPeltoMiniLevel::UpdateDeferred(geSUpdateArgument*) {}
 
+bool CPeltoMiniLevel::InRecycledRows(float fZ, DWORD dwGeneration) const {
+  // The generations' rows start at row 1: the one recycled held these rows before its lift.
+  const double dFrom = 1.0 + (static_cast<double>(dwGeneration) - 2.0) * m_dwGenerationHeight;
+  return fZ >= dFrom && fZ < dFrom + m_dwGenerationHeight;
+}
+
 void CPeltoMiniLevel::MoveOnGeneration(DWORD dwGeneration) {
   const DWORD dwMoved = (dwGeneration - 2) % kGenerations;
   ShowDebugLine(this, "LINE_2", "Gen=%d, Moved=%d", static_cast<int>(dwGeneration),
@@ -133,6 +146,7 @@ void CPeltoMiniLevel::MoveOnGeneration(DWORD dwGeneration) {
   LiftWalls(m_aGenerations[dwMoved], fLift);
   CarryEntities(dwGeneration, fLift);
   LiftFurniture(dwGeneration, fLift);
+  LiftMovables(dwGeneration, fLift);
 }
 
 void CPeltoMiniLevel::LiftWalls(const Generation& generation, float fLift) {
@@ -149,9 +163,6 @@ void CPeltoMiniLevel::LiftWalls(const Generation& generation, float fLift) {
 }
 
 void CPeltoMiniLevel::CarryEntities(DWORD dwGeneration, float fLift) {
-  // An entity reaching one row into the next generation still goes with this one.
-  const double dFrom = (static_cast<double>(dwGeneration) - 2.0) * m_dwGenerationHeight;
-  const double dTo = (static_cast<double>(dwGeneration) - 1.0) * m_dwGenerationHeight + 1.0;
   const CVector3 offset(0.0f, 0.0f, static_cast<float>((dwGeneration + 1) / kGenerations) * fLift);
   for (DWORD i = 0; i < GetNodesCount(); ++i) {
     auto* pEntity = dynamic_cast<CEntityWalking*>(GetNode(i));
@@ -159,7 +170,7 @@ void CPeltoMiniLevel::CarryEntities(DWORD dwGeneration, float fLift) {
     if (!pMesh) continue;
     CVector3 at;
     pMesh->GetPosition(&at, kWorldSpace);
-    if (at.z < dFrom || at.z >= dTo) continue;
+    if (!InRecycledRows(at.z, dwGeneration)) continue;
     pEntity->SetCarried(1, offset);
     pMesh->SetVisibility(1, 1, 1);
     RaiseNodeEvent(this, "OnNextGeneration", this);
@@ -167,8 +178,6 @@ void CPeltoMiniLevel::CarryEntities(DWORD dwGeneration, float fLift) {
 }
 
 void CPeltoMiniLevel::LiftFurniture(DWORD dwGeneration, float fLift) {
-  const double dFrom = (static_cast<double>(dwGeneration) - 2.0) * m_dwGenerationHeight;
-  const double dTo = (static_cast<double>(dwGeneration) - 1.0) * m_dwGenerationHeight;
   for (DWORD i = 0; i < GetNodesCount(); ++i) {
     auto* pFurniture = dynamic_cast<CPeltoFurniture*>(GetNode(i));
     if (!pFurniture) continue;
@@ -181,13 +190,20 @@ void CPeltoMiniLevel::LiftFurniture(DWORD dwGeneration, float fLift) {
       pBody->GetPosition(&at, kWorldSpace);
     else
       continue;
-    if (at.z < dFrom || at.z >= dTo) continue;
+    if (!InRecycledRows(at.z, dwGeneration)) continue;
     at.z += fLift;
     if (pNull)
       pNull->SetPosition(at);
     else
       pBody->SetPosition(at);
   }
+}
+
+void CPeltoMiniLevel::LiftMovables(DWORD dwGeneration, float fLift) {
+  for (DWORD i = 0; i < GetNodesCount(); ++i)
+    if (auto* pObject = dynamic_cast<CMovableObject*>(GetNode(i)))
+      if (InRecycledRows(pObject->GetPosition()->z, dwGeneration))
+        pObject->MoveAhead(static_cast<int>(fLift));
 }
 
 void CPeltoMiniLevel::UpdateMoveMask() {

@@ -1,8 +1,9 @@
 #pragma once
 // A level whose grid is an endless corridor toward +Z. The rows above row 0 form three
 // generations of GenerationHeight rows; when the player enters a new generation, the one two
-// behind it is lifted forward by the length of all three, with the walking entities and the
-// furniture standing in it, and map positions wrap back onto the one stored grid. The player is
+// behind it is lifted forward by the length of all three, with the walking entities, the
+// furniture and the movable objects standing in it, and map positions wrap back onto the one
+// stored grid. The player is
 // never offered a step toward -Z. It names itself and answers as a plain level.
 #include <array>
 #include <vector>
@@ -27,9 +28,10 @@ class CPeltoMiniLevel : public CPeltoLevel {
   // The generation step: the player's generation, and the lift of the generation two behind it.
   void Update(geSUpdateArgument* pArg) override;
   // The level's load, then the generation height and the wall rows of each generation. A layout
-  // that does not fit three generations is refused: nothing is lifted and no position converted.
+  // whose rows above row 0 are not three generations is refused: nothing is lifted and no
+  // position converted.
   bool Load(TiXmlElement* pElement) override;
-  // Brings Z back into the first three generations.
+  // Brings Z from row 1 on back onto the rows of the map that have come round there.
   void ToMapPosition(CVector3* pPosition) override;
   // Never: each generation's walls are lifted on their own, which a wall folded into the mesh
   // of another (standing in another generation, or in row 0, which never moves) cannot be.
@@ -52,9 +54,12 @@ class CPeltoMiniLevel : public CPeltoLevel {
   bool AcceptLayout(TiXmlElement* pElement);
   void FillGenerations();
   void MoveOnGeneration(DWORD dwGeneration);
+  // Whether a world Z lies in the rows of the generation that entering `dwGeneration` lifts.
+  bool InRecycledRows(float fZ, DWORD dwGeneration) const;
   void LiftWalls(const Generation& generation, float fLift);
   void CarryEntities(DWORD dwGeneration, float fLift);
   void LiftFurniture(DWORD dwGeneration, float fLift);
+  void LiftMovables(DWORD dwGeneration, float fLift);
 
   DWORD m_dwCurrentGeneration = 0;
   DWORD m_dwGenerationHeight = 0;

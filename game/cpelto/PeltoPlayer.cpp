@@ -250,7 +250,9 @@ void CPeltoPlayer::ProcessMessage(geMessage* pMessage) {
   }
   if (m_Animations.GetActive() == kAnimationBlocking) return;
   if (!m_bInputLocked) StartCommand(dwCommand);
-  if (dwCommand == kCommandJump && !m_bJumping) StartJump();
+  // A jump sets off only from standing, on a cell's centre and facing along an axis: one taken
+  // during a step or a turn would land off the cells or leave the player part-turned.
+  if (dwCommand == kCommandJump && Standing() && !m_bJumping) StartJump();
   if (dwCommand == kCommandSocket && Standing()) {
     if (ActiveSocket && !m_pSubPlayer)
       EnterState(kStateSocketIn);
@@ -458,10 +460,9 @@ bool CPeltoPlayer::Arrive(BYTE byDirection) {
   if (m_pSubPlayer) UpdateTailPoints();
   auto* pLevel = FindLevel();
   int& iSlid = s_aiSlideCounters[byDirection];
-  const DWORD dwElement =
-      pLevel ? pLevel->GetElementMapAt(static_cast<short>(m_vecPosition.x),
-                                       static_cast<short>(m_vecPosition.z))
-             : 0;
+  const CPeltoLevel::MapCell cell =
+      pLevel ? pLevel->MapCellOf(m_vecPosition) : CPeltoLevel::MapCell{};
+  const DWORD dwElement = pLevel ? pLevel->GetElementMapAt(cell.x, cell.z) : 0;
   // Without a level the floor is dry: nothing to slide on. A jump slides on as a jump, over
   // two cells, each of which must be free.
   if (dwElement >= 'W' && dwElement <= 'Z' && WayFree(pLevel, byDirection, m_bJumping)) {

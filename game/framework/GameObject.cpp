@@ -1,5 +1,6 @@
 #include "framework/GameObject.h"
 
+#include <strings.h>
 #include <tinyxml.h>
 
 #include <cctype>
@@ -33,6 +34,16 @@ const char* WithOrWithout(DWORD dwFlags) {
 }
 
 const char* Text(const char* szText) { return szText ? szText : ""; }
+
+// Whether the file name the path ends in (after its last '\\', '/' or ':') has this whole
+// extension, in any case: "Crate.LWO" is an object, "box.lwo.bak" and "v1.lwo\\notes" are not.
+bool HasExtension(const char* szPath, const char* szExtension) {
+  const char* szName = szPath;
+  for (const char* c = szPath; *c; ++c)
+    if (*c == '\\' || *c == '/' || *c == ':') szName = c + 1;
+  const char* szDot = *szName ? std::strrchr(szName + 1, '.') : nullptr;
+  return szDot && strcasecmp(szDot + 1, szExtension) == 0;
+}
 
 void SetObjectFrame(CWorldObjectInterface* pObject, float fFrame, UINT dwRecurse) {
   switch (pObject->GetWorldObjectType()) {
@@ -145,9 +156,9 @@ void geCGameObject::StopSoundByName(const char* szName) {
 
 void geCGameObject::LoadFileByExtension(const char* szPath) {
   if (!szPath) return;
-  if (std::strstr(szPath, ".lwo") || std::strstr(szPath, ".zko"))
+  if (HasExtension(szPath, "lwo") || HasExtension(szPath, "zko"))
     LoadMeshFile(szPath);
-  else if (std::strstr(szPath, ".lws") || std::strstr(szPath, ".zks"))
+  else if (HasExtension(szPath, "lws") || HasExtension(szPath, "zks"))
     LoadSceneFile(szPath);
   RegisterMeshes();
 }

@@ -46,7 +46,7 @@ class geCGameObject : public geCBaseNode {
   void Render(DWORD dwClearFlags) override;
   virtual void LoadSceneFromPointer(CSceneInterface* pScene);
   virtual void LoadMeshFromPointer(CMeshInterface* pMesh);
-  // A scene or a single mesh, chosen by a case-sensitive search for the extension.
+  // A scene or a single mesh, chosen by the file's extension in any case.
   virtual void LoadFileByExtension(const char* szPath);
 
   void LoadSceneFile(const char* szPath);

@@ -12,7 +12,7 @@
 #include "OutOfMemoryGuard.h"
 #include "PixelFormat.h"
 #include "SurfaceAccess.h"
-#include "zkplatform/ZkPaths.h"
+#include "zkplatform/ZkReplacingFile.h"
 
 namespace {
 
@@ -238,16 +238,10 @@ ZKAPI HRESULT D3DXSaveTextureToFileA(LPCSTR destFile, D3DXIMAGE_FILEFORMAT destF
     std::vector<BYTE> bytes;
     HRESULT hr = SaveTexture(destFormat, srcTexture, &bytes);
     if (FAILED(hr)) return hr;
-    // Write a whole file or none: a failed write removes what was started.
-    std::string path = ZkMapPath(destFile);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return D3DERR_INVALIDCALL;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-      std::remove(path.c_str());
-      return D3DERR_INVALIDCALL;
-    }
-    return D3D_OK;
+    // The earlier file stays until the new one is whole: a failed write leaves it as it was.
+    ZkReplacingFile file(destFile, "wb");
+    const bool written =
+        file.Stream() && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) == bytes.size();
+    return written && file.Commit() ? D3D_OK : D3DERR_INVALIDCALL;
   });
 }

@@ -121,7 +121,9 @@ bool BmpIsComplete(const BYTE* data, size_t size) {
     bits = Le16(data + 28);
     compression = Le32(data + 30);
   }
-  if (compression != 0 && compression != 3) return true;  // run-length coded: stb_image checks it
+  // Only plain and bit-field texels are read: anything else (run-length coding, embedded JPEG or
+  // PNG, garbage such as a field with its top bit set) has no texels to check and is refused.
+  if (compression != 0 && compression != 3) return false;
   uint64_t stride = (width * bits + 31) / 32 * 4;
   return offset + stride * height <= size;
 }

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "MediaLog.h"
 #include "XdgFolders.h"
+#include "zkplatform/ZkReplacingFile.h"
 
 namespace {
 
@@ -102,28 +104,23 @@ bool CRegistryFile::Load() {
 bool CRegistryFile::Save() const {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), error);
-  const std::string temporary = m_path + ".new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << "# zkplatform registry: [key] lines, then name=type:data; other bytes as %XX\n";
-    for (const std::string& line : m_unreadable) file << line << '\n';
-    for (const auto& [lower, key] : m_keys) {
-      file << '[' << Escape(key.name, "[]") << "]\n";
-      for (const auto& [lowerName, value] : key.values)
-        file << Escape(value.name, "=[]") << '=' << value.type << ':' << Escape(value.data, "")
-             << '\n';
-      for (const std::string& line : key.unreadable) file << line << '\n';
-    }
-    file.flush();
-    if (!file) {
-      ZkMediaLog("registry", "cannot write '%s'", temporary.c_str());
-      std::filesystem::remove(temporary, error);
-      return false;
-    }
+  std::ostringstream text;
+  text << "# zkplatform registry: [key] lines, then name=type:data; other bytes as %XX\n";
+  for (const std::string& line : m_unreadable) text << line << '\n';
+  for (const auto& [lower, key] : m_keys) {
+    text << '[' << Escape(key.name, "[]") << "]\n";
+    for (const auto& [lowerName, value] : key.values)
+      text << Escape(value.name, "=[]") << '=' << value.type << ':' << Escape(value.data, "")
+           << '\n';
+    for (const std::string& line : key.unreadable) text << line << '\n';
   }
-  if (std::rename(temporary.c_str(), m_path.c_str()) != 0) {
+  // Saved as every file of the platform is: whole or not at all, as private as it was, and
+  // where a link to it leads.
+  const std::string bytes = text.str();
+  ZkReplacingFile file(m_path.c_str(), "wb");
+  if (!file.Stream() || std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size() ||
+      !file.Commit()) {
     ZkMediaLog("registry", "cannot replace '%s'", m_path.c_str());
-    std::filesystem::remove(temporary, error);
     return false;
   }
   return true;

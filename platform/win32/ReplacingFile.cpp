@@ -1,30 +1,116 @@
 // The new file lies in the target's own folder, so that putting it in place is one rename on
 // one file system: a reader sees the earlier file or the new one, never a part of either.
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <vector>
 
 #include "zkplatform/ZkPaths.h"
 #include "zkplatform/ZkReplacingFile.h"
+
+namespace {
+
+// The file a path names at last, following symbolic links (a link that leads nowhere gives the
+// path it leads to, where the file is then made). Empty, with errno ELOOP, for a loop.
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) return path;
+    std::string next(target, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    path = next;
+  }
+  errno = ELOOP;
+  return {};
+}
+
+// Makes a new file the earlier one's: its owner (where this process may give it) and its
+// permissions.
+void TakeOwnerAndPermissions(int descriptor, const struct stat& earlier) {
+  if (earlier.st_uid != geteuid() || earlier.st_gid != getegid())
+    if (fchown(descriptor, earlier.st_uid, earlier.st_gid) != 0) {
+      // Only a privileged process may give a file away; the file stays the saver's.
+    }
+  fchmod(descriptor, earlier.st_mode & 07777);
+}
+
+// Starts writing the file's data to the disk without waiting: the wait before its rename then
+// finds it written, and the files of a scene, finished together, are written together.
+void StartWriting(FILE* stream) { sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE); }
+
+// Puts the file's data on the disk and waits for it, so that the rename that follows cannot
+// reach the disk before the bytes it names: the journal commit that records the rename first
+// flushes the disk's cache. A full fsync would also commit the journal and flush that cache for
+// every file, some milliseconds each, which made saving a scene of many small objects cost
+// several times writing them; the save is not the place to wait for that.
+bool WrittenToDisk(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  constexpr unsigned kWriteAndWait =
+      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  const bool written =
+      sync_file_range(descriptor, 0, 0, kWriteAndWait) == 0 || fdatasync(descriptor) == 0;
+  return close(descriptor) == 0 && written;
+}
+
+// Writes the bytes of `from` over `path` and flushes them: room for them is taken first, so
+// that a full disk leaves the earlier file as it was.
+bool WriteOver(const std::string& path, FILE* from) {
+  const int source = fileno(from);
+  struct stat written;
+  if (fstat(source, &written) != 0) return false;
+  const int target = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (target < 0) return false;
+  bool ok = written.st_size == 0 ||
+            fallocate(target, FALLOC_FL_KEEP_SIZE, 0, written.st_size) == 0 || errno == EOPNOTSUPP;
+  std::vector<char> buffer(1 << 16);
+  for (off_t at = 0; ok && at < written.st_size;) {
+    const ssize_t read = pread(source, buffer.data(), buffer.size(), at);
+    ok = read > 0 && pwrite(target, buffer.data(), static_cast<size_t>(read), at) == read;
+    at += read;
+  }
+  ok = ok && ftruncate(target, written.st_size) == 0 && fsync(target) == 0;
+  return close(target) == 0 && ok;
+}
+
+}  // namespace
 
 ZkReplacingFile::ZkReplacingFile(const char* windowsPath, const char* mode) {
   if (!windowsPath || !*windowsPath || !mode || mode[0] != 'w') {
     errno = EINVAL;
     return;
   }
-  m_target = ZkMapPath(windowsPath);
-  struct stat status;
-  if (stat(m_target.c_str(), &status) == 0) {
+  m_target = FollowLinks(ZkMapPath(windowsPath));
+  if (m_target.empty()) return;
+  struct stat earlier;
+  const bool exists = stat(m_target.c_str(), &earlier) == 0;
+  if (exists) {
     // What could not be opened for writing is not replaced either.
-    if (S_ISDIR(status.st_mode)) {
+    if (S_ISDIR(earlier.st_mode)) {
       errno = EACCES;
       return;
     }
     if (access(m_target.c_str(), W_OK) != 0) return;
+    // A file of several names keeps them all: written over, not replaced.
+    if (earlier.st_nlink > 1) {
+      OpenInPlace();
+      return;
+    }
   }
+  if (OpenBeside(mode, exists ? &earlier : nullptr)) return;
+  // A folder that refuses new files still lets its writable files be written.
+  if (exists && (errno == EACCES || errno == EPERM)) OpenInPlace();
+}
+
+bool ZkReplacingFile::OpenBeside(const char* mode, const struct stat* earlier) {
   // Names of their own, so that two saves of one target (two meshes of one name) never share one.
   static std::atomic<unsigned> s_next{0};
   for (int attempt = 0; attempt < 64; ++attempt) {
@@ -33,38 +119,55 @@ ZkReplacingFile::ZkReplacingFile(const char* windowsPath, const char* mode) {
     const int descriptor = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {
       if (errno == EEXIST) continue;
-      return;
+      return false;
     }
+    if (earlier) TakeOwnerAndPermissions(descriptor, *earlier);
     m_stream = fdopen(descriptor, mode);
     if (!m_stream) {
       const int error = errno;
       close(descriptor);
       unlink(candidate.c_str());
       errno = error;
-      return;
+      return false;
     }
     m_temporary = candidate;
-    return;
+    return true;
   }
+  errno = EEXIST;
+  return false;
+}
+
+void ZkReplacingFile::OpenInPlace() {
+  // The new text waits in a file of its own until Commit writes it over the target.
+  m_stream = std::tmpfile();
+  m_inPlace = m_stream != nullptr;
 }
 
 ZkReplacingFile::~ZkReplacingFile() { Discard(); }
 
 bool ZkReplacingFile::Finish() {
-  if (!m_stream) return m_written;
+  if (!m_stream || m_finished) return m_written;
   bool written = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
-  written = std::fclose(m_stream) == 0 && written;
-  m_stream = nullptr;
+  m_finished = true;
+  if (!m_inPlace) {
+    if (written) StartWriting(m_stream);
+    written = std::fclose(m_stream) == 0 && written;
+    m_stream = nullptr;
+  }
   m_written = written;
   return written;
 }
 
 bool ZkReplacingFile::Commit() {
-  if (m_temporary.empty() || !Finish() || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+  const bool done = m_inPlace ? Finish() && WriteOver(m_target, m_stream)
+                              : !m_temporary.empty() && Finish() && WrittenToDisk(m_temporary) &&
+                                    std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+  if (!done) {
     Discard();
     return false;
   }
   m_temporary.clear();
+  Discard();
   return true;
 }
 
@@ -74,4 +177,5 @@ void ZkReplacingFile::Discard() {
   if (!m_temporary.empty()) unlink(m_temporary.c_str());
   m_temporary.clear();
   m_written = false;
+  m_inPlace = false;
 }

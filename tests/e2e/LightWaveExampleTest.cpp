@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "DemoColours.h"
@@ -16,22 +17,31 @@ namespace {
 using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
-TEST(LightWaveExample, ThePagesLevelObjectLinesShowThePyramid) {
+// Puts the page's level-object lines into the first level of the session's copy.
+::testing::AssertionResult PlaceThePyramid(GameSession& session) {
   const std::string lines = DocPage("content.md").Example("lightwave-level-object");
-  ASSERT_NE(lines.find("Type=\"Furniture\""), std::string::npos) << lines;
-
-  GameSession session(240s);
+  if (lines.find("Type=\"Furniture\"") == std::string::npos)
+    return ::testing::AssertionFailure() << lines;
   // Small, so that software rendering keeps up; the menu scales with it.
   session.SetWindowSize(400, 300);
   const std::string camera = "    <Node Type=\"GameCamera\"";
-  ASSERT_TRUE(session.Edit("game/levels/level1/config.xml", camera, lines + camera));
-  session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
-  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
-  ASSERT_TRUE(session.Await(Log::Game, ">>> Adding pyramid.lwo\n", 30s));
+  return session.Edit("game/levels/level1/config.xml", camera, lines + camera);
+}
 
-  const Screenshot shown = session.Shoot("pyramid.png", 30s);
+// Plays the first level until the object `added` has joined it, and shows it.
+Screenshot PlayUntilAdded(GameSession& session, const std::string& added) {
+  session.Start();
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
+  EXPECT_TRUE(session.Await(Log::Game, ">>> Adding " + added + "\n", 30s));
+  return session.Shoot("pyramid.png", 30s);
+}
+
+TEST(LightWaveExample, ThePagesLevelObjectLinesShowThePyramid) {
+  GameSession session(240s);
+  ASSERT_TRUE(PlaceThePyramid(session));
+  const Screenshot shown = PlayUntilAdded(session, "pyramid.lwo");
   ASSERT_TRUE(shown.Loaded()) << shown.Path();
   EXPECT_GT(shown.Share(demo_colours::kPyramid), 0.005) << shown.Path();
 
@@ -44,6 +54,22 @@ TEST(LightWaveExample, ThePagesLevelObjectLinesShowThePyramid) {
       << engineLog;
   const std::string errors = session.Read(Log::EngineError);
   EXPECT_EQ(errors.find("pyramid"), std::string::npos) << errors;
+}
+
+// Exporters and content makers name objects with blanks, brackets and accents: the scene asks
+// for the object file by its whole name, and the pyramid shows as before.
+TEST(LightWaveExample, AnObjectFileNamedWithBlanksAndAccentsShows) {
+  GameSession session(240s);
+  ASSERT_TRUE(PlaceThePyramid(session));
+  const std::string named = "Pyramid \xC3\x84 (1).lwo";
+  std::filesystem::rename(session.Game().Bin("runtime/lightwave/Objects/pyramid.lwo"),
+                          session.Game().Bin("runtime/lightwave/Objects/" + named));
+  ASSERT_TRUE(session.Edit("lightwave/pyramid.lws", "Objects/pyramid.lwo", "Objects/" + named));
+  const Screenshot shown = PlayUntilAdded(session, "pyramid \xC3\x84 (1).lwo");
+  ASSERT_TRUE(shown.Loaded()) << shown.Path();
+  EXPECT_GT(shown.Share(demo_colours::kPyramid), 0.005) << shown.Path();
+  session.Game().Signal(SIGTERM);
+  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ class FakeMeshVertexBuffer final : public CMeshVertexBuffer {
     vertices.assign(data, data + count);
     ++refills;
   }
+  CMeshVertexBuffer* SetOwnVertices(Vertex* data, UINT count) override {
+    SetVertices(data, count);
+    return this;
+  }
   void AddReference() override { ++references; }
   void Release() override { --references; }
 

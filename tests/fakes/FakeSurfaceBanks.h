@@ -23,6 +23,7 @@ class FakeCountedTexture final : public CSurfaceTextureImage {
   bool normalMap = false;
   int references = 1;
   int saves = 0;
+  bool saveFails = false;  // SaveAsDDS reports failure, as a full disk makes it
   // The size a test gives the image, and the stages it was set on.
   UINT width = 0, height = 0;
   std::vector<WORD> setStages;
@@ -31,7 +32,7 @@ class FakeCountedTexture final : public CSurfaceTextureImage {
   void Release() override { --references; }
   UINT SaveAsDDS() override {
     ++saves;
-    return 1;
+    return saveFails ? 0 : 1;
   }
   const char* GetName() override { return Text(0); }
   const char* GetFileName() override { return Text(1); }
@@ -161,6 +162,7 @@ class FakeIndexBuffer final : public CCountedIndexBuffer {
 
   void AddReference() override { ++references; }
   void Release() override { --references; }
+  UINT GetReferenceCount() const override { return static_cast<UINT>(references); }
   WORD* SetIndicesSource(WORD* source, UINT number) override {
     indices.assign(source, source + number);
     ++rewrites;
@@ -250,7 +252,8 @@ class FakeMaterial final : public CSurfaceMaterial {
   CVector4* GetAdditionalMaterial2() override { return &additional2; }
 };
 
-// A bank of materials that are never shared, so every create takes an entry.
+// A bank of materials that are never shared, so every create takes an entry. As the real bank
+// does, it derives the levels it can from the colours, into the caller's vectors.
 class FakeMaterialStorage final : public CMaterialStorageInterface {
  public:
   std::vector<std::unique_ptr<FakeMaterial>> made;
@@ -261,6 +264,10 @@ class FakeMaterialStorage final : public CMaterialStorageInterface {
                                      D3DCOLORVALUE* emissive, CVector4* additional1,
                                      CVector4* additional2, UINT unique) override {
     if (fail) return nullptr;
+    additional1->x = diffuse->r;
+    additional1->y = specular->r;
+    additional1->z = specular->a;
+    additional2->w = emissive->r;
     auto material = std::make_unique<FakeMaterial>();
     material->block.Diffuse = material->block.Ambient = *diffuse;
     material->block.Specular = *specular;

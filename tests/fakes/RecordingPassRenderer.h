@@ -56,6 +56,7 @@ class RecordingPassRenderer final : public CEngineRenderer,
     UINT GetNumberOfVertices() override { return vertices; }
     IDirect3DVertexBuffer9* GetDirect3DVertexBuffer() override { return nullptr; }
     void SetVertices(Vertex*, UINT) override {}
+    CMeshVertexBuffer* SetOwnVertices(Vertex*, UINT) override { return this; }
     void AddReference() override { ++references; }
     void Release() override { --references; }
     std::vector<std::string>& calls;

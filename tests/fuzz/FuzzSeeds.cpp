@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "AceWriter.h"
+#include "BoxGeometry.h"
 #include "ChunkBuilder.h"
 #include "CursorFileWriter.h"
 #include "EngineContextScope.h"
+#include "FuzzObjects.h"
 #include "FuzzSceneBench.h"
 #include "ImageWriter.h"
 #include "LWOBuilder.h"
@@ -184,6 +186,19 @@ void ObjectSeeds() {
   part.Begin("SSVV").Raw(vertices, sizeof(Vertex)).End().End();
   part.U32Chunk("BLND", 0).End();
   Seed("object_fuzz", "shadow-vertices-part-record", part.Bytes());
+
+  // Objects smaller and larger than the one the target's second mesh holds when they are loaded
+  // into it.
+  Seed("object_fuzz", "smaller-than-resident",
+       ObjectFileBytes({{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {{0, 1, 2}}, false}));
+  const std::vector<Vertex> cubeCorners = BoxVertices({0, 0, 0}, {1, 1, 1});
+  FuzzObject cube;
+  for (const Vertex& corner : cubeCorners) cube.Corners.push_back(corner.vecPosition);
+  for (const Face& face : BoxFaces())
+    cube.Triangles.push_back({face.wIndex1, face.wIndex2, face.wIndex3});
+  cube.Surfaces = {{0, 2, 3, 0, 3, 1}, {4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4}};
+  cube.bShadowVolume = true;
+  Seed("object_fuzz", "larger-than-resident", ObjectFileBytes(cube));
 }
 
 // A root with two leaf children, for a minimum cell size of 1.
@@ -245,6 +260,8 @@ void ImageSeeds() {
   const RgbaImage pattern = RgbaImage::Pattern(8, 4);
   Seed("image_fuzz", "png", EncodePng(pattern));
   Seed("image_fuzz", "bmp", EncodeBmp(pattern));
+  Seed("image_fuzz", "bmp-header-only-compression-top-bit",
+       BmpHeaderOnly(16384, 16384, 0x80000000u));
   Seed("image_fuzz", "tga", EncodeTga(pattern));
   Seed("image_fuzz", "jpeg", EncodeJpeg(pattern, 80));
   Seed("image_fuzz", "dds-argb", EncodeDds(DdsHeader::Argb(4, 4), std::string(4 * 4 * 4, '\x40')));
@@ -370,6 +387,14 @@ void LightWaveSeeds() {
   textured.BeginBlock("IMAP", "DIFF").SubChunk("IMAG").VX(1).End().End();
   textured.End();
   Seed("lwo_fuzz", "quad-texture-layers-uv-maps", textured.File());
+  // Maps as exporters lay them out: a VMPA before each, a weight map first, the texture on the
+  // second UV map, and an envelope after another chunk.
+  CLWOBuilder exported = CLWOBuilder::ExportedMaps();
+  exported.MapParameters().PolygonUVMap("detail", {{1, 0, 0.25f, 0.25f}});
+  exported.Envelope(1, {{0, 0.5f}}).Chunk("BBOX").F4(0).F4(0).F4(0).End().Envelope(2, {{1, 1}});
+  exported.BeginSurface("Skin").SubChunk("DIFF").F4(1).VX(2).End();
+  exported.BeginBlock("IMAP", "COLR").SubChunk("VMAP").S0("detail").End().End().End();
+  Seed("lwo_fuzz", "exporter-map-layout", exported.File());
 
   // A smoothed tetrahedron with stray points: more points than its faces can hold.
   CLWOBuilder stray;
@@ -453,6 +478,14 @@ void LightWaveSceneSeeds() {
   items.Line("AddNullObject Null (1)").Motion("ObjectMotion", {{5, {key(1, 0)}}})
       .Line("ParentItem 30000000").Line("PivotRotation 1 2 3").Empty();
   Seed("lws_fuzz", "items", items.Text());
+  // Lines of 127 and 254 characters inside item blocks.
+  CLWSBuilder longLines;
+  longLines.Header().Line("LoadObjectLayer 1 Objects/" + std::string(101 - 8, 'a') + "/box.lwo")
+      .Motion("ObjectMotion", {{0, {key(1, 0)}}}).Line("Plugin " + std::string(247, 'p'))
+      .Line("ShadowOptions 3").Empty();
+  longLines.Line("AddLight 20000000").Line("LightName " + std::string(117, 'l')).Empty()
+      .Line("LightType 1").Line("LightColor 1 0.5 0").Empty();
+  Seed("lws_fuzz", "long-lines-in-blocks", longLines.Text());
   Seed("lws_fuzz", "items-cut", items.Cut(items.Text().size() * 2 / 3));
 
   // Bones weighing the box's vertices by distance, one chained to a higher-numbered parent;
@@ -518,16 +551,41 @@ void SoundSeeds() {
   Seed("wav_fuzz", "data-size-past-end",
        WaveWriter(1, 22050, 16).Samples(Tone(100, 1)).DataSize(0x7FFFFFF0).Bytes());
   Seed("wav_fuzz", "cut-in-format", Cut(WaveWriter(1, 22050, 16).Samples(Tone(100, 1)).Bytes(), 30));
+  Seed("wav_fuzz", "comment-saying-data",
+       WaveWriter(1, 22050, 16).ChunkBeforeData("LIST", WaveWriter::CommentList())
+           .Samples(Tone(100, 1)).Bytes());
+  Seed("wav_fuzz", "junk-before-format",
+       WaveWriter(2, 44100, 16).ChunkBeforeFormat("JUNK", std::string(28, '\0'))
+           .Samples(Tone(100, 2)).Bytes());
+}
+
+// Every seed written below `written` that the corpus lacks or holds otherwise, one line each.
+int CountStaleSeeds(const fs::path& written, const fs::path& corpus) {
+  int stale = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(written)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path relative = entry.path().lexically_relative(written);
+    const fs::path kept = corpus / relative;
+    if (!fs::exists(kept) || ReadAll(kept) != ReadAll(entry.path())) {
+      std::fprintf(stderr, "seeds: %s is not what the writers make now\n", relative.c_str());
+      ++stale;
+    }
+  }
+  return stale;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
+    std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n       %s --check CORPUS_FOLDER\n", argv[0],
+                 argv[0]);
     return 2;
   }
-  g_root = fs::absolute(argv[1]);
+  // A check writes the seeds aside and compares them with the corpus.
+  const TempDir aside;
+  g_root = check ? fs::path(aside.Path()) : fs::absolute(argv[1]);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
   ChunkSeeds();
@@ -541,5 +599,8 @@ int main(int argc, char** argv) {
   LightWaveSeeds();
   LightWaveSceneSeeds();
   SoundSeeds();
-  return 0;
+  if (!check) return 0;
+  const int stale = CountStaleSeeds(g_root, fs::absolute(argv[2]));
+  if (stale > 0) std::fprintf(stderr, "seeds: rewrite them with %s %s\n", argv[0], argv[2]);
+  return stale == 0 ? 0 : 1;
 }

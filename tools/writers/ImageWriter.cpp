@@ -47,6 +47,21 @@ std::string EncodeBmp(const RgbaImage& image) {
   return out;
 }
 
+std::string BmpHeaderOnly(uint32_t width, uint32_t height, uint32_t compression) {
+  std::string out = "BM";
+  Put32(out, 54);  // file size
+  Put32(out, 0);
+  Put32(out, 54);  // texels' offset
+  Put32(out, 40);  // info header size
+  Put32(out, width);
+  Put32(out, height);
+  Put16(out, 1);   // planes
+  Put16(out, 24);  // bits per texel
+  Put32(out, compression);
+  for (int field = 0; field < 5; ++field) Put32(out, 0);  // image size, resolution, colours
+  return out;
+}
+
 std::string EncodeTga(const RgbaImage& image) {
   std::string out;
   stbi_write_tga_to_func(Append, &out, static_cast<int>(image.width), static_cast<int>(image.height), 4,

@@ -20,6 +20,9 @@ struct RgbaImage {
 
 std::string EncodePng(const RgbaImage& image);
 std::string EncodeBmp(const RgbaImage& image);  // 24-bit: alpha dropped
+// The 54-byte header of a 24-bit BMP of that size and compression field, with no texels after
+// it: what a damaged or hostile file may hold.
+std::string BmpHeaderOnly(uint32_t width, uint32_t height, uint32_t compression);
 std::string EncodeTga(const RgbaImage& image);
 std::string EncodeJpeg(const RgbaImage& image, int quality);
 

@@ -119,6 +119,8 @@ CLWOBuilder& CLWOBuilder::WeightMap(const std::string& name,
   return End();
 }
 
+CLWOBuilder& CLWOBuilder::MapParameters() { return Chunk("VMPA").U4(0).U4(0).End(); }
+
 CLWOBuilder& CLWOBuilder::Surface(const std::string& name, float transparency) {
   return BeginSurface(name).SubChunk("TRAN").F4(transparency).VX(0).End().End();
 }
@@ -183,6 +185,16 @@ CLWOBuilder CLWOBuilder::Grid(uint32_t columns, uint32_t rows, uint32_t perSurfa
     grid.End().End();
   }
   return grid;
+}
+
+CLWOBuilder CLWOBuilder::ExportedMaps() {
+  CLWOBuilder object;
+  object.Tags({"Skin"}).Layer().Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  object.MapParameters().WeightMap("bone", {{0, 1.0f}, {1, 1.0f}});
+  object.MapParameters().UVMap("base", {{0, 0, 0}, {0.25f, 0.5f, 0}, {0, 1, 0}});
+  object.MapParameters().UVMap("detail", {{0, 0, 0}, {0.75f, 0.5f, 0}, {0, 1, 0}});
+  object.Triangles({{0, 1, 2}}).SurfaceTags({{0, 0}});
+  return object;
 }
 
 CLWOBuilder CLWOBuilder::SharedMapFan(uint32_t faces, uint32_t surfaces, uint32_t polygonPairs,

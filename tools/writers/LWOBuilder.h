@@ -67,6 +67,9 @@ class CLWOBuilder {
   // VMAD TXUV: per-polygon coordinates.
   CLWOBuilder& PolygonUVMap(const std::string& name, const std::vector<PolygonUV>& entries);
   CLWOBuilder& WeightMap(const std::string& name, const std::vector<WeightEntry>& entries);
+  // VMPA: the parameters exporters write before each vertex map (a subdivision type and a
+  // sketch colour).
+  CLWOBuilder& MapParameters();
   // A SURF chunk with its name, no source and a TRAN sub-chunk.
   CLWOBuilder& Surface(const std::string& name, float transparency = 0.0f);
   // Opens a SURF chunk with its name and an empty source; sub-chunks follow, then End().
@@ -85,6 +88,10 @@ class CLWOBuilder {
   // the next), the faces dealt in turn to `surfaces` surfaces "s0", "s1", ... whose colour
   // layers all name the UV map "uv". The pole's pairs: (0.125, 0.5) per point when `pointPair`,
   // and (0.25 + f / 64, 0.5) per polygon for the first `polygonPairs` faces.
+  // A triangle tagged "Skin" whose maps lie as exporters write them: a VMPA before each, the
+  // weight map "bone" first, then the UV maps "base" and "detail" (point 1 at u 0.25 and 0.75,
+  // v 0.5); its surfaces follow.
+  static CLWOBuilder ExportedMaps();
   static CLWOBuilder SharedMapFan(uint32_t faces, uint32_t surfaces, uint32_t polygonPairs,
                                   bool pointPair);
 

@@ -36,6 +36,18 @@ WaveWriter& WaveWriter::ChunkBeforeData(const std::string& id, const std::string
   return *this;
 }
 
+WaveWriter& WaveWriter::ChunkBeforeFormat(const std::string& id, const std::string& body) {
+  PutChunk(m_chunksBeforeFormat, id, body);
+  return *this;
+}
+
+std::string WaveWriter::CommentList() {
+  std::string body = "INFO";
+  PutChunk(body, "ICMT", std::string("see metadata", 13));
+  PutChunk(body, "ISFT", std::string("Lavf60.16.100", 14));
+  return body;
+}
+
 WaveWriter& WaveWriter::Samples(const std::vector<int16_t>& samples) {
   m_data.clear();
   for (int16_t sample : samples) Put16(m_data, static_cast<uint16_t>(sample));
@@ -67,7 +79,7 @@ std::string WaveWriter::Bytes() const {
     Put16(format, m_formatExtra);
     format.append(m_formatExtra, '\0');
   }
-  std::string body = "WAVE";
+  std::string body = "WAVE" + m_chunksBeforeFormat;
   PutChunk(body, "fmt ", format);
   body += m_chunksBeforeData;
   const size_t dataAt = body.size();

@@ -14,6 +14,10 @@ class WaveWriter {
   WaveWriter& FormatExtra(uint16_t bytes);
   // A chunk ("LIST", "fact", ...) written between the format chunk and the data chunk.
   WaveWriter& ChunkBeforeData(const std::string& id, const std::string& body);
+  // A chunk ("JUNK", "bext", ...) written before the format chunk.
+  WaveWriter& ChunkBeforeFormat(const std::string& id, const std::string& body);
+  // The body of a LIST chunk of comments as a converter writes it, its text holding "data".
+  static std::string CommentList();
   WaveWriter& Samples(const std::vector<int16_t>& samples);
   WaveWriter& Data(const std::string& bytes);
   // The data chunk claims this size instead of its own.
@@ -31,6 +35,7 @@ class WaveWriter {
   bool m_hasFormatExtra = false;
   bool m_hasDataSize = false;
   uint32_t m_dataSize = 0;
+  std::string m_chunksBeforeFormat;
   std::string m_chunksBeforeData;
   std::string m_data;
 };

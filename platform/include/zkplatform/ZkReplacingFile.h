@@ -1,10 +1,17 @@
 #pragma once
 // A file that takes the place of an earlier one only once it is written whole. Saves that can
 // fail part-way (a scene whose third object is refused, a full disk) write into a new file
-// beside the target; the earlier file stays exactly as it was until Commit puts the new one in
-// its place in one step, and a save that is dropped leaves nothing behind.
+// beside the target; the earlier file stays exactly as it was until Commit has written the new
+// one's data to the disk and puts it in its place in one step (so a crash leaves one or the
+// other under the name, never an empty file), and a save that is dropped leaves nothing behind. The
+// new file keeps the earlier one's permissions (and its owner, where the process may give it); a
+// target that is a symbolic link is the file the link leads to. Where the folder refuses new files,
+// and for a file of several names (hard links), Commit writes the target over in place instead,
+// after taking room for it, so that a full disk leaves it whole.
 #include <cstdio>
 #include <string>
+
+struct stat;
 
 #include "zkplatform/ZkApi.h"
 
@@ -24,15 +31,20 @@ class ZKAPI_CPP ZkReplacingFile {
   // Closes the stream and keeps the new file beside the target, so that several files can be
   // written before any of them takes its place. True when every write and the close succeeded.
   bool Finish();
-  // Finishes the file when that is still to do and puts it in place of the target. False, with
-  // the target untouched and the new file deleted, when a write, the close or the move failed.
+  // Finishes the file when that is still to do, writes its data to the disk and puts it in
+  // place of the target. False, with the target untouched and the new file deleted, when a
+  // write, the close, the disk or the move failed.
   bool Commit();
 
  private:
+  bool OpenBeside(const char* mode, const struct stat* earlier);
+  void OpenInPlace();
   void Discard();
 
   FILE* m_stream = nullptr;
-  std::string m_target;
-  std::string m_temporary;
+  std::string m_target;     // the file itself, links followed
+  std::string m_temporary;  // the new file beside it; empty when written in place
+  bool m_inPlace = false;   // the stream is an unnamed file written over the target at Commit
+  bool m_finished = false;
   bool m_written = false;
 };

@@ -8,6 +8,7 @@
 //   level loaded <name>      level.as, when a level has been built
 //   step started <x> <z>     player.as, the player's cell when a step forward starts
 //   jump started <x> <z>     player.as, the player's cell when a jump starts
+//   player stopped <x> <z>   player.as, the player's cell when it stands again after a move
 //   crate pushed <x> <z>     crate.as, the crate's cell when it starts to move
 //   crate arrived <x> <z>    crate.as, the crate's cell when it has stopped
 //   entity step <x> <z>      entity.as, each new cell of a walking entity

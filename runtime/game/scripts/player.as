@@ -7,6 +7,7 @@ int g_iSocketZ = 0;
 int g_iSocketDistance = 0;
 int g_iSubX = -1;
 int g_iSubZ = -1;
+bool g_bPlaying = false;
 
 bstr Cell(const CVector3 &in a_vecAt)
 {
@@ -33,6 +34,14 @@ void OnStartJump(const geSUpdateArgument &in a)
     Log("DEMO: jump started " + Cell(Player().m_vecPosition) + "\n");
 }
 
+// Raised too while the level is being built, before the player's first frame: that stop ends no
+// move and is not logged.
+void OnStopState(const geSUpdateArgument &in a)
+{
+    if (g_bPlaying)
+        Log("DEMO: player stopped " + Cell(Player().m_vecPosition) + "\n");
+}
+
 void OnActivateSocketSetMonster(const geSUpdateArgument &in a)
 {
     geCBaseNode@ pSub = GameCore.GetRootNode().GetNodeByName("SubPlayer");
@@ -56,6 +65,7 @@ void OnDeActivateSocketSetMonster(const geSUpdateArgument &in a)
 
 void CPeltoPlayer_PreUpdatePosition(const geSUpdateArgument &in a)
 {
+    g_bPlaying = true;
     CPeltoPlayer@ pSub = Player().m_pSubPlayer;
     if (pSub is null)
         return;

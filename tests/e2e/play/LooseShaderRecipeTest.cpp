@@ -1,6 +1,7 @@
 // The page's recipe for changing a shader file, followed as a user follows it and played with
-// scripts/play: the changed program shows in the session's screenshots, and the build that
-// scripts/play runs first leaves the user's folder and the override file alone.
+// scripts/play in a build of its own: the changed program shows in the session's screenshots,
+// and the build that scripts/play runs first leaves the user's folder and the override file
+// alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,27 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file of the build as it was before the test: put back, or removed when it was not there.
-class KeptFile {
- public:
-  explicit KeptFile(fs::path path) : m_path(std::move(path)), m_existed(fs::exists(m_path)) {
-    if (m_existed) m_text = ReadFileText(m_path);
-  }
-  ~KeptFile() {
-    if (m_existed)
-      std::ofstream(m_path, std::ios::binary) << m_text;
-    else
-      fs::remove(m_path);
-  }
-  KeptFile(const KeptFile&) = delete;
-  KeptFile& operator=(const KeptFile&) = delete;
-
- private:
-  fs::path m_path;
-  bool m_existed;
-  std::string m_text;
-};
-
 // Replaces the first `from` in the file at `path` by `to`; fails when `from` is not there.
 ::testing::AssertionResult EditFile(const std::string& path, const std::string& from,
                                     const std::string& to) {
@@ -55,16 +35,28 @@ class KeptFile {
 constexpr ProbeColour kPainted = {"painted", 255, 0, 255};
 constexpr ProbeColour kWall = {"wall", 150, 150, 165};
 
+// Text of a file, or "(none)" when there is none.
+std::string TextOrNone(const fs::path& path) {
+  return fs::exists(path) ? ReadFileText(path.string()) : "(none)";
+}
+
 TEST(LooseShaderRecipe, AChangedProgramShowsInScriptsPlaysScreenshots) {
   const std::string recipe = DocPage("settings.md").Example("loose-shader-files");
   ASSERT_NE(recipe.find("shaders_directory"), std::string::npos) << recipe;
 
-  const fs::path build = ZK_BUILD_TREE;
-  const KeptFile override(build / "bin/runtime/override.zk");
-  // The user's home, and a root whose build/ is this build, where the recipe's lines run as
+  // The recipe changes the override file of the build it runs in: it runs in a build of its
+  // own (mostly the compiler cache's, as this build's objects are), so that the shared build,
+  // which other tests copy meanwhile, keeps its settings.
+  const fs::path shared = ZK_BUILD_TREE;
+  const std::string sharedOverride = TextOrNone(shared / "bin/runtime/override.zk");
+  // The user's home, and a root whose build/ is that build, where the recipe's lines run as
   // written.
   TempDir home, root;
-  fs::create_directory_symlink(build, fs::path(root.Path()) / "build");
+  const fs::path build = fs::path(root.Path()) / "build";
+  const std::string built = root / "build.txt";
+  const std::string make = "ZK_BUILD_DIR='" + build.string() + "' '" + ZK_SOURCE_TREE +
+                           "/scripts/build' play >'" + built + "' 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << ReadFileText(built);
   const std::string run = "cd '" + root.Path() + "' && HOME='" + home.Path() + "' bash -e";
   FILE* shell = popen(run.c_str(), "w");
   ASSERT_NE(shell, nullptr);
@@ -87,13 +79,15 @@ TEST(LooseShaderRecipe, AChangedProgramShowsInScriptsPlaysScreenshots) {
   environment.Set("XDG_CONFIG_HOME", user / "config");
   environment.Set("XDG_DATA_HOME", user / "data");
   const std::string output = user / "play.txt";
-  const std::string play = std::string("timeout 900 '") + ZK_SOURCE_TREE + "/scripts/play' >'" +
-                           output + "' 2>&1";
+  const std::string play =
+      std::string("timeout 900 '") + ZK_SOURCE_TREE + "/scripts/play' >'" + output + "' 2>&1";
   EXPECT_EQ(std::system(play.c_str()), 0) << ReadFileText(output);
 
   EXPECT_EQ(ReadFileText(program), changed) << "the user's folder was touched";
   EXPECT_NE(ReadFileText((build / "bin/runtime/override.zk").string()).find(home.Path()),
             std::string::npos);
+  EXPECT_EQ(TextOrNone(shared / "bin/runtime/override.zk"), sharedOverride)
+      << "the shared build's settings were touched";
   const Screenshot level((build / "play/03-level.png").string());
   ASSERT_TRUE(level.Loaded()) << level.Path();
   EXPECT_GT(level.Share(kPainted), 0.3) << level.Path();

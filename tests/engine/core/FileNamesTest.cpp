@@ -22,25 +22,36 @@ TEST(FileNames, TheExtensionAndTheBaseNameComeFromTheLastPartOfThePath) {
       {"lightwave.v2\\pyramid.lws", "lws", "pyramid.lws"},
       {"Set.V2\\PerVertex\\test.ssh", "ssh", "test.ssh"},
       {"dir.x/a.ogg", "ogg", "a.ogg"},
-      {"c:\\x\\y.jpeg", "jpeg", "y.jpeg"},          // longer extensions stay whole
+      {"c:\\x\\y.jpeg", "jpeg", "y.jpeg"},  // longer extensions stay whole
       {"data.zkzip", "zkzip", "data.zkzip"},
-      {"a.b", "b", "a.b"},                          // and shorter ones
+      {"a.b", "b", "a.b"},  // and shorter ones
       {"Scenes/Level1.lws.bak", "bak", "Level1.lws.bak"},
       {"s:wall.tga", "tga", "wall.tga"},
       {"name.", "", "name."},
-      {"mod.v2\\readme", "", "readme"},             // no extension: the end of the text
+      {"mod.v2\\readme", "", "readme"},  // no extension: the end of the text
       {"readme", "", "readme"},
-      {".hidden", "", ".hidden"},                   // a leading dot does not count
+      {".hidden", "", ".hidden"},  // a leading dot does not count
       {"dir.x/.ogg", "", ".ogg"},
       {"..", "", ".."},
       {"dir/", "", ""},
       {"", "", ""},
-      {"a b.lwo", "lwo", "b.lwo"},                  // the blank ends the base name
-      {"Objects/My Box.lwo", "lwo", "Box.lwo"},
-      {"x(1).lws", "lws", ".lws"},                  // so does ')'
-      {"\x80n.lws", "lws", "n.lws"},                // and every byte from 128 up
-      {"a\x7f" "b.lws", "lws", "b.lws"},
-      {"Lev-el.lwsx", "lwsx", "Lev-el.lwsx"},       // '-' (45) does not
+      // Users and exporters name files with blanks, brackets, pluses and accents: only the
+      // folder separators end a file name.
+      {"a b.lwo", "lwo", "a b.lwo"},
+      {"Objects/My Box.lwo", "lwo", "My Box.lwo"},
+      {"Objects/Py\xc3\xb6r\xc3\xa4.lwo", "lwo", "Py\xc3\xb6r\xc3\xa4.lwo"},
+      {"My Set\\rock wall.ssh", "ssh", "rock wall.ssh"},
+      {"glass (2).ssh", "ssh", "glass (2).ssh"},
+      {"x(1).lws", "lws", "x(1).lws"},
+      {"a+b.ssh", "ssh", "a+b.ssh"},
+      {"\x80n.lws", "lws", "\x80n.lws"},
+      {"a\x7f"
+       "b.lws",
+       "lws",
+       "a\x7f"
+       "b.lws"},
+      {"#1, \"final\".lwo", "lwo", "#1, \"final\".lwo"},
+      {"Lev-el.lwsx", "lwsx", "Lev-el.lwsx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -54,6 +65,25 @@ TEST(FileNames, TheExtensionAndTheBaseNameComeFromTheLastPartOfThePath) {
   }
   EXPECT_EQ(GetFileExtension(static_cast<const char*>(nullptr)), nullptr);
   EXPECT_EQ(GetBaseFileName(static_cast<const char*>(nullptr)), nullptr);
+}
+
+// Every loader compares the whole extension, in any letter case.
+TEST(FileNames, AnExtensionMatchesOnlyWhole) {
+  struct Case {
+    const char* name;
+    const char* extension;
+    bool has;
+  };
+  const Case cases[] = {
+      {"hall.lws", "lws", true},       {"Crate.LWO", "lwo", true},
+      {"v1.2\\data.zkz", "zkz", true}, {"hall.lwsx", "lws", false},
+      {"data.zkzip", "zkz", false},    {"music.oggvorbis", "ogg", false},
+      {"hall.lw", "lws", false},       {"lwsroom", "lws", false},
+      {"room.zks.bak", "zks", false},  {"v1.lwo.d\\a.txt", "lwo", false},
+      {".lws", "lws", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HasFileExtension(c.name, c.extension), c.has) << c.name;
+  EXPECT_FALSE(HasFileExtension(nullptr, "lws"));
 }
 
 TEST(FileNames, TheWholeNameIsWholeAfterTheLastSeparator) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "RecordingEngineLog.h"
@@ -37,6 +39,34 @@ TEST(SettingEntryTest, GettersGiveNothingOfAnotherType) {
   EXPECT_EQ(entry.SetString("s:"), 2);
   EXPECT_STREQ(entry.GetString(), "s:");
   EXPECT_EQ(entry.GetFloat(), 0.0f);
+}
+
+// Switches and sizes are read alike whether the file wrote "1" or "1.0"; a float past the
+// integers' range is held to it rather than wrapping round.
+TEST(SettingEntryTest, ANumberIsTheIntegerOrTheFloatsWholePart) {
+  const struct {
+    const char* what;
+    std::function<void(CSettingEntry&)> set;
+    int number;
+  } cases[] = {
+      {"unset", [](CSettingEntry&) {}, 0},
+      {"integer", [](CSettingEntry& e) { e.SetInt(-7); }, -7},
+      {"float 1.0", [](CSettingEntry& e) { e.SetFloat(1.0f); }, 1},
+      {"float 2.5", [](CSettingEntry& e) { e.SetFloat(2.5f); }, 2},
+      {"float -2.5", [](CSettingEntry& e) { e.SetFloat(-2.5f); }, -2},
+      {"float 0.5", [](CSettingEntry& e) { e.SetFloat(0.5f); }, 0},
+      {"float 2e7", [](CSettingEntry& e) { e.SetFloat(2e7f); }, 20000000},
+      {"float 1e20", [](CSettingEntry& e) { e.SetFloat(1e20f); }, INT_MAX},
+      {"float -1e20", [](CSettingEntry& e) { e.SetFloat(-1e20f); }, INT_MIN},
+      {"float 2147483648", [](CSettingEntry& e) { e.SetFloat(2147483648.0f); }, INT_MAX},
+      {"float NaN", [](CSettingEntry& e) { e.SetFloat(std::nanf("")); }, 0},
+      {"string", [](CSettingEntry& e) { e.SetString("1"); }, 0},
+  };
+  for (const auto& c : cases) {
+    CSettingEntry entry("reflections");
+    c.set(entry);
+    EXPECT_EQ(entry.GetNumber(), c.number) << c.what;
+  }
 }
 
 TEST(SettingEntryTest, NamesAndStringsKeep255CharactersAndTheirTerminator) {

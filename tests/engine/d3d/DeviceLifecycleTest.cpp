@@ -284,7 +284,7 @@ TEST(DeviceLifecycle, ALostDeviceIsResetOnlyOnceItCanBe) {
   }
 }
 
-TEST(DeviceLifecycle, AResetPresentsFullScreenWithoutWaitingAndKeepsTheScissorRectangle) {
+TEST(DeviceLifecycle, AResetPresentsFullScreenWithoutWaitingAndForgetsTheScissorRectangle) {
   RendererTestBench bench(ZK_D3D_BACKEND_NULL, ShaderModel3Card(), 2, false);
   bench.CreateDevice(FullScreenSettings(1));
   const RECT scissor = {4, 4, 20, 20};
@@ -295,9 +295,15 @@ TEST(DeviceLifecycle, AResetPresentsFullScreenWithoutWaitingAndKeepsTheScissorRe
   EXPECT_EQ(p.PresentationInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_IMMEDIATE));
   EXPECT_EQ(p.BackBufferCount, 1u);
   EXPECT_EQ(bench.log.TextAt(CEngineLog::kLevelInfo).find("VSYNC"), std::string::npos);
-  RECT kept = {};
-  bench.renderer->GetScissorTest(&kept);
-  EXPECT_EQ(kept.right, 20);
+  // The reset device scissors to its whole back buffer: the rectangle asked for again before
+  // the reset reaches it.
+  RECT onDevice = {};
+  bench.renderer->GetDevice()->GetScissorRect(&onDevice);
+  ASSERT_NE(onDevice.right, scissor.right);
+  bench.renderer->SetScissorTest(&scissor);
+  bench.renderer->GetDevice()->GetScissorRect(&onDevice);
+  EXPECT_EQ(std::vector<LONG>({onDevice.left, onDevice.top, onDevice.right, onDevice.bottom}),
+            std::vector<LONG>({4, 4, 20, 20}));
 }
 
 TEST(DeviceLifecycle, AResetTheDeviceRefusesIsTheEnd) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,10 +154,15 @@ TEST(MaterialBank, TheMaterialAndItsConstantsReachTheDeviceOnceWhileCurrent) {
   EXPECT_EQ(setMaterialCalls(), 1u);
   EXPECT_EQ(PixelConstant(bench, 0), diffuse);
   EXPECT_EQ(PixelConstant(bench, 2)[3], 0.75f);  // additional vector 1
-  bench.renderer->SetPixelShaderConstantF(0, marker.data(), 1);
-  material->Set(1);  // loaded already: nothing
+  const size_t constantCalls = ZkTestD3DCountCalls("SetPixelShaderConstantF");
+  material->Set(1);  // loaded already: nothing reaches the device
   EXPECT_EQ(setMaterialCalls(), 1u);
-  EXPECT_EQ(PixelConstant(bench, 0), marker);
+  EXPECT_EQ(ZkTestD3DCountCalls("SetPixelShaderConstantF"), constantCalls);
+  // A register set by someone else since is loaded again; the material is not.
+  bench.renderer->SetPixelShaderConstantF(0, marker.data(), 1);
+  material->Set(1);
+  EXPECT_EQ(setMaterialCalls(), 1u);
+  EXPECT_EQ(PixelConstant(bench, 0), diffuse);
 
   D3DMATERIAL9 raw = *material->GetD3DMaterial();
   Bank(bench).SetMaterial(&raw);
@@ -171,6 +177,52 @@ TEST(MaterialBank, TheMaterialAndItsConstantsReachTheDeviceOnceWhileCurrent) {
   ZkTestD3DClearCalls();
   material->Set(0);
   EXPECT_EQ(setMaterialCalls(), 1u);
+}
+
+// Materials change in place: an animated surface's each frame, the dynamic material refilled
+// for each dissolving surface, a script's through its record. Set again, the new values reach
+// the device and the constants; unchanged, nothing does.
+TEST(MaterialBank, AMaterialChangedInPlaceReachesTheDeviceWhenSetAgain) {
+  RendererTestBench bench(ZK_D3D_BACKEND_NULL);
+  Held add;
+  CMaterial* surfaceMaterial = add(Bank(bench), Colours{}, 1);
+  CMaterial* dynamic = Bank(bench).GetDynamicMaterial();
+  const struct {
+    const char* name;
+    CMaterial* material;
+    std::function<void(CMaterial*)> change;
+  } cases[] = {
+      {"diffuse changed in place", surfaceMaterial,
+       [](CMaterial* m) { m->GetD3DMaterial()->Diffuse.r = 0.125f; }},
+      {"refilled from another material", dynamic,
+       [&](CMaterial* m) {
+         Colours other = Distinct(20);
+         other.diffuse.a = 0.25f;
+         CMaterial* source = add(Bank(bench), other);
+         m->CopyFrom(*source);
+       }},
+      {"additional vector changed in place", surfaceMaterial,
+       [](CMaterial* m) { m->GetAdditionalMaterial1()->w = 0.5f; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.material->Set(1);
+    ZkTestD3DClearCalls();
+    c.change(c.material);
+    c.material->Set(1);
+    D3DMATERIAL9 onDevice = {};
+    bench.renderer->GetDevice()->GetMaterial(&onDevice);
+    EXPECT_EQ(std::memcmp(&onDevice, c.material->GetD3DMaterial(), sizeof onDevice), 0);
+    const D3DCOLORVALUE& diffuse = c.material->GetD3DMaterial()->Diffuse;
+    EXPECT_EQ(PixelConstant(bench, 0),
+              (std::array<float, 4>{diffuse.r, diffuse.g, diffuse.b, diffuse.a}));
+    const CVector4& first = *c.material->GetAdditionalMaterial1();
+    EXPECT_EQ(PixelConstant(bench, 2), (std::array<float, 4>{first.x, first.y, first.z, first.w}));
+    ZkTestD3DClearCalls();
+    c.material->Set(1);
+    EXPECT_EQ(ZkTestD3DCallCount(), 0u) << "set again unchanged";
+  }
+  EXPECT_EQ(bench.Errors(), "");
 }
 
 TEST(MaterialBank, NoMaterialIsLoggedAsTheDevicesRefusal) {
@@ -300,6 +352,97 @@ TEST(MaterialBank, ASurfaceAskingForItsOwnMaterialAgainHoldsOneReference) {
 
   surface->Release();
   EXPECT_EQ(bank.GetNumberOfMaterialsInUse(), 0u);
+}
+
+// Surfaces on the real bank, which writes its own levels into the vectors it is given.
+class SurfaceOnTheBankTest : public ::testing::Test {
+ protected:
+  SurfaceOnTheBankTest() { bench.renderer.materialStorage = &bank; }
+  ~SurfaceOnTheBankTest() override {
+    for (CSurface* surface : surfaces) surface->Release();
+  }
+  // A surface of `colour` at diffuse level 0.8, its material made as a loaded one's is (its
+  // envelopes first when `keyedFirst`, then the material; else the other way round), with a
+  // keyed luminosity.
+  CSurface* Animated(const char* name, const float (&colour)[3], bool keyedFirst) {
+    CSurface* surface = Still(name, colour, keyedFirst);
+    if (!keyedFirst) surface->SetMaterialEnvelope(CSurface::CHANNEL_LUMINOSITY, Luminosity());
+    return surface;
+  }
+  CSurface* Still(const char* name, const float (&colour)[3], bool keyed = false) {
+    CSurface* surface = bench.Take(bench.Make(name, mesh));
+    surfaces.push_back(surface);
+    float copy[3] = {colour[0], colour[1], colour[2]};
+    surface->SetColor(copy);
+    if (keyed) surface->SetMaterialEnvelope(CSurface::CHANNEL_LUMINOSITY, Luminosity());
+    D3DCOLORVALUE diffuse{0.8f * colour[0], 0.8f * colour[1], 0.8f * colour[2], 1};
+    D3DCOLORVALUE specular{0, 0, 0, 0}, emissive{0, 0, 0, 1};
+    CVector4 additional1{0.8f, 0, 0, 0}, additional2{0, 0, 1, 0};
+    surface->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2,
+                            surface->GetHasEnvelopes());
+    return surface;
+  }
+  // From 0 at frame 0 to 1 at frame 10.
+  static CEnvelope* Luminosity() {
+    auto* envelope = new CEnvelope(1, nullptr, 0);
+    envelope->Channel().AddKeyData(0, 0, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
+    envelope->Channel().AddKeyData(1, 10, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
+    return envelope;
+  }
+  static const D3DMATERIAL9& Block(CSurface* surface) {
+    return *surface->GetMaterial(0)->GetD3DMaterial();
+  }
+
+  SurfaceTestBench bench;
+  CMaterialBank bank{&bench.renderer, &bench.log};
+  CMesh* mesh = bench.AddMesh("m");
+  std::vector<CSurface*> surfaces;
+};
+
+// The frame scales the colour by the diffuse level the surface was made with, not by the
+// diffuse red that the bank keeps in a shared material's place for it.
+TEST_F(SurfaceOnTheBankTest, AnAnimatedSurfaceKeepsItsDiffuseLevel) {
+  const struct {
+    const char* name;
+    float colour[3];
+    bool keyedFirst;
+  } cases[] = {
+      {"grey, loaded", {0.5f, 0.5f, 0.5f}, true},
+      {"blue, loaded", {0, 0, 1}, true},
+      {"blue, keyed by a script", {0, 0, 1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSurface* surface = Animated(c.name, c.colour, c.keyedFirst);
+    surface->UpdateMaterial(5);
+    const D3DMATERIAL9& block = Block(surface);
+    EXPECT_FLOAT_EQ(block.Diffuse.r, 0.8f * c.colour[0]);
+    EXPECT_FLOAT_EQ(block.Diffuse.g, 0.8f * c.colour[1]);
+    EXPECT_FLOAT_EQ(block.Diffuse.b, 0.8f * c.colour[2]);
+    EXPECT_FLOAT_EQ(block.Emissive.r, 0.5f);
+  }
+}
+
+// A clone or a copy of an animated surface animates a material of its own: never one the bank
+// shares with a still surface of the same values.
+TEST_F(SurfaceOnTheBankTest, CopiesOfAnAnimatedSurfaceAnimateMaterialsOfTheirOwn) {
+  const float grey[3] = {0.5f, 0.5f, 0.5f};
+  CSurface* still = Still("still", grey);
+  CMaterialInterface* stillMaterial = still->GetMaterial(0);
+  CSurface* animated = Animated("animated", grey, true);
+  CSurface* clone = animated->Clone(mesh);
+  surfaces.push_back(clone);
+  CSurface* copy = Still("copy", grey, true);
+  copy->CopyMaterialFrom(still);
+  for (CSurface* surface : {animated, clone, copy}) {
+    EXPECT_NE(surface->GetMaterial(0), stillMaterial) << surface->GetName();
+    surface->UpdateMaterial(10);
+  }
+  EXPECT_EQ(Block(still).Emissive.r, 0.0f);
+  EXPECT_FLOAT_EQ(Block(clone).Emissive.r, 1.0f);
+  EXPECT_FLOAT_EQ(Block(clone).Diffuse.g, 0.4f);
+  EXPECT_FLOAT_EQ(Block(copy).Emissive.r, 1.0f);
+  EXPECT_FLOAT_EQ(Block(copy).Diffuse.g, 0.4f);
 }
 
 }  // namespace

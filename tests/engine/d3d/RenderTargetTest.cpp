@@ -140,6 +140,56 @@ TEST(RenderTarget, ACubeDrawsFaceAfterFaceInOneStackEntry) {
   EXPECT_EQ(b.Errors(), "");
 }
 
+// A target set again while it is active (by a pass that sets it twice, or by a pass it calls)
+// gives its earlier activation up: it stands once on the stack, on top, and once the stack is
+// popped no depth buffer stays taken, so the next frame finds its depth buffer free.
+TEST(RenderTarget, ATargetSetAgainWhileActiveLeavesNoDepthBufferTaken) {
+  struct Case {
+    const char* name;
+    bool cube;
+    bool screenTargetBetween;  // another target set on top of it before it is set again
+  };
+  const Case cases[] = {{"texture twice", false, false},
+                        {"texture under another", false, true},
+                        {"cube under another", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bench b(ScreenAndHalf);
+    CCubeRenderTarget* cube = b.bank->GetCubePoolEntry(CRenderTargetBank::kCubePool, 0);
+    CTextureRenderTarget* half = Plain(b, 1);
+    CTextureRenderTarget* screen = Plain(b, 0);
+    CColourRenderTarget* target = c.cube ? static_cast<CColourRenderTarget*>(cube) : half;
+    const auto set = [&](UINT face) {
+      return c.cube ? cube->SetAsRenderTarget(0, face, 0) : half->SetAsRenderTarget(0, 0);
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      b.bench.renderer->BeginRendering();
+      ASSERT_EQ(set(0), 1u);
+      if (c.screenTargetBetween) {
+        ASSERT_EQ(screen->SetAsRenderTarget(0, 0), 1u);
+      }
+      ASSERT_EQ(set(1), 1u) << b.Errors();
+      EXPECT_EQ(b.bank->GetCurrentRenderTarget(), target);
+      EXPECT_EQ(target->GetLockCount(), 1u);
+      ASSERT_NE(target->GetAssignedDepthBuffer(), nullptr);
+      EXPECT_EQ(target->GetAssignedDepthBuffer()->GetLockCount(), 1u);
+      b.bench.renderer->EndRendering();
+      b.bench.ForgetCalls();
+      b.bench.renderer->Flip(nullptr, 0);
+      EXPECT_EQ(b.Errors(), "WARNING! - There're still locked render targets\n");
+      EXPECT_EQ(b.bank->GetCurrentRenderTarget(), b.bank->GetBackBuffer());
+      for (CColourRenderTarget* each :
+           {static_cast<CColourRenderTarget*>(cube), static_cast<CColourRenderTarget*>(half),
+            static_cast<CColourRenderTarget*>(screen)})
+        EXPECT_EQ(each->GetLockCount(), 0u);
+      for (UINT i = 0; i < b.bank->GetDepthBufferCount(); ++i)
+        EXPECT_EQ(b.bank->GetDepthBuffer(i)->GetLockCount(), 0u) << "depth buffer " << i;
+      b.bench.ForgetCalls();
+    }
+  }
+}
+
 TEST(RenderTarget, FreeingWhatIsNotLockedWarnsOnceAndStillLetsTheDepthBufferGo) {
   struct Case {
     const char* name;

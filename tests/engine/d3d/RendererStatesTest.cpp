@@ -124,12 +124,31 @@ TEST(RendererStates, TheScissorRectangleIsClampedToTheViewportAndSentOnChangeOnl
   EXPECT_EQ(bench.renderer->SetScissorTest(&wide), D3D_OK);
   EXPECT_EQ(RendererTestBench::Calls({"SetScissorRect"}), std::vector<std::string>{"SetScissorRect(8, 4, 40, 18)"});
 
-  // After a change of render target: the viewport's edges, no device call.
+  // After a change of render target: the viewport's edges, no device call. The device may hold
+  // another rectangle then, so the one asked for next reaches it even when the cache has it.
   bench.renderer->ResetScissorRect(0, 0);
   bench.renderer->GetScissorTest(&cached);
   EXPECT_EQ(cached.right, 40);
   EXPECT_EQ(cached.bottom, 20);
   EXPECT_EQ(RendererTestBench::Calls({"SetScissorRect"}).size(), 1u);
+}
+
+// A change of render target makes the device scissor to the new target, or leaves a rectangle
+// the cache does not know: the rectangle asked for next reaches the device, even the one the
+// cache names.
+TEST(RendererStates, TheRectangleAskedForAfterAChangeOfTargetReachesTheDevice) {
+  RendererTestBench bench(ZK_D3D_BACKEND_NULL);
+  const RECT small = {8, 8, 24, 24}, whole = {0, 0, 64, 64};
+  bench.renderer->SetScissorTest(&small);
+  bench.renderer->ResetScissorRect(0, 0);
+  bench.ForgetCalls();
+  EXPECT_EQ(bench.renderer->SetScissorTest(&whole), D3D_OK);
+  EXPECT_EQ(bench.renderer->SetScissorTest(&whole), D3D_OK);
+  EXPECT_EQ(RendererTestBench::Calls({"SetScissorRect"}),
+            std::vector<std::string>{"SetScissorRect(0, 0, 64, 64)"});
+  RECT onDevice = {};
+  bench.device->GetScissorRect(&onDevice);
+  EXPECT_EQ(onDevice.right, 64);
 }
 
 const char kFullStacks[] =

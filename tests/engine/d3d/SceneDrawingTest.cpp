@@ -25,7 +25,7 @@ D3DVERTEXELEMENT9 g_billboardLayout[] = {
 // point light with a flare in front of it and a null; every debug switch off.
 class SceneDrawingTest : public testing::Test {
  protected:
-  SceneDrawingTest() {
+  explicit SceneDrawingTest(ZkTestD3DBackend backend = ZK_D3D_BACKEND_NULL) : banks(backend) {
     CEngineContext* context = GetEngineContext();
     config.wWidth = CD3DTestDevice::kWidth;
     config.wHeight = CD3DTestDevice::kHeight;
@@ -126,6 +126,53 @@ TEST_F(SceneDrawingTest, TheSpritesOfItsSlotsAreDrawnAfterTheSceneShader) {
   ASSERT_EQ(buffer->Lock(0, 20, &data, D3DLOCK_READONLY), D3D_OK);
   EXPECT_NEAR(static_cast<const float*>(data)[2], 5.0f, 1e-4);
   buffer->Unlock();
+}
+
+// The same scene on the GL back end, its pixels read back.
+class ScenePixelsTest : public SceneDrawingTest {
+ protected:
+  ScenePixelsTest() : SceneDrawingTest(ZK_D3D_BACKEND_GL) {}
+  std::vector<D3DCOLOR> DrawFrame() {
+    banks.Renderer().Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | ZK_CLEAR_NO_FRAME_LIMIT,
+                           0xFF000000);
+    RenderFrame();
+    banks.Renderer().EndRendering();
+    return banks.bench.device.ReadBackBuffer();
+  }
+  // A white texture in the flare's place.
+  void WhitenFlare() {
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(flareTexture->GetD3DTexture()->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < 8; ++y)
+      for (UINT x = 0; x < 8; ++x)
+        static_cast<D3DCOLOR*>(locked.pBits)[y * locked.Pitch / 4 + x] = 0xFFFFFFFF;
+    flareTexture->GetD3DTexture()->UnlockRect(0);
+  }
+};
+
+// A lamp carried by a null and moved by hand flares where it stands in the world, 10 in front of
+// the camera: its quad of side 2 covers the middle 20 pixels, not its motion's place (the
+// camera's own, where nothing shows).
+TEST_F(ScenePixelsTest, ALampsFlareShowsWhereItsParentAndItsPositionPutIt) {
+  WhitenFlare();
+  dynamic_cast<CLight*>(scene->GetLightObject(0))->SetIsFlare(0);
+  auto* carrier = new CNull(&banks.Renderer(), &banks.bench.log);
+  carrier->SetOwnerScene(scene);
+  scene->AppendWorldObject(carrier);
+  carrier->SetPosition(CVector3(-3, 0, 0));
+  auto* lamp = new CLight(&banks.Renderer(), &banks.bench.log, scene);
+  scene->AppendWorldObject(lamp);
+  lamp->GetFlareSizeEnvelope(0)->SetValue(0.05f);  // a quad of side 2
+  lamp->SetType(LIGHT_POINT);
+  lamp->SetIsFlare(1);
+  lamp->SetParentObject(carrier);
+  lamp->SetPosition(CVector3(3, 0, 10));
+  const std::vector<D3DCOLOR> pixels = DrawFrame();
+  ASSERT_FALSE(pixels.empty());
+  for (UINT x : {24u, 32u, 40u})
+    EXPECT_EQ(CD3DTestDevice::At(pixels, x, 32) & 0xFFFFFF, 0xFFFFFFu) << "the flare at " << x;
+  for (UINT x : {16u, 48u})
+    EXPECT_EQ(CD3DTestDevice::At(pixels, x, 32) & 0xFFFFFF, 0u) << "beside the flare at " << x;
 }
 
 }  // namespace

@@ -255,16 +255,21 @@ TEST(ShaderBank, HighLevelPixelCompilesGetTheParametersAndThePerCardMacros) {
       {"three",
        {{"fx_ps20_halfway_bug", "1"}, {"fx_ps20_favour_speed", "2"}, {"r8500_ps14_favour_speed", "3"}},
        {{"A", 1}, {"B", -2}, {"FX_PS20_HALFWAY_BUG", 1}, {"FX_PS20_FAVOUR_SPEED", 2}, {"R8500_PS14_FAVOUR_SPEED", 3}}},
+      {"written with a point",
+       {{"fx_ps20_halfway_bug", "1.0"}, {"fx_ps20_favour_speed", "2.5"}},
+       {{"A", 1}, {"B", -2}, {"FX_PS20_HALFWAY_BUG", 1}, {"FX_PS20_FAVOUR_SPEED", 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CSettings settings;
     for (const auto& [name, value] : c.settings) {
       CSettingEntry* entry = settings.AddSetting(name);
-      if (value)
-        entry->SetInt(atoi(value));
-      else
+      if (!value)
         entry->SetString("fast");
+      else if (std::strchr(value, '.'))
+        entry->SetFloat(static_cast<float>(atof(value)));  // as the override file reads "1.0"
+      else
+        entry->SetInt(atoi(value));
     }
     ShaderBench s(&settings);
     s.shaders.Write("psh/macros.phl", PixelSourceExpecting(c.defined));

@@ -329,6 +329,26 @@ TEST(VertexBufferBank, EqualBuffersAreSharedAcrossLetterCaseButNeverDynamicOnes)
   EXPECT_EQ(b.Bank().GetNumberOfBuffers(), 5u);
 }
 
+// The same object placed twice, morphing to two targets: a buffer each, whose morph stream holds
+// its own target; the same target array shares one.
+TEST(VertexBufferBank, BuffersOfOtherMorphTargetsAreNotShared) {
+  BufferBench b;
+  std::vector<Vertex> vertices = Numbered(3), first = Numbered(3, 100), second = Numbered(3, 200);
+  CVertexBuffer* toFirst = b.Make("blob", vertices, 0, 0, first.data());
+  EXPECT_EQ(b.Make("blob", vertices, 0, 0, first.data()), toFirst);
+  CVertexBuffer* toSecond = b.Make("blob", vertices, 0, 0, second.data());
+  EXPECT_NE(toSecond, toFirst);
+  EXPECT_NE(b.Make("blob", vertices), toFirst) << "no target";
+  std::vector<D3DVERTEXELEMENT9> morph = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 1}, kEnd};
+  for (auto [buffer, target] : {std::pair{toFirst, &first}, std::pair{toSecond, &second}}) {
+    ASSERT_EQ(buffer->CreateCompatibleWith(morph.data()), 1u);
+    const CVector3& expected = (*target)[2].vecPosition;
+    EXPECT_EQ(Read(buffer->GetDirect3DVertexBuffer(), 24, 12),
+              Bytes<float>({expected.x, expected.y, expected.z}));
+  }
+}
+
 TEST(VertexBufferBank, StreamsEqualButForTheirNumberAreStoredOnce) {
   BufferBench b;
   std::vector<Vertex> vertices = Numbered(4);
@@ -636,20 +656,33 @@ TEST(VertexBufferBank, OwnBuffersOfStaticStreamsGoWithTheDevice) {
 
 // --- through the scene graph ---
 
-TEST(VertexBufferBank, AMeshAndItsCloneShareTheirBufferAndGiveItBack) {
-  BufferBench b;
+// A mesh "Crate" of three numbered vertices in a scene, drawing from the bench's bank, its
+// shader the fake library's.
+struct MeshBench {
+  explicit MeshBench(BufferBench& b) {
+    b.bench.context->ports.meshShaders.Set(&shaders);
+    b.bench.context->ports.meshSpatial.Set(&spatial);
+    renderer.vertexBufferStorage = &b.Bank();
+    scene = new TestScene(&renderer, &b.bench.log);
+    mesh = new CMesh(&renderer, &b.bench.log, scene, 0);
+    mesh->SetName("Crate");
+    scene->AppendWorldObject(mesh);
+    mesh->SetVertices(3, vertices.data(), 0);
+  }
   FakeMeshShaderLibrary shaders;
   FakeMeshSpatial spatial;
-  b.bench.context->ports.meshShaders.Set(&shaders);
-  b.bench.context->ports.meshSpatial.Set(&spatial);
   RecordingRenderer renderer;
-  renderer.vertexBufferStorage = &b.Bank();
-  auto* scene = new TestScene(&renderer, &b.bench.log);
-  auto* mesh = new CMesh(&renderer, &b.bench.log, scene, 0);
-  mesh->SetName("Crate");
-  scene->AppendWorldObject(mesh);
   std::vector<Vertex> vertices = Numbered(3);
-  mesh->SetVertices(3, vertices.data(), 0);
+  TestScene* scene;
+  CMesh* mesh;
+};
+
+TEST(VertexBufferBank, AMeshAndItsCloneShareTheirBufferAndGiveItBack) {
+  BufferBench b;
+  MeshBench m(b);
+  FakeMeshShaderLibrary& shaders = m.shaders;
+  FakeMeshSpatial& spatial = m.spatial;
+  CMesh* mesh = m.mesh;
   mesh->SetFlags(CMesh::kFlagCastsShadow);
   mesh->SetCastsShadowVolume(1);
   spatial.hasShadowGeometry = 1;
@@ -672,7 +705,37 @@ TEST(VertexBufferBank, AMeshAndItsCloneShareTheirBufferAndGiveItBack) {
   EXPECT_EQ(meshBuffer->GetReferenceCount(), 1u);
   static_cast<CMesh*>(clone)->Release();
   EXPECT_EQ(b.Bank().GetNumberOfBuffers(), 0u);
-  scene->Release();
+  m.scene->Release();
+}
+
+// A mesh that shares its buffer (with its clone, or an equal mesh) and is given new vertices
+// draws them from a buffer of its own, laid out as before; the other keeps what it had.
+TEST(VertexBufferBank, NewVerticesOfASharedBufferGoToABufferOfTheirOwn) {
+  BufferBench b;
+  MeshBench m(b);
+  CMesh* mesh = m.mesh;
+  const std::vector<D3DVERTEXELEMENT9> layout = {kPosition4, kEnd};
+  m.shaders.passes = {{{SHADER_STREAM_MESH, nullptr, layout.data()}}};
+  ASSERT_EQ(mesh->CreateShader("wood.ssh", nullptr, 0, 1), 1u);
+  CMeshInterface* clone = nullptr;
+  ASSERT_EQ(mesh->Clone(&clone), 1u);
+  auto* shared = static_cast<CVertexBuffer*>(mesh->GetVertexBuffer(0));
+  ASSERT_EQ(clone->GetVertexBuffer(0), shared);
+
+  std::vector<Vertex> moved = Numbered(3, 50);
+  static_cast<CMesh*>(clone)->SetVertices(3, moved.data(), 0);
+  auto* own = static_cast<CVertexBuffer*>(clone->GetVertexBuffer(0));
+  ASSERT_NE(own, shared);
+  EXPECT_EQ(own->GetReferenceCount(), 1u);
+  EXPECT_EQ(shared->GetReferenceCount(), 1u);
+  EXPECT_EQ(own->GetVertices()[2].vecPosition, moved[2].vecPosition);
+  EXPECT_EQ(shared->GetVertices()[2].vecPosition, m.vertices[2].vecPosition);
+  ASSERT_NE(own->GetStreamSet(0), nullptr) << "laid out as the shared one";
+  EXPECT_EQ(own->GetStreamSet(0)->elements.size(), layout.size());
+  static_cast<CMesh*>(clone)->Release();
+  mesh->Release();
+  EXPECT_EQ(b.Bank().GetNumberOfBuffers(), 0u);
+  m.scene->Release();
 }
 
 // --- drawing ---

@@ -28,13 +28,17 @@ ImportEnvelope& Diffuse(LWOReaderTestBench& t) {
   return t.buffer->surfaces[0].channel[LWO_CHANNEL_DIFFUSE].envelope[0];
 }
 
+// Envelope chunks are found wherever they lie after the first, other chunks between them.
 TEST(LWOEnvelopeReaderTest, ColourEnvelopesComeFromThreeConsecutiveIndices) {
-  for (bool withBlue : {true, false}) {
-    SCOPED_TRACE(withBlue ? "5, 6 and 7" : "7 missing");
+  enum Blue { kInARow, kAfterAnotherChunk, kMissing };
+  for (Blue blue : {kInARow, kAfterAnotherChunk, kMissing}) {
+    SCOPED_TRACE(blue);
+    const bool withBlue = blue != kMissing;
     LWOReaderTestBench t;
-    ASSERT_EQ(t.Load(SkinTriangle([withBlue](CLWOBuilder& b) {
+    ASSERT_EQ(t.Load(SkinTriangle([blue](CLWOBuilder& b) {
                 b.Envelope(5, {{0, 0.1f}, {1, 0.9f}}).Envelope(6, {{0, 0.2f}});
-                if (withBlue) b.Envelope(7, {{0, 0.3f}, {2, 0.4f}, {3, 0.5f}});
+                if (blue == kAfterAnotherChunk) b.Chunk("BBOX").F4(0).F4(0).F4(0).End();
+                if (blue != kMissing) b.Envelope(7, {{0, 0.3f}, {2, 0.4f}, {3, 0.5f}});
                 b.BeginSurface("Skin").SubChunk("COLR").F4(1).F4(1).F4(1).VX(5).End().End();
               })),
               1u);
@@ -46,6 +50,7 @@ TEST(LWOEnvelopeReaderTest, ColourEnvelopesComeFromThreeConsecutiveIndices) {
       const bool loaded = withBlue || i < 2;
       EXPECT_EQ(colour.envelope[i].isEnvelope, loaded ? 1u : 0u);
       if (!loaded) continue;
+      ASSERT_NE(colour.envelope[i].channel.FirstKey(), nullptr);
       EXPECT_EQ(colour.envelope[i].channel.FirstKey()->Value(), first[i]);
       EXPECT_EQ(colour.envelope[i].channel.GetNumberOfKeys(), keys[i]);
     }
@@ -144,9 +149,6 @@ TEST(LWOEnvelopeReaderTest, BrokenEnvelopesFallBackToTheConstant) {
   const Case cases[] = {
       {"no ENVL chunk", [](CLWOBuilder&) {}, kNotFound},
       {"another index only", [](CLWOBuilder& b) { b.Envelope(2, {{0, 1}}); }, kNotFound},
-      {"after a chunk that is not an ENVL",
-       [](CLWOBuilder& b) { b.Envelope(2, {{0, 1}}).Chunk("BBOX").U2(0).End().Envelope(1, {{0, 1}}); },
-       kNotFound},
       {"a span of five parameters",
        [](CLWOBuilder& b) {
          b.Chunk("ENVL").VX(1).SubChunk("KEY ").F4(0).F4(1).End();

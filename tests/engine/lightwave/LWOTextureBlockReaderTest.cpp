@@ -205,7 +205,7 @@ bool SameEntry(const LWOUVEntry& a, const LWOUVEntry& b) {
          a.uvMap == b.uvMap;
 }
 
-TEST(LWOTextureBlockReaderTest, UVMapValuesGoToTheLayersSlotFromConsecutiveMapChunks) {
+TEST(LWOTextureBlockReaderTest, UVMapValuesGoToTheLayersSlotFromEveryMapChunkOfTheName) {
   CLWOBuilder maps;
   maps.UVMap("base", {{0.1f, 0.2f, 0}, {0.3f, 0.4f, 0}})
       .WeightMap("bone", {{0, 1.0f}})
@@ -223,9 +223,11 @@ TEST(LWOTextureBlockReaderTest, UVMapValuesGoToTheLayersSlotFromConsecutiveMapCh
   EXPECT_STREQ(b.uvMapNames[0].name, "detail");
   EXPECT_STREQ(b.uvMapNames[1].name, "base");
   EXPECT_EQ(b.surfaces[0].channel[1].uvMap, 0);
-  ASSERT_EQ(b.points[0].uvCount[1], 1u);
+  ASSERT_EQ(b.points[0].uvCount[1], 2u);
   EXPECT_TRUE(SameEntry(b.points[0].uv[1], {0.5f, 0.6f, 0, 0, 0}));
-  // The VMAD of this name comes after another chunk: not searched.
+  // The VMAD of this name, after another chunk, gives the point its pair on polygon 2.
+  ASSERT_EQ(b.uvOverflow.size(), 1u);
+  EXPECT_TRUE(SameEntry(b.uvOverflow[0].entry, {0.7f, 0.7f, 2, 1, 0}));
   for (UINT i = 0; i < 3; ++i) EXPECT_EQ(b.points[i].uvCount[0], 0u);
   EXPECT_EQ(b.points[1].uvCount[1], 0u);
 
@@ -245,6 +247,44 @@ TEST(LWOTextureBlockReaderTest, UVMapValuesGoToTheLayersSlotFromConsecutiveMapCh
   EXPECT_TRUE(SameEntry(f.uvOverflow[0].entry, {0.9f, 0.8f, 7, 1, 0}));
   EXPECT_EQ(f.points[2].uvCount[0], 0u);
   EXPECT_EQ(f.points[0].uvCount[1], 0u);
+}
+
+// Exporters write a VMPA chunk before every map, and weight maps where they like: the UV map a
+// texture names gives every point its pair wherever it lies in the file, and one no chunk has
+// is logged.
+TEST(LWOTextureBlockReaderTest, TexturesFindTheirMapsAsExportersLayThemOut) {
+  struct Case {
+    const char* name;
+    const char* map;  // the texture's
+    float u;  // of point 1, as processed
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"the map after a weight map", "base", 0.25f, ""},
+      {"the second UV map", "detail", 0.75f, ""},
+      {"a map of another name", "other", 0.0f,
+       "WARNING!!! UV Map Not Found, Its Texture Gets No Coordinates: other (obj.lwo)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LWOReaderTestBench t;
+    CLWOBuilder object = CLWOBuilder::ExportedMaps();
+    object.BeginSurface("Skin").BeginBlock("IMAP", "COLR");
+    object.SubChunk("PROJ").U2(5).End().SubChunk("VMAP").S0(c.map).End().End().End();
+    ASSERT_EQ(t.Load(object), 1u);
+    const LWOImportBuffer& b = *t.buffer;
+    const LWOPoint* point = nullptr;
+    for (UINT i = 0; i < b.pointCount; ++i)
+      if (b.points[i].position.x == 1.0f) point = &b.points[i];
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->uv[0].u, c.u);
+    EXPECT_EQ(point->uv[0].v, c.u == 0.0f ? 1.0f : 0.5f);
+    const std::string errors = t.bench.log.TextAt(CEngineLog::kLevelError);
+    EXPECT_EQ(errors.find("UV Map Not Found") != std::string::npos, !c.warning.empty()) << errors;
+    if (!c.warning.empty()) {
+      EXPECT_NE(errors.find(c.warning), std::string::npos) << errors;
+    }
+  }
 }
 
 TEST(LWOTextureBlockReaderTest, AMissingMapLoadsNothing) {

@@ -61,8 +61,8 @@ TEST(LWSItemsTest, ObjectKeysFillTheObjectRecord) {
        }},
       {"the path's file name in lower case", {}, "Objects/Box.LWO",
        [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
-      {"a blank in the path separates", {}, "Objects/My Box.lwo",
-       [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
+      {"blanks and accents stay in the name", {}, "Objects/My Py\xc3\x96r\xc3\xa4.lwo",
+       [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "my py\xc3\x96r\xc3\xa4.lwo"); }},
       {"folders with dots have no say", {}, "../Objects.v2/Box.lwo",
        [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
       {"blanks after the path are not the name's", {}, "Objects/box.lwo  ",
@@ -91,8 +91,13 @@ TEST(LWSItemsTest, ObjectKeysFillTheObjectRecord) {
          EXPECT_EQ(o.dissolve.isEnvelope, 0u);
          EXPECT_FLOAT_EQ(o.dissolve.value, 0.5f);
        }},
-      {"a dissolve of two fields is 0", {"ObjectDissolve 0.5"}, "Objects/box.lwo",
-       [](const LWOImportBuffer& o) { EXPECT_FLOAT_EQ(o.dissolve.value, 0.0f); }},
+      {"the two fields exporters write", {"ObjectDissolve 0.5"}, "Objects/box.lwo",
+       [](const LWOImportBuffer& o) {
+         EXPECT_EQ(o.dissolve.isEnvelope, 0u);
+         EXPECT_FLOAT_EQ(o.dissolve.value, 0.5f);
+       }},
+      {"two fields and a blank", {"ObjectDissolve 1 "}, "Objects/box.lwo",
+       [](const LWOImportBuffer& o) { EXPECT_FLOAT_EQ(o.dissolve.value, 1.0f); }},
       {"enveloped dissolve and morph amount",
        {"ObjectDissolve (envelope)", "{ Envelope", "  1", "  Key 0.25 1 0 0 0 0 0 0 0", "  Behaviors 1 1", "}",
         "MorphAmount (envelope)", "{ Envelope", "  1", "  Key 0.75 0 0 0 0 0 0 0 0", "  Behaviors 1 1", "}",
@@ -112,6 +117,7 @@ TEST(LWSItemsTest, ObjectKeysFillTheObjectRecord) {
   for (const ObjectCase& c : cases) {
     SCOPED_TRACE(c.name);
     LWSTestBench t;
+    t.WriteObject("my py\xc3\x96r\xc3\xa4.lwo", LWSTestBench::Triangle());
     CLWSBuilder scene;
     // The object read last stays in the record; the first is there to be named.
     Object(Box(scene.Header()), c.second, c.path);
@@ -262,6 +268,11 @@ TEST(LWSItemsTest, ObjectsAndBonesTheReaderCannotTakeStopTheLoad) {
        "Bones Need To Have Marked Normalization Flag"},
       {"a constant morph amount", ObjectText({"MorphAmount 0.5"}), "Error While Loading LWS6",
        "Only Enveloped Morphing Is Supported"},
+      {"an object file name past its field",
+       ObjectText({}).replace(ObjectText({}).find("box"), 3, std::string(252, 'b')),
+       "Error While Loading LWS6",
+       "Mesh File Name Is Too Long: LoadObjectLayer 1 Objects/" + std::string(252, 'b') +
+           ".lwo\n\n"},
       {"an object file that is not there", ObjectText({}).replace(ObjectText({}).find("box"), 3, "cow"),
        "Error While Loading LWO", "Can't Load File:Objects\\cow.lwo"},
   });
@@ -277,6 +288,49 @@ CLWSBuilder& Light(CLWSBuilder& scene, int type, const std::string& name = "Ligh
 }
 
 CLight* LightAt(LWSTestBench& t, UINT index) { return dynamic_cast<CLight*>(t.target->GetLight(index)); }
+
+// Exporters write lines of any length (paths, names, plug-in settings). However long, a line is
+// one line: it ends no block, so the object keeps its motion, pivot, parent and bones, the light
+// its type, colour and intensity, and the item after them loads.
+TEST(LWSItemsTest, LongLinesKeepTheirItemsWhole) {
+  for (const size_t length : {126, 127, 128, 200, 254, 255, 300}) {
+    SCOPED_TRACE(length);
+    const auto padded = [length](const std::string& start, const std::string& end) {
+      return start + std::string(length - start.size() - end.size(), 'a') + end;
+    };
+    const std::string plugin = padded("Plugin ", "");
+    std::vector<std::string> second = {plugin, "PivotPosition 1 2 3", "ParentItem 10000000"};
+    for (const std::string& line : Bones(2)) second.push_back(line);
+    second.push_back("UnseenByRays 1");
+    CLWSBuilder scene;
+    const std::string path = padded("LoadObjectLayer 1 Objects/", "/box.lwo").substr(18);
+    Object(Box(scene.Header()), second, path, [](CLWSBuilder& b) {
+      b.Motion("ObjectMotion", {{0, {KeyAt(2, 0)}}}, 9, false);
+    });
+    const std::string name = padded("LightName Long Light", "");
+    Light(scene, 1, name.substr(10), {plugin, "LightColor 1 0.5 0.25", "LightIntensity 0.75"});
+    scene.Line("AddCamera 30000000").Line("CameraMotion").Empty().Empty();
+
+    LWSTestBench t;
+    ASSERT_EQ(t.Load(scene), 1u);
+    LWOImportBuffer& o = *t.object;
+    EXPECT_STREQ(o.fileName, "box.lwo");
+    EXPECT_EQ(o.motion.GetNumberOfChannels(), 9u);
+    const CKey* key = o.motion.GetChannel(0)->FirstKey();
+    EXPECT_TRUE(key != nullptr && key->Value() == 2.0f);
+    EXPECT_EQ(o.pivotPosition, CVector3(1, 2, 3));
+    EXPECT_EQ(o.parentItem[0], 1u);
+    EXPECT_EQ(o.boneCount, 2u);
+    EXPECT_EQ(o.seenByRays, 0u);
+    EXPECT_EQ(std::string(t.light->name).substr(0, 10), "long light");
+    EXPECT_EQ(t.light->lightType, 1);
+    EXPECT_FLOAT_EQ(t.light->color[1].value, 0.5f);
+    EXPECT_FLOAT_EQ(t.light->intensity.value, 0.75f);
+    EXPECT_EQ(t.target->GetNumberOfMeshes(), 2u);
+    EXPECT_EQ(t.target->GetNumberOfLights(), 1u);
+    EXPECT_EQ(t.target->GetNumberOfCameras(), 1u);
+  }
+}
 
 TEST(LWSItemsTest, LitLightsAreNumberedInOrderUpToSeven) {
   LWSTestBench t;

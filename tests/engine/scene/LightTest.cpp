@@ -375,7 +375,8 @@ TEST_F(LightTest, DefaultSpotLightHoldsItsConeAndBuildsItsProjectionWithIt) {
   const D3DLIGHT9* d3d = light->GetD3DLightProperties();
   EXPECT_EQ(d3d->Type, D3DLIGHT_SPOT);
   EXPECT_FLOAT_EQ(d3d->Phi, 70.0f * kFullCone);
-  EXPECT_FLOAT_EQ(d3d->Theta, (70.0f - 80.0f) * kFullCone);
+  // The inner cone (80) lies beyond the held one: Direct3D takes no theta below 0.
+  EXPECT_EQ(d3d->Theta, 0.0f);
   EXPECT_FLOAT_EQ(d3d->Falloff, 1.0f);
   EXPECT_FLOAT_EQ(d3d->Range, 1000.0f);
   EXPECT_FLOAT_EQ(d3d->Attenuation0, 0.25f);
@@ -404,6 +405,30 @@ TEST_F(LightTest, SpotLightWithinLimitsUsesItsOwnConeAndRange) {
   CMatrix view;
   view.SetMove(-1, -2, -3);
   ExpectMatrixNear(*light->GetViewMatrix(), view);
+}
+
+// Direct3D refuses a spot light unless 0 <= theta <= phi: the inner cone is held within the
+// outer one, whichever of the two a scene or a script sets out of order.
+TEST_F(LightTest, SpotLightKeepsItsInnerConeWithinItsOuterCone) {
+  const struct {
+    float cone, inner, theta, phi;
+  } cases[] = {
+      {30.0f, 20.0f, 10.0f, 30.0f},   // in order
+      {30.0f, 40.0f, 0.0f, 30.0f},    // the inner angle beyond the cone
+      {30.0f, -20.0f, 30.0f, 30.0f},  // a negative inner angle
+      {-10.0f, 20.0f, 0.0f, 0.0f},    // a cone keyed below 0
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cone " << c.cone << ", inner " << c.inner);
+    CLight* light = AddLight(LIGHT_SPOT);
+    light->GetRangeEnvelope(0)->SetValue(100.0f);
+    light->GetConeAngleEnvelope(0)->SetValue(c.cone);
+    light->GetEnvelope(CLight::ENVELOPE_INNER_CONE_ANGLE)->SetValue(c.inner);
+    Update(light);
+    const D3DLIGHT9* d3d = light->GetD3DLightProperties();
+    EXPECT_FLOAT_EQ(d3d->Theta, c.theta * kFullCone);
+    EXPECT_FLOAT_EQ(d3d->Phi, c.phi * kFullCone);
+  }
 }
 
 TEST_F(LightTest, SpotViewAimsAtATargetWhateverItsOwnRotation) {

@@ -199,6 +199,24 @@ TEST_F(LightVisibilityTest, DistantLightTakesTheCameraListAndTestsShadowsAlongIt
   EXPECT_TRUE(Shadows(light).empty());
 }
 
+// The light's direction is the world's: casters behind the camera, the light shining past them
+// into the view, throw their shadows there however their own space is turned or scaled.
+TEST_F(LightVisibilityTest, DistantLightExtrudesEveryCasterAlongItsWorldDirection) {
+  CMatrix turned, shrunk, behindLeft, behindRight;
+  turned.SetRotateY(kPi);
+  shrunk.SetScale(0.001f, 0.001f, 0.001f);
+  behindLeft.SetMove(-1, 0, -5);
+  behindRight.SetMove(1, 0, -5);
+  FakeSceneMesh* turnedCaster = AddMesh(0, 0, 0, 1);
+  *turnedCaster->GetMatrix(0.0f) = turned * behindLeft;
+  FakeSceneMesh* shrunkCaster = AddMesh(0, 0, 0, 1);
+  *shrunkCaster->GetMatrix(0.0f) = shrunk * behindRight;
+  CLight* light = AddLight(LIGHT_DISTANT, CVector3(), 0.0f);
+  Activate();
+  EXPECT_EQ(light->GetVisibilityStamp(), 0.0f);
+  EXPECT_EQ(Shadows(light), (std::vector<CWorldObject*>{turnedCaster, shrunkCaster}));
+}
+
 TEST_F(LightVisibilityTest, ListsGrowByAStepWithOneWarning) {
   std::vector<CWorldObject*> meshes;
   for (int i = 0; i < 257; ++i) meshes.push_back(AddMesh(0, 0, 10.0f + i));

@@ -694,16 +694,18 @@ TEST_F(MeshTest, ShaderFailuresAreReported) {
   EXPECT_EQ(catcher.Boxes()[0].text, "Can't Create Shader: broken.ssh");
   EXPECT_TRUE(storage.createCalls.empty());
 
-  // A pass that wants a shadow volume the mesh does not have is fatal.
+  // A pass that wants a shadow volume the mesh does not have gets no buffer for it (its
+  // declaration command warns when it runs); any other geometry number takes the mesh's own.
   shaders.createSucceeds = true;
-  shaders.passes = {{{SHADER_STREAM_STATIC_SHADOW_VOLUME, nullptr}}};
-  EXPECT_THROW(mesh->CreateShader("shadow.ssh", nullptr, 0, 1), ProcessExited);
-  EXPECT_EQ(catcher.Boxes().back().caption, "Loading Mesh");
-  EXPECT_EQ(catcher.Boxes().back().text, "Static Shadow Volume Vertex Buffer Is Null: m\n");
-
-  shaders.passes = {{{7, nullptr}}};
-  EXPECT_THROW(mesh->CreateVertexBuffers(), ProcessExited);
-  EXPECT_EQ(catcher.Boxes().back().text, "Unknown Vertex Buffer Number: m\n");
+  shaders.passes = {{{SHADER_STREAM_DYNAMIC_SHADOW_VOLUME, nullptr},
+                     {SHADER_STREAM_STATIC_SHADOW_VOLUME, nullptr},
+                     {7, nullptr}}};
+  EXPECT_EQ(mesh->CreateShader("shadow.ssh", nullptr, 0, 1), 1u);
+  EXPECT_EQ(catcher.Boxes().size(), 1u);
+  EXPECT_EQ(shaders.passes[0][0].pVertexBuffer, nullptr);
+  EXPECT_EQ(shaders.passes[0][1].pVertexBuffer, nullptr);
+  EXPECT_EQ(shaders.passes[0][2].pVertexBuffer, mesh->GetVertexBuffer(0));
+  EXPECT_NE(mesh->GetVertexBuffer(0), nullptr);
 
   storage.failCreation = true;
   EXPECT_THROW(mesh->CreateVertexBuffers(), ProcessExited);

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "EdgedFaces.h"
 #include "EngineContextScope.h"
 #include "FakeLightWaveLoader.h"
+#include "FakeMeshShaderLibrary.h"
 #include "FakeMeshSpatial.h"
+#include "FakeMeshVertexBuffer.h"
 #include "FakeSurfaceBanks.h"
 #include "ProcessExitCatcher.h"
 #include "RecordingEngineLog.h"
@@ -26,6 +29,8 @@
 #include "scene/Null.h"
 #include "scene/Surface.h"
 #include "scene/SurfaceFactory.h"
+#include "spatial/MeshShadowVolume.h"
+#include "spatial/MeshSpatialServices.h"
 
 namespace {
 
@@ -57,6 +62,26 @@ class SceneImportTest : public ::testing::Test {
     object->faces[0].v[1] = 1;
     object->faces[0].v[2] = 2;
     object->faces[0].normal = {0, 0, 1};
+  }
+
+  // The object over the triangles, with the edges the import's processing makes of them.
+  void FillEdged(const char* name, const std::vector<CVector3>& corners,
+                 const std::vector<Triangle>& triangles) {
+    FillObject(name, static_cast<UINT>(corners.size()));
+    for (size_t i = 0; i < corners.size(); ++i) object->points[i].position = corners[i];
+    EdgedFaces built = FacesWithEdges(triangles, &log);
+    object->faceCount = static_cast<UINT>(triangles.size());
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      LWOFace& face = object->faces[i];
+      const WORD edges[3] = {built.faces[i].wEdge1, built.faces[i].wEdge2, built.faces[i].wEdge3};
+      for (int k = 0; k < 3; ++k) {
+        face.v[k] = triangles[i][k];
+        face.edgeIndex[k] = edges[k];
+      }
+      face.normal = {0, 0, 1};
+    }
+    object->edges = std::move(built.edges);
+    object->edgeCount = built.edgeCount;
   }
 
   std::vector<std::string> ObjectNames() {
@@ -325,6 +350,50 @@ TEST_F(SceneImportTest, ImportedBonesAreCopiedAndAttached) {
   EXPECT_EQ(mesh.GetBone(1)->GetParent(), mesh.GetBone(0));
   EXPECT_EQ(mesh.GetBone(1)->GetFalloffType(), 3u);
   EXPECT_EQ(lightWave.attached, std::vector<CMesh*>{&mesh});
+}
+
+// An imported object replaces the one the mesh holds whole: nothing built from the old one stays
+// (its shadow-volume geometry, the buffer the mesh's shader draws), and the matrices and the box
+// follow at the next pass though the frame stays the same.
+TEST_F(SceneImportTest, AnObjectImportedIntoAMeshThatHoldsOneLeavesNothingOfTheOld) {
+  CMeshSpatialServices services{&log, nullptr};
+  context->ports.meshSpatial.Set(&services);
+  FakeMeshShaderLibrary shaders;
+  shaders.passes = {{{SHADER_STREAM_MESH, nullptr}}};
+  context->ports.meshShaders.Set(&shaders);
+  RecordingRenderer renderer;
+  FakeVertexBufferStorage vertexBuffers;
+  FakeIndexBufferStorage indexBuffers;
+  renderer.vertexBufferStorage = &vertexBuffers;
+  renderer.indexBufferStorage = &indexBuffers;
+  CMesh mesh(&renderer, &log, nullptr, 0);
+  FillEdged("closed", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+            {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}});
+  ASSERT_EQ(mesh.UpdateFromImportedData(*object), 1u);
+  ASSERT_TRUE(mesh.GetShadowVolumeManager()->HasGeometry());
+  ASSERT_EQ(mesh.CreateShader("plain.ssh", nullptr, 0, 0), 1u);
+  mesh.SetPosition({10, 0, 0});
+  mesh.PrepareMatrices(0.0f);
+  mesh.UpdateHierarchy(0.0f);
+  mesh.PrepareMatrices(1.0f);
+  ASSERT_EQ(mesh.GetIsDynamic(), 0u) << "settled at frame 1";
+  mesh.UpdateHierarchy(1.0f);
+
+  FillEdged("open", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {{0, 1, 2}});
+  ASSERT_EQ(mesh.UpdateFromImportedData(*object), 1u);
+  EXPECT_FALSE(mesh.GetShadowVolumeManager()->HasGeometry());
+  ASSERT_NE(mesh.GetVertexBuffer(0), nullptr);
+  EXPECT_EQ(mesh.GetVertexBuffer(0)->GetNumberOfVertices(), 3u);
+  EXPECT_EQ(shaders.passes[0][0].pVertexBuffer, mesh.GetVertexBuffer(0));
+  // The import starts the world matrix afresh; the next pass places the new box.
+  mesh.PrepareMatrices(1.0f);
+  EXPECT_EQ(mesh.GetIsDynamic(), 1u);
+  mesh.UpdateHierarchy(1.0f);
+  CVector3 low, high;
+  mesh.GetBoundingBox(0)->GetMinTransformed(&low);
+  mesh.GetBoundingBox(0)->GetMaxTransformed(&high);
+  EXPECT_EQ(low, CVector3(10, 0, 0));
+  EXPECT_EQ(high, CVector3(12, 2, 0));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "scene/Camera.h"
 #include "scene/Envelope.h"
 #include "scene/Light.h"
+#include "scene/Mesh.h"
 #include "scene/Null.h"
 
 namespace {
@@ -205,6 +206,33 @@ TEST_F(ScenePassesTest, CameraAlreadyActiveAtFrameMinusOneCollectsNothing) {
   EXPECT_EQ(camera->GetNumberOfVisibleMeshes(), 0u);
   EXPECT_EQ(camera->GetVisibleMeshesStamp(), -1.0f);
   EXPECT_EQ(camera->GetVisibleLightsStamp(), -1.0f);
+}
+
+// A still mesh keeps one frame value for ever: it computes its matrices in the pass after a
+// change, not in every pass, and a child follows it each time a script moves it.
+TEST_F(ScenePassesTest, StillMeshesComputeEachChangeOnce) {
+  auto* parent = new CMesh(&renderer, &log, scene, 0);
+  scene->AppendWorldObject(parent);
+  auto* child = new CMesh(&renderer, &log, scene, 0);
+  scene->AppendWorldObject(child);
+  child->SetParentObject(parent);
+  child->SetPosition({0, 1, 0});
+  // Which of the two computed their matrices in a pass at frame 0.
+  const auto computed = [&] {
+    RunFrame(0.0f);
+    return std::to_string(parent->GetIsDynamic()) + std::to_string(child->GetIsDynamic());
+  };
+  EXPECT_EQ(computed(), "11");
+  EXPECT_EQ(computed(), "00");
+  for (float z : {5.0f, 9.0f}) {
+    parent->SetPosition({0, 0, z});
+    EXPECT_EQ(computed(), "11");
+    CVector3 at;
+    child->GetPosition(&at, 0);
+    EXPECT_EQ(at.y, 1.0f);
+    EXPECT_EQ(at.z, z);
+    EXPECT_EQ(computed(), "00");
+  }
 }
 
 }  // namespace

@@ -106,6 +106,35 @@ TEST_F(ScenePickingTest, CollidersWithoutOctreeByBoxCentre) {
   EXPECT_EQ(Colliders({0, 0, 0}, 3), (std::vector<CMeshInterface*>{inside, shifted}));
 }
 
+// The radius is the world's: a scaled mesh's box centre is measured where it stands in the world,
+// not in the mesh's own units.
+TEST_F(ScenePickingTest, CollidersWithoutOctreeAreMeasuredInTheWorld) {
+  struct Case {
+    const char* name;
+    float scale;
+    CVector3 position, centre;  // the box centre in the mesh's own units
+    bool candidate;
+  };
+  const Case cases[] = {
+      {"scaled up, its centre out of reach", 4, {6, 0, 0}, {}, false},
+      {"scaled down, its centre within reach", 0.25f, {2, 0, 0}, {}, true},
+      {"scaled up, its shifted centre within reach", 4, {-8, 0, 0}, {2, 0, 0}, true},
+      {"scaled down, its shifted centre out of reach", 0.25f, {1, 0, 0}, {10, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestScene* own = bench.NewScene(c.name);
+    CMesh* mesh = bench.AddCube(own, "scaled", c.position, 1, c.centre);
+    mesh->SetScale({c.scale, c.scale, c.scale});
+    RayMeshBench::Place(mesh);
+    CVector3 origin(0, 0, 0);
+    CMeshInterface** meshes = nullptr;
+    UINT count = 0;
+    own->GetPossibleColliders(origin, 3, &meshes, &count);
+    EXPECT_EQ(count, c.candidate ? 1u : 0u);
+  }
+}
+
 // --- with an octree ---
 
 class SceneOctreePickingTest : public ScenePickingTest {

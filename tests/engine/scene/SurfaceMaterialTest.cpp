@@ -27,15 +27,15 @@ CVector4& Additional2(CSurface* surface) {
 class SurfaceMaterialTest : public ::testing::Test {
  protected:
   // A surface coloured (1, 0.5, 0.25) at diffuse level 0.8, as an import makes it: Diffuse is
-  // the level times the colour.
-  CSurface* MakeColoured() {
+  // the level times the colour. Animated unless said otherwise.
+  CSurface* MakeColoured(bool animated = true) {
     CSurface* surface = bench.Make("s", mesh);
     float color[3] = {1, 0.5f, 0.25f};
     surface->SetColor(color);
     D3DCOLORVALUE diffuse{0.8f, 0.4f, 0.2f, 1}, specular{0.5f, 0.5f, 0.5f, 8}, emissive{0, 0, 0, 1};
     CVector4 additional1{0.8f, 0.5f, 8, 0}, additional2{0, 0, 1, 0};
     surface->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
-    surface->SetHasEnvelopes(1);
+    if (animated) surface->SetHasEnvelopes(1);
     return surface;
   }
   SurfaceTestBench bench;
@@ -85,8 +85,7 @@ TEST_F(SurfaceMaterialTest, EachAnimatedChannelWritesItsPlaceAtTheFrame) {
 // A script keys a channel of a surface loaded without envelopes: the envelope animates it, on a
 // material of the surface's own (the bank may share one among surfaces of the same values).
 TEST_F(SurfaceMaterialTest, AnEnvelopeSetOnAPlainSurfaceAnimatesItsOwnMaterial) {
-  CSurface* surface = MakeColoured();
-  surface->SetHasEnvelopes(0);
+  CSurface* surface = MakeColoured(false);
   auto* shared = dynamic_cast<FakeMaterial*>(surface->GetMaterial(0));
   ASSERT_NE(shared, nullptr);
   ASSERT_EQ(shared->unique, 0u);

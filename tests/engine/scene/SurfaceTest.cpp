@@ -90,6 +90,29 @@ TEST_F(SurfaceTest, StaticBuffersAreRemadeAndDynamicOnesRewritten) {
   EXPECT_EQ(moving->GetNumberOfIndices(), 6);
 }
 
+// A dynamic surface's clone shares its index buffer: new indices of either go to a buffer of
+// its own, and only a buffer held alone is rewritten in place.
+TEST_F(SurfaceTest, NewIndicesOfASharedDynamicBufferGoToABufferOfTheirOwn) {
+  CMesh* moving = bench.AddMesh("dyn", 1);
+  CSurface* original = bench.Make("s", moving);
+  WORD first[] = {0, 1, 2}, second[] = {2, 1, 0}, third[] = {1, 2, 0};
+  original->SetIndices(3, first);
+  CSurface* clone = original->Clone(moving);
+  bench.Adopt(clone);
+  auto* shared = static_cast<FakeIndexBuffer*>(original->GetIndexBuffer());
+  ASSERT_EQ(clone->GetIndexBuffer(), shared);
+
+  clone->SetIndices(3, second);
+  EXPECT_NE(clone->GetIndexBuffer(), shared);
+  EXPECT_EQ(shared->indices, std::vector<WORD>(first, first + 3));
+  EXPECT_EQ(shared->references, 1);
+  EXPECT_EQ(static_cast<FakeIndexBuffer*>(clone->GetIndexBuffer())->indices,
+            std::vector<WORD>(second, second + 3));
+  original->SetIndices(3, third);
+  EXPECT_EQ(original->GetIndexBuffer(), shared);
+  EXPECT_EQ(shared->indices, std::vector<WORD>(third, third + 3));
+}
+
 TEST_F(SurfaceTest, AnIndexBufferThatCannotBeMadeIsLogged) {
   CSurface* surface = bench.Make("s", mesh);
   bench.indexBuffers.fail = true;
@@ -541,6 +564,24 @@ TEST_F(SurfaceTest, SavingTexturesAsksEveryTexture) {
   EXPECT_EQ(surface->SaveTexturesAsDDS(), 1u);
   for (const auto& texture : bench.textures.made)
     EXPECT_EQ(texture->saves, texture->references > 0 ? 1 : 0);
+
+  // One texture that cannot be written fails the surface's save, its mesh's and its scene's,
+  // and the others are still written.
+  auto* failing = dynamic_cast<CSurface*>(mesh->CreateSurface());
+  auto* after = dynamic_cast<CSurface*>(mesh->CreateSurface());
+  ASSERT_TRUE(failing != nullptr && after != nullptr);
+  failing->SetTexture(1, "a.png");
+  FakeCountedTexture* full = bench.textures.made.back().get();
+  after->SetTexture(1, "b.png");
+  FakeCountedTexture* written = bench.textures.made.back().get();
+  EXPECT_EQ(bench.scene->SaveTextures(), 1u);
+  full->saveFails = true;
+  EXPECT_EQ(failing->SaveTexturesAsDDS(), 0u);
+  EXPECT_EQ(after->SaveTexturesAsDDS(), 1u);
+  EXPECT_EQ(mesh->SaveTextures(), 0u);
+  EXPECT_EQ(bench.scene->SaveTextures(), 0u);
+  EXPECT_EQ(written->saves, 4);
+  for (CSurface* made : {failing, after}) made->ReleaseTextures();
   EXPECT_EQ(surface->ReleaseTextures(), 1u);
   EXPECT_EQ(bench.textures.LiveReferences(), 0);
   EXPECT_NE(surface->GetColor0Texture(), nullptr) << "the records stay";

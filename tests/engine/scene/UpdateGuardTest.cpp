@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "EngineContextScope.h"
 #include "FakeWorldObject.h"
+#include "PassesTestScene.h"
 #include "scene/Envelope.h"
 #include "scene/Motion.h"
 
@@ -120,6 +124,59 @@ TEST(UpdateGuard, AnExplicitChangeCountsInAFrameAlreadyAnswered) {
   EXPECT_EQ(b.inputQueries, 3);
 }
 
+// A force that comes after the owner asked in a frame waits for the owner: a child asking the
+// owner's guard in that frame sees it but does not spend it, so the owner recomputes at its next
+// question, and only then is the change done.
+TEST(UpdateGuard, AForceWaitsForTheOwnersOwnQuestion) {
+  FakeWorldObject owner(nullptr, WORLD_OBJECT_NULL, "o", GUARD_NULL);
+  FakeWorldObject child(nullptr, WORLD_OBJECT_NULL, "c", GUARD_NULL);
+  child.inputs.pParent = &owner;
+  EXPECT_EQ(SettledAnswer(*owner.GetGuard()), 0u);
+  owner.GetGuard()->Force();
+  EXPECT_EQ(child.GetGuard()->Update(1), 1u);
+  EXPECT_EQ(owner.GetGuard()->Update(2), 1u);
+  EXPECT_EQ(owner.GetGuard()->Update(3), 0u);
+}
+
+// Every pass of a scene asks its objects again, and a still object keeps one frame value for
+// ever: a change (a new object, a move, a parent's move, a script's new constant value) is
+// answered in the next pass and not in the passes after it, whichever object is asked first.
+TEST(UpdateGuard, AChangeIsComputedOnceInTheScenesPasses) {
+  EngineContextScope context;
+  auto* scene = new PassesTestScene(nullptr, nullptr);
+  FakeWorldObject parent(scene, WORLD_OBJECT_NULL, "p", GUARD_NULL);
+  FakeWorldObject child(scene, WORLD_OBJECT_NULL, "c", GUARD_NULL);
+  child.inputs.pParent = &parent;
+  CEnvelope dissolve(0, nullptr, 1.0f);
+  child.inputs.AddEnvelope(&dissolve);
+  // One pass at frame 0; the answers of the parent and the child, "pc" asked in that order.
+  const auto pass = [&](bool childFirst = false) {
+    scene->PrepareMatrices();
+    std::string answers = "..";
+    for (int i = 0; i < 2; ++i) {
+      const bool askChild = (i == 0) == childFirst;
+      answers[askChild ? 1 : 0] = char('0' + (askChild ? child : parent).GetGuard()->Update(0));
+    }
+    return answers;
+  };
+  EXPECT_EQ(pass(), "11");
+  EXPECT_EQ(pass(), "00");
+  EXPECT_EQ(pass(), "00");
+  parent.GetGuard()->Force();
+  EXPECT_EQ(pass(), "11");
+  EXPECT_EQ(pass(), "00");
+  parent.GetGuard()->Force();
+  EXPECT_EQ(pass(true), "11");
+  EXPECT_EQ(pass(true), "00");
+  child.GetGuard()->Force();
+  EXPECT_EQ(pass(), "01");
+  EXPECT_EQ(pass(), "00");
+  dissolve.SetValue(0.5f);
+  EXPECT_EQ(pass(), "01");
+  EXPECT_EQ(pass(), "00");
+  scene->Release();
+}
+
 TEST(UpdateGuard, MotionChannelsBeyondTheCountAreNotInspected) {
   FakeWorldObject null(nullptr, WORLD_OBJECT_NULL, "n", GUARD_NULL);
   CMotion motion;
@@ -145,8 +202,11 @@ TEST(UpdateGuard, ParentsAndTargetsAnswerThroughTheirOwnGuards) {
   // Each guard recomputed once for the frame, however often it was asked.
   EXPECT_EQ(parent.inputQueries, 3);
   EXPECT_EQ(target.inputQueries, 3);
-  EXPECT_EQ(parent.GetGuard()->Update(2), 0u);
+  // The parent's own first question reads the answer of the frame; the force every new object
+  // starts with was not spent by the camera's questions, so the parent still computes.
+  EXPECT_EQ(parent.GetGuard()->Update(2), 1u);
   EXPECT_EQ(parent.inputQueries, 3);
+  EXPECT_EQ(parent.GetGuard()->Update(3), 0u);
 }
 
 TEST(UpdateGuard, LoopOfParentLinksEnds) {

@@ -33,14 +33,17 @@ class MaterialStorageBindingsTest : public D3DBindingsTest {
   CTextureStorageInterface* textures = banks.Renderer().GetTextureStorageInterface();
 };
 
-TEST_F(MaterialStorageBindingsTest, ScriptsShareOneDefaultMaterialInsteadOfFillingTheBank) {
+// Each material a script makes is its own: a script colours it through its records in place.
+TEST_F(MaterialStorageBindingsTest, EveryMaterialAScriptMakesIsItsOwn) {
   auto& bank = dynamic_cast<CMaterialBank&>(*materials);
-  const UINT before = bank.GetNumberOfMaterials();
+  const UINT before = bank.GetNumberOfMaterialsInUse();
   const char* create = "return g_materials.CreateMaterial();";
   auto* first = Handle<CMaterialInterface>("CMaterialInterface@", create);
+  auto* second = Handle<CMaterialInterface>("CMaterialInterface@", create);
   ASSERT_NE(first, nullptr);
-  for (int i = 0; i < 299; ++i) ASSERT_EQ(Handle("CMaterialInterface@", create), first) << i;
-  EXPECT_EQ(bank.GetNumberOfMaterials(), before + 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(bank.GetNumberOfMaterialsInUse(), before + 2);
   const D3DMATERIAL9* made = first->GetD3DMaterial();
   EXPECT_EQ(made->Diffuse.r, 1.0f);
   EXPECT_EQ(made->Ambient.g, 1.0f);
@@ -53,6 +56,8 @@ TEST_F(MaterialStorageBindingsTest, ScriptsShareOneDefaultMaterialInsteadOfFilli
   Run("g_material.GetD3DMaterial().Power = 8; g_material.GetAdditionalMaterial2().w = 3;");
   EXPECT_EQ(first->GetD3DMaterial()->Power, 8.0f);
   EXPECT_EQ(first->GetAdditionalMaterial2()->w, 3.0f);
+  EXPECT_EQ(second->GetD3DMaterial()->Power, 0.0f) << "the other material";
+  EXPECT_EQ(second->GetAdditionalMaterial2()->w, 0.0f) << "the other material";
 
   banks.bench.ForgetCalls();
   Run("D3DMATERIAL9 m; m.Diffuse = CVector4(0.5f, 0.5f, 0.5f, 1); g_materials.SetMaterial(m);"
@@ -61,9 +66,8 @@ TEST_F(MaterialStorageBindingsTest, ScriptsShareOneDefaultMaterialInsteadOfFilli
   Throws("CMaterialInterface@ none; g_materials.SetMaterial(none, 0);");
 
   // Scripts never give back what they were handed; the host's end does, once, freeing the entry.
-  const UINT inUse = bank.GetNumberOfMaterialsInUse();
   CScriptReferences::Instance().ReleaseAll();
-  EXPECT_EQ(bank.GetNumberOfMaterialsInUse(), inUse - 1);
+  EXPECT_EQ(bank.GetNumberOfMaterialsInUse(), before);
 }
 
 TEST_F(MaterialStorageBindingsTest, TexturesAreMadeFoundAndSetThroughTheBank) {

@@ -219,10 +219,36 @@ TEST_F(SpriteBindingsTest, ASecondCallForTheSameNullReusesItsSpriteAndSlot) {
   EXPECT_EQ(SpritesInScene(), 1u);
 }
 
+// Nulls share names (every null a script makes is "a new null"): each still gets a sprite of
+// its own, which follows it.
+TEST_F(SpriteBindingsTest, NullsOfOneNameGetASpriteEach) {
+  CNull* first = AddNull("a new null");
+  CNull* second = AddNull("a new null");
+  first->SetPosition(CVector3(-4, 0, 10));
+  second->SetPosition(CVector3(4, 0, 10));
+  CNullInterface* handles[2] = {first, second};
+  ASSERT_GE(script.engine->RegisterGlobalProperty("CNullInterface@ g_first", &handles[0]), 0);
+  ASSERT_GE(script.engine->RegisterGlobalProperty("CNullInterface@ g_second", &handles[1]), 0);
+  Run("CreateSpriteForNullObject(\"flare.png\", 1, g_first, 1);"
+      "CreateSpriteForNullObject(\"flare.png\", 1, g_second, 1);");
+  CSpriteInterface* firstSprite = first->GetNullOptions()->GetType8Option();
+  CSpriteInterface* secondSprite = second->GetNullOptions()->GetType8Option();
+  ASSERT_NE(firstSprite, nullptr);
+  ASSERT_NE(secondSprite, nullptr);
+  EXPECT_NE(firstSprite, secondSprite);
+  EXPECT_EQ(SpritesInScene(), 2u);
+  for (CNull* null : {first, second}) {
+    null->PrepareMatrices(0.0f);
+    null->UpdateHierarchy(0.0f);
+  }
+  EXPECT_EQ(*firstSprite->GetPosition(), CVector3(-4, 0, 10));
+  EXPECT_EQ(*secondSprite->GetPosition(), CVector3(4, 0, 10));
+}
+
 // The sprite outlives the scene of its null (the renderer's bank keeps it): it stops naming the
-// released scene, draws without one, and the null of the level loaded again gets it back in its
-// own scene, even when that scene is made where the old one was.
-TEST_F(SpriteBindingsTest, ANullsSpriteComesBackWithTheLevelLoadedAgain) {
+// released scene and draws without one, and the null of the level loaded again has its sprite
+// in its own scene, even when that scene is made where the old one was.
+TEST_F(SpriteBindingsTest, ANullsSpriteForgetsItsReleasedScene) {
   CNullInterface* handle = AddNull("lamp");
   ASSERT_GE(script.engine->RegisterGlobalProperty("CNullInterface@ g_null", &handle), 0);
   CSpriteInterface* kept = nullptr;
@@ -239,8 +265,8 @@ TEST_F(SpriteBindingsTest, ANullsSpriteComesBackWithTheLevelLoadedAgain) {
   scene = new TestScene(renderer, &banks.bench.log);
   handle = AddNull("lamp");
   Run("CreateSpriteForNullObject(\"flare.png\", 1, g_null, 0);");
-  EXPECT_EQ(kept->GetScene(), scene);
   EXPECT_EQ(SpritesInScene(), 1u);
+  EXPECT_EQ(kept->GetScene(), nullptr);
 }
 
 TEST_F(SpriteBindingsTest, NamesThatDoNotFitAndMissingNullsMakeNothing) {

@@ -462,6 +462,9 @@ TEST_F(BuiltInPassesTest, ShadowsIsReadOnceAtConstruction) {
   CSettings none;
   context->pSettings = &none;
   EXPECT_EQ(CPerVertexPass(&renderer, nullptr, &log).GetShadows(), 0);
+  // "shadows = 2.0" in the override file is a float, and reads as 2.
+  none.AddSetting("shadows")->SetFloat(2.0f);
+  EXPECT_EQ(CPerPixelPass(&renderer, nullptr, &log).GetShadows(), 2);
 }
 
 }  // namespace

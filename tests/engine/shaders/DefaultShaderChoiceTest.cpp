@@ -28,6 +28,25 @@ TEST(DefaultShaderChoiceTest, SettingsCountOffOnlyWhenPresentWith0) {
   EXPECT_FALSE(CDefaultShaderChoice::ReadSettings(nullptr, ZK_SCHEME_GEFORCEFX).reflectionsOff);
 }
 
+// The override file writes a value with a point as a float: the switches read it as a number.
+TEST(DefaultShaderChoiceTest, SwitchesWrittenWithAPointCountByTheirValue) {
+  const struct {
+    float value;
+    bool off;
+  } cases[] = {{1.0f, false}, {2.5f, false}, {-1.0f, false}, {0.0f, true}, {0.5f, true}};
+  for (const auto& c : cases) {
+    CSettings settings;
+    for (const char* name : {"shadows", "reflections", "refractions", "shaders_force_full_effects"})
+      settings.AddSetting(name)->SetFloat(c.value);
+    const DefaultShaderSettings read =
+        CDefaultShaderChoice::ReadSettings(&settings, ZK_SCHEME_GEFORCEFX);
+    EXPECT_EQ(read.shadowsOff, c.off) << c.value;
+    EXPECT_EQ(read.reflectionsOff, c.off) << c.value;
+    EXPECT_EQ(read.refractionsOff, c.off) << c.value;
+    EXPECT_EQ(read.fullEffectsOff, c.off) << c.value;
+  }
+}
+
 TEST(DefaultShaderChoiceTest, SceneProfilesByLightingModelCastersAndShadows) {
   struct Case {
     UINT model;

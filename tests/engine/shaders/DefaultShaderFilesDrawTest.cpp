@@ -113,6 +113,54 @@ TEST_P(DefaultShaderFilesDrawTest, ALuminousBoxShowsItsTextureWhateverTheLightAn
   }
 }
 
+// The mesh's dissolve keyed to `value` throughout and stepped, as a frame's matrix pass steps it.
+void Dissolve(CMesh* mesh, float value) {
+  CEnvelopeInterface* dissolve = mesh->GetEnvDissolve();
+  dissolve->GetChannelEnvelope()->RemoveAllKeys();
+  dissolve->GetChannelEnvelope()->AddKeyData(value, 0.0f, 0, 0, 0, 0, 0, 0, 0, 0);
+  dissolve->CalcStep(0.0f);
+}
+
+// Dissolving surfaces draw with the bank's one dynamic material, refilled for each: each box
+// shows its own colour at its own fade, and a fade that changes shows the change.
+TEST_P(DefaultShaderFilesDrawTest, DissolvingBoxesShowTheirOwnColourAndFade) {
+  world.scene->SetAmbientColor(0xFFFFFF);
+  world.light->GetD3DLightProperties()->Diffuse = {0.0f, 0.0f, 0.0f, 1.0f};
+  const auto coloured = [&](const char* name, float x, D3DCOLORVALUE diffuse) {
+    CMesh* box =
+        world.AddBox(name, CVector3(x, 0.0f, 6.0f), 0.8f, world.SolidTexture("white", 0xFFFFFFFF));
+    D3DCOLORVALUE specular = {0, 0, 0, 0}, emissive = {0, 0, 0, 0};
+    CVector4 first(1.0f, 0.0f, 0.0f, 0.0f), second(0.0f, 0.0f, 1.0f, 0.0f);
+    dynamic_cast<CSurface*>(box->GetSurface(0))
+        ->CreateMaterial(&diffuse, &specular, &emissive, &first, &second, 0);
+    // A keyed dissolve makes the box a transparent one.
+    box->GetEnvDissolve()->SetIsEnvelope(1);
+    Dissolve(box, 0.5f);
+    Shade(box);
+    return box;
+  };
+  coloured("red", -1.2f, {1, 0, 0, 1});
+  CMesh* green = coloured("green", 1.2f, {0, 1, 0, 1});
+  // Half of each over the blue clear (blended as the set blends, which only blue shows).
+  std::vector<D3DCOLOR> pixels = Draw();
+  ASSERT_FALSE(pixels.empty());
+  const D3DCOLOR left = Pixel(pixels, 36, 64), right = Pixel(pixels, 92, 64);
+  EXPECT_NEAR(Red(left), 128, 12) << std::hex << left;
+  EXPECT_LT(Green(left), 12) << std::hex << left;
+  EXPECT_LT(Red(right), 12) << std::hex << right;
+  EXPECT_NEAR(Green(right), 128, 12) << std::hex << right;
+
+  // The green box alone, fading on from one frame to the next.
+  world.scene->GetMesh(0)->SetVisibility(0, 0, 0);
+  for (const float dissolve : {0.25f, 0.75f}) {
+    Dissolve(green, dissolve);
+    pixels = Draw();
+    ASSERT_FALSE(pixels.empty());
+    const D3DCOLOR faded = Pixel(pixels, 92, 64);
+    EXPECT_NEAR(Green(faded), 255 * (1.0f - dissolve), 12) << std::hex << faded;
+  }
+}
+
 // The first row from the top where column x is not the background.
 int TopRow(const std::vector<D3DCOLOR>& pixels, int x) {
   const int height = static_cast<int>(kSide);

@@ -14,6 +14,7 @@
 #include "d3d/MeshVertexBuffer.h"
 #include "d3d/VertexBuffer.h"
 #include "lightwave/LWReader.h"
+#include "spatial/LightSpatialServices.h"
 #include "vfs/VirtualFileSystem.h"
 
 namespace {
@@ -60,9 +61,32 @@ class GenericPassDrawTest : public ::testing::Test {
     EXPECT_TRUE(Near(CD3DTestDevice::At(pixels, 2, 2), 0, 0, 255)) << "background";
   }
 
+  // Point and spot lights' boxes, for a test that makes such a light; they go with the scene.
+  CLightSpatialServices lightVolumes{nullptr};
   GenericPassScene world{ZK_D3D_BACKEND_GL};
   CMesh* cube = nullptr;
 };
+
+// A spot light made as a script makes one (a new light, then its type), red, at the camera and
+// shining along its Z axis: with its default cones the device takes its record, and the cube
+// shows the red light and no other.
+TEST_F(GenericPassDrawTest, ASpotLightWithItsDefaultConesLightsTheCube) {
+  world.banks.bench.context->ports.lightSpatial.Set(&lightVolumes);
+  CLight& spot = *world.light;
+  spot.SetType(LIGHT_SPOT);
+  spot.SetColor(0xFF0000);
+  spot.GetIntensityEnvelope(0)->SetValue(1.0f);
+  spot.PrepareMatrices(0.0f);
+  spot.UpdateHierarchy(0.0f);
+  // Its range and cone are held, with a warning each: not what this test looks at.
+  world.banks.bench.ForgetCalls();
+  const std::vector<D3DCOLOR> pixels = Draw();
+  ASSERT_FALSE(pixels.empty());
+  // Ambient 0x40 everywhere; the red light, attenuated over 4.5, adds to red alone.
+  const D3DCOLOR lit = CD3DTestDevice::At(pixels, 32, 32);
+  EXPECT_GT(int((lit >> 16) & 0xFF), 120) << std::hex << lit;
+  EXPECT_TRUE(Near(lit & 0x00FFFF, 0, 32, 0)) << "green and blue from ambient alone";
+}
 
 // Faces over the triangles of a box's one surface, as a loaded mesh has them: a merge takes
 // only meshes with faces.

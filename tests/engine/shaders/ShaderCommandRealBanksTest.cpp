@@ -112,7 +112,7 @@ TEST_F(ShaderCommandRealBanksTest, TexturesAndRenderTargetsReachTheirStages) {
   EXPECT_EQ(b.Errors(), "");
 }
 
-TEST_F(ShaderCommandRealBanksTest, AMaterialWithFlagOneLoadsThePixelConstantsOnce) {
+TEST_F(ShaderCommandRealBanksTest, AMaterialWithFlagOneKeepsThePixelConstantsLoaded) {
   ASSERT_NE(pass, nullptr) << b.Errors();
   auto& bank = static_cast<CMaterialBank&>(*b.Renderer()->GetMaterialStorageInterface());
   D3DCOLORVALUE diffuse = {0.5f, 0.25f, 0.125f, 1.0f}, specular = {1, 1, 1, 0.5f},
@@ -128,12 +128,12 @@ TEST_F(ShaderCommandRealBanksTest, AMaterialWithFlagOneLoadsThePixelConstantsOnc
   EXPECT_EQ(PixelConstant(0), (std::array<float, 4>{0.5f, 0.25f, 0.125f, 1.0f}));
   const CVector4& second = *material->GetAdditionalMaterial2();
   EXPECT_EQ(PixelConstant(3), (std::array<float, 4>{second.x, second.y, second.z, second.w}));
-  // Loaded already: a second run leaves the registers to whoever wrote them since.
+  // A register written by someone else since is loaded again; the material stays set.
   const std::array<float, 4> marker = {9, 9, 9, 9};
   b.Renderer()->SetPixelShaderConstantF(0, marker.data(), 1);
   Run(8, 8);
   EXPECT_EQ(ZkTestD3DCountCalls("SetMaterial"), 1u);
-  EXPECT_EQ(PixelConstant(0), marker);
+  EXPECT_EQ(PixelConstant(0), (std::array<float, 4>{0.5f, 0.25f, 0.125f, 1.0f}));
   EXPECT_EQ(b.Errors(), "");
   material->Release();
 }

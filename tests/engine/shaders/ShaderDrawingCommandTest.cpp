@@ -182,20 +182,6 @@ TEST_F(ShaderDrawingCommandTest, AMeshRendersEachSurfaceWithThePassOfItsOwnShade
   context->ports.surfaceFactory.Reset();
 }
 
-// A device that keeps the vertices of every DrawPrimitiveUP.
-class OutlineDevice final : public CFakeDevice {
- public:
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) override {
-    EXPECT_EQ(type, D3DPT_TRIANGLEFAN);
-    EXPECT_EQ(count, 2u);
-    EXPECT_EQ(stride, 32u);
-    const auto* vertices = static_cast<const CShaderProgramRenderOutline::OutlineVertex*>(data);
-    quads.emplace_back(vertices, vertices + 4);
-    return 0;
-  }
-  std::vector<std::vector<CShaderProgramRenderOutline::OutlineVertex>> quads;
-};
-
 class RecordingFVF final : public CVertexDeclarationStorageInterface {
  public:
   CVertexDeclarationInterface* CreateVertexDeclaration(D3DVERTEXELEMENT9*) override { return nullptr; }
@@ -204,7 +190,7 @@ class RecordingFVF final : public CVertexDeclarationStorageInterface {
 };
 
 TEST_F(ShaderDrawingCommandTest, TheOutlineFramesThePlainRenderTarget) {
-  OutlineDevice device;
+  CFakeDevice device;
   RecordingFVF declarations;
   renderer.device = &device;
   renderer.vertexDeclarationStorage = &declarations;
@@ -221,16 +207,26 @@ TEST_F(ShaderDrawingCommandTest, TheOutlineFramesThePlainRenderTarget) {
       {{510, 0}, {512, 0}, {512, 256}, {510, 256}},
       {{0, 254}, {512, 254}, {512, 256}, {0, 256}},
   };
-  ASSERT_EQ(device.quads.size(), 4u);
-  for (int q = 0; q < 4; ++q)
+  // Drawn from memory through the renderer, whose dynamic buffer the vertex-buffer bank binds.
+  ASSERT_EQ(renderer.memoryDraws.size(), 4u);
+  for (int q = 0; q < 4; ++q) {
+    const RecordingRenderer::MemoryDraw& draw = renderer.memoryDraws[q];
+    EXPECT_EQ(draw.type, UINT{D3DPT_TRIANGLEFAN});
+    EXPECT_EQ(draw.primitives, 2u);
+    EXPECT_EQ(draw.vertexCount, 4u);
+    ASSERT_EQ(draw.stride, 32u);
+    ASSERT_EQ(draw.vertices.size(), 4 * sizeof(CShaderProgramRenderOutline::OutlineVertex));
+    const auto* vertices =
+        reinterpret_cast<const CShaderProgramRenderOutline::OutlineVertex*>(draw.vertices.data());
     for (int v = 0; v < 4; ++v) {
-      const auto& vertex = device.quads[q][v];
+      const auto& vertex = vertices[v];
       EXPECT_EQ(vertex.x, corners[q][v][0]) << q << " " << v;
       EXPECT_EQ(vertex.y, corners[q][v][1]) << q << " " << v;
       EXPECT_EQ(vertex.z, 0.0f);
       EXPECT_EQ(vertex.rhw, 0.5f);
       EXPECT_EQ(vertex.dwDiffuse | vertex.dwSpecular, 0u);
     }
+  }
   renderer.device = nullptr;
 }
 

@@ -138,11 +138,13 @@ TEST_F(ShaderFrameCommandTest, SetLightHandsOverTheRecordsOfTheSceneLights) {
   Compiled<CShaderProgramSetLight>("SETLIGHT ALL")->Execute();
   EXPECT_EQ(LightsSet(), (std::vector<std::pair<UINT, float>>{{1, 1.0f}, {2, 2.0f}, {3, 3.0f}}));
 
-  // The current light goes under its own number, whatever its type.
+  // The current light goes under its own number, whatever its type. Without one nothing is set,
+  // and the pass goes on.
   auto current = Compiled<CShaderProgramSetLight>("SETLIGHT CURRENT");
   renderer.lights.clear();
-  EXPECT_EQ(current->Execute(), 0u);
+  EXPECT_EQ(current->Execute(), 1u);
   EXPECT_EQ(Errors(), "WARNING!!! - Active Light Is Null!!!\n");
+  EXPECT_TRUE(LightsSet().empty());
   lights[0]->SetNumber(5);
   scene->SetCurrentLight(lights[0]);
   EXPECT_EQ(current->Execute(), 1u);
@@ -199,6 +201,12 @@ TEST_F(ShaderFrameCommandTest, SetMaterialSetsBankMaterialsAndRecordsHeldByValue
   EXPECT_EQ(Compiled<CShaderProgramSetMaterial>("SETMATERIAL MAT FALSE")->Execute(), 1u);
   EXPECT_EQ(material.flagsSet, (std::vector<UINT>{1, 0}));
   EXPECT_TRUE(bank.recordsSet.empty());
+  // A surface without a material has none to set: nothing happens, and the line succeeds.
+  Value("MAT").pValue = nullptr;
+  EXPECT_EQ(loading->Execute(), 1u);
+  EXPECT_EQ(material.flagsSet.size(), 2u);
+  EXPECT_TRUE(bank.recordsSet.empty());
+  EXPECT_EQ(Errors(), "");
 
   // A material record held by the variable goes to the bank as it stands.
   ShaderVariableValue& value = Value("MAT");
@@ -307,10 +315,10 @@ TEST_F(ShaderScissorTest, CurrentLightScissorsItsScreenArea) {
   }
   EXPECT_EQ(Errors(), "");
 
+  // DEFAULT hands the whole viewport to the device, not only to the cache.
   renderer.scissorRects.clear();
   EXPECT_EQ(Compiled<CShaderProgramSetScissorRect>("SETSCISSORRECT DEFAULT")->Execute(), 1u);
-  EXPECT_EQ(renderer.scissorResets, 1);
-  EXPECT_TRUE(renderer.scissorRects.empty());
+  EXPECT_EQ(Rects(), (std::vector<Rect>{{10, 20, 650, 500}}));
 }
 
 TEST_F(ShaderScissorTest, WithoutALitAreaTheRectangleStays) {

@@ -104,12 +104,10 @@ TEST_F(ShaderPassTest, AFileThatEndsInsideABlockFails) {
        Technique(Pass("MAIN", "# IFDEF GLOSS\nRENDER\n") + Pass("NEXT", "RENDER\n")),
        Reported(34, "CShaderPass") + Reported(5, "CShader")},
       {"pass without ENDPASS", "BEGINTECHNIQUE TARGET GEFORCEFX\nBEGINPASS MAIN\nRENDER\n",
-       Reported(2, "CShader")},
+       Reported(2, "CShaderPass") + Reported(5, "CShader")},
       {"pass whose ENDPASS is missing before the next pass",
        "BEGINTECHNIQUE TARGET GEFORCEFX\nBEGINPASS MAIN\nRENDER\nENDTECHNIQUE\n",
        Reported(2, "CShaderPass") + Reported(5, "CShader")},
-      {"technique without ENDTECHNIQUE",
-       "BEGINTECHNIQUE TARGET GEFORCEFX\n" + Pass("MAIN", "RENDER\n"), Reported(2, "CShader")},
   };
   for (const Case& c : cases) {
     Library();

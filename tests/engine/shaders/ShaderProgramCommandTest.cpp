@@ -94,6 +94,11 @@ TEST_F(ShaderProgramCommandTest, ProgramsComeFromTheShaderFilesFolderWhateverDot
       {"Set.V2\\PerVertex\\test.ssh", "Set.V2\\PerVertex\\psh\\A.PSH"},
       {"Mod.V2\\..\\PerVertex\\test.ssh", "Mod.V2\\..\\PerVertex\\psh\\A.PSH"},
       {"test.ssh", "psh\\A.PSH"},
+      // Names with blanks, brackets, pluses and accents keep their folder.
+      {"My Set\\rock wall.ssh", "My Set\\psh\\A.PSH"},
+      {"Sets\\glass (2).ssh", "Sets\\psh\\A.PSH"},
+      {"Sets\\a+b.ssh", "Sets\\psh\\A.PSH"},
+      {"Py\xc3\xb6r\xc3\xa4\\Lasi.ssh", "Py\xc3\xb6r\xc3\xa4\\psh\\A.PSH"},
   };
   for (const auto& [file, path] : cases) {
     shaderFile = file;

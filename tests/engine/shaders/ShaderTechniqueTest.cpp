@@ -102,6 +102,23 @@ TEST_F(ShaderTechniqueTest, EmptyFilesFailAndTechniquesWithoutPassesCompile) {
   EXPECT_EQ(shader->GetPass(0), nullptr);
 }
 
+// A technique left open runs to the end of the file: its passes compile.
+TEST_F(ShaderTechniqueTest, ATechniqueWithoutItsEndRunsToTheEndOfTheFile) {
+  Library();
+  const std::pair<const char*, const char*> files[] = {{"open.ssh", ""},
+                                                       {"remark.ssh", "; the last line\n"}};
+  for (const auto& [name, end] : files) {
+    log.entries.clear();
+    folder.Write(name, "BEGINTECHNIQUE TARGET GEFORCEFX\n" + Pass("A", "RENDER\n") +
+                           Pass("B", "RENDER\n") + end);
+    CShader* shader = Compile(name);
+    ASSERT_NE(shader, nullptr) << Errors();
+    ASSERT_EQ(shader->GetNumberOfPasses(), 2u);
+    EXPECT_STREQ(shader->GetPass(1)->GetName(), "B");
+    EXPECT_EQ(Errors(), "");
+  }
+}
+
 TEST_F(ShaderTechniqueTest, ACompileLogsEachStep) {
   Library(ZK_SCHEME_GEFORCEFX, ZK_SCHEME_GEFORCE3);
   folder.Write("logged.ssh", Technique(Pass("A", "RENDER\n"), "GEFORCE3") +

@@ -506,6 +506,39 @@ TEST_F(ShaderValueSourceTest, CameraValuesAndTheMeshSeenFromIt) {
   ExpectNear(Vector(pass, "Q"), {0, 3, 0, 0}, "light position");
 }
 
+// Matrices taken from the camera, the light and the mesh multiply as the file writes them; the
+// product is the one the sources compute themselves.
+TEST_F(ShaderValueSourceTest, MatricesTakenFromObjectsMultiply) {
+  CCamera* camera = AddCamera();
+  camera->SetNearClipPlane(0.5f);
+  camera->SetFarClipPlane(100.0f);
+  CMatrix world = CMatrix::Identity();
+  world.SetRotateY(0.3f);
+  world.Move(1, 2, 3);
+  PlaceMesh(world);
+  scene->SetCurrentLight(AddLight(2));
+  camera->GetWorld2CameraMatrix(0.0f);
+  ProcessExitCatcher catcher;
+  CShaderPass* pass = nullptr;
+  try {
+    pass =
+        Run("MATRIX V = CAMERA.MTXWORLD2CAMERA\nMATRIX P = CAMERA.MTXPROJECTION\n"
+            "MATRIX W = MESH.MTXOBJECT2WORLD\nMATRIX L = LIGHT.MTXWORLD2LIGHT\n"
+            "MATRIX O = MESH.MTXOBJECT2PROJECTION\nMATRIX VP = CAMERA.MTXWORLD2CAMERA\n"
+            "VP = V * P\nMATRIX WVP = MESH.MTXOBJECT2WORLD\nWVP = W * V * P\n"
+            "MATRIX WL = MESH.MTXOBJECT2WORLD\nWL = W * L\n");
+  } catch (const ProcessExited&) {
+    FAIL() << "the engine ended: " << Errors();
+  }
+  ASSERT_NE(pass, nullptr);
+  EXPECT_EQ(Errors(), "");
+  const CMatrix& view = *camera->GetWorld2CameraMatrix(camera->GetFrame());
+  const CMatrix& projection = *camera->GetProjectionMatrix();
+  ExpectNear(Matrix(pass, "VP"), view * projection, "view times projection");
+  ExpectNear(Matrix(pass, "WVP"), Matrix(pass, "O"), "object to projection");
+  ExpectNear(Matrix(pass, "WL"), world * Matrix(pass, "L"), "object to light");
+}
+
 TEST_F(ShaderValueSourceTest, ColourTextureValuesComeFromTheTextureRecord) {
   FakeTextureStorage textures;
   renderer.textureStorage = &textures;

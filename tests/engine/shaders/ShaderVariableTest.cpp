@@ -383,12 +383,13 @@ TEST_F(ShaderVariableTest, MatrixValuesMultiplyButDoNotAdd) {
   EXPECT_EQ(Errors(), Reported(10, kExecute));
   EXPECT_EQ(std::memcmp(a->GetMatrix(), &expected, sizeof expected), 0);
 
-  // A matrix held by reference is multiplied as well; the product is held by value.
+  // A matrix tagged as held by reference is multiplied as well: an object's matrix is copied
+  // into the record, as the value sources store it. The product is held by value.
   D3DXMATRIX kept;
   D3DXMatrixRotationZ(&kept, 0.5f);
   ShaderVariableValue reference = {};
   reference.dwType = SHADER_VALUE_MATRIX_REFERENCE;
-  reference.pValue = &kept;
+  reference.mtxValue = kept;
   pass->FindVariable("E")->SetValue(reference);
   EXPECT_EQ(Line(pass, 3)->Execute(), 1u);
   ASSERT_EQ(a->GetType(), UINT{SHADER_VALUE_MATRIX});

@@ -82,7 +82,7 @@ TEST_F(SoundListTest, NamesThroughTheExtensionRule) {
       {"sounds\\step.wav", 1, "  - DONE\n", false, CTonaris::kWaveStream},
       {"track.mp3", 1, "  - DONE\n", false, CTonaris::kMp3Stream},
       {".hidden.ogg", 1, "  - DONE\n", false, CTonaris::kOggStream},
-      {"music.oggvorbis", 1, "  - DONE\n", false, CTonaris::kOggStream},
+      {"music.oggvorbis", 0, nullptr, true, {}},  // the whole extension counts
       {longest, 1, "  - DONE\n", false, CTonaris::kOggStream},
       {"a.ogg", 0, "  - FAILED\n", false, {}},
       {"", 0, "  - FAILED\n", false, {}},

@@ -64,7 +64,9 @@ std::string Header36() {
   return WaveWriter(1, 22050, 16).Data("").Bytes().substr(0, 36);
 }
 
-TEST_F(WaveStreamTest, WaveFilesLoadByScanningForDataOrFailWithTheirReason) {
+// The chunks are walked by their sizes: what lies in a chunk (a comment of the word "data") is
+// never taken for a chunk, and a size the file cannot hold is refused.
+TEST_F(WaveStreamTest, WaveFilesLoadByWalkingTheirChunksOrFailWithTheirReason) {
   const std::vector<int16_t> samples = Tone(441, 1);
   const auto wave = [&] { return WaveWriter(1, 22050, 16).Samples(samples); };
   const std::string good = wave().Bytes();
@@ -78,6 +80,17 @@ TEST_F(WaveStreamTest, WaveFilesLoadByScanningForDataOrFailWithTheirReason) {
       {"fact.wav", wave().ChunkBeforeData("fact", std::string("\xb9\x01\0\0", 4)).Bytes(),
        nullptr},
       {"longfmt.wav", wave().FormatExtra(22).Bytes(), nullptr},
+      {"comment.wav", wave().ChunkBeforeData("LIST", WaveWriter::CommentList()).Bytes(), nullptr},
+      {"odd.wav", wave().ChunkBeforeData("note", "data").ChunkBeforeData("odd ", "dat").Bytes(),
+       nullptr},
+      {"junkfirst.wav", wave().ChunkBeforeFormat("JUNK", std::string(28, '\0')).Bytes(), nullptr},
+      {"shortfmt.wav",
+       Header36().replace(16, 4, std::string("\x0e\0\0\0", 4)).substr(0, 34) + "data" +
+           std::string(4, '\0'),
+       "ERROR! - Not A Wave File (3)\n"},
+      {"pastend.wav",
+       wave().ChunkBeforeData("LIST", "abcd").Bytes().replace(40, 4, "\xff\xff\xff\x7f"),
+       noData.c_str()},
       {"notriff.wav", patched(0, "RIFX"), "ERROR! - Not A Wave File (1)\n"},
       {"notwave.wav", patched(8, "AVI "), "ERROR! - Not A Wave File (2)\n"},
       {"nofmt.wav", patched(12, "fxt "), "ERROR! - Not A Wave File (3)\n"},
@@ -97,7 +110,8 @@ TEST_F(WaveStreamTest, WaveFilesLoadByScanningForDataOrFailWithTheirReason) {
     WriteFile(c.name, c.bytes);
     TonarisStream* sound = Load(c.name, 4);
     if (!c.line) {
-      ASSERT_NE(sound, nullptr) << LogBody();
+      EXPECT_NE(sound, nullptr) << LogBody();
+      if (sound == nullptr) continue;
       // The data chunk's bytes, and nothing of the chunks before it.
       EXPECT_EQ(Ring(sound, 0, samples.size() * 2), BytesOf(samples));
       continue;
@@ -110,7 +124,7 @@ TEST_F(WaveStreamTest, WaveFilesLoadByScanningForDataOrFailWithTheirReason) {
     EXPECT_TRUE(Contains(body.substr(creating),
                          Line(kVoices, std::string("ERROR!!! - Can't Load Voice: ") + c.name)));
   }
-  EXPECT_EQ(NumberOfVoices(), 3);
+  EXPECT_EQ(NumberOfVoices(), 6);
 }
 
 TEST_F(WaveStreamTest, VoicesAreSharedByPathAndFlags) {

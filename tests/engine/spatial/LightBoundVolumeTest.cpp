@@ -22,13 +22,39 @@ void ExpectVector(const CVector3& actual, const CVector3& expected) {
 
 struct LightBoundVolumeTest : testing::Test {
   // A light of the type with constant range and cone values, its box calculated.
-  std::unique_ptr<FakeBoundLight> MakeLight(WORD type, float range, float cone = 0) {
+  static std::unique_ptr<FakeBoundLight> MakeLight(WORD type, float range, float cone = 0) {
     auto light = std::make_unique<FakeBoundLight>(type);
     light->range.value = range;
     light->coneAngle.value = cone;
     return light;
   }
   CRecordingEngineLog log;
+};
+
+// Boxes for a light's box to collide with, both from (-1, -1, -1) to (1, 1, 1) in their own
+// space: a point light's of range 1 and a mesh's.
+struct LightBoxCollisionTest : LightBoundVolumeTest {
+  LightBoxCollisionTest() {
+    otherVolume.Calculate();
+    auto meshOwner = std::make_unique<FakeBoundVolumeMesh>();
+    meshOwner->AddVertex({-1, -1, -1});
+    meshOwner->AddVertex({1, 1, 1});
+    meshVolume = std::make_unique<CMeshBoundVolume>(std::move(meshOwner));
+    meshVolume->Calculate();
+  }
+  // Whether the volume meets the other light's box and the mesh's box, each placed by `placement`
+  // (which must give both the same answer).
+  UINT Collides(CLightBoundVolume& volume, CMatrix placement) {
+    const UINT withLight =
+        volume.CheckAACollision(static_cast<CLightBoundVolumeInterface*>(&otherVolume), placement);
+    EXPECT_EQ(volume.CheckAACollision(static_cast<CMeshBoundVolumeInterface*>(meshVolume.get()),
+                                      placement),
+              withLight);
+    return withLight;
+  }
+  std::unique_ptr<FakeBoundLight> otherLight = MakeLight(kPoint, 1);
+  CLightBoundVolume otherVolume{otherLight.get(), &log};
+  std::unique_ptr<CMeshBoundVolume> meshVolume;
 };
 
 TEST_F(LightBoundVolumeTest, BoxesFromRangeAndCone) {
@@ -119,23 +145,12 @@ TEST_F(LightBoundVolumeTest, VisibilityTransformsTheBoxAndCullsBehindTheCamera) 
   ExpectVector(maximum, {1.5f, 1, 1.5f});
 }
 
-TEST_F(LightBoundVolumeTest, CollisionWithLightsAndMeshesInThisLightsSpaceTouchingCounts) {
+TEST_F(LightBoxCollisionTest, CollisionWithLightsAndMeshesInThisLightsSpaceTouchingCounts) {
   auto light = MakeLight(kPoint, 1);
   light->PlaceAt(10, 0, 0);
   light->frame = 4;
   CLightBoundVolume volume(light.get(), &log);
   volume.Calculate();
-
-  auto otherLight = MakeLight(kPoint, 1);
-  CLightBoundVolume otherVolume(otherLight.get(), &log);
-  otherVolume.Calculate();
-
-  auto meshOwner = std::make_unique<FakeBoundVolumeMesh>();
-  meshOwner->AddVertex({-1, -1, -1});
-  meshOwner->AddVertex({1, 1, 1});
-  CMeshBoundVolume meshVolume(std::move(meshOwner));
-  meshVolume.Calculate();
-
   const struct {
     float otherX;
     UINT overlap;
@@ -143,16 +158,33 @@ TEST_F(LightBoundVolumeTest, CollisionWithLightsAndMeshesInThisLightsSpaceTouchi
   for (const auto& c : cases) {
     CMatrix placement;
     placement.SetMove(c.otherX, 0, 0);
-    EXPECT_EQ(volume.CheckAACollision(static_cast<CLightBoundVolumeInterface*>(&otherVolume),
-                                      placement),
-              c.overlap)
-        << c.otherX;
-    EXPECT_EQ(
-        volume.CheckAACollision(static_cast<CMeshBoundVolumeInterface*>(&meshVolume), placement),
-        c.overlap)
-        << c.otherX;
+    EXPECT_EQ(Collides(volume, placement), c.overlap) << c.otherX;
   }
   EXPECT_EQ(light->matrixFrames.back(), 4.0f);
+}
+
+// The other box goes into this light's space whole: its matrix scales and turns its extents
+// as well as moving its centre.
+TEST_F(LightBoxCollisionTest, CollisionTakesTheOtherBoxScaledAndTurned) {
+  auto light = MakeLight(kPoint, 1);
+  CLightBoundVolume volume(light.get(), &log);
+  volume.Calculate();
+  CMatrix scaled, move, turned, stretched, lift;
+  scaled.SetScale(10, 10, 10);
+  move.SetMove(8, 0, 0);
+  stretched.SetScale(5, 0.1f, 0.1f);
+  turned.SetRotateZ(1.5707964f);
+  lift.SetMove(0, 3, 0);
+  const struct {
+    const char* name;
+    CMatrix placement;
+    UINT overlap;
+  } cases[] = {
+      {"scaled x10 over the light", scaled * move, 1},
+      {"a long box stood up over the light", stretched * turned * lift, 1},
+      {"moved past it unscaled", move, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Collides(volume, c.placement), c.overlap) << c.name;
 }
 
 TEST_F(LightBoundVolumeTest, DrawsTheBoxLikeAMeshFrameBox) {

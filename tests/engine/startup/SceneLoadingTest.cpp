@@ -9,6 +9,7 @@
 #include "FakeSceneFileReader.h"
 #include "LoadingTestBench.h"
 #include "RecordingRenderingProfile.h"
+#include "SurfaceTestBench.h"
 #include "TestScene.h"
 #include "TestWindow.h"
 #include "ZkzWriter.h"
@@ -72,7 +73,6 @@ TEST_F(SceneLoadingTest, NamesReachTheReaderTheirExtensionOrTheFileFoundNames) {
       {"both", nullptr, "both.zks"},          // the engine's own file is preferred
       {"HALL.LWS", "hall.lws", nullptr},      // lower-cased before it is read
       {"Room.ZKS", nullptr, "room.zks"},
-      {"hall.lwsx", "hall.lwsx", nullptr},    // its first three letters, the name as given
       {"lwsroom", "lwsroom.lws", nullptr},    // no extension, whatever the name begins with
       {".hidden.zks", nullptr, ".hidden.zks"},  // a leading dot is not the extension's
       // Folders with dots have no say in the extension.
@@ -116,6 +116,8 @@ TEST_F(SceneLoadingTest, LoadsThatCannotBeMadeEndInACriticalError) {
   const Case cases[] = {
       {"missing", "ab", false, false, "Error!: Can't Find: ab"},
       {"missing with a dot", "a.b", false, false, "Error!: Can't Find: a.b"},
+      // Only the whole extension names a scene: a longer one is looked up as a bare name.
+      {"a four-letter extension", "hall.lwsx", false, false, "Error!: Can't Find: hall.lwsx"},
       {"too long", std::string(252, 'x'), false, false, "Error!: Can't Load"},
       {"reader fails", "room", true, false, "Error!: Can't Load"},
       {"no LightWave reader", "hall.lws", false, true, "Error!: Can't Load"},
@@ -214,6 +216,21 @@ TEST_F(SceneLoadingTest, SaveHandsTheSceneToTheSceneFileReader) {
   context->ports.sceneFiles.Reset();
   EXPECT_EQ(engine->SaveSceneToZKS(scene, 0), 0u);
   scene->Release();
+}
+
+// A texture that cannot be written fails a save that was asked to write the textures; the scene
+// file is written all the same.
+TEST_F(SceneLoadingTest, ASaveWhoseTextureCannotBeWrittenFails) {
+  SurfaceTestBench textured;
+  auto* surface = dynamic_cast<CSurface*>(textured.AddMesh("crate")->CreateSurface());
+  ASSERT_NE(surface, nullptr);
+  surface->SetTexture(1, "wood.png");
+  EXPECT_EQ(engine->SaveSceneToZKS(textured.scene, 1), 1u);
+  textured.textures.made.back()->saveFails = true;
+  EXPECT_EQ(engine->SaveSceneToZKS(textured.scene, 0), 1u) << "no texture was asked for";
+  EXPECT_EQ(engine->SaveSceneToZKS(textured.scene, 1), 0u);
+  EXPECT_EQ(sceneFiles.saved.size(), 3u);
+  surface->ReleaseTextures();
 }
 
 // The engine's own reader behind the top interface: a scene saved by SaveSceneToZKS comes back

@@ -191,6 +191,33 @@ TEST_F(EntityWalkingTest, GamePausesAndScriptPausesHoldThePath) {
   ExpectNear(NullPosition(entity), 4.0f, 0, 0.5f);
 }
 
+// One slow frame carries an entity on along its path however far, and it goes on from there
+// with every continuation; only a path that starts over ("repeat") holds it where it was until
+// the path comes back near it.
+TEST_F(EntityWalkingTest, ASlowFrameCarriesTheEntityOnAndOnlyAPathThatStartsOverHoldsIt) {
+  const struct {
+    const char* behaviour;
+    float x;  // at 4.6 s, the keys lying at 0 and 4 s
+  } cases[] = {{"constant", 8.5f}, {"linear", 9.55f}, {"", 9.55f}, {"repeat", 8.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    CPeltoLevel* level = LoadLevel(
+        6.5f, 6.5f,
+        Entity("walker", std::string(R"(EntityPath="1:3;8:3" TimeOnPath="8" PrePathBehaviour=")") +
+                             c.behaviour + "\""),
+        10, 7);
+    auto* entity = Node<CEntityWalking>("walker");
+    Frames(1, 0);
+    Frames(1, 0.1f);
+    ExpectNear(NullPosition(entity), 1.675f, 0, 3.5f);
+    Frames(1, 1.5f);  // 2.6 cells in one frame
+    ExpectNear(NullPosition(entity), 4.3f, 0, 3.5f);
+    Frames(30, 0.1f);
+    ExpectNear(NullPosition(entity), c.x, 0, 3.5f, 1e-3f);
+    m_core->GetRootNode()->RemoveChild(level);
+  }
+}
+
 TEST_F(EntityWalkingTest, APathThatTurnsTurnsTheEntityTheSameWay) {
   // East along row 1, then one turn toward +z and another back toward +x; the second entity may
   // turn only about y.

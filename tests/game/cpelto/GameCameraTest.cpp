@@ -1,6 +1,6 @@
-// The game camera on a level's real engine scene: a small level with a player, camera 0 freed
-// from the player so its own position is its world position, frames stepped by hand on the
-// game's clock and the key tables set by hand.
+// The game camera on a level's real engine scene: a small level with a player, camera 0 hung on
+// the player's body as the player hangs it in the game (its own position is then relative to the
+// body), frames stepped by hand on the game's clock and the key tables set by hand.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "cpelto/GameCamera.h"
 #include "cpelto/GameCameraHold.h"
 #include "cpelto/PeltoLevel.h"
+#include "cpelto/PeltoMiniLevel.h"
 #include "cpelto/PeltoPlayer.h"
 #include "framework/EngineGlobals.h"
 #include "framework/InputState.h"
@@ -32,7 +33,7 @@ class GameCamera : public RealLevelTest {
     RegisterNodeType<cpelto::CCamera>("GameCamera");
   }
 
-  // A level of width × height open cells with a player at (x, z) (or none), camera 0 freed.
+  // A level of width × height open cells with a player at (x, z) (or none).
   void LoadLevel(int width, int height, bool withPlayer = true, float x = 0.5f, float z = 0.5f) {
     const std::string map = OpenMap(width, height);
     WriteMaps(map, map);
@@ -40,7 +41,6 @@ class GameCamera : public RealLevelTest {
     m_level = Node<CPeltoLevel>("CPeltoLevel");
     ASSERT_NE(m_level, nullptr);
     m_player = Node<CPeltoPlayer>("GamePlayer");
-    camera0()->SetParent(nullptr);
   }
   // The camera node with these Param attributes, built after the level.
   cpelto::CCamera* MakeCamera(const std::string& params) {
@@ -211,6 +211,52 @@ TEST_F(GameCamera, AMarkChangeGlidesUpAndAsideAndBack) {
   ExpectNear(CameraAt(), 1, 2, 0.25f);
 }
 
+// The camera hangs on the player's body: a mark change glides it from its place behind the
+// player to the mark's, not from where it is in the world, which would throw it out of the level
+// and back.
+TEST_F(GameCamera, AGlideOnTheHangingCameraStartsWhereItHangs) {
+  LoadLevel(8, 6, true, 6.5f, 4.5f);
+  ASSERT_NE(camera0()->GetParentObject(1), nullptr);
+  // Row 4 (the second line) is marked in column 6.
+  m_folder.Write("camera.txt", "00000000\n00000010\n00000000\n00000000\n00000000\n00000000\n");
+  cpelto::CCamera* camera = MakeCamera(R"(HeightMap="camera.txt" InitX="-4" InitY="5")");
+  Frame(1.0f);
+  Frame(2.0f);
+  ExpectNear(CameraAt(), -4, 5, 0);
+  m_player->SetPositionf(CVector3(7.5f, 0, 4.5f));
+  Frame(3.0f);
+  ASSERT_EQ(camera->GetCurrentMark(), '1');
+  for (float t : {3.25f, 3.5f, 3.75f}) {
+    SCOPED_TRACE(t);
+    Frame(t);
+    const CVector3 at = CameraAt();
+    EXPECT_GE(at.x, -4.0f - 1e-4f);
+    EXPECT_LE(at.x, -3.5f + 1e-4f);
+    EXPECT_GE(at.y, 5.0f - 1e-4f);
+    EXPECT_LE(at.y, 8.0f + 1e-4f);
+    EXPECT_NEAR(at.z, 0.0f, 1e-4f);
+  }
+  Frame(4.0f);
+  ExpectNear(CameraAt(), -3.5f, 8, 0);
+}
+
+// In a mini level the cell behind the player may lie in rows that have come round past the map:
+// the mark is read on the map's row that shows there.
+TEST_F(GameCamera, InAMiniLevelTheMarkIsReadOnTheRowThatCameRound) {
+  RegisterNodeType<CPeltoMiniLevel>("MiniLevel");
+  const std::string map = OpenMap(3, 4);
+  WriteMaps(map, map);
+  // Rows 1 to 3 are a generation each; facing +z from z 5.5 the cell behind is on row 1.
+  Build(LevelXml(3, 4, PlayerXml(1.5f, 5.5f, R"(InitRotH="-90")"), "MiniLevel", "mini", "",
+                 R"(GenerationHeight="1")"));
+  m_level = Node<CPeltoLevel>("CPeltoLevel");
+  ASSERT_NE(m_level, nullptr);
+  m_folder.Write("camera.txt", "000\n000\n010\n000\n");
+  cpelto::CCamera* camera = MakeCamera(R"(HeightMap="camera.txt")");
+  Frame(1.0f);
+  EXPECT_EQ(camera->GetCurrentMark(), '1');
+}
+
 TEST_F(GameCamera, TheMarkIsReadOneCellBehindThePlayerOrItsSubPlayerInsideTheMap) {
   LoadLevel(3, 2, true, 0.5f, 1.5f);
   Build(R"(<Node Type="PeltoPlayer" Name="sub"><Param File="hero.zks" Directory=""
@@ -268,6 +314,8 @@ TEST_F(GameCamera, ADisabledMapFreezesTheMarkButNotMoves) {
 
 TEST_F(GameCamera, TheMouseCameraZoomsInToSevenAndNoFurther) {
   LoadLevel(3, 2, true, 0.5f, 0.5f);
+  // Freed from the player, the camera's own position is where it is in the world.
+  camera0()->SetParent(nullptr);
   ASSERT_NE(MakeCamera(""), nullptr);
   CVector3 body;
   m_player->GetMesh(0)->GetPosition(&body, 0);

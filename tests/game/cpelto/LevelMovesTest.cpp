@@ -340,6 +340,33 @@ TEST_F(LevelMoves, NoCrateMovesWhenAnyCrateInvolvedIsStuck) {
   EXPECT_FALSE(Node<CMovableObject>("free")->IsMoving());
 }
 
+// A jump moves two cells at once: it pushes nothing, and a crate anywhere on its way (the
+// player's own cell, the cell it passes over, the one it lands on) keeps it from setting off.
+TEST_F(LevelMoves, ADoubleStepPushesNothingAndACrateOnItsWayRefusesIt) {
+  const struct {
+    const char* what;
+    float crateX;  // facing +x from (1, 1)
+    bool jumps;
+  } cases[] = {{"a crate three cells ahead", 4.5f, true},
+               {"on the landing cell", 3.5f, false},
+               {"right ahead", 2.5f, false},
+               {"on the player's cell", 1.5f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPeltoLevel* level = LoadLevel(1.5f, 1.5f, Crate("crate", c.crateX, 1.5f));
+    level->GetProperties()->Set("CanMoveObjects", geCVariant(1));
+    auto* crate = Node<CMovableObject>("crate");
+    EXPECT_EQ(TryMove(level, kMoveForward, 1), c.jumps);
+    EXPECT_FALSE(crate->IsMoving());
+    geMessage jump = {};
+    jump.MessageID = CPeltoPlayer::kCommandJump;
+    m_player->ProcessMessage(&jump);
+    EXPECT_EQ(m_player->m_bJumping, c.jumps);
+    EXPECT_FALSE(crate->IsMoving());
+    m_core->GetRootNode()->RemoveChild(level);
+  }
+}
+
 TEST_F(LevelMoves, CratesBlockButAreNeverPushedBackOrSideways) {
   CPeltoLevel* level = LoadLevel(2.5f, 2.5f, Crate("behind", 1.5f, 2.5f));
   level->GetProperties()->Set("CanMoveObjects", geCVariant(1));

@@ -10,6 +10,7 @@
 #include "cpelto/KeyBindings.h"
 #include "cpelto/LevelObjects.h"
 #include "cpelto/MenuText.h"
+#include "cpelto/MovableObject.h"
 #include "cpelto/PeltoFurniture.h"
 #include "cpelto/PeltoMiniLevel.h"
 #include "cpelto/PeltoPlayer.h"
@@ -57,11 +58,13 @@ class MiniLevelTest : public RealLevelTest {
     RegisterNodeType<CPeltoWall>("PeltoWall");
     RegisterNodeType<CEntityWalking>("EntityWalking");
     RegisterNodeType<CPeltoFurniture>("Furniture");
+    RegisterNodeType<CMovableObject>("MovableObject");
     RegisterNodeType<CMenuText>("MenuText");
     RegisterNodeType<CForeignTextLine>("ForeignText");
     SaveGroundAndHero();
     SaveScene("wall", {{"wall", {0, 0, 0}}});
     SaveScene("chair", {{"chair", {0, 0, 0}}});
+    SaveScene("crate", {{"crate", {0, 0, 0}}});
     SaveScene("walker", {{"body", {0, 0, 0}, "master_null"}}, {"master_null"});
     std::string elements, collision;
     for (int row = 0; row < kHeight; ++row) {
@@ -209,6 +212,62 @@ TEST_F(MiniLevelTest, EnteringAGenerationLiftsTheOneTwoBehindWithWhatStandsInIt)
   EXPECT_EQ(Node<CEntityWalking>("far")->GetMesh(0)->GetVisibleByCameras(), 1u);
 }
 
+// What stands in a generation's rows goes with its walls, its last row too; row 0 never moves.
+// A walking entity that blocks the way blocks the cell of the map it has come round onto.
+TEST_F(MiniLevelTest, RowZeroStaysAndAGenerationsLastRowGoesWithIt) {
+  CPeltoMiniLevel* level = LoadMiniLevel(
+      R"(GenerationHeight="4")",
+      Placed("Furniture", "rug", "chair.zks", 0.5f) +
+          Placed("Furniture", "stool", "chair.zks", 4.5f) +
+          Placed("EntityWalking", "stander", "walker.zks", 0.5f) +
+          Placed("MovableObject", "box", "crate.zks", 4.5f) +
+          R"(<Node Type="EntityWalking" Name="guard"><Param File="walker.zks" Directory=""
+             Enabled="1" InitX="1.5" InitZ="3.5" AddToCollisions="1"/></Node>)");
+  ASSERT_NE(level, nullptr);
+  WalkTo(8.1f);
+  EXPECT_FLOAT_EQ(FurnitureZ("rug"), 0.5f);
+  EXPECT_FLOAT_EQ(FurnitureZ("stool"), 16.5f);
+  EXPECT_FLOAT_EQ(EntityZ("stander"), 0.5f);
+  EXPECT_FLOAT_EQ(EntityZ("guard"), 15.5f);
+  EXPECT_FLOAT_EQ(Node<CMovableObject>("box")->GetPosition()->z, 16.5f);
+  EXPECT_FLOAT_EQ(LocalPosition(Node<CMovableObject>("box")->GetMesh(0)).z, 16.5f);
+  const BYTE* grid = level->BuildWalkGrid();
+  EXPECT_EQ(grid[3 * 3 + 1], CPeltoLevel::kBlocked);  // the guard, at z 15 on row 3
+  EXPECT_EQ(grid[4 * 3 + 1], CPeltoLevel::kBlocked);  // the box, at z 16 on row 4
+  EXPECT_EQ(grid[12 * 3 + 1], 0);
+}
+
+// A crate comes round with its generation, a slide under way included, and is pushed where it
+// shows, not where it stood a lap before.
+TEST_F(MiniLevelTest, CratesComeRoundAndArePushedWhereTheyShow) {
+  CPeltoMiniLevel* level = LoadMiniLevel(R"(GenerationHeight="4")",
+                                         Placed("MovableObject", "near", "crate.zks", 2.5f) +
+                                             Placed("MovableObject", "far", "crate.zks", 6.5f));
+  ASSERT_NE(level, nullptr);
+  level->GetProperties()->Set("CanMoveObjects", geCVariant(1));
+  auto* near = Node<CMovableObject>("near");
+  auto* far = Node<CMovableObject>("far");
+  m_player->m_iFacing = 1;
+  // Pushed from row 1 toward row 3, and lifted 12 rows while it slides.
+  ASSERT_TRUE(TryMove(level, kMoveForward, 0));
+  WalkTo(8.1f);
+  EXPECT_TRUE(near->IsMoving());
+  Frames(10);
+  EXPECT_FALSE(near->IsMoving());
+  EXPECT_FLOAT_EQ(near->GetPosition()->z, 15.5f);
+  WalkTo(12.1f);
+  EXPECT_FLOAT_EQ(far->GetPosition()->z, 18.5f);
+
+  // A lap on, the crates stand where they show; a crate ahead is pushed on from there.
+  m_player->SetPositionf(CVector3(1.5f, 0, 14.5f));
+  ASSERT_TRUE(TryMove(level, kMoveForward, 0));
+  m_player->SetPositionf(CVector3(1.5f, 0, 17.5f));
+  ASSERT_TRUE(TryMove(level, kMoveForward, 0));
+  Frames(10);
+  EXPECT_FLOAT_EQ(near->GetPosition()->z, 16.5f);
+  EXPECT_FLOAT_EQ(far->GetPosition()->z, 19.5f);
+}
+
 // The settings' "MergeMap" folds the walls of a plain level into one mesh per file; a mini
 // level lifts each of its walls on its own, so it leaves them apart and they all come round.
 TEST_F(MiniLevelTest, MergeMapLeavesTheWallsApartSoTheyComeRound) {
@@ -247,14 +306,17 @@ TEST_F(MiniLevelTest, AFollowerFollowsThePlayerPastTheMapsLastRow) {
   ExpectNear(follower->GetGridPathCell(follower->GetGridPathLength() - 1), 1, 0, 14);
 }
 
-TEST_F(MiniLevelTest, MapPositionsWrapIntoTheFirstThreeGenerations) {
+// Every lift moves a generation by the twelve rows of all three, so from row 1 on the world's
+// rows repeat the map's rows 1 to 12; row 0 and what lies before it never move.
+TEST_F(MiniLevelTest, MapPositionsWrapOntoTheRowsThatCameRound) {
   CPeltoMiniLevel* level = LoadMiniLevel();
   Build(R"(<Node Type="MenuText" Name="LINE_3"><Param Text=""/></Node>)");
   ASSERT_NE(level, nullptr);
   const struct {
     float z, mapped;
-  } cases[] = {{13.5f, 1.5f}, {0.5f, 1.5f}, {5.0f, 5.0f}, {12.5f, 1.5f}, {26.5f, 2.5f},
-               {11.9f, 11.9f}, {-0.5f, -0.5f}};
+  } cases[] = {{13.5f, 1.5f},  {0.5f, 0.5f},  {5.0f, 5.0f},          {12.5f, 12.5f},
+               {24.5f, 12.5f}, {26.5f, 2.5f}, {25.0f, 1.0f},         {11.9f, 11.9f},
+               {-0.5f, -0.5f}, {1.0f, 1.0f},  {24.99999f, 12.99999f}};
   for (const auto& c : cases) {
     CVector3 at(2.25f, 0.75f, c.z);
     level->ToMapPosition(&at);
@@ -324,7 +386,7 @@ TEST_F(MiniLevelTest, AnInputResetSetsTheGenerationBackToZero) {
   EXPECT_EQ(WallLifts(level), (std::vector<float>{12, 0, 0}));
 }
 
-TEST_F(MiniLevelTest, StepsReadTheWrappedMapAndOnlyTheClampedTargetInMiniLevelMode) {
+TEST_F(MiniLevelTest, StepsReadTheWrappedMap) {
   CPeltoMiniLevel* level = LoadMiniLevel();
   ASSERT_NE(level, nullptr);
   g_pCoreProperties->RegisterAndSet("LoadedMiniLevel", geCVariant(1));
@@ -337,11 +399,38 @@ TEST_F(MiniLevelTest, StepsReadTheWrappedMapAndOnlyTheClampedTargetInMiniLevelMo
   EXPECT_TRUE(TryMove(level, kMoveForward, 0));
   level->SetCollisionByPos(1.5f, 2.5f, 1);
   EXPECT_FALSE(TryMove(level, kMoveForward, 0));
-  // Two rows ahead of row 11 lies past the grid: only a mini level takes the last row instead.
+  // Two rows ahead of row 11 is row 1 come round, which is blocked now.
   m_player->SetPositionf(CVector3(1.5f, 0, 11.5f));
-  EXPECT_TRUE(TryMove(level, kMoveForward, 1));
-  g_pCoreProperties->RegisterAndSet("LoadedMiniLevel", geCVariant(0));
+  level->SetCollisionByPos(1.5f, 1.5f, 1);
   EXPECT_FALSE(TryMove(level, kMoveForward, 1));
+  level->SetCollisionByPos(1.5f, 1.5f, 0);
+  EXPECT_TRUE(TryMove(level, kMoveForward, 1));
+}
+
+// A pillar the player sees is where a step runs into it, and a row it sees open lets it pass,
+// however many laps the rows have come round.
+TEST_F(MiniLevelTest, AStepReadsTheRowItLeadsInto) {
+  const struct {
+    int pillarRow;  // of the map, in column 1
+    float z;        // where the player stands, facing +z
+    bool free;
+  } cases[] = {{1, 12.5f, false}, {2, 12.5f, true}, {1, 24.5f, false}, {12, 23.5f, false},
+               {2, 13.5f, false}, {1, 0.5f, false}, {2, 0.5f, true},   {3, 13.5f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pillarRow) + " from " + std::to_string(c.z));
+    std::string elements, collision;
+    for (int row = kHeight - 1; row >= 0; --row) {
+      elements += row == c.pillarRow ? "www\n" : "w0w\n";
+      collision += row == c.pillarRow ? "999\n" : "909\n";
+    }
+    WriteMaps(elements, collision);
+    CPeltoMiniLevel* level = LoadMiniLevel();
+    ASSERT_NE(level, nullptr);
+    m_player->SetPositionf(CVector3(1.5f, 0, c.z));
+    m_player->m_iFacing = 1;
+    EXPECT_EQ(TryMove(level, kMoveForward, 0), c.free);
+    m_core->GetRootNode()->RemoveChild(level);
+  }
 }
 
 TEST_F(MiniLevelTest, LayoutsThatDoNotFitThreeGenerationsAreRefused) {
@@ -353,7 +442,9 @@ TEST_F(MiniLevelTest, LayoutsThatDoNotFitThreeGenerationsAreRefused) {
       {R"(GenerationHeight="0")", false},
       {R"(GenerationHeight="-4")", false},
       {R"(GenerationHeight="3")", false},  // rows 10 to 12 would be a fourth generation
-      {R"(GenerationHeight="5")", true},   // the last generation is short
+      // Rows would come round 12 ahead while the generations ran every 15.
+      {R"(GenerationHeight="5")", false},
+      {R"(GenerationHeight="4")", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attributes);
@@ -375,7 +466,8 @@ TEST_F(MiniLevelTest, LayoutsThatDoNotFitThreeGenerationsAreRefused) {
                      "into 3 generations\n"),
             std::string::npos);
   EXPECT_NE(log.find("GenerationHeight 3 does not split"), std::string::npos);
-  EXPECT_EQ(log.find("GenerationHeight 5 does not split"), std::string::npos);
+  EXPECT_NE(log.find("GenerationHeight 5 does not split"), std::string::npos);
+  EXPECT_EQ(log.find("GenerationHeight 4 does not split"), std::string::npos);
 }
 
 TEST_F(MiniLevelTest, DebugLinesGoOnlyToMenuTexts) {

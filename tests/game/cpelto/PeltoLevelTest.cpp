@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "RealLevelFixture.h"
@@ -286,8 +287,12 @@ TEST_F(PeltoLevels, DynamicCollisionTakesTruncatedPositionsInsideTheGrid) {
   EXPECT_EQ(level->GetDynamicCollisionAt(3, 2), 1);
   level->SetCollisionByPos(0.5f, 0.5f, 0x102);  // the low byte is kept
   EXPECT_EQ(level->GetDynamicCollisionAt(0, 0), 2);
-  for (auto [x, y] : {std::pair{-1.5f, 1.0f}, {5.0f, 1.0f}, {1.0f, -2.0f}, {1.0f, 4.2f}})
-    level->SetCollisionByPos(x, y, 7);
+  // Off the grid, past what an int holds, or not a number: nothing is set.
+  const float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const std::pair<float, float> offGrid[] = {{-1.5f, 1.0f}, {5.0f, 1.0f}, {1.0f, -2.0f},
+                                             {1.0f, 4.2f},  {kNaN, 1.0f}, {1.0f, kNaN},
+                                             {3e9f, 1.0f},  {1.0f, -3e9f}};
+  for (auto [x, y] : offGrid) level->SetCollisionByPos(x, y, 7);
   int set = 0;
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 5; ++x) set += level->GetDynamicCollisionAt(x, y) != 0;

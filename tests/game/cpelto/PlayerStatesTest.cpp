@@ -1,11 +1,14 @@
 // The player's state machine: steps, jumps, walking on, turns, wet floors, locking, vetoed
 // states, idling, the motion sway and the camera command.
+#include <d3dx9math.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <vector>
 
 #include "PlayerFixture.h"
+#include "cpelto/PeltoMiniLevel.h"
 #include "scene/Mesh.h"
 #include "scene/Motion.h"
 
@@ -128,6 +131,68 @@ TEST_F(PlayerStates, AJumpSlidesOnFromAWetCellOnlyOverTwoFreeCells) {
     EXPECT_EQ(m_player->m_vecPosition.y, 0.0f);
     m_core->GetRootNode()->RemoveChild(m_level);
   }
+}
+
+// Enter while the player steps, strafes, steps back or turns is not taken: the move ends on its
+// cell, facing along an axis, at the floor's height; standing again, the player jumps.
+TEST_F(PlayerStates, AJumpSetsOffOnlyFromStanding) {
+  const struct {
+    DWORD command;
+    float x, z;  // where the move ends, from (2.5, 2.5) facing +x
+  } cases[] = {{CPeltoPlayer::kCommandForward, 3.5f, 2.5f},
+               {CPeltoPlayer::kCommandBack, 1.5f, 2.5f},
+               {CPeltoPlayer::kCommandStrafeRight, 2.5f, 1.5f},
+               {CPeltoPlayer::kCommandStrafeLeft, 2.5f, 3.5f},
+               {CPeltoPlayer::kCommandLeft, 2.5f, 2.5f},
+               {CPeltoPlayer::kCommandRight, 2.5f, 2.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    LoadLevel(2.5f, 2.5f, R"(InitY="0")", OpenMap(8, 8), OpenMap(8, 8));
+    Frame(0.2f);  // the first animation has ended
+    const int jumps = Count("OnStartJump");
+    Command(c.command);
+    ASSERT_FALSE(Standing());
+    Frame(0.3f);
+    Command(CPeltoPlayer::kCommandJump);
+    EXPECT_FALSE(m_player->m_bJumping);
+    EXPECT_EQ(Count("OnStartJump"), jumps);
+    FramesUntilStanding(0.1f);
+    ASSERT_TRUE(Standing());
+    ExpectNear(m_player->m_vecPosition, c.x, 0.0f, c.z, 1e-5f);
+    // The body faces along one of the four axes: quarter turns only.
+    D3DXMATRIX rotation;
+    D3DXMatrixRotationQuaternion(&rotation, &m_player->m_qRotation);
+    EXPECT_NEAR(std::fabs(rotation._11) + std::fabs(rotation._13), 1.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(rotation._11 * rotation._13), 0.0f, 1e-4f);
+    Frame(0.1f);
+    Command(CPeltoPlayer::kCommandJump);
+    EXPECT_TRUE(m_player->m_bJumping);
+    EXPECT_EQ(Count("OnStartJump"), jumps + 1);
+    m_core->GetRootNode()->RemoveChild(m_level);
+  }
+}
+
+// In a mini level the rows past the map are its rows come round: a wet cell there slides the
+// step on as it does in the map's own rows.
+TEST_F(PlayerStates, AWetCellInARowThatCameRoundSlidesTheStepOn) {
+  RegisterNodeType<CPeltoMiniLevel>("MiniLevel");
+  // Rows 1 to 3 are one generation each; row 1 (the third line) is wet in column 1.
+  WriteMaps("000\n000\n0W0\n000\n", OpenMap(3, 4));
+  Build(LevelXml(
+      3, 4,
+      PlayerXml(1.5f, 3.5f, R"(Enabled="1" ScriptFile="player.as" InitRotH="-90")", kAnimations),
+      "MiniLevel", "mini", "", R"(GenerationHeight="1")"));
+  m_level = Node<CPeltoLevel>("CPeltoLevel");
+  m_player = Node<CPeltoPlayer>("GamePlayer");
+  ASSERT_TRUE(m_level && m_player);
+  m_level->SetInputStopped(1);
+  Frame(0.0f);
+  Frame(0.2f);
+  // From the last row onto row 1, come round at z 4, which slides it on to z 5.
+  Command(CPeltoPlayer::kCommandForward);
+  FramesUntilStanding(0.1f, 200);
+  ExpectNear(m_player->m_vecPosition, 1.5f, 0.0f, 5.5f, 1e-5f);
+  EXPECT_EQ(Count("OnStartWettFloor"), 1);
 }
 
 // A rotation set by a script becomes the orientation the player faces and steps along, even

@@ -47,9 +47,11 @@ TEST_F(GameObjects, FilesLoadByTheirExtensionWithCaseAndRegisterTheirMeshes) {
     int sceneLoads;
   } cases[] = {
       {"room.zks", 2, 1},
-      {"room.ZKS", 0, 0},  // the extension test is case-sensitive
+      {"room.ZKS", 2, 1},  // the extension in any case
       {"Objects\\panel.zko", 1, 0},
+      {"Objects\\Panel.ZKO", 1, 0},
       {"room.txt", 0, 0},
+      {"room.zks.bak", 0, 0},  // the whole extension, not a part of the path
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -228,6 +228,23 @@ TEST(D3DXImageInfo, APngWhoseCompressedDataNeverEndsIsRefused) {
   EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(good.data(), UINT(good.size()), &info), D3D_OK);
 }
 
+// A BMP of its header alone passes for complete only if its compression is one the reader
+// checks: read past its end as zeros, a 54-byte file would be a 16384 x 16384 black texture.
+TEST(D3DXImageInfo, ABmpWithoutTexelsIsRefusedWhateverItsCompression) {
+  for (uint32_t compression : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 0x80000000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(compression);
+    const std::string bmp = BmpHeaderOnly(16384, 16384, compression);
+    D3DXIMAGE_INFO info;
+    EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(bmp.data(), UINT(bmp.size()), &info),
+              D3DXERR_INVALIDDATA);
+    CFakeSurface surface(D3DFMT_A8R8G8B8, 2, 2, D3DPOOL_SYSTEMMEM, nullptr);
+    EXPECT_EQ(D3DXLoadSurfaceFromFileInMemory(&surface, nullptr, nullptr, bmp.data(),
+                                              UINT(bmp.size()), nullptr, D3DX_DEFAULT, 0, nullptr),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(surface.LockCount(), 0);
+  }
+}
+
 TEST(D3DXLoadSurface, BrokenFilesFailWithoutTouchingTheSurface) {
   std::vector<std::pair<std::string, std::string>> broken;
   for (const NamedFile& file : SampleFiles()) {

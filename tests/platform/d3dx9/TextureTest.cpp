@@ -1,6 +1,8 @@
 // Textures from image files and DDS saving, against the in-memory device of tests/fakes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "FakeCubeTexture.h"
 #include "FakeDevice.h"
 #include "FakeTexture.h"
+#include "FileSizeLimit.h"
+#include "FileText.h"
 #include "ImageWriter.h"
 #include "TempDir.h"
 #include "d3dx9.h"
@@ -241,6 +245,26 @@ TEST(D3DXSaveTexture, PictureFormatsHoldTheTopLevel) {
     EXPECT_EQ(info.MipLevels, 1u);
     EXPECT_EQ(surface.PackedBytes(), expected) << format;
   }
+}
+
+// A texture saved over an earlier file replaces it whole or not at all: a write that fails
+// part-way (a full disk) leaves the earlier file as it was and nothing beside it.
+TEST(D3DXSaveTexture, AFailedSaveLeavesTheEarlierFile) {
+  std::unique_ptr<CFakeTexture, Released> texture(
+      new CFakeTexture(D3DFMT_A8R8G8B8, 64, 64, 1, 0, D3DPOOL_MANAGED));
+  TempDir dir;
+  const std::string earlier(100, 'e');
+  dir.Write("wall_png.dds", earlier);
+  const std::string path = dir / "wall_png.dds";
+  {
+    const FileSizeLimit disk(1024);
+    EXPECT_EQ(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_DDS, texture.get(), nullptr),
+              D3DERR_INVALIDCALL);
+  }
+  EXPECT_EQ(ReadFileText(path), earlier);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  ASSERT_EQ(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_DDS, texture.get(), nullptr), D3D_OK);
+  EXPECT_GT(ReadFileText(path).size(), 64u * 64u * 4u);
 }
 
 TEST(D3DXSaveTexture, RefusesWhatItCannotWrite) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +75,29 @@ class RegistryTest : public ::testing::Test {
   TempDir m_dir;
   ScopedEnvironment m_env;
 };
+
+// Users keep their settings private and their configuration files as links into a folder of
+// their own: a save keeps both.
+TEST_F(RegistryTest, TheFileStaysPrivateAndALinkStaysALink) {
+  m_dir.Write("dotfiles/registry", "[HKEY_CURRENT_USER\\Software\\Old]\n");
+  const std::string kept = m_dir / "dotfiles/registry";
+  ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+  std::filesystem::create_directories(m_dir / "zkplatform");
+  std::filesystem::create_symlink(kept, RegistryFile());
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(key, "Count", 0, REG_SZ, reinterpret_cast<const BYTE*>("7"), 1),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_TRUE(std::filesystem::is_symlink(RegistryFile()));
+  const std::string text = ReadFile(kept);
+  EXPECT_NE(text.find("Software\\Old"), std::string::npos) << text;
+  EXPECT_NE(text.find("Count="), std::string::npos) << text;
+  EXPECT_EQ(std::filesystem::status(kept).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
 
 TEST_F(RegistryTest, ValuesAreWrittenAndReadBackAcrossOpens) {
   const std::string binary("\0\n%=[]\xFF\r", 8);
