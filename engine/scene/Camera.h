@@ -107,9 +107,8 @@ class CCamera final : public TWorldObject<CCameraInterface> {
   void SetOwnerScene(CScene* scene) { m_pScene = scene; }
   // The camera itself is refused with a warning and leaves it without a parent.
   void SetParentObject(CWorldObjectInterface* parent);
-  // Stores the target as it is (the loaders resolve targets by number); the type stays. A
-  // target of another scene is refused.
-  void SetTargetObject(CWorldObject* target) { LinkTo(m_Target, target); }
+  // Stores the target as it is (the loaders resolve targets by number); the type stays.
+  void SetTargetObject(CWorldObject* target) { m_Target.Set(target); }
   CWorldObject* GetTarget() const { return m_Target.Get(); }
   void SetParentNumber(UINT number) { m_dwParentNumber = number; }
   // The parent as the loaded scene numbers it (kind and number), resolved after loading.

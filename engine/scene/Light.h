@@ -148,9 +148,8 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
   // --- what the scene, the passes and the shader code call ---
   void PrepareMatrices(float frame);
   void UpdateHierarchy(float frame);
-  // Stores the target as it is (the loaders resolve targets by number); the type stays. A
-  // target of another scene is refused.
-  void SetTarget(CWorldObject* target) { LinkTo(m_Target, target); }
+  // Stores the target as it is (the loaders resolve targets by number); the type stays.
+  void SetTarget(CWorldObject* target) { m_Target.Set(target); }
   CWorldObject* GetTarget() const { return m_Target.Get(); }
   // The links as the loaded scene numbers them (kind and number), resolved after loading.
   void SetParentReference(UINT type, UINT number) {

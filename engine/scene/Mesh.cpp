@@ -264,7 +264,7 @@ void CMesh::SetMorphTarget(CMesh* target) {
           "ERROR!!! - Can't Morph %s To A Mesh With Fewer Vertices\n", m_szName);
     return;
   }
-  if (!LinkTo(m_MorphTarget, target)) return;
+  m_MorphTarget.Set(target);
   if (target == nullptr) m_dwIsMorph = 0;
 }
 

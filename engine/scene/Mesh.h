@@ -205,8 +205,7 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   CIndexBufferInterface* GetShadowVolumeIndexBuffer(UINT* count) const;
   CEnvelope* GetDissolveEnvelope() const { return m_pDissolve.get(); }
   CMesh* GetMorphTargetObject() const { return static_cast<CMesh*>(m_MorphTarget.Get()); }
-  // A morph target needs at least this mesh's number of vertices, and to be of the same scene;
-  // another mesh is refused.
+  // A morph target needs at least this mesh's number of vertices; another mesh is refused.
   void SetMorphTarget(CMesh* target);
   CMotion* GetSecondMotion() { return &m_MorphMotion; }
   UINT GetHasDynamicBuffers() const { return m_dwDynamicBuffers; }

@@ -131,20 +131,8 @@ void CWorldObject::SetParentLink(CWorldObjectInterface* parentInterface) {
                   "WARNING!!! - Can't Parent Item To Its Own Child: %s\n", GetWorldObjectName());
     return;
   }
-  if (LinkTo(m_Parent, parent)) m_dwParentType = type;
-}
-
-bool CWorldObject::LinkTo(CWorldObjectLink& link, CWorldObject* target) {
-  if (target != nullptr && target->m_pScene != nullptr && m_pScene != nullptr &&
-      target->m_pScene != m_pScene) {
-    if (m_pLog != nullptr)
-      m_pLog->Log(kSource, __LINE__, CEngineLog::kLevelError,
-                  "WARNING!!! - Can't Link %s To An Object Of Another Scene\n",
-                  GetWorldObjectName());
-    return false;
-  }
-  link.Set(target);
-  return true;
+  m_Parent.Set(parent);
+  m_dwParentType = type;
 }
 
 void CWorldObject::SetTargetLink(CWorldObjectInterface* target, CWorldObjectLink& link,
@@ -156,9 +144,8 @@ void CWorldObject::SetTargetLink(CWorldObjectInterface* target, CWorldObjectLink
     type = target->GetWorldObjectType();
     if (object == nullptr || !IsKnownType(type)) return;
   }
-  const CWorldObject* before = link.Get();
-  if (!LinkTo(link, object)) return;
-  if (object != before) m_pGuard->Force();
+  if (object != link.Get()) m_pGuard->Force();
+  link.Set(object);
   linkType = type;
 }
 

@@ -123,10 +123,6 @@ class CWorldObject : public CKeepableMemory {
   // A target link of cameras and lights set from an interface: null clears it, an object of an
   // unknown kind leaves it; a new target forces the guard, as a still object aims only when told.
   void SetTargetLink(CWorldObjectInterface* target, CWorldObjectLink& link, UINT& linkType);
-  // Points the link at `target`, unless the target belongs to another scene: scenes are
-  // released one by one, and the file of one cannot name the other's objects. Refused: logged,
-  // the link stays, false.
-  bool LinkTo(CWorldObjectLink& link, CWorldObject* target);
 
   UINT m_dwFollowFrame = 1;
 

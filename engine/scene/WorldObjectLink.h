@@ -3,7 +3,9 @@
 // morph target. The object named knows every link that names it, and cuts each one before its
 // memory goes (a release, a merge), so that no object is left naming freed memory. A cut link
 // reads null, clears the word that goes with it (the parent type, the target type, the morph
-// flag) and forces its holder's update guard, as if the holder had been given null.
+// flag) and forces its holder's update guard, as if the holder had been given null. A link may
+// reach into another scene (the game hangs an object kept in a scene of its own from an
+// ancestor's mesh): it is cut just the same when that scene goes.
 #include "windef.h"
 
 class CWorldObject;

@@ -3,7 +3,6 @@
 // links and list entries reaching into another scene, and the sprites a released scene listed.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "EngineContextScope.h"
@@ -108,7 +107,10 @@ TEST_F(SceneLinksTest, AnObjectThatOutlivesItsSceneKeepsNoLinkToWhatWentWithIt) 
   camera->Release();
 }
 
-TEST_F(SceneLinksTest, AnotherScenesObjectIsNotListedAndNotLinkedTo) {
+// Another scene's object may be linked to (the game hangs objects of their own scene from an
+// ancestor's mesh), never listed: listed here too, it would cut that scene's list behind it.
+// Each scene goes on its own, and what it frees leaves no link behind in the other.
+TEST_F(SceneLinksTest, AnotherScenesObjectIsNotListedAndItsLinksGoWithIt) {
   CMesh* meshes[3] = {Mesh(first), Mesh(first), Mesh(first)};
   CNull* foreignNull = Null(first);
   second = NewScene("second");
@@ -116,30 +118,30 @@ TEST_F(SceneLinksTest, AnotherScenesObjectIsNotListedAndNotLinkedTo) {
   CLight* light = Light(second);
   CCamera* camera = Camera(second);
 
-  // Listed here too, the middle mesh would cut the first scene's list behind it.
   EXPECT_EQ(second->AddWorldObject(meshes[1]), 0u);
   EXPECT_EQ(first->GetNumberOfMeshes(), 3u);
   EXPECT_EQ(meshes[1]->GetNextWorldObject(), meshes[2]);
   EXPECT_EQ(second->GetNumberOfMeshes(), 1u);
   EXPECT_EQ(Logged("ERROR!!! - Can't Add a new mesh Of The Scene first To The Scene second\n"), 1);
 
-  const std::function<void()> links[] = {
-      [&] { own->SetParentObject(foreignNull); },   [&] { own->SetMorphTarget(meshes[0]); },
-      [&] { light->SetParentObject(foreignNull); }, [&] { light->SetTargetObject(meshes[0]); },
-      [&] { camera->SetParent(meshes[0]); },        [&] { camera->SetTarget(foreignNull); },
-  };
-  for (const auto& link : links) link();
+  own->SetParentObject(foreignNull);
+  own->SetMorphTarget(meshes[0]);
+  own->SetIsMorph(1);
+  light->SetParentObject(foreignNull);
+  light->SetTargetObject(meshes[0]);
+  camera->SetParent(meshes[0]);
+  camera->SetTarget(foreignNull);
+  ASSERT_EQ(camera->GetTarget(), foreignNull);
+  RunFrame(second, 0.0f);
+
+  first->Release();
+  first = nullptr;
   EXPECT_EQ(own->GetParent(), nullptr);
   EXPECT_EQ(own->GetMorphTargetObject(), nullptr);
   EXPECT_EQ(light->GetParent(), nullptr);
   EXPECT_EQ(light->GetTarget(), nullptr);
   EXPECT_EQ(camera->GetParent(), nullptr);
   EXPECT_EQ(camera->GetTarget(), nullptr);
-  EXPECT_EQ(Logged("WARNING!!! - Can't Link Camera To An Object Of Another Scene\n"), 2);
-
-  // Each scene goes on its own; what stays is whole.
-  first->Release();
-  first = nullptr;
   RunFrame(second, 1.0f);
   EXPECT_EQ(second->GetNumberOfMeshes(), 1u);
   EXPECT_EQ(second->GetMesh(0), own);
