@@ -44,12 +44,6 @@ void FatalErrorWithTitle(const char* title, const char* format, ...) {
   EndWithFatalError(title, text);
 }
 
-void FatalErrorWithTitleV(const char* title, const char* format, va_list args) {
-  char text[kMaxErrorText];
-  vsnprintf(text, sizeof text, format, args);
-  EndWithFatalError(title, text);
-}
-
 namespace {
 
 int ShowFormattedBox(HWND owner, UINT icon, const char* title, const char* format, va_list args) {

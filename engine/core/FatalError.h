@@ -19,10 +19,6 @@ constexpr int kMaxErrorText = 1024;
 [[noreturn]] void FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void FatalErrorWithTitle(const char* title, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
-// The same with the arguments of a caller's own printf-style stop. It never returns, so the
-// caller cannot end its list: a caller should format its text and call FatalErrorWithTitle.
-[[noreturn]] void FatalErrorWithTitleV(const char* title, const char* format, va_list args)
-    __attribute__((format(printf, 2, 0)));
 
 // The title of an allocation failure that has none of its own.
 constexpr char kNoMemoryTitle[] = "Critical Error";

@@ -69,9 +69,12 @@ void LWSLineReader::MarkEnvelopeRead() {
 
 void LWSLineReader::Stop(const char* title, const char* format, ...) const {
   LogStopLine();
+  char text[kMaxErrorText];
   va_list args;
   va_start(args, format);
-  FatalErrorWithTitleV(title, format, args);  // never returns: no va_end is reached
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  FatalErrorWithTitle(title, "%s", text);
 }
 
 void LWSLineReader::LogStopLine() const {

@@ -295,21 +295,20 @@ CKeyInterface* CChannelEnvelope::GetKey(UINT index) {
 }
 
 UINT CChannelEnvelope::RemoveKey(CKeyInterface* key) {
+  CKey* taken = TakeKey(key);
+  delete taken;
+  return taken != nullptr ? 1 : 0;
+}
+
+UINT CChannelEnvelope::RemoveKeyAtTime(float time) { return RemoveKey(FindKey(time)); }
+
+CKey* CChannelEnvelope::TakeKey(CKeyInterface* key) {
   for (CKey* candidate = m_pFirstKey; candidate != nullptr; candidate = candidate->m_pNext)
     if (candidate == key) {
       Unlink(candidate);
-      delete candidate;
-      return 1;
+      return candidate;
     }
-  return 0;
-}
-
-UINT CChannelEnvelope::RemoveKeyAtTime(float time) {
-  CKey* key = FindKey(time);
-  if (key == nullptr) return 0;
-  Unlink(key);
-  delete key;
-  return 1;
+  return nullptr;
 }
 
 UINT CChannelEnvelope::GetKeyData(float time, float* value, UINT* shape, float* tension,

@@ -64,6 +64,9 @@ class CChannelEnvelope final : public CChannelEnvelopeInterface {
   UINT CopyTo(CChannelEnvelope& target) const;
 
   CKey* FirstKey() const { return m_pFirstKey; }
+  // Unlinks the key and hands it to the caller, a key in no channel again; null when it is not
+  // in this channel.
+  CKey* TakeKey(CKeyInterface* key);
 
  private:
   friend class CKey;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "scene/Envelope.h"
 #include "scene/Mesh.h"
@@ -718,14 +719,19 @@ CEnvelopeInterface* CSurface::GetMaterialEnvelope(UINT channel) {
 }
 
 void CSurface::SetMaterialEnvelope(UINT channel, CEnvelopeInterface* envelope) {
+  ExchangeMaterialEnvelope(channel, envelope);
+}
+
+std::unique_ptr<CEnvelopeInterface> CSurface::ExchangeMaterialEnvelope(
+    UINT channel, CEnvelopeInterface* envelope) {
   const int slot = EnvelopeSlot(channel);
   // The envelope is ours either way; a channel that has no envelope cannot keep it.
-  if (slot < 0) {
-    delete envelope;
-    return;
-  }
-  if (m_Envelopes[slot].get() != envelope) m_Envelopes[slot].reset(envelope);
+  if (slot < 0) return std::unique_ptr<CEnvelopeInterface>(envelope);
+  std::unique_ptr<CEnvelopeInterface> previous;
+  if (m_Envelopes[slot].get() != envelope)
+    previous = std::exchange(m_Envelopes[slot], std::unique_ptr<CEnvelopeInterface>(envelope));
   if (envelope != nullptr) SetHasEnvelopes(1);
+  return previous;
 }
 
 void CSurface::SetHasEnvelopes(UINT hasEnvelopes) {

@@ -154,6 +154,10 @@ class CSurface final : public CMeshSurface {
   CEnvelopeInterface* GetFresnelEnvelope() override { return nullptr; }
   CEnvelopeInterface* GetMaterialEnvelope(UINT channel) override;
   void SetMaterialEnvelope(UINT channel, CEnvelopeInterface* envelope) override;
+  // SetMaterialEnvelope that hands the envelope it replaces back instead of freeing it (the
+  // given one itself when the channel has none).
+  std::unique_ptr<CEnvelopeInterface> ExchangeMaterialEnvelope(UINT channel,
+                                                               CEnvelopeInterface* envelope);
   // Writes texture-coordinate set 0 of the parent mesh's vertices named by the indices.
   // Indices past the mesh's vertices are skipped (and logged); a zero size maps its axis to
   // the middle of the texture. 1 when the projection ran.

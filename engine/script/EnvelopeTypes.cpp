@@ -1,7 +1,10 @@
 #include "script/EnvelopeTypes.h"
 
 #include "ZKDXInterface.h"
+#include "scene/ChannelEnvelope.h"
+#include "scene/Key.h"
 #include "script/ScriptGlue.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptRegistrar.h"
 
 using ScriptGlue::Method;
@@ -18,6 +21,33 @@ constexpr const char* kEnvelope = "CEnvelopeInterface";
 // the float those bits would spell.
 void CalcStepAtFrame(CEnvelopeInterface* envelope, UINT frame) {
   envelope->CalcStep(static_cast<float>(frame));
+}
+
+// A key in no channel is nobody's but the script's, which cannot free it: the script host owns
+// it until a channel takes it. A key a script takes out of its channel is kept the same way, so
+// that the handle the script still holds can be read, changed and put back.
+CKeyInterface* CreateKey(CChannelEnvelopeInterface* channel) {
+  CKeyInterface* key = channel->CreateKey();
+  CScriptOwnedObjects::Instance().Own(key);
+  return key;
+}
+
+UINT AddKey(CChannelEnvelopeInterface* channel, CKeyInterface* key) {
+  if (channel->AddKey(key) == 0) return 0;
+  CScriptOwnedObjects::Instance().HandOver(key);
+  return 1;
+}
+
+UINT RemoveKey(CChannelEnvelopeInterface* channel, CKeyInterface* key) {
+  auto* engineChannel = dynamic_cast<CChannelEnvelope*>(channel);
+  if (engineChannel == nullptr) {
+    ScriptGlue::RaiseException("Not An Engine Channel");
+    return 0;
+  }
+  CKey* taken = engineChannel->TakeKey(key);
+  if (taken == nullptr) return 0;
+  CScriptOwnedObjects::Instance().Own(static_cast<CKeyInterface*>(taken));
+  return 1;
 }
 
 }  // namespace
@@ -71,7 +101,8 @@ bool RegisterEnvelopeTypes(CScriptRegistrar& registrar) {
            "Can't Add CChannelEnvelopeInterface* ZeKorb Type To The Script (7)");
   r.Method(kChannel, "uint GetPostBehaviour()", Method<&Channel::GetPostBehaviour>(),
            "Can't Add CChannelEnvelopeInterface* ZeKorb Type To The Script (8)");
-  r.Method(kChannel, "CKeyInterface@ CreateKey()", Method<&Channel::CreateKey>(),
+  r.Method(kChannel, "CKeyInterface@ CreateKey()",
+           ScriptGlue::Function<&CreateKey>(AngelScript::asCALL_CDECL_OBJFIRST),
            "Can't Add CChannelEnvelopeInterface* ZeKorb Type To The Script (9)");
   r.Method(kChannel, "CKeyInterface@ GetKey(uint)",
            Method<Overload<CKeyInterface*(UINT)>(&Channel::GetKey)>(),
@@ -80,12 +111,14 @@ bool RegisterEnvelopeTypes(CScriptRegistrar& registrar) {
            Method<Overload<CKeyInterface*(float)>(&Channel::GetKey)>(),
            "Can't Add CChannelEnvelopeInterface* ZeKorb Type To The Script (11)");
   // A missing key is no key to add or remove: the script stops instead of the channel guessing.
-  r.Method(kChannel, "uint RemoveKey(CKeyInterface@)",
-           Method<&Channel::RemoveKey, ScriptGlue::kRejectNull>(),
-           "Can't Add CChannelEnvelopeInterface* ZeKorb Type To The Script (12)");
-  r.Method(kChannel, "uint AddKey(CKeyInterface@)",
-           Method<&Channel::AddKey, ScriptGlue::kRejectNull>(),
-           "Can't Add CChannelEnvelopeInterface* ZeKorb Type To The Script (13)");
+  r.Method(
+      kChannel, "uint RemoveKey(CKeyInterface@)",
+      ScriptGlue::Function<&RemoveKey, ScriptGlue::kRejectNull>(AngelScript::asCALL_CDECL_OBJFIRST),
+      "Can't Add CChannelEnvelopeInterface* ZeKorb Type To The Script (12)");
+  r.Method(
+      kChannel, "uint AddKey(CKeyInterface@)",
+      ScriptGlue::Function<&AddKey, ScriptGlue::kRejectNull>(AngelScript::asCALL_CDECL_OBJFIRST),
+      "Can't Add CChannelEnvelopeInterface* ZeKorb Type To The Script (13)");
 
   r.Type(kEnvelope, 0, ScriptGlue::kEngineObjectFlags,
          "Can't Add CEnvelopeInterface* ZeKorb Type To The Script (1)");

@@ -1,6 +1,7 @@
 #include "script/MaterialTypes.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 #include "ZKDXInterface.h"
@@ -10,6 +11,7 @@
 #include "scene/Surface.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptMaterialTexture.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
 #include "script/ScriptTypeRows.h"
@@ -130,18 +132,24 @@ UINT GetNumberOfIndices(CSurfaceInterface* surface) {
 
 // The surface owns and later frees the envelope it is given, so it gets a copy of any envelope
 // that is not already its own for the channel: one owned by a light, a scene or another channel
-// would otherwise be freed twice.
+// would otherwise be freed twice. The envelope it gives up may still be named by a script (and
+// its channel and keys with it): the script host keeps it.
 void SetMaterialEnvelope(CSurfaceInterface* surface, UINT channel, CEnvelopeInterface* envelope) {
   if (surface->GetMaterialEnvelope(channel) == envelope) return;
   auto* source = dynamic_cast<CEnvelope*>(envelope);
-  if (source == nullptr) {
-    ScriptGlue::RaiseException("Not An Engine Envelope");
+  auto* engineSurface = dynamic_cast<CSurface*>(surface);
+  if (source == nullptr || engineSurface == nullptr) {
+    ScriptGlue::RaiseException(source == nullptr ? "Not An Engine Envelope"
+                                                 : "Not An Engine Surface");
     return;
   }
-  surface->SetMaterialEnvelope(
-      channel, NewOrFatal<CEnvelope>("Error While Copying Envelope", "Can't Allocate Memory",
-                                     source->GetIsEnvelope(), &source->Channel(),
-                                     source->GetValue()));
+  auto* copy =
+      NewOrFatal<CEnvelope>("Error While Copying Envelope", "Can't Allocate Memory",
+                            source->GetIsEnvelope(), &source->Channel(), source->GetValue());
+  std::unique_ptr<CEnvelopeInterface> previous =
+      engineSurface->ExchangeMaterialEnvelope(channel, copy);
+  // A channel without an envelope hands the copy back, which nobody names: it goes at once.
+  if (previous.get() != copy) CScriptOwnedObjects::Instance().Own(previous.release());
 }
 
 void RegisterSurface(CScriptRegistrar& registrar) {

@@ -13,10 +13,9 @@
 #include "script/ScriptHandles.h"
 #include "script/ScriptKeptData.h"
 #include "script/ScriptModule.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
-#include "script/ScriptReleasedStreams.h"
-#include "script/ScriptTimers.h"
 
 using namespace AngelScript;
 
@@ -47,10 +46,9 @@ CScriptStorage::CScriptStorage(CEngineLog* log)
     : m_pLog(log), m_LogStream(log), m_pMessages(&m_LogStream) {}
 
 CScriptStorage::~CScriptStorage() {
-  // No script can call through a released stream, read a timer it made, or hold what it was
-  // handed, any more.
-  CScriptReleasedStreams::Instance().FreeAll();
-  CScriptTimers::Instance().FreeAll();
+  // No script can call through a released stream, a removed key or what it made, or hold what
+  // it was handed, any more.
+  CScriptOwnedObjects::Instance().FreeAll();
   CScriptHandles::Instance().FreeAll();
   CScriptReferences::Instance().ReleaseAll();
   CScriptKeptData::Instance().ForgetAll();

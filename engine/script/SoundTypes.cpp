@@ -3,7 +3,7 @@
 #include "TonarisInterface.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptRegistrar.h"
-#include "script/ScriptReleasedStreams.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptTypeRows.h"
 
 using namespace AngelScript;
@@ -21,7 +21,7 @@ struct LiveStream<Member, R (TonarisStream::*)(A...)> {
   using Forward = ScriptGlue::MemberWrapper<Member, ScriptGlue::kPassNull, TonarisStream, R, A...>;
   static typename ScriptGlue::Result<R>::Script Call(TonarisStream* stream,
                                                      typename ScriptGlue::Arg<A>::Script... args) {
-    if (CScriptReleasedStreams::Instance().IsReleased(stream)) {
+    if (CScriptOwnedObjects::Instance().Owns(stream)) {
       ScriptGlue::RaiseException(kReleased);
       return ScriptGlue::Result<R>::Fallback();
     }
@@ -34,8 +34,14 @@ ScriptCall StreamMethod() {
   return {asFunctionPtr(&LiveStream<Member>::Call), asCALL_CDECL_OBJFIRST};
 }
 
+// The stream stops at once and is freed when the script host ends: the script may still name it.
+// Stopped, it stays in the server's list untouched, since the refill passes only playing sounds.
 void Release(TonarisStream* stream) {
-  if (!CScriptReleasedStreams::Instance().Release(stream)) ScriptGlue::RaiseException(kReleased);
+  if (!CScriptOwnedObjects::Instance().Own(stream, [stream] { stream->Release(); })) {
+    ScriptGlue::RaiseException(kReleased);
+    return;
+  }
+  stream->Stop();
 }
 
 void RegisterStream(CScriptRegistrar& registrar) {

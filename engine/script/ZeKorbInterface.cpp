@@ -8,7 +8,7 @@
 #include "script/OtherZeKorbTypes.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptRegistrar.h"
-#include "script/ScriptTimers.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptTopInterface.h"
 #include "script/VFSTypes.h"
 #include "winuser.h"
@@ -30,11 +30,13 @@ CSceneInterface* LoadSceneForScript(CZeKorbD3DInterface* top, CSceneInterface* s
   return loaded;
 }
 
-// Kept for the script host to free: scripts cannot free the timers they make.
-CTimerInterface* CreateTimerForScript(CZeKorbD3DInterface* top) {
-  CTimerInterface* timer = top->CreateTimer();
-  CScriptTimers::Instance().Keep(timer);
-  return timer;
+// What a script makes through the top interface is the caller's to free, and scripts cannot free
+// anything: the script host owns it.
+template <auto Create>
+auto CreateForScript(CZeKorbD3DInterface* top) {
+  auto* made = (top->*Create)();
+  CScriptOwnedObjects::Instance().Own(made);
+  return made;
 }
 
 CZeKorbD3DInterface* TopInterface() {
@@ -70,7 +72,7 @@ bool RegisterZeKorbInterface(CScriptRegistrar& registrar) {
   r.Method(kTop, "void SetActiveScene(CSceneInterface@)", Method<&Top::SetActiveScene>(),
            "Can't Add CZeKorbD3DInterface* ZeKorb Type To The Script (5)");
   r.Method(kTop, "CTimerInterface@ CreateTimer()",
-           Function<&CreateTimerForScript>(AngelScript::asCALL_CDECL_OBJFIRST),
+           Function<&CreateForScript<&Top::CreateTimer>>(AngelScript::asCALL_CDECL_OBJFIRST),
            "Can't Add CZeKorbD3DInterface* ZeKorb Type To The Script (7)");
   r.Method(kTop, "CD3D9RendererInterface@ GetD3DRendererInterface()",
            Method<&Top::GetD3DRendererInterface>(),
@@ -80,13 +82,15 @@ bool RegisterZeKorbInterface(CScriptRegistrar& registrar) {
   r.Method(kTop, "CVirtualFileSystemInterface@ GetVFSInterface()",
            Method<&Top::GetVFSInterface>(),
            "Can't Add CZeKorbD3DInterface* ZeKorb Type To The Script (9)");
-  r.Method(kTop, "CChannelEnvelopeInterface@ CreateChannelEnvelope()",
-           Method<&Top::CreateChannelEnvelope>(),
-           "Can't Add CZeKorbD3DInterface* ZeKorb Type To The Script (10)");
+  r.Method(
+      kTop, "CChannelEnvelopeInterface@ CreateChannelEnvelope()",
+      Function<&CreateForScript<&Top::CreateChannelEnvelope>>(AngelScript::asCALL_CDECL_OBJFIRST),
+      "Can't Add CZeKorbD3DInterface* ZeKorb Type To The Script (10)");
   r.Method(kTop, "ZKAllocatorInterface@ GetAllocatorInterface()",
            Method<&Top::GetAllocatorInterface>(),
            "Can't Add CZeKorbD3DInterface* ZeKorb Type To The Script (11)");
-  r.Method(kTop, "CEnvelopeInterface@ CreateEnvelope()", Method<&Top::CreateEnvelope>(),
+  r.Method(kTop, "CEnvelopeInterface@ CreateEnvelope()",
+           Function<&CreateForScript<&Top::CreateEnvelope>>(AngelScript::asCALL_CDECL_OBJFIRST),
            "Can't Add CZeKorbD3DInterface* ZeKorb Type To The Script (12)");
   // The declaration gives scripts no result; the operation's is not read.
   r.Method(kTop, "void SaveSceneToZKS(CSceneInterface@, uint)",

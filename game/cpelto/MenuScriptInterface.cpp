@@ -6,6 +6,7 @@
 #include "cpelto/MenuPicture.h"
 #include "cpelto/MenuText.h"
 #include "framework/ScriptRegistration.h"
+#include "framework/ScriptNodeHandles.h"
 #include "script/bstr.h"
 
 using namespace AngelScript;
@@ -79,10 +80,12 @@ void RegisterMatrixStack() {
 }
 
 void RegisterCasts() {
-  geCheckedFunction("CMenuItem@ CastToCMenuItem( CMenuPicture@ )", asFUNCTION(PictureAsItem));
-  geCheckedFunction("CMenuItem@ CastToCMenuItem( geCBaseNode@ )", asFUNCTION(NodeAsItem));
-  geCheckedFunction("CMenuText@ CastToCMenuText( geCBaseNode@ )", asFUNCTION(NodeAsText));
-  geCheckedFunction("CMenuAviElement@ CastToCMenuAvi( geCBaseNode@ )", asFUNCTION(NodeAsAvi));
+  geCheckedFunction("CMenuItem@ CastToCMenuItem( CMenuPicture@ )",
+                    geScriptFunction<&PictureAsItem>());
+  geCheckedFunction("CMenuItem@ CastToCMenuItem( geCBaseNode@ )", geScriptFunction<&NodeAsItem>());
+  geCheckedFunction("CMenuText@ CastToCMenuText( geCBaseNode@ )", geScriptFunction<&NodeAsText>());
+  geCheckedFunction("CMenuAviElement@ CastToCMenuAvi( geCBaseNode@ )",
+                    geScriptFunction<&NodeAsAvi>());
 }
 
 void RegisterItemMethods() {
@@ -110,8 +113,10 @@ void RegisterTextMethods() {
 
 void RegisterMenuScriptInterface() {
   RegisterMatrixStack();
-  for (const char* szType : {kText, kPicture, kItem, kAvi})
-    geCheckedType(szType, 0, kScriptObjectFlags);
+  geCheckedCountedType<CMenuText>(kText, 0);
+  geCheckedCountedType<CMenuPicture>(kPicture, 0);
+  geCheckedCountedType<CMenuItem>(kItem, 0);
+  geCheckedCountedType<CMenuAviElement>(kAvi, 0);
   RegisterCasts();
   RegisterItemMethods();
   RegisterTextMethods();

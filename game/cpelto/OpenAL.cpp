@@ -3,15 +3,37 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "framework/FatalError.h"
 #include "framework/Logger.h"
+
+namespace {
+
+// Why the default device did not open, and how to play all the same: OpenAL Soft opens none on
+// a machine without a sound card or sound server unless told to play into nothing.
+std::string NoSoundOutputAdvice() {
+  std::string strAdvice = "No sound output was found";
+  const char* szDrivers = std::getenv("ALSOFT_DRIVERS");
+  if (szDrivers && *szDrivers)
+    strAdvice += std::string(" (ALSOFT_DRIVERS=") + szDrivers + " names none that opens)";
+  return strAdvice +
+         ". To play without sound, start the game with ALSOFT_DRIVERS=null in its environment "
+         "(scripts/play does so by itself when it finds no sound output).";
+}
+
+}  // namespace
 
 COpenAL::COpenAL() {
   g_GameLogger.Log("O p e n  A L - Init...\n");
   m_pDevice = alcOpenDevice(nullptr);
   if (!m_pDevice) {
+    const std::string strAdvice = NoSoundOutputAdvice();
     g_GameLogger.Log("ERROR: can't initialize OpenAL default device \n");
-    geFatalError("Error", "Can't initialize OpenAL default device", static_cast<UINT>(-1));
+    g_GameLogger.Log(" - %s\n", strAdvice.c_str());
+    const std::string strText = "Can't initialize OpenAL default device.\n" + strAdvice;
+    geFatalError("Error", strText.c_str(), static_cast<UINT>(-1));
   }
   m_pContext = alcCreateContext(m_pDevice, nullptr);
   if (!m_pContext) {

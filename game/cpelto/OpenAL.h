@@ -16,8 +16,9 @@ typedef struct ALCdevice_struct ALCdevice;
 
 class COpenAL : public geTSingleton<COpenAL> {
  public:
-  // Opens the default device; without one the program ends with exit code -1. Without a
-  // context the object stays, and later OpenAL calls report their errors.
+  // Opens the default device; without one the program ends with exit code -1, its log and box
+  // saying how to play without sound. Without a context the object stays, and later OpenAL
+  // calls report their errors.
   COpenAL();
   virtual ~COpenAL();
 

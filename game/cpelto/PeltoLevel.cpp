@@ -202,6 +202,7 @@ bool CPeltoLevel::ReadMapFile(const char* szFile, std::vector<char>& codes) cons
 }
 
 void CPeltoLevel::CreateWalls(const std::vector<char>& collisionCodes) {
+  m_vCellWalls.clear();
   for (DWORD y = 0; y < m_dwHeight; ++y) {
     for (DWORD x = 0; x < m_dwWidth; ++x) {
       const size_t uIndex = static_cast<size_t>(y) * m_dwWidth + x;
@@ -211,6 +212,7 @@ void CPeltoLevel::CreateWalls(const std::vector<char>& collisionCodes) {
       for (const ElementType& type : m_vElementTypes) {
         if (static_cast<int>(uCode) != type.nID) continue;
         cell.pWallNode = CreateWall(static_cast<int>(x), static_cast<int>(y), type);
+        m_vCellWalls.emplace_back(cell.pWallNode);
         break;
       }
       cell.dwWalkable = collisionCodes[uIndex] == '0' ? 1 : 0;
@@ -320,6 +322,13 @@ BYTE CPeltoLevel::GetDynamicCollisionAt(int x, int y) const {
   return InsideGrid(x, y) ? m_vDynamicCollision[static_cast<size_t>(y) * m_dwWidth + x] : 0;
 }
 
+std::vector<geCBaseNode*> CPeltoLevel::GetMovableObjects() const {
+  std::vector<geCBaseNode*> objects;
+  for (const geTRefPtr<geCBaseNode>& object : m_vMovableObjects)
+    if (object->GetTreeRoot() == GetTreeRoot()) objects.push_back(object.Get());
+  return objects;
+}
+
 const CPeltoLevel::CellRecord* CPeltoLevel::GetCell(int x, int y) const {
   return InsideGrid(x, y) ? &m_vCells[static_cast<size_t>(y) * m_dwWidth + x] : nullptr;
 }
@@ -336,7 +345,7 @@ BYTE* CPeltoLevel::BuildWalkGrid() {
   std::vector<BYTE>& grid = WalkGrid();
   grid = m_vCollisionMap;
   if (grid.empty()) return nullptr;
-  for (geCBaseNode* pNode : m_vMovableObjects) {
+  for (geCBaseNode* pNode : GetMovableObjects()) {
     auto* pObject = dynamic_cast<geCGameObject*>(pNode);
     CMeshInterface* pMesh = pObject && pObject->IsEnabled() ? pObject->GetMesh(0) : nullptr;
     if (!pMesh || !pMesh->GetVisibleByCollisions() || !pMesh->GetVisibleByCameras()) continue;
@@ -522,7 +531,7 @@ bool FreeOfMovables(CPeltoLevel* pLevel, std::initializer_list<MapCell> cells, b
 bool TryMove(CPeltoLevel* pLevel, BYTE byDirection, BYTE bDoubleStep) {
   CPeltoPlayer* pPlayer = CPeltoPlayer::FindGamePlayer(pLevel);
   if (!pLevel || !pPlayer) return false;
-  if (pPlayer->m_pSubPlayer) pPlayer = pPlayer->m_pSubPlayer;
+  if (pPlayer->m_pSubPlayer) pPlayer = pPlayer->m_pSubPlayer.Get();
   if (byDirection < kMoveForward || byDirection > kMoveLeft) return false;
   const bool bMiniLevel = PropertyOn(g_pCoreProperties, "LoadedMiniLevel");
   const CVector3& position = pPlayer->m_vecPosition;

@@ -86,8 +86,11 @@ class CPeltoLevel : public geCRenderableObject {
   DWORD GetMapHeight() const { return m_dwHeight; }
   // Stores the low byte for the cell of (x, y) truncated; nothing outside the grid.
   void SetCollisionByPos(float x, float y, int nValue);
-  void AddMovableObject(geCBaseNode* pNode) { m_vMovableObjects.push_back(pNode); }
-  const std::vector<geCBaseNode*>& GetMovableObjects() const { return m_vMovableObjects; }
+  // The level holds the objects that join it, so that one a script takes out of the tree is
+  // never reached freed; it is passed over.
+  void AddMovableObject(geCBaseNode* pNode) { m_vMovableObjects.emplace_back(pNode); }
+  // The movable objects that joined the level and are still in the level's tree.
+  std::vector<geCBaseNode*> GetMovableObjects() const;
   const CellRecord* GetCell(int x, int y) const;
   const std::vector<ElementType>& GetElementTypes() const { return m_vElementTypes; }
   geCBaseNode* GetWallsNode() const { return m_pWallsNode.Get(); }
@@ -126,7 +129,10 @@ class CPeltoLevel : public geCRenderableObject {
   std::vector<CellRecord> m_vCells;
   DWORD m_dwInputStopped = 0;
   DWORD m_dwAllowedMoves = 0;
-  std::vector<geCBaseNode*> m_vMovableObjects;
+  std::vector<geTRefPtr<geCBaseNode>> m_vMovableObjects;
+  // The walls the cells name, held so that one a script takes out of the tree is never reached
+  // freed through its cell.
+  std::vector<geTRefPtr<geCBaseNode>> m_vCellWalls;
   std::vector<ElementType> m_vElementTypes;
   std::map<std::string, MergeEntry> m_mapMerge;
   // The walls keep pointers to the elements they were made from, so the elements outlive them.

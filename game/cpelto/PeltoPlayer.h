@@ -129,7 +129,8 @@ class CPeltoPlayer : public geCRenderableObject {
   int m_iSocketDistance = 0;
   DWORD m_dwSocketType = 0;
   bool m_bIsSubPlayer = false;
-  CPeltoPlayer* m_pSubPlayer = nullptr;
+  // Scripts write it as a counted handle: it holds a reference of the sub player's own.
+  geTRefPtr<CPeltoPlayer> m_pSubPlayer;
   CMeshInterface* m_pCableMesh = nullptr;
   CSurfaceInterface* m_pCableSurface = nullptr;
   std::vector<CVector3> m_vecTailPoints;

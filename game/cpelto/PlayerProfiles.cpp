@@ -104,6 +104,16 @@ geCBaseNode* AddProfileItem(geCBaseNode* pParent, const char* szName) {
   return pItem;
 }
 
+namespace {
+
+// The elements of the nodes below went with their parent's: no node may write to one again.
+void ForgetElements(geCBaseNode* pNode) {
+  pNode->SetXmlElement(nullptr);
+  for (DWORD i = 0; i < pNode->GetNodesCount(); ++i) ForgetElements(pNode->GetNode(i));
+}
+
+}  // namespace
+
 void RemoveProfileItem(geCBaseNode* pParent) {
   geCBaseNode* pItem = pParent;
   if (!pItem) return;
@@ -112,9 +122,9 @@ void RemoveProfileItem(geCBaseNode* pParent) {
   if (pOwner && pElement && pOwner->GetXmlElement() &&
       pElement->Parent() == pOwner->GetXmlElement()) {
     pOwner->GetXmlElement()->RemoveChild(pElement);
-    // The node's element is gone; it must not be written again.
-    if (auto* pConfiguration = dynamic_cast<geCConfigurationNode*>(pItem))
-      pConfiguration->SetXmlElement(nullptr);
+    ForgetElements(pItem);
   }
+  // Out of the tree at once; the node itself goes at the frame's end, or when the last script
+  // that holds it lets it go: it may be the node whose script runs this.
   if (pOwner) pOwner->RemoveChild(pItem);
 }

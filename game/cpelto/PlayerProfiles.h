@@ -49,5 +49,6 @@ std::string DeKoduj(const std::string& strText);
 // A new configuration node under the parent, with a "Node" element appended to the parent's
 // element; null for a null parent.
 geCBaseNode* AddProfileItem(geCBaseNode* pParent, const char* szName);
-// Takes the node and its element out of the tree; the parent's reference goes.
+// Takes the node and its element out of the tree (the nodes below lose their elements with it);
+// the parent's reference goes at the frame's end.
 void RemoveProfileItem(geCBaseNode* pParent);

@@ -4,6 +4,7 @@
 
 #include "cpelto/KeyBindings.h"
 #include "cpelto/PeltoCore.h"
+#include "framework/ScriptNodeHandles.h"
 #include "framework/ScriptRegistration.h"
 #include "script/bstr.h"
 
@@ -64,7 +65,8 @@ void RegisterGameCoreScriptMembers(CPeltoCore& core) {
   geCheckedGlue(kCore, "void UnloadLevel()", asFUNCTION(UnloadLevel));
   geCheckedGlue(kCore, "bstr GetLevelName( uint )", asFUNCTION(LevelName));
   geCheckedGlue(kCore, "int GetLevelsCount()", asFUNCTION(LevelsCount));
-  geCheckedMethod(kCore, "geCProperties@ GetProperties()", asMETHOD(geCGameCore, GetProperties));
+  geCheckedGlue(kCore, "geCProperties@ GetProperties()",
+                geScriptGlue<&geCGameCore::GetProperties>());
   KeyBindings& keys = core.GetKeyBindings();
   for (const KeyBindingEntry& entry : kKeyBindingEntries)
     RegisterUintProperty(entry.szName, OffsetInCore(core, keys.*entry.pField));
@@ -74,7 +76,7 @@ void RegisterGameCoreScriptMembers(CPeltoCore& core) {
   geCheckedGlue(kCore, "void LoadKeybindings()", asFUNCTION(LoadKeybindings));
   geCheckedGlue(kCore, "void SaveKeybindings()", asFUNCTION(SaveKeybindings));
   geCheckedGlue(kCore, "uint CheckAnyKey()", asFUNCTION(CheckAnyKey));
-  geCheckedGlue(kCore, "geCBaseNode@ GetGameProfiles()", asFUNCTION(GameProfiles));
+  geCheckedGlue(kCore, "geCBaseNode@ GetGameProfiles()", geScriptGlue<&GameProfiles>());
   geCheckedGlue(kCore, "bool LoadGameProfiles( string FileName )", asFUNCTION(LoadGameProfiles));
   geCheckedGlue(kCore, "void SaveGameProfiles( string FileName )", asFUNCTION(SaveGameProfiles));
 }

@@ -3,6 +3,7 @@
 #include "ZKDXMath.h"
 #include "cpelto/EntityWalking.h"
 #include "framework/BaseNode.h"
+#include "framework/ScriptNodeHandles.h"
 #include "framework/ScriptRegistration.h"
 
 using namespace AngelScript;
@@ -20,7 +21,7 @@ CVector3& EntityPosition(CEntityWalking* pEntity) { return *pEntity->GetPosition
 CEntityWalking* GetEntityObject(geCBaseNode* pNode) { return dynamic_cast<CEntityWalking*>(pNode); }
 
 void RegisterEntityScriptType() {
-  geCheckedType(kEntity, sizeof(CEntityWalking), kScriptObjectFlags);
+  geCheckedCountedType<CEntityWalking>(kEntity, sizeof(CEntityWalking));
 }
 
 void RegisterEntityScriptMembers() {
@@ -35,5 +36,6 @@ void RegisterEntityScriptMembers() {
 }
 
 void RegisterEntityScriptCast() {
-  geCheckedFunction("CEntityWalking@ GetEntityObject( geCBaseNode@ )", asFUNCTION(GetEntityObject));
+  geCheckedFunction("CEntityWalking@ GetEntityObject( geCBaseNode@ )",
+                    geScriptFunction<&GetEntityObject>());
 }

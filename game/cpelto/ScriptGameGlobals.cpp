@@ -11,6 +11,7 @@
 #include "cpelto/ScriptGameEntity.h"
 #include "cpelto/ScriptGameNodes.h"
 #include "cpelto/ScriptUtilities.h"
+#include "framework/ScriptNodeHandles.h"
 #include "framework/ScriptRegistration.h"
 #include "script/bstr.h"
 
@@ -69,7 +70,7 @@ void RegisterGameUtilityFunctions() {
 
 void RegisterProfileItemFunctions() {
   geCheckedFunction("geCBaseNode@ AddProfileItem( geCBaseNode@ pParent, bstr Name )",
-                    asFUNCTION(AddItem));
+                    geScriptFunction<&AddItem>());
   geCheckedFunction("void RemoveProfileItem( geCBaseNode@ pParent )",
-                    asFUNCTION(RemoveProfileItem));
+                    geScriptFunction<&RemoveProfileItem>());
 }

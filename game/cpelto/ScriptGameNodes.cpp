@@ -2,12 +2,15 @@
 
 #include <d3dx9math.h>
 
+#include <type_traits>
+
 #include "ZKDXMath.h"
 #include "cpelto/MovableObject.h"
 #include "cpelto/PeltoLevel.h"
 #include "cpelto/PeltoPlayer.h"
 #include "cpelto/ScriptGameEntity.h"
 #include "framework/BaseNode.h"
+#include "framework/ScriptNodeHandles.h"
 #include "framework/ScriptRegistration.h"
 
 using namespace AngelScript;
@@ -42,16 +45,17 @@ CMovableObject* GetMovableObject(geCBaseNode* pNode) {
 }
 
 void RegisterGameNodeTypes() {
-  geCheckedType(kPlayer, sizeof(CPeltoPlayer), kScriptObjectFlags);
+  geCheckedCountedType<CPeltoPlayer>(kPlayer, sizeof(CPeltoPlayer));
   RegisterEntityScriptType();
-  geCheckedType(kMovable, sizeof(CMovableObject), kScriptObjectFlags);
+  geCheckedCountedType<CMovableObject>(kMovable, sizeof(CMovableObject));
   geCheckedType("CQuaternion", sizeof(D3DXQUATERNION),
                 geScriptValueFlags<D3DXQUATERNION>(asOBJ_APP_CLASS_ALLFLOATS));
-  geCheckedType(kLevel, sizeof(CPeltoLevel), kScriptObjectFlags);
+  geCheckedCountedType<CPeltoLevel>(kLevel, sizeof(CPeltoLevel));
 }
 
 void RegisterLevelScriptMembers() {
-  geCheckedFunction("CPeltoLevel@ CastToPeltoLevel( geCBaseNode@ )", asFUNCTION(CastToPeltoLevel));
+  geCheckedFunction("CPeltoLevel@ CastToPeltoLevel( geCBaseNode@ )",
+                    geScriptFunction<&CastToPeltoLevel>());
   geCheckedMethod(kLevel, "void SetCollisionByPos( float x, float y, int a_bVal )",
                   asMETHOD(CPeltoLevel, SetCollisionByPos));
   geCheckedMethod(kLevel, "uint GetMapWidth()", asMETHOD(CPeltoLevel, GetMapWidth));
@@ -63,7 +67,8 @@ void RegisterLevelScriptMembers() {
 }
 
 void RegisterPlayerScriptMembers() {
-  geCheckedFunction("CPeltoPlayer@ GetPlayerObject( geCBaseNode@ )", asFUNCTION(GetPlayerObject));
+  geCheckedFunction("CPeltoPlayer@ GetPlayerObject( geCBaseNode@ )",
+                    geScriptFunction<&GetPlayerObject>());
   geCheckedMethod(kPlayer, "void SetVisibilityForAll( int bCamera, int bRays, int bCollisions )",
                   asMETHOD(CPeltoPlayer, SetVisibilityForAll));
   geCheckedMethod(kPlayer, "void ForceSetState( int iState )",
@@ -75,7 +80,7 @@ void RegisterPlayerScriptMembers() {
 void RegisterMovableObjectScriptMembers() {
   geCheckedGlue(kMovable, "CVector3& GetPosition()", asFUNCTION(MovablePosition));
   geCheckedFunction("CMovableObject@ GetMovableObject( geCBaseNode@ )",
-                    asFUNCTION(GetMovableObject));
+                    geScriptFunction<&GetMovableObject>());
 }
 
 void RegisterPlayerScriptState() {
@@ -94,7 +99,10 @@ void RegisterPlayerScriptState() {
   geCheckedGlue(kPlayer, "void SetPositionf( CVector3 a_vecPosition )",
                 asFUNCTION(SetPlayerPositionf));
   geCheckedGlue(kPlayer, "CVector3& GetDirection()", asFUNCTION(PlayerDirection));
-  // The sub player is a handle the script reads and may point elsewhere, never counted.
+  // The sub player is a counted handle the script reads and may point elsewhere; the script
+  // engine writes the field as the plain pointer it is laid out as.
+  static_assert(sizeof(geTRefPtr<CPeltoPlayer>) == sizeof(CPeltoPlayer*) &&
+                std::is_standard_layout_v<geTRefPtr<CPeltoPlayer>>);
   geCheckedProperty(kPlayer, "CPeltoPlayer@ m_pSubPlayer", asOFFSET(CPeltoPlayer, m_pSubPlayer));
   // The colours hold four floats; scripts see the first three.
   geCheckedProperty(kPlayer, "CVector3 m_vecOgonDiffuse", asOFFSET(CPeltoPlayer, m_vecOgonDiffuse));

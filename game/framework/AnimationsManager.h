@@ -5,6 +5,8 @@
 
 #include <map>
 
+class TInternalBaseObject;
+
 class geCAnimationsManager {
  public:
   static constexpr DWORD kTypeLoop = 1;
@@ -28,13 +30,19 @@ class geCAnimationsManager {
   void SetActive(DWORD dwID);
   DWORD GetActive() const { return m_dwActive; }
   DWORD IsStopped() const { return m_dwStopped; }
-  void SetStopped(DWORD dwStopped) { m_dwStopped = dwStopped; }
+  // Stopped, the frame stays where it is; going on, the animation goes on from that frame, the
+  // time it stood still not counted.
+  void SetStopped(DWORD dwStopped);
   // Restarts the clock of the active animation at the current time.
   void ResetClock();
 
   // The active animation's whole frame now, for the scene's frames per second: a loop restarts
   // past its end, a play-once animation stops there and keeps answering its end.
   float GetFrame(float fFramesPerSecond);
+
+  // The game object the list belongs to, which a script holding the list holds.
+  TInternalBaseObject* GetOwner() const { return m_pOwner; }
+  void SetOwner(TInternalBaseObject* pOwner) { m_pOwner = pOwner; }
 
  private:
   static float Now();
@@ -44,5 +52,7 @@ class geCAnimationsManager {
   float m_fStartTime = 0.0f;
   float m_fElapsedTime = 0.0f;
   DWORD m_dwStopped = 0;
+  float m_fStoppedAt = 0.0f;  // the clock when it stopped
   float m_fLastFrame = 0.0f;
+  TInternalBaseObject* m_pOwner = nullptr;
 };

@@ -45,6 +45,7 @@ DWORD HashNodeName(const char* szName) {
 }
 
 geCBaseNode::geCBaseNode(geCBaseNode* pParent) {
+  m_Properties.SetOwner(this);
   if (pParent) {
     g_GameLogger.Log("- Creating Node as child of '%s'(id=%d), id=%d\n", pParent->m_szName,
                      pParent->GetID(), GetID());
@@ -285,6 +286,12 @@ geCBaseNode* geCBaseNode::GetNodeByID(DWORD dwID) {
   return nullptr;
 }
 
+const geCBaseNode* geCBaseNode::GetTreeRoot() const {
+  const geCBaseNode* pNode = this;
+  while (pNode->m_pParent) pNode = pNode->m_pParent;
+  return pNode;
+}
+
 geCBaseNode* geCBaseNode::GetNode(DWORD dwIndex) const {
   return dwIndex < m_vChildren.size() ? m_vChildren[dwIndex].Get() : nullptr;
 }
@@ -301,6 +308,7 @@ void geCBaseNode::RemoveChild(geCBaseNode* pChild) {
     geTRefPtr<geCBaseNode> removed = std::move(*it);
     m_vChildren.erase(it);
     if (removed->m_pParent == this) removed->m_pParent = nullptr;
+    geGetCorePort().HoldToFrameEnd(removed);
     return;
   }
 }

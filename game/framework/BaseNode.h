@@ -81,9 +81,13 @@ class geCBaseNode : public geCBaseObject {
   const std::string& GetScriptModuleName() const { return m_strScriptModuleName; }
   const std::string& GetScriptFile() const { return m_strScriptFile; }
   TiXmlElement* GetXmlElement() const { return m_pXmlElement; }
+  void SetXmlElement(TiXmlElement* pElement) { m_pXmlElement = pElement; }
 
-  // Removes the first entry holding the child and lets it go; nothing when it is not a child.
+  // Removes the first entry holding the child and lets it go at the end of the frame (at once
+  // without a core); nothing when it is not a child.
   void RemoveChild(geCBaseNode* pChild);
+  // The node at the top of the node's tree: the root node while the node is in the game's tree.
+  const geCBaseNode* GetTreeRoot() const;
 
   // Runs the script function of that name in the node's module with the frame's update
   // argument; returns its 32-bit result, or 0. A missing function is skipped silently.

@@ -13,5 +13,4 @@ class geCConfigurationNode : public geCBaseNode {
   // none), then does the same for the configuration nodes below. A node without an element
   // writes nothing of its own.
   void SaveToXML();
-  void SetXmlElement(TiXmlElement* pElement) { m_pXmlElement = pElement; }
 };

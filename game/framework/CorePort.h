@@ -4,6 +4,7 @@
 #include <windef.h>
 
 #include "framework/InputState.h"
+#include "framework/RefPtr.h"
 #include "framework/UpdateArgument.h"
 
 class CMeshInterface;
@@ -22,6 +23,7 @@ class geCCorePort {
   virtual geSUpdateArgument* GetGlobalArg();
   // The cursor the main loop sets every frame; 0 for none of the game's own.
   virtual void SetCurrentCursor(HCURSOR) {}
+  virtual HCURSOR GetCurrentCursor() const { return nullptr; }
   // The game's pause state, which is its game timer's.
   virtual bool IsGamePaused() const { return false; }
   // The core's flag word (geCGameCore::kFlag...).
@@ -39,6 +41,10 @@ class geCCorePort {
   virtual geMouseStatus* GetMouseStatus();
   // Posts through the core's message router (name, sender, receiver, message id, data).
   virtual void PostMessage(const char*, DWORD, DWORD, DWORD, DWORD) {}
+  // A node taken out of the tree: what runs in this frame may still use it (its own script, the
+  // message being delivered, the render list), so the core holds it to the frame's end. Without
+  // a core there is no frame, and the caller lets it go at once.
+  virtual void HoldToFrameEnd(const geTRefPtr<geCBaseNode>&) {}
 
  private:
   geSUpdateArgument m_NoFrame = {0.0f, 0.0f};

@@ -99,6 +99,7 @@ geCGameCore::~geCGameCore() {
   }
   m_Logger->Log("~Deleted geCGameCore\n");
   m_Logger.reset();
+  ReleaseNodesLeftThisFrame();
   m_pRootNode.Reset();
   m_pMessageRouter.Reset();
   m_FontManager.GetFonts().clear();
@@ -451,13 +452,11 @@ void geCGameCore::Run() {
     SetCursor(m_hCursor);
     if (m_dwFlags & kFlagQuit) m_Message.message = WM_QUIT;
     DrawFrame();
-    if (m_pGameTimer && !m_pGameTimer->IsPaused()) {
-      m_UpdateArgument.m_fDeltaTime = m_pGameTimer->GetTime() - m_UpdateArgument.m_fCurrentTime;
-      m_UpdateArgument.m_fCurrentTime = m_pGameTimer->GetTime();
-    }
+    AdvanceGameTime();
     if (!(m_dwFlags & kFlagThreadedMouse) || g_dwMouseCallbacks.load(kRelaxed) == 0) PollMouse();
     if (!ProcessFrame()) continue;
     if (!IsGamePaused()) m_pMessageRouter->DeliverMessages();
+    ReleaseNodesLeftThisFrame();
     m_MouseStatus.dwLastLeft.store(m_MouseStatus.dwLeft.load(kRelaxed), kRelaxed);
     m_MouseStatus.dwLastRight.store(m_MouseStatus.dwRight.load(kRelaxed), kRelaxed);
     m_MouseStatus.dwLastMiddle.store(m_MouseStatus.dwMiddle.load(kRelaxed), kRelaxed);
@@ -473,7 +472,21 @@ void geCGameCore::ResetInput() {
   geClearKeyTable(g_dwLastKeys);
   geClearKeyTable(g_dwIncomingKeys);
   if (m_bLocksCreated) LeaveCriticalSection(&m_KeyTableLock);
-  if (m_pGameTimer) m_pGameTimer->Reset();
+  if (!m_pGameTimer) return;
+  m_pGameTimer->Reset();
+  // The game's time starts again here; the next delta is measured from here, never from before.
+  m_UpdateArgument.m_fCurrentTime = m_pGameTimer->GetTime();
+}
+
+void geCGameCore::AdvanceGameTime() {
+  if (!m_pGameTimer || m_pGameTimer->IsPaused()) {
+    // Nothing moves while the game is paused; its time goes on where it stopped.
+    m_UpdateArgument.m_fDeltaTime = 0.0f;
+    return;
+  }
+  const float fNow = m_pGameTimer->GetTime();
+  m_UpdateArgument.m_fDeltaTime = fNow - m_UpdateArgument.m_fCurrentTime;
+  m_UpdateArgument.m_fCurrentTime = fNow;
 }
 
 void geCGameCore::DrawFrame() {
@@ -581,9 +594,21 @@ void geCGameCore::DrawProgressBar() {
 void geCGameCore::ProcessMessage(geMessage*) {}
 
 void geCGameCore::Render() {
+  // A node taken out of the tree since it asked to be drawn is not drawn.
   if (g_pZeKorb && !m_mapRenderList.empty())
-    for (auto& [key, pNode] : m_mapRenderList) pNode->Render(kClearAll);
+    for (auto& [key, pNode] : m_mapRenderList)
+      if (pNode->GetTreeRoot() == m_pRootNode.Get()) pNode->Render(kClearAll);
   m_mapRenderList.clear();
+}
+
+void geCGameCore::ReleaseNodesLeftThisFrame() {
+  std::erase_if(m_mapRenderList, [&](const auto& entry) {
+    return entry.second->GetTreeRoot() != m_pRootNode.Get();
+  });
+  while (!m_vNodesLeftThisFrame.empty()) {
+    std::vector<geTRefPtr<geCBaseNode>> vLeft;
+    vLeft.swap(m_vNodesLeftThisFrame);
+  }
 }
 
 void geCGameCore::ReservedHook(DWORD, DWORD) {}
@@ -680,11 +705,11 @@ bool geCGameCore::AddAliasedStream(const char* szFile, const char* szAccessName,
 }
 
 bool geCGameCore::AddNewSound(const char* szFile, const char* szAccessName) {
-  return AddAliasedStream(szFile, szAccessName, 4, kTonarisKindSound);
+  return AddAliasedStream(szFile, szAccessName, geTonarisStreamFlags(false), kTonarisKindSound);
 }
 
 bool geCGameCore::AddNewTonaris(const char* szFile, const char* szAccessName, bool bLoop) {
-  return AddAliasedStream(szFile, szAccessName, bLoop ? 1 : 0, kTonarisKindMusic);
+  return AddAliasedStream(szFile, szAccessName, geTonarisStreamFlags(bLoop), kTonarisKindMusic);
 }
 
 void geCGameCore::PlayTonarisByName(const char* szName) {

@@ -174,6 +174,8 @@ class geCGameCore : public geCBaseObject {
   char m_szConfigPath[256] = {};
   geCFontManager m_FontManager;
   std::multimap<DWORD, geCBaseNode*> m_mapRenderList;
+  // Nodes taken out of the tree in this frame, let go at its end.
+  std::vector<geTRefPtr<geCBaseNode>> m_vNodesLeftThisFrame;
   geMouseStatus m_MouseStatus = {};
   geTRefPtr<geCTonarisManager> m_pMusicManager;
   geTRefPtr<geCMessageRouter> m_pMessageRouter;
@@ -189,6 +191,10 @@ class geCGameCore : public geCBaseObject {
   CRITICAL_SECTION m_InputLock = {};
   bool m_bLocksCreated = false;
 
+  // The frame's end: the nodes taken out of the tree in it leave the render list and are let
+  // go, and so are those their going takes out.
+  void ReleaseNodesLeftThisFrame();
+
  private:
   // Registers the core with the nodes while it lives.
   class CCorePort : public geCCorePort {
@@ -198,6 +204,7 @@ class geCGameCore : public geCBaseObject {
     void DrawProgressBar() override { m_pCore->DrawProgressBar(); }
     geSUpdateArgument* GetGlobalArg() override { return m_pCore->GetGlobalArg(); }
     void SetCurrentCursor(HCURSOR hCursor) override { m_pCore->SetCursorHandle(hCursor); }
+    HCURSOR GetCurrentCursor() const override { return m_pCore->GetCursorHandle(); }
     bool IsGamePaused() const override { return m_pCore->IsGamePaused(); }
     DWORD GetCoreFlags() const override { return m_pCore->GetFlags(); }
     bool UsesShaders() const override { return m_pCore->m_Settings.use_shaders != 0; }
@@ -216,6 +223,9 @@ class geCGameCore : public geCBaseObject {
                      DWORD dwData) override {
       m_pCore->GetMessageRouter()->PostMessage(szName, dwSender, dwReceiver, dwMessageID, dwData);
     }
+    void HoldToFrameEnd(const geTRefPtr<geCBaseNode>& node) override {
+      m_pCore->m_vNodesLeftThisFrame.push_back(node);
+    }
 
    private:
     geCGameCore* m_pCore;
@@ -226,6 +236,8 @@ class geCGameCore : public geCBaseObject {
   void LogRegisteredNodeTypes();
   void MountArchivesAndInitEngine();
   void ResetInput();
+  // The frame's current time and delta from the game timer; a delta of 0 while it is paused.
+  void AdvanceGameTime();
   void DrawFrame();
   void ShowStatistics();
   void ShowStatisticsRows();

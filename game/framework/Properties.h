@@ -32,9 +32,15 @@ class geCProperties : public geCBaseObject {
   // Every property, in name order.
   const std::map<std::string, geCVariant, std::less<>>& GetAll() const { return m_mapProperties; }
 
+  // The node the bag belongs to, which a script holding the bag holds; null for the core's bag,
+  // which lasts as long as the program.
+  TInternalBaseObject* GetOwner() const { return m_pOwner; }
+  void SetOwner(TInternalBaseObject* pOwner) { m_pOwner = pOwner; }
+
  private:
   // The stored value of a name, or null; a null name is never registered.
   const geCVariant* Find(const char* szName) const;
 
   std::map<std::string, geCVariant, std::less<>> m_mapProperties;
+  TInternalBaseObject* m_pOwner = nullptr;
 };

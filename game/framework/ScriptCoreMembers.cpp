@@ -16,6 +16,7 @@
 #include "framework/ScriptHost.h"
 #include "framework/ScriptIndex.h"
 #include "framework/ScriptMaths.h"
+#include "framework/ScriptNodeHandles.h"
 #include "framework/ScriptRegistration.h"
 #include "framework/Substring.h"
 #include "script/bstr.h"
@@ -151,13 +152,13 @@ void geRegisterScriptFirstGlobals() {
                     "Get dwNum SubString from string. String truncated with character ch");
   geCheckedFunction("bstr ApplicationDirectory()", asFUNCTION(ApplicationDirectory));
   geCheckedFunction("geCRenderableObject@ GetRenderableObject( geCBaseNode@ )",
-                    asFUNCTION(RenderableObject));
+                    geScriptFunction<&RenderableObject>());
   geCheckedFunction("uint StrStr( string, string )", asFUNCTION(Contains));
 }
 
 void geRegisterScriptCoreMembers() {
   geCheckedMethod(kCore, "geSUpdateArgument& GetGlobalArg()", asMETHOD(geCGameCore, GetGlobalArg));
-  geCheckedMethod(kCore, "geCBaseNode@ GetRootNode()", asMETHOD(geCGameCore, GetRootNode));
+  geCheckedGlue(kCore, "geCBaseNode@ GetRootNode()", geScriptGlue<&geCGameCore::GetRootNode>());
   geCheckedMethod(kCore, "geMouseStatus@ GetMouseStatus()", asMETHOD(geCGameCore, GetMouseStatus));
   geCheckedGlue(kCore, "uint GetCharFromKeyboard()", asFUNCTION(CharFromKeyboard),
                 "Get character from keyborad (ascii codes)");
@@ -193,7 +194,7 @@ void geRegisterScriptCoreMembers() {
                 "void SendMessage( string strName, uint sender, uint reciver, uint msg_id, "
                 "uint a_Data )",
                 asFUNCTION(SendMessage));
-  geCheckedGlue(kCore, "void LogNodes( geCBaseNode@ a_pNode )", asFUNCTION(LogTree));
+  geCheckedGlue(kCore, "void LogNodes( geCBaseNode@ a_pNode )", geScriptGlue<&LogTree>());
   geCheckedGlue(kCore, "bool CheckForKey( uint a_dwKey )", asFUNCTION(CheckForKey));
   geCheckedGlue(kCore, "bool CheckForKey( uint a_dwKey, bool &out a_bLastTime )",
                 asFUNCTION(CheckForKeyAndLast));

@@ -7,6 +7,8 @@
 #include "framework/InputState.h"
 #include "framework/Message.h"
 #include "framework/Properties.h"
+#include "framework/RenderableObject.h"
+#include "framework/ScriptNodeHandles.h"
 #include "framework/ScriptRegistration.h"
 #include "framework/UpdateArgument.h"
 #include "script/bstr.h"
@@ -79,12 +81,12 @@ void geRegisterScriptFrameworkTypes() {
   geCheckedType("geCGameCore", 0, kScriptObjectFlags);
   geCheckedType(kUpdateArgument, sizeof(geSUpdateArgument),
                 geScriptValueFlags<geSUpdateArgument>(asOBJ_APP_CLASS_ALLFLOATS));
-  geCheckedType(kAnimations, 0, kScriptObjectFlags);
-  geCheckedType("geCBaseNode", 0, kScriptObjectFlags);
-  geCheckedType("geCRenderableObject", 0, kScriptObjectFlags);
+  geCheckedCountedType<geCAnimationsManager>(kAnimations, 0);
+  geCheckedCountedType<geCBaseNode>("geCBaseNode", 0);
+  geCheckedCountedType<geCRenderableObject>("geCRenderableObject", 0);
   geCheckedType(kMessage, sizeof(geMessage), geScriptValueFlags<geMessage>());
   geCheckedType(kVariant, 0, kScriptObjectFlags);
-  geCheckedType(kProperties, 0, kScriptObjectFlags);
+  geCheckedCountedType<geCProperties>(kProperties, 0);
 }
 
 void geRegisterScriptValueMembers() {

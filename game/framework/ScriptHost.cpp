@@ -241,6 +241,15 @@ void geCScriptHost::ReportContexts() {
 }
 
 void geCScriptHost::Shutdown() {
+  // Nodes that scripts still hold go first, while the contexts they hand back as they go are
+  // still listed here.
+  if (g_pScriptEngine) {
+    for (const std::string& strName : m_vecModuleNames)
+      if (asIScriptModule* pModule =
+              g_pScriptEngine->GetModule(strName.c_str(), asGM_ONLY_IF_EXISTS))
+        pModule->Discard();
+    g_pScriptEngine->GarbageCollect();
+  }
   for (asIScriptContext* pContext : m_vecContexts)
     if (pContext) pContext->Release();
   m_vecContexts.clear();

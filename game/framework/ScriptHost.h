@@ -29,7 +29,8 @@ class geCScriptHost {
   void ResetModules();
   // Logs every listed context that was suspended, aborted or stopped by an exception.
   void ReportContexts();
-  // At the program's end: releases every listed context, empties both lists and shuts the
+  // At the program's end: discards the modules (the nodes their globals hold go, handing their
+  // contexts back), releases every context still listed, empties both lists and shuts the
   // script engine down, before the engine library is closed.
   void Shutdown();
   // Takes the context out of the list (its first entry) and releases it, listed or not.

@@ -7,6 +7,7 @@
 #include "ZKDXInterface.h"
 #include "framework/BaseNode.h"
 #include "framework/RenderableObject.h"
+#include "framework/ScriptNodeHandles.h"
 #include "framework/ScriptRegistration.h"
 #include "script/bstr.h"
 
@@ -48,7 +49,11 @@ float PropertyAsFloat(bstr name, geCBaseNode* pNode) {
   const geCProperties* pBag = pNode->GetProperties();
   return pBag->IsRegistred(name.c_str()) ? pBag->GetFloat(name.c_str()) : kUnregisteredFloat;
 }
-void RunScript(const std::string& text, geCBaseNode* pNode) { pNode->RunScript(text.c_str()); }
+// Held while its module runs the text, which may drop the script's last handle on it.
+void RunScript(const std::string& text, geCBaseNode* pNode) {
+  const geTRefPtr<geCBaseNode> hold(pNode);
+  pNode->RunScript(text.c_str());
+}
 
 CMeshInterface* MeshByName(const std::string& name, geCRenderableObject* pObject) {
   return pObject->FindMeshByName(name.c_str(), 0);
@@ -67,13 +72,15 @@ std::string Property(const std::string& name, geCRenderableObject* pObject) {
 }  // namespace
 
 void geRegisterScriptNodeMembers() {
-  geCheckedGlue(kNode, "geCBaseNode@ GetNodeByName( string )", asFUNCTION(NodeByName));
-  geCheckedMethod(kNode, "geCBaseNode@ GetNodeByID( uint )", asMETHOD(geCBaseNode, GetNodeByID));
+  geCheckedGlue(kNode, "geCBaseNode@ GetNodeByName( string )", geScriptGlue<&NodeByName>());
+  geCheckedGlue(kNode, "geCBaseNode@ GetNodeByID( uint )",
+                geScriptGlue<&geCBaseNode::GetNodeByID>());
   geCheckedMethod(kNode, "uint GetID()", asMETHOD(geCBaseNode, GetID));
   geCheckedMethod(kNode, "uint IsFistTimeUpdate()", asMETHOD(geCBaseNode, IsFistTimeUpdate));
   geCheckedMethod(kNode, "uint GetNodesCount()", asMETHOD(geCBaseNode, GetNodesCount));
-  geCheckedMethod(kNode, "geCBaseNode@ GetNode( uint Num )", asMETHOD(geCBaseNode, GetNode));
-  geCheckedMethod(kNode, "geCProperties@ GetProperties()", asMETHOD(geCBaseNode, GetProperties));
+  geCheckedGlue(kNode, "geCBaseNode@ GetNode( uint Num )", geScriptGlue<&geCBaseNode::GetNode>());
+  geCheckedGlue(kNode, "geCProperties@ GetProperties()",
+                geScriptGlue<&geCBaseNode::GetProperties>());
   geCheckedGlue(kNode, "string GetName()", asFUNCTION(NodeName));
   geCheckedGlue(kNode, "bstr GetNameAsBSTR()", asFUNCTION(NodeNameAsBstr));
   geCheckedGlue(kNode, "uint Enable( uint val )", asFUNCTION(Enable));
@@ -89,8 +96,8 @@ void geRegisterScriptNodeMembers() {
   geCheckedGlue(kNode, "void RunScript( const string &in a_pszScriptText )", asFUNCTION(RunScript));
   geCheckedProperty(kNode, "uint m_bFirstTimeUpdate", SFirstTimeUpdateField::Offset());
 
-  geCheckedMethod(kRenderable, "geCAnimationsManager@ GetAnimations()",
-                  asMETHOD(geCGameObject, GetAnimations));
+  geCheckedGlue(kRenderable, "geCAnimationsManager@ GetAnimations()",
+                geScriptGlue<&geCGameObject::GetAnimations>());
   geCheckedMethod(kRenderable, "CSceneInterface@ GetOwnerScene()",
                   asMETHOD(geCGameObject, GetOwnerScene));
   geCheckedMethod(kRenderable, "CMeshInterface@\t GetMesh( uint a_dwIndex )",
@@ -98,7 +105,7 @@ void geRegisterScriptNodeMembers() {
   geCheckedMethod(kRenderable, "uint GetNumberOfMeshes()",
                   asMETHOD(geCGameObject, GetNumberOfMeshes));
   geCheckedMethod(kRenderable, "float GetFrame()", asMETHOD(geCGameObject, GetFrame));
-  geCheckedMethod(kRenderable, "geCBaseNode@\t GetParent()", asMETHOD(geCBaseNode, GetParent));
+  geCheckedGlue(kRenderable, "geCBaseNode@\t GetParent()", geScriptGlue<&geCBaseNode::GetParent>());
   geCheckedMethod(kRenderable, "void\t SetLastFrame( float a_fFrame )",
                   asMETHOD(geCGameObject, SetLastFrame));
   geCheckedMethod(kRenderable, "float GetLastFrame()", asMETHOD(geCGameObject, GetLastFrame));

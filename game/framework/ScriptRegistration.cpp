@@ -38,3 +38,9 @@ void geCheckedOperator(const char* szTypeName, const char* szDeclaration,
   LogASRegisterError(g_pScriptEngine->RegisterObjectMethod(szTypeName, szDeclaration, function,
                                                            asCALL_CDECL_OBJLAST));
 }
+
+void geCheckedBehaviour(const char* szTypeName, asEBehaviours behaviour, const char* szDeclaration,
+                        const asSFuncPtr& function) {
+  LogASRegisterError(g_pScriptEngine->RegisterObjectBehaviour(szTypeName, behaviour, szDeclaration,
+                                                              function, asCALL_CDECL_OBJLAST));
+}

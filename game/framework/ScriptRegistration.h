@@ -32,3 +32,6 @@ void geCheckedFunction(const char* szDeclaration, const AngelScript::asSFuncPtr&
 // Operators and behaviours go straight to the script engine and stay out of the index.
 void geCheckedOperator(const char* szTypeName, const char* szDeclaration,
                        const AngelScript::asSFuncPtr& function);
+// Glue taking the object as its last parameter.
+void geCheckedBehaviour(const char* szTypeName, AngelScript::asEBehaviours behaviour,
+                        const char* szDeclaration, const AngelScript::asSFuncPtr& function);

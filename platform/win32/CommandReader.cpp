@@ -15,6 +15,7 @@
 
 #include "InputState.h"
 #include "WindowTable.h"
+#include "winbase.h"
 #include "winuser.h"
 #include "zkplatform/ZkClock.h"
 #include "zktest/ZkTestCommands.h"
@@ -236,12 +237,8 @@ CommandReader& CommandReader::Instance() {
 void CommandReader::Poll() {
   // In a normal run this is the whole cost of the reader.
   if (m_started.load(std::memory_order_acquire) && !m_reading.load(std::memory_order_acquire)) return;
+  if (!m_started.load(std::memory_order_acquire)) OpenFromEnvironment();
   std::lock_guard<std::mutex> guard(m_lock);
-  if (!m_started) {
-    m_started = true;
-    const char* path = std::getenv("ZK_COMMANDS");
-    if (path && *path) OpenLocked(path);
-  }
   m_inputHold.BeginPass();
   while (m_reading && !Holding()) {
     if (m_tapHeld) {
@@ -264,6 +261,23 @@ void CommandReader::Poll() {
     if (outcome == Outcome::WaitForWindow) m_lineWaitingForWindow = line;
     if (outcome != Outcome::Done) return;
   }
+}
+
+void CommandReader::OpenFromEnvironment() {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_started) return;
+    m_started = true;
+    const char* path = std::getenv("ZK_COMMANDS");
+    if (!path || !*path) return;
+    OpenLocked(path);
+    if (m_reading) return;
+  }
+  // Without its commands a program run headless would wait for them for ever.
+  std::fprintf(stderr,
+               "zk-commands: ZK_COMMANDS must name a command file or FIFO that can be read (or be "
+               "unset to play by hand), so the program ends with exit status 1.\n");
+  ExitProcess(1);
 }
 
 bool CommandReader::Open(const char* path) {

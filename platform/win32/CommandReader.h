@@ -23,8 +23,9 @@ class CommandReader {
  public:
   static CommandReader& Instance();
 
-  // At each PeekMessageA on the pumping thread: opens ZK_COMMANDS the first time, then runs
-  // the lines that have arrived, up to one that has to wait.
+  // At each PeekMessageA on the pumping thread: opens ZK_COMMANDS the first time (ending the
+  // process when it cannot be read), then runs the lines that have arrived, up to one that has
+  // to wait.
   void Poll();
   bool Open(const char* path);
   void Feed(const char* text);
@@ -38,6 +39,8 @@ class CommandReader {
 
  private:
   CommandReader() = default;
+  // The first time: opens the file ZK_COMMANDS names; one that cannot be read ends the process.
+  void OpenFromEnvironment();
   void OpenLocked(const char* path);
   void ResetLocked();
   // Whether the lines have to wait for frames, the clock, a screenshot or the program's input.

@@ -11,6 +11,8 @@ constexpr ProbeColour kFloor = {"floor", 70, 110, 70};
 constexpr ProbeColour kWall = {"wall", 150, 150, 165};
 constexpr ProbeColour kCrate = {"crate", 200, 40, 40};
 constexpr ProbeColour kCable = {"cable", 255, 120, 0};
+constexpr ProbeColour kPlayer = {"player", 240, 220, 40};
+constexpr ProbeColour kEntity = {"entity", 160, 60, 200};
 // The LightWave example's image (lightwave/pyramid.lws), which no level shows unless told to.
 constexpr ProbeColour kPyramid = {"pyramid", 230, 80, 170};
 

@@ -7,6 +7,7 @@ namespace demo_keys {
 
 constexpr int kEscape = 0x01;
 constexpr int kW = 0x11;
+constexpr int kP = 0x19;
 constexpr int kEnter = 0x1c;
 constexpr int kS = 0x1f;
 constexpr int kD = 0x20;

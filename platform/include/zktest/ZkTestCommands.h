@@ -6,7 +6,9 @@
 // PeekMessageA on the thread that pumps the windows and, at each one after, runs every whole
 // line that has arrived, never blocking: a partial line waits for its end, a writer closing the
 // FIFO does not end the reading (another may open it), and a plain file is read as it grows.
-// When it is unset nothing is opened or read.
+// When it is unset nothing is opened or read. When what it names cannot be opened, or is neither
+// a FIFO nor a plain file, the reason goes to standard error and the process ends with exit
+// status 1 (through ExitProcess): run headless, it would otherwise wait for commands for ever.
 //
 // One command a line; blank lines and lines starting with '#' are skipped:
 //   key <dik> down|up        a key by its DirectInput code (decimal, or hex as 0x1e)

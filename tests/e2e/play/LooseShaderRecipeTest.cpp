@@ -11,7 +11,7 @@
 
 #include "DocPage.h"
 #include "FileText.h"
-#include "ScopedEnvironment.h"
+#include "HeadlessPlay.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 
@@ -69,19 +69,8 @@ TEST(LooseShaderRecipe, AChangedProgramShowsInScriptsPlaysScreenshots) {
   ASSERT_TRUE(EditFile(program, "mov oC0, r0", "mov oC0, c9"));
   const std::string changed = ReadFileText(program);
 
-  TempDir user;
-  ScopedEnvironment environment;
-  environment.Set("DISPLAY", std::nullopt);
-  environment.Set("WAYLAND_DISPLAY", std::nullopt);
-  environment.Set("ZK_BUILD_DIR", build.string());
-  environment.Set("ALSOFT_DRIVERS", "null");
-  environment.Set("XDG_RUNTIME_DIR", user / "");
-  environment.Set("XDG_CONFIG_HOME", user / "config");
-  environment.Set("XDG_DATA_HOME", user / "data");
-  const std::string output = user / "play.txt";
-  const std::string play =
-      std::string("timeout 900 '") + ZK_SOURCE_TREE + "/scripts/play' >'" + output + "' 2>&1";
-  EXPECT_EQ(std::system(play.c_str()), 0) << ReadFileText(output);
+  HeadlessPlay play(build.string());
+  EXPECT_EQ(play.Run(), 0) << play.Output();
 
   EXPECT_EQ(ReadFileText(program), changed) << "the user's folder was touched";
   EXPECT_NE(ReadFileText((build / "bin/runtime/override.zk").string()).find(home.Path()),

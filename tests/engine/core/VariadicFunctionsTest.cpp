@@ -97,9 +97,6 @@ std::vector<size_t> UnendedAt(const std::string& code) {
   return found;
 }
 
-// Lists the other work on the LightWave reader mends; an entry that no longer shows fails.
-const std::vector<std::string> kKnownUnended = {"engine/lightwave/LWSLineReader.cpp"};
-
 TEST(VariadicFunctions, EveryArgumentListIsEndedInTheFunctionThatBeganIt) {
   std::vector<std::string> files;
   for (const char* folder : {"engine", "game", "platform", "tools"}) {
@@ -107,20 +104,12 @@ TEST(VariadicFunctions, EveryArgumentListIsEndedInTheFunctionThatBeganIt) {
     files.insert(files.end(), more.begin(), more.end());
   }
   ASSERT_GT(files.size(), 100u);
-  std::vector<std::string> known;
   for (const std::string& file : files) {
     const std::string code = CodeOnly(ReadSourceFile(file));
-    for (size_t at : UnendedAt(code)) {
-      if (std::find(kKnownUnended.begin(), kKnownUnended.end(), file) != kKnownUnended.end())
-        known.push_back(file);
-      else
-        ADD_FAILURE() << file << ":" << 1 + std::count(code.begin(), code.begin() + at, '\n')
-                      << ": va_start without its va_end";
-    }
+    for (size_t at : UnendedAt(code))
+      ADD_FAILURE() << file << ":" << 1 + std::count(code.begin(), code.begin() + at, '\n')
+                    << ": va_start without its va_end";
   }
-  for (const std::string& file : kKnownUnended)
-    EXPECT_NE(std::find(known.begin(), known.end(), file), known.end())
-        << file << " ends its lists now: take it off the known list";
 }
 
 // The reader itself, on planted text: a list ended on every way out passes, one left open on

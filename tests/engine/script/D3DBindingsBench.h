@@ -37,6 +37,7 @@ class D3DBindingsTest : public ScriptBindingsTest {
   void TearDown() override {
     CScriptReferences::Instance().ReleaseAll();
     CScriptKeptData::Instance().ForgetAll();
+    ScriptBindingsTest::TearDown();
   }
 
   RealBanksBench banks;

@@ -4,6 +4,7 @@
 
 #include "ScriptBindingsFixture.h"
 #include "scene/Envelope.h"
+#include "script/ScriptOwnedObjects.h"
 
 using namespace AngelScript;
 
@@ -105,6 +106,38 @@ TEST_F(EnvelopeBindingsTest, ANullKeyIsNeitherAddedNorRemoved) {
   EXPECT_EQ(script.Eval<uint32_t>("uint", "return channel.RemoveKey(channel.GetKey(0));"), 1u);
   EXPECT_EQ(channel.GetNumberOfKeys(), 1u);
   EXPECT_EQ(channel.GetKey(0u)->GetKeyTime(), 20.0f);
+}
+
+// A key a script takes out of its channel is the script's to read, change and put back; the
+// host frees it when it ends, as it frees keys that never joined a channel.
+TEST_F(EnvelopeBindingsTest, AKeyTakenOutStaysTheScriptsUntilAChannelTakesItBack) {
+  AddLinearKeys();
+  // One console line: the last key out (once), changed, and back in at its place.
+  EXPECT_EQ(script.Eval<uint32_t>("uint",
+                                  "CKeyInterface@ k = channel.GetKey(1);"
+                                  "uint taken = channel.RemoveKey(k) * 10 + channel.RemoveKey(k);"
+                                  "uint left = channel.GetNumberOfKeys();"
+                                  "k.SetKeyValue(7); k.SetKeyTime(k.GetKeyTime() + 1);"
+                                  "return taken * 100 + left * 10 + channel.AddKey(k);"),
+            1011u);
+  ASSERT_EQ(channel.GetNumberOfKeys(), 2u);
+  CKeyInterface* back = channel.GetKey(1u);
+  EXPECT_EQ(back->GetKeyValue(), 7.0f);
+  EXPECT_EQ(back->GetKeyTime(), 21.0f);
+  EXPECT_FALSE(CScriptOwnedObjects::Instance().Owns(back));
+
+  // The first key cannot go back (nothing goes before the first key): the script keeps it, as
+  // it keeps a key it made and never added, until the host ends.
+  auto* refused =
+      script.Eval<CKeyInterface*>("CKeyInterface@",
+                                  "CKeyInterface@ k = channel.GetKey(0); channel.RemoveKey(k);"
+                                  "return channel.AddKey(k) == 0 ? k : null;");
+  auto* made = script.Eval<CKeyInterface*>("CKeyInterface@", "return channel.CreateKey();");
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(channel.GetNumberOfKeys(), 1u);
+  EXPECT_EQ(refused->GetKeyTime(), 0.0f);
+  EXPECT_TRUE(CScriptOwnedObjects::Instance().Owns(refused));
+  EXPECT_TRUE(CScriptOwnedObjects::Instance().Owns(made));
 }
 
 TEST_F(EnvelopeBindingsTest, EnvelopesKeepTheirFlagRefuseValuesWhileKeyedAndStepToFrames) {

@@ -11,6 +11,7 @@
 #include "SurfaceTestBench.h"
 #include "d3d/MaterialBank.h"
 #include "scene/Envelope.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptReferences.h"
 #include "script/bstr.h"
 
@@ -120,6 +121,8 @@ class SurfaceBindingsTest : public ScriptBindingsTest {
   CSurfaceInterface* handle = nullptr;
   CTextureStorageInterface* textures = nullptr;
   CEnvelopeInterface* envelope = nullptr;  // the script's g_envelope
+  CEnvelopeInterface* old = nullptr;       // the script's g_old
+  CKeyInterface* oldKey = nullptr;         // the script's g_oldKey
 };
 
 TEST_F(SurfaceBindingsTest, GettersGiveCopiesOfNamesAndTheSurfacesOwnObjects) {
@@ -194,6 +197,27 @@ TEST_F(SurfaceBindingsTest, ASurfaceGetsACopyOfAnEnvelopeThatIsNotItsOwn) {
   CEnvelopeInterface* diffuse = surface->GetMaterialEnvelope(1);
   Throws("CEnvelopeInterface@ none; g_surface.SetMaterialEnvelope(1, none);");
   EXPECT_EQ(surface->GetMaterialEnvelope(1), diffuse);
+}
+
+// A script that replaces a surface's envelope may still hold the old one, its channel and its
+// keys: they stay readable until the script host ends.
+TEST_F(SurfaceBindingsTest, AnEnvelopeASurfaceGivesUpOutlivesTheScriptsHandles) {
+  surface->SetMaterialEnvelope(1, new CEnvelope());
+  CEnvelope made(1, nullptr, 0.5f);
+  envelope = &made;
+  ASSERT_GE(script.engine->RegisterGlobalProperty("CEnvelopeInterface@ g_old", &old), 0);
+  ASSERT_GE(script.engine->RegisterGlobalProperty("CKeyInterface@ g_oldKey", &oldKey), 0);
+  Run("@g_old = g_surface.GetDiffuseEnvelope();"
+      "CChannelEnvelopeInterface@ c = g_old.GetChannelEnvelope();"
+      "c.AddKey(c.CreateKey()); @g_oldKey = c.GetKey(0); g_oldKey.SetKeyValue(3);"
+      "g_surface.SetMaterialEnvelope(1, g_envelope);");
+  ASSERT_NE(surface->GetDiffuseEnvelope(), old);
+  EXPECT_EQ(surface->GetDiffuseEnvelope()->GetValue(), 0.5f);
+  EXPECT_EQ(script.Eval<float>("float",
+                               "g_oldKey.AddValue(1);"
+                               "return g_old.GetChannelEnvelope().GetKey(0).GetKeyValue();"),
+            4.0f);
+  EXPECT_TRUE(CScriptOwnedObjects::Instance().Owns(old));
 }
 
 TEST_F(SurfaceBindingsTest, MaterialTextureDescriptionsReachTheBankWithTheirNamesAndValues) {

@@ -11,6 +11,7 @@
 #include "ScriptTestEngine.h"
 #include "ZKDXMath.h"
 #include "script/BasicTypes.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptRegistrar.h"
 
 inline void PrintTo(const CVector3& v, std::ostream* out) {
@@ -30,6 +31,8 @@ class ScriptBindingsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(RegisterBasicTypes(registrar)) << log.TextAt(CEngineLog::kLevelError);
   }
+  // The script host's end: what it owns for the test's scripts goes, before the test's objects.
+  void TearDown() override { CScriptOwnedObjects::Instance().FreeAll(); }
 
   // Runs `code` that must finish.
   void Run(const std::string& code) {

@@ -18,6 +18,7 @@
 #include "script/Script.h"
 #include "script/ScriptKeptData.h"
 #include "script/ScriptModule.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptReferences.h"
 #include "scene/ScriptOutput.h"
 #include "script/ScriptStorage.h"
@@ -324,16 +325,21 @@ TEST_F(ScriptStorageTest, ANullsThrowingTextIsTriedAgainAtTheNextApply) {
 
 // Scripts cannot give back the counted objects storages hand them: one reference an object is
 // held, a second given back at once, and the held one when the host ends. The copies kept for
-// objects go then too, so that a later host's objects at the same addresses get their own.
+// objects go then too, so that a later host's objects at the same addresses get their own, and
+// so do the objects the host owned for scripts (made by them or let go while named).
 TEST_F(ScriptStorageTest, TheHostsEndGivesBackWhatScriptsWereHandedAndDropsKeptCopies) {
-  int givenBack = 0;
-  const int storageOfObject = 0, object = 0;
+  int givenBack = 0, freed = 0;
+  const int storageOfObject = 0, object = 0, owned = 0;
   CScriptReferences::Instance().Hold(&object, [&] { ++givenBack; });
   CScriptReferences::Instance().Hold(&object, [&] { ++givenBack; });
   EXPECT_EQ(givenBack, 1);
   CScriptKeptData::Instance().Keep(&storageOfObject, &object, std::make_shared<int>(1));
+  EXPECT_TRUE(CScriptOwnedObjects::Instance().Own(&owned, [&] { ++freed; }));
+  EXPECT_FALSE(CScriptOwnedObjects::Instance().Own(&owned, [&] { freed += 10; }));
   { CScriptStorage host{&log}; }
   EXPECT_EQ(givenBack, 2);
+  EXPECT_EQ(freed, 1);
   EXPECT_FALSE(CScriptReferences::Instance().IsHeld(&object));
+  EXPECT_FALSE(CScriptOwnedObjects::Instance().Owns(&owned));
   EXPECT_EQ(CScriptKeptData::Instance().Find(&storageOfObject, &object), nullptr);
 }

@@ -8,7 +8,7 @@
 
 #include "RecordingSoundServer.h"
 #include "ScriptBindingsFixture.h"
-#include "script/ScriptReleasedStreams.h"
+#include "script/ScriptOwnedObjects.h"
 
 using namespace AngelScript;
 
@@ -22,8 +22,6 @@ class SoundBindingsTest : public ScriptBindingsTest {
     ScriptBindingsTest::SetUp();
     ASSERT_GE(script.engine->RegisterGlobalProperty("TonarisInterface@ g_sound", &handle), 0);
   }
-  void TearDown() override { CScriptReleasedStreams::Instance().FreeAll(); }
-
   RecordingSoundServer server;
   TonarisInterface* handle = &server;
 };
@@ -76,8 +74,8 @@ TEST_F(SoundBindingsTest, AReleasedStreamIsStoppedKeptAndRefused) {
   EXPECT_EQ(stream.sequence, (std::vector<std::string>{"Play", "Stop"}));
 
   // The script host's end frees it, once.
-  CScriptReleasedStreams::Instance().FreeAll();
-  CScriptReleasedStreams::Instance().FreeAll();
+  CScriptOwnedObjects::Instance().FreeAll();
+  CScriptOwnedObjects::Instance().FreeAll();
   EXPECT_EQ(stream.releaseCalls, 1);
 }
 

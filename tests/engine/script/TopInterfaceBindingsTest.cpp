@@ -18,7 +18,7 @@
 #include "files/ZKReader.h"
 #include "files/ZKSSceneFileReader.h"
 #include "scene/Scene.h"
-#include "script/ScriptTimers.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptTopInterface.h"
 #include "startup/ZeKorbD3D.h"
 
@@ -42,6 +42,7 @@ class TopInterfaceBindingsTest : public ScriptBindingsTest {
   }
   void TearDown() override {
     for (CSceneInterface* made : scenes) made->Release();
+    ScriptBindingsTest::TearDown();
   }
 
   CSceneInterface* NewScene() {
@@ -102,10 +103,6 @@ TEST_F(TopInterfaceBindingsTest, GettersHandOutTheEnginesServices) {
 
 TEST_F(TopInterfaceBindingsTest, CreatorsMakeANewEngineObjectOnEveryCall) {
   const char* timerCode = "return GetZeKorbD3DInterface().CreateTimer();";
-  // Scripts cannot free their timers: the script host frees them when it ends.
-  struct HostEnds {
-    ~HostEnds() { CScriptTimers::Instance().FreeAll(); }
-  } hostEnds;
   CTimerInterface* first = Handle<CTimerInterface>("CTimerInterface@", timerCode);
   CTimerInterface* second = Handle<CTimerInterface>("CTimerInterface@", timerCode);
   ASSERT_NE(first, nullptr);
@@ -115,18 +112,22 @@ TEST_F(TopInterfaceBindingsTest, CreatorsMakeANewEngineObjectOnEveryCall) {
   EXPECT_EQ(first->IsPaused(), 1u);
   EXPECT_EQ(second->IsPaused(), 0u);
 
-  std::unique_ptr<CEnvelopeInterface> envelope(Handle<CEnvelopeInterface>(
+  auto* envelope = Handle<CEnvelopeInterface>(
       "CEnvelopeInterface@",
       "CEnvelopeInterface@ e = GetZeKorbD3DInterface().CreateEnvelope(); e.SetValue(2.5f);"
-      "return e;"));
+      "return e;");
   ASSERT_NE(envelope, nullptr);
   EXPECT_EQ(envelope->GetValue(), 2.5f);
-  std::unique_ptr<CChannelEnvelopeInterface> channel(Handle<CChannelEnvelopeInterface>(
+  auto* channel = Handle<CChannelEnvelopeInterface>(
       "CChannelEnvelopeInterface@",
       "CChannelEnvelopeInterface@ c = GetZeKorbD3DInterface().CreateChannelEnvelope();"
-      "c.SetPreBehaviour(2); return c;"));
+      "c.SetPreBehaviour(2); return c;");
   ASSERT_NE(channel, nullptr);
   EXPECT_EQ(channel->GetPreBehaviour(), 2u);
+  // Scripts cannot free what they make: the script host owns it and frees it when it ends.
+  for (const void* made : {static_cast<const void*>(first), static_cast<const void*>(second),
+                           static_cast<const void*>(envelope), static_cast<const void*>(channel)})
+    EXPECT_TRUE(CScriptOwnedObjects::Instance().Owns(made));
 }
 
 TEST_F(TopInterfaceBindingsTest, ScenesAreAddedActivatedAndSaved) {

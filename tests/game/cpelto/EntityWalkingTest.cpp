@@ -122,6 +122,7 @@ TEST_F(EntityWalkingTest, AKeyedPathRunsThroughCellCentres) {
   ExpectNear(NullPosition(entity), 3.9f, 0, 3.5f);
   // The path and its clock go with the entity.
   m_core->GetRootNode()->RemoveChild(level);
+  m_core->EndFrame();
   EXPECT_EQ(g_nObjectsAlive, alive);
   EXPECT_EQ(m_scenes.LiveTimers(), timers);
 }

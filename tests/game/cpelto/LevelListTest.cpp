@@ -132,6 +132,8 @@ TEST_F(LevelSwitchTest, UnloadComesFirstAndDeletesTheLevel) {
   EXPECT_EQ(core.GetCurrentLevel(), nullptr);
   EXPECT_EQ(core.GetRootNode()->GetNodeByID(castle), nullptr);
   EXPECT_EQ(core.GetRootNode()->GetNodeByID(tower), nullptr);
+  // Out of the tree at once, deleted at the frame's end.
+  core.EndFrame();
   EXPECT_EQ(g_nObjectsAlive, aliveWithoutLevel);
   EXPECT_EQ(Find("Dungeon"), nullptr);
   EXPECT_TRUE(core.IsLoadPending());

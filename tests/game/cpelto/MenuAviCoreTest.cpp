@@ -74,6 +74,7 @@ TEST_F(MenuAviCoreTest, ResolutionChangesRemakeTheTextureAndARefusedOneRestoresN
 
   // A video that goes leaves the list: a later change must not reach it.
   core.GetRootNode()->RemoveChild(screen);
+  core.EndFrame();
   EXPECT_TRUE(core.GetVideoModeNodes().empty());
   m_engine.acceptConfiguration = true;
   EXPECT_TRUE(core.SetResolution(800, 600));

@@ -14,6 +14,7 @@
 #include "cpelto/MenuScriptInterface.h"
 #include "framework/ScriptIndex.h"
 #include "framework/ScriptInterface.h"
+#include "framework/ScriptNodeHandles.h"
 #include "script/bstr.h"
 
 using namespace AngelScript;
@@ -74,11 +75,13 @@ class MenuScriptInterfaceTest : public MenuFixture {
  private:
   static void NoteFloat(float value) { s_pTest->m_floats.push_back(value); }
   static void NoteText(const bstr& text) { s_pTest->m_texts.push_back(text); }
+  // Handed out with a reference for the script, as the API's own functions do.
   static geCBaseNode* FindNode(const bstr& name) {
-    return s_pTest->m_root->GetNodeByName(name.c_str(), 1);
+    return geHandToScript(s_pTest->m_root->GetNodeByName(name.c_str(), 1));
   }
   static CMenuPicture* FindPicture(const bstr& name) {
-    return dynamic_cast<CMenuPicture*>(FindNode(name));
+    return geHandToScript(
+        dynamic_cast<CMenuPicture*>(s_pTest->m_root->GetNodeByName(name.c_str(), 1)));
   }
 
   static inline MenuScriptInterfaceTest* s_pTest = nullptr;
@@ -98,19 +101,21 @@ TEST_F(MenuScriptInterfaceTest, TheWholeRoutineRegistersEveryDeclaration) {
     }
     EXPECT_THAT(m_frameworkLog, testing::Not(testing::HasSubstr("Register failed")));
     EXPECT_THAT(Read("AngelScript.log"), testing::Not(testing::HasSubstr("Register failed")));
+    // Menu items are nodes, whose handles scripts count; the stack is the item's, uncounted.
     const struct {
       const char* type;
       asUINT methods;
-    } types[] = {{"ID3DXMatrixStack", 9},
-                 {"CMenuText", 4},
-                 {"CMenuPicture", 0},
-                 {"CMenuItem", 6},
-                 {"CMenuAviElement", 2}};
+      asDWORD flags;
+    } types[] = {{"ID3DXMatrixStack", 9, asOBJ_REF | asOBJ_NOCOUNT},
+                 {"CMenuText", 4, asOBJ_REF},
+                 {"CMenuPicture", 0, asOBJ_REF},
+                 {"CMenuItem", 6, asOBJ_REF},
+                 {"CMenuAviElement", 2, asOBJ_REF}};
     for (const auto& t : types) {
       asITypeInfo* info = m_api->GetTypeInfoByName(t.type);
       ASSERT_NE(info, nullptr) << t.type;
       EXPECT_EQ(info->GetMethodCount(), t.methods) << t.type;
-      EXPECT_EQ(info->GetFlags() & (asOBJ_REF | asOBJ_NOCOUNT), asOBJ_REF | asOBJ_NOCOUNT);
+      EXPECT_EQ(info->GetFlags() & (asOBJ_REF | asOBJ_NOCOUNT), t.flags) << t.type;
       EXPECT_EQ(info->GetBaseType(), nullptr) << "no inheritance between the script types";
     }
     for (const char* declaration : {"CMenuItem@ CastToCMenuItem(CMenuPicture@)",

@@ -77,13 +77,22 @@ TEST_F(OpenALTest, StreamsPlayAndErrorsAreOnlyLogged) {
   EXPECT_EQ(Log().substr(beforeEmpty), "OpenAL Error : Can't play stream, invalid stream9\n");
 }
 
-TEST_F(OpenALTest, NoUsableOutputEndsTheProgramWithMinusOne) {
+// The box (standard error without a display) and the log say what is missing and how to play
+// without sound, before the program ends with -1.
+TEST_F(OpenALTest, NoUsableOutputEndsTheProgramWithMinusOneSayingHowToPlaySilently) {
   ProbeProcess probe(ZK_OPENAL_PROBE, {}, {"ALSOFT_DRIVERS=no-such-output"});
+  EXPECT_EQ(probe.ReadLine(), "box Error");
+  EXPECT_EQ(probe.ReadLine(), "Can't initialize OpenAL default device.");
+  const std::string advice = probe.ReadLine();
+  for (const char* part : {"No sound output was found (ALSOFT_DRIVERS=no-such-output names none",
+                           "start the game with ALSOFT_DRIVERS=null"})
+    EXPECT_PRED2(Contains, advice, part);
   EXPECT_EQ(probe.ReadLine(), "exit 4294967295");
   EXPECT_EQ(probe.ReadLine(), "");  // nothing after the device failed
   EXPECT_EQ(probe.Finish(), 255);
   const std::string log = Log();
   EXPECT_PRED2(Contains, log,
-               "O p e n  A L - Init...\nERROR: can't initialize OpenAL default device \n");
+               "O p e n  A L - Init...\nERROR: can't initialize OpenAL default device \n - " +
+                   advice + "\n");
   EXPECT_FALSE(Contains(log, "Open AL Version"));
 }

@@ -73,6 +73,7 @@ class CTestPeltoCore : public CPeltoCore {
     m_szEngineLibrary = m_strLibrary.c_str();
   }
   void RegisterScriptInterface() override;
+  void EndFrame() { ReleaseNodesLeftThisFrame(); }
   // As the framework's constructor does: the next frame resets the input.
   void RequestInputReset() { m_dwInputResetRequest = 1; }
 

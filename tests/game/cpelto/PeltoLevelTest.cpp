@@ -281,6 +281,30 @@ TEST_F(PeltoLevels, CleaningAfterLoadKeepsTheWallsAlive) {
   EXPECT_STREQ(level->GetCell(0, 0)->pWallNode->GetName(), "box_0_0");
 }
 
+// A wall or a movable object taken out of the tree (by a script's RemoveProfileItem) is still
+// held by the level that names it: the cell reaches a live wall, and the walk grid passes the
+// object over.
+TEST_F(PeltoLevels, WallsAndMovablesTakenOutOfTheTreeAreHeldAndPassedOver) {
+  CPeltoLevel* level = LoadLevel({2, 1, "a0", "00"});
+  auto* crate = new geCRenderableObject(level);
+  crate->RegisterProperties();
+  crate->LoadFileByExtension("brick.zks");
+  crate->GetMesh(0)->SetPosition(CVector3(1.5f, 0.0f, 0.5f));
+  crate->GetOwnerScene()->PrepareMatrices();
+  crate->GetOwnerScene()->UpdateHierarchy();
+  level->AddMovableObject(crate);
+  ASSERT_EQ(level->BuildWalkGrid()[1], CPeltoLevel::kBlocked);
+
+  geCBaseNode* wall = level->GetCell(0, 0)->pWallNode;
+  ASSERT_NE(wall, nullptr);
+  wall->GetParent()->RemoveChild(wall);
+  level->RemoveChild(crate);
+  m_core->EndFrame();
+  EXPECT_STREQ(level->GetCell(0, 0)->pWallNode->GetName(), "box_0_0");
+  EXPECT_TRUE(level->GetMovableObjects().empty());
+  EXPECT_EQ(level->BuildWalkGrid()[1], 0);
+}
+
 TEST_F(PeltoLevels, DynamicCollisionTakesTruncatedPositionsInsideTheGrid) {
   CPeltoLevel* level = LoadLevel({5, 4, "00000 00000 00000 00000", "00000 00000 00000 00000"});
   level->SetCollisionByPos(3.7f, 2.2f, 1);

@@ -188,6 +188,26 @@ TEST_F(PlayerProfilesTest, RemovedItemLeavesTreeAndFile) {
   EXPECT_NE(text.find("Bert"), std::string::npos) << text;
 }
 
+// An item's element goes with those of the items below it; an item that outlives its removal
+// (a script holds it) must not reach its deleted element, nor may the items below it.
+TEST_F(PlayerProfilesTest, ItemsThatOutliveTheirRemovalNoLongerReachTheirElements) {
+  CTestPeltoCore& core = Start();
+  geCBaseNode* root = core.GetGameProfiles();
+  AddPlayers(root);
+  geCBaseNode* anna = root->GetNodeByName("Anna", 1);
+  const geTRefPtr<geCBaseNode> kept(anna->GetNodeByName("Save1", 1));
+  RemoveProfileItem(anna);
+  core.EndFrame();
+  EXPECT_EQ(kept->GetXmlElement(), nullptr);
+  EXPECT_EQ(AddProfileItem(kept.Get(), "Slot"), nullptr);
+  RemoveProfileItem(kept.Get());
+  core.SaveGameProfiles("after.xml");
+  const std::string text = Read("after.xml");
+  EXPECT_EQ(text.find("Save1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Slot"), std::string::npos) << text;
+  EXPECT_NE(text.find("Bert"), std::string::npos) << text;
+}
+
 // A full disk stops the save part-way: the profiles saved before are kept, and still load.
 TEST_F(PlayerProfilesTest, ASaveThatCannotBeWrittenWholeKeepsTheProfilesSavedBefore) {
   CTestPeltoCore& core = Start();

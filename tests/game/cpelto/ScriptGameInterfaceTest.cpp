@@ -103,6 +103,17 @@ class GameScriptApi : public PeltoCoreTest {
   }
 
   void Run(const std::string& code) { RunScriptMain(g_pScriptEngine, code); }
+  // Runs `declaration` of the module the last Run built, whose globals still hold what it kept.
+  void RunKept(const char* declaration) {
+    asIScriptModule* kept = g_pScriptEngine->GetModule("test", asGM_ONLY_IF_EXISTS);
+    ASSERT_NE(kept, nullptr);
+    asIScriptContext* context = g_pScriptEngine->CreateContext();
+    context->Prepare(kept->GetFunctionByDecl(declaration));
+    EXPECT_EQ(context->Execute(), asEXECUTION_FINISHED) << declaration;
+    context->Release();
+  }
+  // That module lets go of what its globals hold.
+  void ReleaseKept() { g_pScriptEngine->GetModule("test", asGM_ONLY_IF_EXISTS)->ResetGlobalVars(); }
 
   static void NoteFloat(float value) { s_pFloats->push_back(value); }
   static void NoteText(const bstr& text) { s_pTexts->push_back(text); }
@@ -637,4 +648,139 @@ TEST_F(GameScriptApi, CoreLevelsKeysAndProfiles) {
   })");
   EXPECT_EQ(m_notes, (std::vector<int>{1, 2, 1, 1, 0, 1, 0, 1}));
   EXPECT_EQ(m_texts, (Texts{"Castle", "", "", "Anna", "Save1"}));
+}
+
+// A node's message handler takes a drawn node and then itself out of the tree: the script runs
+// on to its end, neither node is drawn, updated or reached again, and both go when the frame
+// ends, after the delivery.
+TEST_F(GameScriptApi, NodesRemovedWhileAMessageIsHandledGoWhenTheFrameEnds) {
+  CTestPeltoCore& core = StartInLevel();
+  m_folder.Write("remover.as", R"(
+void geCBaseNode_ProcessMessage(geMessage &in message)
+{
+    geCBaseNode@ root = GameCore.GetRootNode();
+    RemoveProfileItem(root.GetNodeByName("Crate"));
+    RemoveProfileItem(root.GetNodeByName("Remover"));
+    NoteText("removed " + bstrFormat(message.MessageID) + " " +
+             bstrFormat(root.GetNodeByName("Crate") is null ? 1 : 0) +
+             bstrFormat(root.GetNodeByName("Remover") is null ? 1 : 0));
+}
+void main(geCBaseNode@ a_pNode) {}
+)");
+  m_addedNodes.Parse(R"(<Node Type="Node" Name="Remover"><Param ScriptFile="remover.as"/></Node>)");
+  geCBaseNode* remover = core.GetCurrentLevel()->CreateChildFromXML(m_addedNodes.RootElement());
+  ASSERT_NE(remover, nullptr);
+  ASSERT_NE(remover->GetScriptContext(), nullptr);
+  const DWORD removerID = remover->GetID();
+  const int alive = g_nObjectsAlive;
+
+  // The crate asks to be drawn in this frame's passes; the message takes it out after them.
+  core.ProcessFrame();
+  core.GetMessageRouter()->PostMessage("Remove", 0, removerID, 7, 0);
+  core.GetMessageRouter()->PostMessage("Remove", 0, removerID, 8, 0);
+  core.GetMessageRouter()->DeliverMessages();
+  EXPECT_EQ(m_texts, (Texts{"removed 7 11"})) << "the second message finds no receiver";
+  EXPECT_EQ(g_nObjectsAlive, alive) << "both live to the frame's end";
+  core.EndFrame();
+  EXPECT_LT(g_nObjectsAlive, alive);
+  core.Render();
+  core.ProcessFrame();
+  EXPECT_EQ(core.GetRootNode()->GetNodeByID(removerID), nullptr);
+  EXPECT_EQ(Node<geCBaseNode>("Crate"), nullptr);
+}
+
+// A level that a script keeps in a global outlives its unload for that script: its name, its
+// map and its children answer; the tree, the passes and the messages no longer reach it, and it
+// goes when the script lets it go.
+TEST_F(GameScriptApi, ALevelAScriptKeepsOutlivesItsUnloadOnlyForThatScript) {
+  CTestPeltoCore& core = StartInLevel();
+  const int aliveWithLevel = g_nObjectsAlive;
+  const DWORD levelID = core.GetCurrentLevel()->GetID();
+  Run(R"(
+geCBaseNode@ g_pKept;
+void main() { @g_pKept = GameCore.GetRootNode().GetNodeByName("CPeltoLevel"); }
+void Tell()
+{
+    NoteText(g_pKept.GetNameAsBSTR() + " " + bstrFormat(CastToPeltoLevel(g_pKept).GetMapWidth()) +
+             " " + bstrFormat(g_pKept.GetNodeByName("Crate") is null ? 0 : 1) +
+             bstrFormat(GameCore.GetRootNode().GetNodeByID(g_pKept.GetID()) is null ? 0 : 1));
+})");
+  core.UnloadLevel();
+  core.ProcessFrame();
+  core.EndFrame();
+  ASSERT_EQ(core.GetCurrentLevel(), nullptr);
+  EXPECT_EQ(g_nObjectsAlive, aliveWithLevel);
+  EXPECT_EQ(core.GetRootNode()->GetNodeByID(levelID), nullptr);
+
+  RunKept("void Tell()");
+  EXPECT_EQ(m_texts, (Texts{"CPeltoLevel 3 10"}));
+  ReleaseKept();
+  EXPECT_LT(g_nObjectsAlive, aliveWithLevel);
+}
+
+// Every declaration that hands out or takes a node keeps the nodes' counts as they were, run
+// once or many times: the script gives back what it was given.
+TEST_F(GameScriptApi, NodeHandlesCrossingTheApiLeaveTheCountsAsTheyWere) {
+  CTestPeltoCore& core = StartInLevel();
+  geCBaseNode* level = core.GetCurrentLevel();
+  const geCBaseNode* watched[] = {core.GetRootNode(),
+                                  level,
+                                  Node<geCBaseNode>("GamePlayer"),
+                                  Node<geCBaseNode>("SubPlayer"),
+                                  Node<geCBaseNode>("Crate"),
+                                  Node<geCBaseNode>("Walker"),
+                                  core.GetGameProfiles()};
+  std::vector<int> before;
+  for (const geCBaseNode* node : watched) before.push_back(node->GetRefCount());
+  Run(R"(void main() {
+    for (int i = 0; i < 50; ++i) {
+      geCBaseNode@ root = GameCore.GetRootNode();
+      geCBaseNode@ level = root.GetNodeByName("CPeltoLevel");
+      CastToPeltoLevel(level).GetMapWidth();
+      CastToPeltoLevel(root);
+      GetPlayerObject(root.GetNodeByName("GamePlayer")).GetRotation();
+      GetMovableObject(root.GetNodeByName("Crate")).GetPosition();
+      GetEntityObject(root.GetNodeByName("Walker")).Pause();
+      GetRenderableObject(root.GetNodeByName("Crate")).GetParent().GetNodeByID(level.GetID());
+      CPeltoPlayer@ sub = GetPlayerObject(root.GetNodeByName("SubPlayer"));
+      @GetPlayerObject(root.GetNodeByName("GamePlayer")).m_pSubPlayer = sub;
+      @GetPlayerObject(root.GetNodeByName("GamePlayer")).m_pSubPlayer = null;
+      GameCore.LogNodes(GameCore.GetGameProfiles());
+      level.GetProperties().GetString("Name");
+      GetRenderableObject(root.GetNodeByName("Crate")).GetAnimations().GetActive();
+      GameCore.GetProperties().IsRegistred("CreateASIndex");
+    }
+  })");
+  std::vector<int> after;
+  for (const geCBaseNode* node : watched) after.push_back(node->GetRefCount());
+  EXPECT_EQ(after, before);
+}
+
+// A part of a node that a script keeps (its properties, its animations) holds the node: both
+// answer after the node left the tree, and the node goes with the script's handles.
+TEST_F(GameScriptApi, APartOfANodeAScriptKeepsHoldsItsNode) {
+  CTestPeltoCore& core = StartInLevel();
+  const int alive = g_nObjectsAlive;
+  Run(R"(
+geCProperties@ g_pBag;
+geCAnimationsManager@ g_pAnimations;
+void main()
+{
+    geCBaseNode@ walker = GameCore.GetRootNode().GetNodeByName("Walker");
+    @g_pBag = walker.GetProperties();
+    @g_pAnimations = GetRenderableObject(walker).GetAnimations();
+    RemoveProfileItem(walker);
+}
+void Tell()
+{
+    NoteText(g_pBag.GetString("Name") + " " + bstrFormat(g_pAnimations.IsStopped()));
+})");
+  core.EndFrame();
+  EXPECT_EQ(Node<geCBaseNode>("Walker"), nullptr);
+  EXPECT_EQ(g_nObjectsAlive, alive);
+
+  RunKept("void Tell()");
+  EXPECT_EQ(m_texts, (Texts{"Walker 0"}));
+  ReleaseKept();
+  EXPECT_LT(g_nObjectsAlive, alive);
 }

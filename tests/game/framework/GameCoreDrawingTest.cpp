@@ -107,3 +107,39 @@ TEST_F(GameCoreTest, RenderDrawsTheListLowestKeyFirstAndEmptiesIt) {
   core.Render();
   EXPECT_TRUE(drawn.empty());
 }
+
+// A node taken out of the tree after it asked to be drawn (by a message handler, say) is not
+// drawn, with what lies below it; it lives to the frame's end, which takes it off the list.
+TEST_F(GameCoreTest, ANodeTakenOutOfTheTreeIsNotDrawnAndGoesAtTheFrameEnd) {
+  CTestGameCore& core = StartCore();
+  std::vector<std::string> drawn;
+  geCBaseNode* root = core.GetRootNode();
+  auto node = [&](geCBaseNode* parent, const char* name) {
+    auto* made = new CNotedNode(parent, &drawn);
+    made->SetName(name);
+    return made;
+  };
+  CNotedNode* kept = node(root, "kept");
+  const int aliveWithout = g_nObjectsAlive;
+  CNotedNode* gone = node(root, "gone");
+  CNotedNode* below = node(gone, "below");
+  const int alive = g_nObjectsAlive;
+  auto listAll = [&] {
+    core.AddToRenderList(1, gone);
+    core.AddToRenderList(2, below);
+    core.AddToRenderList(3, kept);
+  };
+
+  listAll();
+  root->RemoveChild(gone);
+  core.Render();
+  EXPECT_EQ(drawn, (std::vector<std::string>{"kept/7"}));
+  EXPECT_EQ(g_nObjectsAlive, alive);
+
+  drawn.clear();
+  listAll();
+  core.EndFrame();
+  EXPECT_EQ(g_nObjectsAlive, aliveWithout);
+  core.Render();
+  EXPECT_EQ(drawn, (std::vector<std::string>{"kept/7"}));
+}

@@ -510,3 +510,72 @@ TEST_F(ScriptApi, LogsGoToTheScriptLogAndToTheScreensFonts) {
   EXPECT_EQ(credits->Queued(), (Texts{"0.250000,0.500000 credits", "1.000000,2.000000 line"}));
   EXPECT_EQ(title->Queued(), (Texts{"3.000000,4.000000 title"}));
 }
+
+// A module compiled while node handles were not counted: its cache loads as it stands (the
+// compiled code does not depend on the counting), and the handle it keeps in a global now holds
+// its node after the tree let it go, until the module lets go of it.
+TEST_F(ScriptApi, ACacheCompiledBeforeNodeHandlesWereCountedLoadsAndHoldsItsNode) {
+  {
+    asIScriptEngine* before = asCreateScriptEngine();
+    auto ok = [](int r) { ASSERT_GE(r, 0); };
+    ok(before->RegisterObjectType("geCGameCore", 0, asOBJ_REF | asOBJ_NOCOUNT));
+    ok(before->RegisterObjectType("geCBaseNode", 0, asOBJ_REF | asOBJ_NOCOUNT));
+    ok(before->RegisterObjectMethod("geCGameCore", "geCBaseNode@ GetRootNode()",
+                                    asMETHOD(geCGameCore, GetRootNode), asCALL_THISCALL));
+    ok(before->RegisterObjectMethod("geCBaseNode", "geCBaseNode@ GetNodeByID( uint )",
+                                    asMETHOD(geCBaseNode, GetNodeByID), asCALL_THISCALL));
+    ok(before->RegisterObjectMethod("geCBaseNode", "uint GetID()", asMETHOD(geCBaseNode, GetID),
+                                    asCALL_THISCALL));
+    ok(before->RegisterGlobalProperty("geCGameCore@ const GameCore", &g_pGameCore));
+    asIScriptModule* module = before->GetModule("kept", asGM_ALWAYS_CREATE);
+    module->AddScriptSection("kept", R"(geCBaseNode@ g_kept;
+void Keep(uint id) { @g_kept = GameCore.GetRootNode().GetNodeByID(id); }
+uint KeptID() { return g_kept is null ? 0 : g_kept.GetID(); })");
+    ASSERT_GE(module->Build(), 0);
+    CBytecodeStream stream("kept.as.bin", "wb");
+    ASSERT_GE(module->SaveByteCode(&stream), 0);
+    ASSERT_TRUE(stream.Close());
+    before->ShutDownAndRelease();
+  }
+  const int aliveWithout = g_nObjectsAlive;
+  Build(R"(<Node Type="Node" Name="Level"><Node Type="Node" Name="Floor"/></Node>)");
+  geCBaseNode* level = Node<geCBaseNode>("Level");
+  const DWORD id = level->GetID();
+  const int alive = g_nObjectsAlive;
+  asIScriptContext* context = m_host.LoadScriptModule("kept.as", "kept", "kept");
+  ASSERT_NE(context, nullptr) << ScriptLog();
+  asIScriptModule* module = g_pScriptEngine->GetModule("kept", asGM_ONLY_IF_EXISTS);
+  context->Prepare(module->GetFunctionByDecl("void Keep(uint)"));
+  context->SetArgDWord(0, id);
+  ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED);
+
+  m_core->GetRootNode()->RemoveChild(level);
+  m_core->EndFrame();
+  EXPECT_EQ(g_nObjectsAlive, alive);
+  context->Prepare(module->GetFunctionByDecl("uint KeptID()"));
+  ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(context->GetReturnDWord(), id);
+
+  m_host.ResetModules();
+  EXPECT_EQ(g_nObjectsAlive, aliveWithout);
+}
+
+// A node whose own module keeps it in a global, out of the tree, at the program's end: the
+// host's shutdown lets the module go first, the node with it, and the node hands its context
+// back before the host releases the others; nothing is released twice.
+TEST_F(ScriptApi, ANodeItsOwnModuleKeepsGoesWithTheModulesAtShutdown) {
+  WriteCompiledScript("self.as", R"(
+    geCBaseNode@ g_self;
+    void main(geCBaseNode@ a_pNode) { @g_self = a_pNode; })");
+  const int aliveWithout = g_nObjectsAlive;
+  Build(R"(<Node Type="Node" Name="self"><Param ScriptFile="self.as"/></Node>)");
+  geCBaseNode* self = Node<geCBaseNode>("self");
+  ASSERT_NE(self, nullptr);
+  ASSERT_NE(self->GetScriptContext(), nullptr);
+  m_core->GetRootNode()->RemoveChild(self);
+  m_core->EndFrame();
+  EXPECT_GT(g_nObjectsAlive, aliveWithout) << "its module holds it";
+  m_host.Shutdown();
+  EXPECT_EQ(g_nObjectsAlive, aliveWithout);
+  EXPECT_TRUE(m_host.GetContexts().empty());
+}

@@ -48,4 +48,31 @@ TEST(CommandPipeTest, AnotherProcessDrivesTheProgramThroughAFifo) {
   stbi_image_free(shot);
 }
 
+// ZK_COMMANDS naming what cannot be read: the reason on standard error and the end of the
+// program at its first PeekMessageA, instead of a program waiting for commands for ever.
+TEST(CommandPipeTest, ACommandFileThatCannotBeReadEndsTheProgramWithTheReason) {
+  TempDir dir;
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {{dir / "missing.session", "No such file or directory"},
+               {dir.Path(), "neither a FIFO nor a file"}};
+  for (const auto& named : cases) {
+    SCOPED_TRACE(named.path);
+    // Its standard error joined to the output the test reads.
+    ProbeProcess probe("/bin/sh",
+                       {"-c", "exec \"$0\" 2>&1", ZkProgramFolder() + "/zk_command_probe"},
+                       {"ZK_COMMANDS=" + named.path});
+    EXPECT_EQ(probe.ReadLine(), "zk-commands: cannot read " + named.path + ": " + named.reason);
+    // A probe that went on would print "ready" and wait for ever.
+    const std::string ending = probe.ReadLine();
+    ASSERT_NE(ending.find("ZK_COMMANDS must name a command file or FIFO that can be read"),
+              std::string::npos)
+        << ending;
+    EXPECT_NE(ending.find("ends with exit status 1"), std::string::npos) << ending;
+    EXPECT_EQ(probe.ReadLine(), "");
+    EXPECT_EQ(probe.Finish(), 1);
+  }
+}
+
 }  // namespace

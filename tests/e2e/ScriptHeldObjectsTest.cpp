@@ -1,0 +1,173 @@
+// Objects that scripts still name after the game or the engine let them go, played in the game:
+// a level the game core's script keeps in a global after the level was unloaded, nodes a message
+// handler takes out of the tree (its own node among them, and the menu the core draws), and a
+// key a console line takes out of its channel and puts back. Each run plays on and ends in order.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DemoColours.h"
+#include "DemoKeys.h"
+#include "GameSession.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Log = GameSession::Log;
+using namespace demo_colours;
+using namespace demo_keys;
+
+constexpr auto kStartUp = 90s;
+constexpr auto kStep = 30s;
+
+// Small, so that software rendering keeps up; the menu scales with it.
+void StartSmall(GameSession& session) {
+  session.SetWindowSize(400, 300);
+  session.Start();
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStartUp));
+}
+
+void PlayFirstLevel(GameSession& session) {
+  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", kStep));
+}
+
+// Escape in the level goes back to the menu, Escape in the menu ends the game with 0.
+void LeaveInOrder(GameSession& session) {
+  session.Command(Press(kEscape));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  session.Command(Press(kEscape));
+  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+}
+
+TEST(ScriptHeldObjects, ALevelTheCoreScriptKeepsIsNamedAfterItsUnloadAndTheGamePlaysOn) {
+  GameSession session(300s);
+  // Every frame the core's module keeps the level while there is one; once the level has left
+  // the tree, it logs the kept level's name and lets it go.
+  ASSERT_TRUE(session.Edit("game/scripts/GameCore.as", "bool g_bFirstFrameSeen = false;\n",
+                           "bool g_bFirstFrameSeen = false;\ngeCBaseNode@ g_pKeptLevel;\n"));
+  ASSERT_TRUE(session.Edit("game/scripts/GameCore.as", "    JumpOnTheJumpKey();\n",
+                           "    KeepTheLevel();\n    JumpOnTheJumpKey();\n"));
+  ASSERT_TRUE(session.Edit("game/scripts/GameCore.as", "// The jump key pressed in a level", R"(
+void KeepTheLevel()
+{
+    geCBaseNode@ pLevel = GameCore.GetRootNode().GetNodeByName("CPeltoLevel");
+    if (pLevel !is null)
+    {
+        @g_pKeptLevel = pLevel;
+        return;
+    }
+    if (g_pKeptLevel is null)
+        return;
+    Log("DEMO: kept level " + g_pKeptLevel.GetNameAsBSTR() + " with " +
+        bstrFormat(g_pKeptLevel.GetNodesCount()) + " nodes\n");
+    @g_pKeptLevel = null;
+}
+
+// The jump key pressed in a level)"));
+  ASSERT_NO_FATAL_FAILURE(StartSmall(session));
+  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
+
+  // The level leaves the tree in the frame of Escape, when the menu shows again; the next frame
+  // the module finds it gone and names the level it kept.
+  session.Command(Press(kEscape));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  std::string kept;
+  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: kept level ", kStep, &kept));
+  EXPECT_EQ(kept.rfind("CPeltoLevel with ", 0), 0u) << kept;
+  EXPECT_NE(kept, "CPeltoLevel with 0 nodes");
+
+  // The level comes again, and goes again.
+  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
+  ASSERT_NO_FATAL_FAILURE(LeaveInOrder(session));
+}
+
+// A module's message handler that, on message 99, takes the named nodes out of the tree in this
+// order and logs "DEMO: removed by a message," with 1 or 0 a node for whether it is still found.
+std::string RemovingHandler(const std::vector<std::string>& names) {
+  std::string remove, found;
+  for (const std::string& name : names) {
+    remove += "    RemoveProfileItem(pRoot.GetNodeByName(\"" + name + "\"));\n";
+    found += " + \" \" + bstrFormat(pRoot.GetNodeByName(\"" + name + "\") is null ? 0 : 1)";
+  }
+  return "void geCBaseNode_ProcessMessage(geMessage &in a_Message)\n{\n"
+         "    if (a_Message.MessageID != 99)\n        return;\n"
+         "    geCBaseNode@ pRoot = GameCore.GetRootNode();\n" +
+         remove + "    Log(\"DEMO: removed by a message,\"" + found +
+         " + \"\\n\");\n}\n\n// Run once when the node is configured";
+}
+
+TEST(ScriptHeldObjects, NodesAMessageHandlerTakesOutAreNotDrawnAndTheGamePlaysOn) {
+  GameSession session(300s);
+  // The back-quote key (the console's, locked in the game) sends message 99 to the crate in the
+  // level, else to the menu. The crate's handler takes the walking entity and then the crate
+  // itself, whose script is running, out of the tree; the menu's takes the menu itself, which
+  // the core draws from its render list, and every item with it.
+  ASSERT_TRUE(session.Edit("game/scripts/GameCore.as", "    JumpOnTheJumpKey();\n", R"(
+    bool bGraveBefore = false;
+    if (GameCore.CheckForKey(0x29, bGraveBefore) && !bGraveBefore)
+    {
+        geCBaseNode@ pTarget = GameCore.GetRootNode().GetNodeByName("Crate");
+        if (pTarget is null)
+            @pTarget = GameCore.GetRootNode().GetNodeByName("MainMenu");
+        if (pTarget !is null)
+            GameCore.SendMessage("Remove", pTarget.GetID(), pTarget.GetID(), 99, 0);
+    }
+    JumpOnTheJumpKey();
+)"));
+  ASSERT_TRUE(session.Edit("game/scripts/crate.as", "// Run once when the node is configured",
+                           RemovingHandler({"Walker", "Crate"})));
+  ASSERT_TRUE(session.Edit("game/scripts/menu.as", "// Run once when the node is configured",
+                           RemovingHandler({"MainMenu"})));
+  ASSERT_NO_FATAL_FAILURE(StartSmall(session));
+  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
+
+  session.Command(Press(kBackQuote));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0 0\n", kStep));
+  // The player walks on where the crate stood.
+  session.Command(Press(kW));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n", kStep));
+  session.Command(Press(kEscape));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+
+  const Screenshot menu = session.Shoot("01-menu.png", kStep);
+  ASSERT_TRUE(menu.Loaded()) << menu.Path();
+  ASSERT_GT(menu.Share(kMenuBackground), 0.3) << menu.Path();
+  session.Command(Press(kBackQuote));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0\n", kStep));
+  session.Command("frames 2\n");
+  const Screenshot gone = session.Shoot("02-menu-removed.png", kStep);
+  ASSERT_TRUE(gone.Loaded()) << gone.Path();
+  EXPECT_LT(gone.Share(kMenuBackground), 0.01) << gone.Path();
+
+  // Escape without a level ends the game.
+  session.Command(Press(kEscape));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: exit\n", kStep));
+  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+}
+
+TEST(ScriptHeldObjects, AConsoleLineTakesAKeyOutOfItsChannelAndPutsItBack) {
+  GameSession session(300s);
+  std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
+      << "lock_console = 0\r\n";
+  ASSERT_NO_FATAL_FAILURE(StartSmall(session));
+  // The back-quote key opens the console; Enter runs the typed line.
+  session.Command(
+      "tap 0x29\nframes 2\n"
+      "text CChannelEnvelopeInterface@ c = GetZeKorbD3DInterface().CreateChannelEnvelope(); "
+      "CKeyInterface@ k = c.CreateKey(); c.AddKey(k); c.RemoveKey(k); k.SetKeyValue(2); "
+      "if (c.AddKey(k) == 1 && c.GetNumberOfKeys() == 1) MessageBox(\"key back\");\n"
+      "tap 0x1c\n");
+  EXPECT_TRUE(session.Await(Log::Output, "Script Message: key back", kStep));
+  session.Game().Signal(SIGTERM);
+  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+}
+
+}  // namespace

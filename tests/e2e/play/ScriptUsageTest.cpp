@@ -1,0 +1,115 @@
+// The scripts as a newcomer first runs them: --help answered at once, and scripts/deps saying
+// what it does. The tools they would call (apt-get, dpkg-query, sudo, cmake, ctest) are stand-ins
+// that write down each call, so nothing is installed or built.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "FileText.h"
+#include "ScopedEnvironment.h"
+#include "TempDir.h"
+
+namespace {
+
+// A tool that writes its name and arguments to calls.log. dpkg-query reports every package
+// installed but those ZK_MISSING names; cmake and ctest fail, as nothing is to be built or run.
+constexpr const char* kStandIns[][2] = {
+    {"dpkg-query",
+     "case \" $ZK_MISSING \" in *\" $3 \"*) echo 'unknown ok not-installed' ;;"
+     " *) echo 'install ok installed' ;; esac"},
+    {"apt-get", "exit 0"},
+    {"sudo", "exec \"$@\""},
+    {"cmake", "exit 3"},
+    {"ctest", "exit 3"},
+};
+
+class ScriptsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& [name, body] : kStandIns) {
+      const std::string relative = "bin/" + std::string(name);
+      const std::string record = "echo \"" + std::string(name) + " $*\" >>'" + Calls() + "'";
+      m_folder.Write(relative, "#!/bin/sh\n" + record + "\n" + body + "\n");
+      ASSERT_EQ(chmod((m_folder / relative).c_str(), 0755), 0);
+    }
+    m_environment.Set("PATH", (m_folder / "bin") + ":" + std::getenv("PATH"));
+    m_environment.Set("ZK_BUILD_DIR", m_folder / "build");
+    m_environment.Set("DISPLAY", std::nullopt);
+    m_environment.Set("WAYLAND_DISPLAY", std::nullopt);
+  }
+
+  std::string Calls() const { return m_folder / "calls.log"; }
+
+  // Runs `command` in the source tree; sets `output` to what it printed, both streams.
+  int Run(const std::string& command, std::string& output) {
+    const std::string file = m_folder / "output.txt";
+    const int status =
+        std::system(("cd '" ZK_SOURCE_TREE "' && " + command + " >'" + file + "' 2>&1").c_str());
+    output = ReadFileText(file);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  TempDir m_folder;
+  ScopedEnvironment m_environment;
+};
+
+class HelpTest : public ScriptsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HelpTest, IsAnsweredAtOnceWithTheScriptsUsage) {
+  const std::string command = GetParam();
+  const std::string script = command.substr(0, command.find(' '));
+  std::string output;
+  EXPECT_EQ(Run(command, output), 0) << output;
+  EXPECT_EQ(output.rfind("Usage: " + script, 0), 0u) << output;
+  EXPECT_EQ(ReadFileText(Calls()), "") << "nothing is installed, built or run";
+}
+
+// The command's letters and digits: "scripts/play -h" is scriptsplayh.
+std::string CaseName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name;
+  for (const char* c = info.param; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HelpTest,
+                         ::testing::Values("scripts/play --help", "scripts/play -h",
+                                           "scripts/play --demo --help", "scripts/test --help",
+                                           "scripts/test -R Paths -h", "scripts/build --help",
+                                           "scripts/deps -h"),
+                         CaseName);
+
+TEST_F(ScriptsTest, DepsSaysThatEverythingIsInstalled) {
+  std::string output;
+  ASSERT_EQ(Run("scripts/deps", output), 0) << output;
+  EXPECT_EQ(output.rfind("deps: all ", 0), 0u) << output;
+  EXPECT_NE(output.find(" packages of scripts/packages are installed.\n"), std::string::npos)
+      << output;
+  EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
+  EXPECT_EQ(ReadFileText(Calls()).find("apt-get"), std::string::npos);
+}
+
+TEST_F(ScriptsTest, DepsSaysEachStepOfAnInstall) {
+  m_environment.Set("ZK_MISSING", "ccache libgtest-dev");
+  std::string output;
+  ASSERT_EQ(Run("scripts/deps", output), 0) << output;
+  const char* steps[] = {"are missing: ccache libgtest-dev\n", "(apt-get update)",
+                         "(apt-get install)", "deps: installed ccache libgtest-dev.\n"};
+  size_t at = 0;
+  for (const char* step : steps) {
+    const size_t found = output.find(step, at);
+    ASSERT_NE(found, std::string::npos) << step << " after " << at << " in " << output;
+    at = found;
+  }
+  const std::string calls = ReadFileText(Calls());
+  EXPECT_NE(calls.find("apt-get update -qq\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("apt-get install -y -qq --no-install-recommends ccache libgtest-dev\n"),
+            std::string::npos)
+      << calls;
+}
+
+}  // namespace
