@@ -149,6 +149,11 @@ void CConsole::OnSceneReleased(CSceneInterface* scene) {
   if (m_pSceneEditor) m_pSceneEditor->ForgetScene(scene);
 }
 
+void CConsole::OnWorldObjectReleased(CWorldObjectInterface* object) {
+  if (m_pSurfaceEditor) m_pSurfaceEditor->ForgetObject(object);
+  if (m_pSceneEditor) m_pSceneEditor->ForgetObject(object);
+}
+
 void CConsole::MessageBoxYesNo(MessageBoxCallback yes, void* yesData, MessageBoxCallback no,
                                void* noData, const char* title, const char* format, ...) {
   char text[CQuestionBox::kTextSize];

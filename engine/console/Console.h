@@ -103,6 +103,7 @@ class CConsole final : public CConsoleControl,
   // The tool windows let go of the scene's objects: the scene and surface editors close or drop
   // what they show of it.
   void OnSceneReleased(CSceneInterface* scene) override;
+  void OnWorldObjectReleased(CWorldObjectInterface* object) override;
 
   uint32_t Toggle() override;
   void HistoryUp() override;

@@ -4,6 +4,8 @@
 // Every row carries the listed object; Edit on a surface row opens the surface editor for it.
 // The window is made once and hidden rather than destroyed; showing it while it is open keeps
 // the rows it shows.
+#include <unordered_set>
+
 #include "windef.h"
 
 namespace CEGUI {
@@ -14,6 +16,7 @@ class Window;
 
 class CEngineLog;
 class CSceneInterface;
+class CWorldObjectInterface;
 class CWindowRegistry;
 
 class CSceneEditor {
@@ -39,6 +42,8 @@ class CSceneEditor {
   // The scene is being released: its rows go, so that no row leads to its objects, and a window
   // opened on that scene alone closes.
   void ForgetScene(CSceneInterface* scene);
+  // The world object is being released: its row, and a mesh's surface rows, go.
+  void ForgetObject(CWorldObjectInterface* object);
 
   bool IsOpen() const { return m_dwOpen == 1; }
 
@@ -49,6 +54,8 @@ class CSceneEditor {
   // Removes the scene's own row, the rows that follow it up to the next scene's row, and the
   // rows of any object the scene holds now.
   void DropSceneRows(CSceneInterface* scene);
+  // Removes the rows of `objects`, and with a scene, that scene's rows as DropSceneRows says.
+  void DropRows(const std::unordered_set<const void*>& objects, const void* scene);
 
   CEngineLog* m_pLog;
   UINT m_dwOpen = 0;  // the frame's user data points here

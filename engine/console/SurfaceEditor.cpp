@@ -121,12 +121,15 @@ UINT CSurfaceEditor::CreatePreviewScene() {
 
 namespace {
 
+bool MeshHoldsSurface(CMeshInterface* mesh, CSurfaceInterface* surface) {
+  for (UINT j = 0; j < mesh->GetNumberOfSurfaces(); ++j)
+    if (mesh->GetSurface(j) == surface) return true;
+  return false;
+}
+
 bool HoldsSurface(CSceneInterface* scene, CSurfaceInterface* surface) {
-  for (UINT i = 0; i < scene->GetNumberOfMeshes(); ++i) {
-    CMeshInterface* mesh = scene->GetMesh(i);
-    for (UINT j = 0; j < mesh->GetNumberOfSurfaces(); ++j)
-      if (mesh->GetSurface(j) == surface) return true;
-  }
+  for (UINT i = 0; i < scene->GetNumberOfMeshes(); ++i)
+    if (MeshHoldsSurface(scene->GetMesh(i), surface)) return true;
   return false;
 }
 
@@ -134,7 +137,16 @@ bool HoldsSurface(CSceneInterface* scene, CSurfaceInterface* surface) {
 
 void CSurfaceEditor::ForgetScene(CSceneInterface* scene) {
   if (scene == m_pPreviewScene) m_pPreviewScene = nullptr;
-  if (m_pSurface == nullptr || !HoldsSurface(scene, m_pSurface)) return;
+  if (m_pSurface != nullptr && HoldsSurface(scene, m_pSurface)) ForgetSurface();
+}
+
+void CSurfaceEditor::ForgetObject(CWorldObjectInterface* object) {
+  auto* mesh = dynamic_cast<CMeshInterface*>(object);
+  if (m_pSurface != nullptr && mesh != nullptr && MeshHoldsSurface(mesh, m_pSurface))
+    ForgetSurface();
+}
+
+void CSurfaceEditor::ForgetSurface() {
   try {
     m_pTextureEditor->ForgetSurface(m_pSurface);
     if (m_dwShown) Hide();

@@ -20,6 +20,7 @@ class Window;
 class CEngineLog;
 class CSceneInterface;
 class CSurfaceInterface;
+class CWorldObjectInterface;
 class CTextureEditor;
 class CTextureRenderTarget;
 class CWindowRegistry;
@@ -56,6 +57,9 @@ class CSurfaceEditor {
   // editor on that surface) closes without writing anything and forgets the surface; when it is
   // the preview scene, the editor goes on without a preview.
   void ForgetScene(CSceneInterface* scene);
+  // The world object is being released: a mesh that holds the edited surface closes the window
+  // as ForgetScene does.
+  void ForgetObject(CWorldObjectInterface* object);
 
   static bool OnOK(const CEGUI::EventArgs& args);
   static bool OnRefresh(const CEGUI::EventArgs& args);
@@ -96,6 +100,8 @@ class CSurfaceEditor {
   void GiveBackPreview();
   // Hides and disables the window and gives back its preview.
   void Hide();
+  // The edited surface goes: the window (and the texture editor on it) closes without writing.
+  void ForgetSurface();
   void Fill();
   void FillRow(const SurfaceEditorRow& row);
   void FillTextureCheckBox(const SurfaceEditorRow& row);

@@ -47,6 +47,7 @@ class CProfilerSample;
 class CSceneInterface;
 class CSceneItemsManager;
 class CSceneReleaseHook;
+class CReleasedObjectMemory;
 class CScriptStorage;
 class CSettings;
 class CTimer;
@@ -108,6 +109,7 @@ struct EnginePorts {
   TEnginePort<CConsoleFocus> consoleFocus;
   TEnginePort<CConsoleToolBox> toolBox;
   TEnginePort<CSceneReleaseHook> sceneRelease;
+  TEnginePort<CReleasedObjectMemory> releasedObjects;
 
   // Calls visit(name, port) for every port above; a new port is listed here too.
   template <class Visit>
@@ -133,6 +135,7 @@ struct EnginePorts {
     visit("consoleFocus", consoleFocus);
     visit("toolBox", toolBox);
     visit("sceneRelease", sceneRelease);
+    visit("releasedObjects", releasedObjects);
   }
 };
 

@@ -41,8 +41,6 @@ CVertexBuffer::CVertexBuffer(CVertexDeclarationBankInterface* declarations, CVer
                              const char* name, UINT kind, UINT dynamic)
     : m_pLog(log),
       m_pBank(bank),
-      m_pSecond(second),
-      m_dwSecondCount(second ? count : 0),
       m_pDeclarations(declarations),
       m_dwVertexCount(count),
       m_dwKind(kind),
@@ -55,6 +53,7 @@ CVertexBuffer::CVertexBuffer(CVertexDeclarationBankInterface* declarations, CVer
          dynamic == 1 ? "TRUE" : "FALSE", static_cast<int>(count));
   try {
     m_Vertices.assign(vertices, vertices + count);
+    if (second != nullptr) m_Second.assign(second, second + count);
   } catch (const std::bad_alloc&) {
     FatalErrorWithTitle("Error While Creating VB", "Can't Allocate Memory For Vertex Buffer: %s",
                         m_szName);
@@ -67,13 +66,14 @@ CVertexBuffer::~CVertexBuffer() = default;
 
 bool CVertexBuffer::IsIdentical(const char* loweredName, UINT kind, const Vertex* vertices,
                                 const Vertex* second, UINT count) const {
-  // The second (morph target) vertices are read from the owner's array whenever a stream is
-  // filled: only the same array gives the same streams, and lives as long as its owners.
+  // The second (morph target) vertices give streams of their own: they must be equal too.
   if (strcmp(loweredName, m_szName) != 0 || kind != m_dwKind || count != m_dwVertexCount ||
-      second != m_pSecond)
+      (second != nullptr) != !m_Second.empty())
     return false;
   for (UINT i = 0; i < count; ++i)
-    if (!SameVertex(m_Vertices[i], vertices[i])) return false;
+    if (!SameVertex(m_Vertices[i], vertices[i]) ||
+        (second != nullptr && !SameVertex(m_Second[i], second[i])))
+      return false;
   return true;
 }
 
@@ -219,7 +219,8 @@ IDirect3DVertexBuffer9* CVertexBuffer::GetDirect3DVertexBuffer() {
 CMeshVertexBuffer* CVertexBuffer::SetOwnVertices(Vertex* vertices, UINT count) {
   CVertexBuffer* own = m_dwReferences > 1 && m_pBank != nullptr
                            ? static_cast<CVertexBuffer*>(m_pBank->CreateVertexBuffer(
-                                 vertices, m_pSecond, count, m_szName, m_dwKind, m_dwDynamic))
+                                 vertices, m_Second.empty() ? nullptr : m_Second.data(), count,
+                                 m_szName, m_dwKind, m_dwDynamic))
                            : nullptr;
   if (own == nullptr) {
     SetVertices(vertices, count);

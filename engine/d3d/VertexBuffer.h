@@ -18,8 +18,9 @@ class CVertexBuffer final : public CMeshVertexBuffer {
   static constexpr UINT kMaxStreamSets = 4;
   static constexpr UINT kNameLength = 256;
 
-  // `name` is stored lower-cased; `second` is kept by reference. The caller has checked that
-  // `count` vertices can be read from `vertices`.
+  // `name` is stored lower-cased. Both vertex arrays are copied (the second, a morph target's, as
+  // well: its mesh may be released or change its vertices while this buffer lives). The caller
+  // has checked that `count` vertices can be read from each.
   CVertexBuffer(CVertexDeclarationBankInterface* declarations, CVertexBufferBank* bank,
                 CEngineLog* log, const Vertex* vertices, Vertex* second, UINT count,
                 const char* name, UINT kind, UINT dynamic);
@@ -40,14 +41,14 @@ class CVertexBuffer final : public CMeshVertexBuffer {
   void Release() override;
 
   UINT CreateCompatibleWithDeclaration(CVertexDeclarationInterface* declaration);
-  // Same name, kind, count, morph target array and every vertex field equal.
+  // Same name, kind, count and every vertex field equal, the morph target's too.
   bool IsIdentical(const char* loweredName, UINT kind, const Vertex* vertices, const Vertex* second,
                    UINT count) const;
   UINT GetReferenceCount() const { return m_dwReferences; }
   UINT IsDynamic() const { return m_dwDynamic; }
   const Vertex* GetVertices() const { return m_Vertices.data(); }
-  Vertex* GetSecondVertices() const { return m_pSecond; }
-  UINT GetSecondVertexCount() const { return m_dwSecondCount; }
+  const Vertex* GetSecondVertices() const { return m_Second.empty() ? nullptr : m_Second.data(); }
+  UINT GetSecondVertexCount() const { return static_cast<UINT>(m_Second.size()); }
   CVertexStreamSet* GetStreamSet(UINT index) const {
     return index < kMaxStreamSets ? m_pSets[index].get() : nullptr;
   }
@@ -65,8 +66,7 @@ class CVertexBuffer final : public CMeshVertexBuffer {
   CEngineLog* m_pLog;
   CVertexBufferBank* m_pBank;
   std::vector<Vertex> m_Vertices;
-  Vertex* m_pSecond;
-  UINT m_dwSecondCount;
+  std::vector<Vertex> m_Second;
   CVertexDeclarationBankInterface* m_pDeclarations;
   UINT m_dwVertexCount;
   UINT m_dwReferences = 0;

@@ -157,7 +157,7 @@ void CCamera::PrepareMatrices(float frame) {
 
 CVector3 CCamera::LookAtPoint(float frame) {
   CVector3 point;
-  if (GetTargetPosition(m_pTarget, frame, &point)) return point;
+  if (GetTargetPosition(m_Target.Get(), frame, &point)) return point;
   // Without a target of those kinds the camera looks along its own Z axis.
   return CVector3(0.0f, 0.0f, 1.0f) * m_mtxMatrix;
 }
@@ -236,7 +236,7 @@ void CCamera::SetFrame(float frame, UINT recurse) { PinOrFollowFrame(frame, recu
 
 void CCamera::GetUpdateInputs(CUpdateInputs* inputs) {
   inputs->pParent = GetParent();
-  inputs->pTarget = m_pTarget;
+  inputs->pTarget = m_Target.Get();
   inputs->pMotion = &m_Motion;
   inputs->AddEnvelope(m_pZoom.get());
 }
@@ -248,8 +248,9 @@ void CCamera::RemoveAdditionalTransformation() { ClearExplicitValues(true, true,
 CEnvelopeInterface* CCamera::GetZoomEnvelope(UINT /*ignored*/) { return m_pZoom.get(); }
 
 CWorldObjectInterface* CCamera::GetTargetObject(UINT /*ignored*/) {
-  if (m_pTarget == nullptr || !IsKnownType(m_pTarget->GetWorldObjectType())) return nullptr;
-  return m_pTarget->GetInterface();
+  CWorldObject* target = m_Target.Get();
+  if (target == nullptr || !IsKnownType(target->GetWorldObjectType())) return nullptr;
+  return target->GetInterface();
 }
 
 void CCamera::GetPosition(CVector3* out, UINT flag) {
@@ -305,7 +306,7 @@ void CCamera::SetParentObject(CWorldObjectInterface* parent) {
 void CCamera::SetParent(CWorldObjectInterface* parent) { SetParentObject(parent); }
 
 void CCamera::SetTarget(CWorldObjectInterface* target) {
-  SetTargetLink(target, m_pTarget, m_dwTargetType);
+  SetTargetLink(target, m_Target, m_dwTargetType);
 }
 
 void CCamera::Set() {
@@ -538,7 +539,7 @@ UINT CCamera::Clone(CCameraInterface** out) {
   clone->m_dwTargetType = m_dwTargetType;
   m_Motion.CopyTo(clone->m_Motion);
   clone->CWorldObject::SetParent(GetParentObject(0));
-  clone->m_pTarget = m_pTarget;
+  clone->m_Target.Set(m_Target.Get());
   clone->m_fAspect = m_fAspect;
   clone->m_fScreenWidth = m_fScreenWidth;
   clone->m_fScreenHeight = m_fScreenHeight;

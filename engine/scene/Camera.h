@@ -108,8 +108,8 @@ class CCamera final : public TWorldObject<CCameraInterface> {
   // The camera itself is refused with a warning and leaves it without a parent.
   void SetParentObject(CWorldObjectInterface* parent);
   // Stores the target as it is (the loaders resolve targets by number); the type stays.
-  void SetTargetObject(CWorldObject* target) { m_pTarget = target; }
-  CWorldObject* GetTarget() const { return m_pTarget; }
+  void SetTargetObject(CWorldObject* target) { m_Target.Set(target); }
+  CWorldObject* GetTarget() const { return m_Target.Get(); }
   void SetParentNumber(UINT number) { m_dwParentNumber = number; }
   // The parent as the loaded scene numbers it (kind and number), resolved after loading.
   void SetParentReference(UINT type, UINT number) {
@@ -185,7 +185,7 @@ class CCamera final : public TWorldObject<CCameraInterface> {
   UINT m_dwTargetNumber = 0;
   UINT m_dwTargetType = 0;
   CMotion m_Motion;
-  CWorldObject* m_pTarget = nullptr;
+  CWorldObjectLink m_Target{this, &m_dwTargetType};
   float m_fAspect = 0.75f;
   float m_fScreenWidth = 0.0f;
   float m_fScreenHeight = 0.0f;

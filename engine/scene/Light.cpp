@@ -229,8 +229,9 @@ void CLight::SetFlareColor(DWORD color) {
 // --- plain operations ---
 
 CWorldObjectInterface* CLight::GetTargetObject(UINT /*ignored*/) {
-  if (m_pTarget == nullptr || !IsKnownType(m_pTarget->GetWorldObjectType())) return nullptr;
-  return m_pTarget->GetInterface();
+  CWorldObject* target = m_Target.Get();
+  if (target == nullptr || !IsKnownType(target->GetWorldObjectType())) return nullptr;
+  return target->GetInterface();
 }
 
 CSceneInterface* CLight::GetParentScene() { return m_pScene; }
@@ -297,7 +298,7 @@ void CLight::SetParentObject(CWorldObjectInterface* parent) {
 }
 
 void CLight::SetTargetObject(CWorldObjectInterface* target) {
-  SetTargetLink(target, m_pTarget, m_dwTargetType);
+  SetTargetLink(target, m_Target, m_dwTargetType);
 }
 
 CMotion* CLight::GetMotion(float frame) {
@@ -342,7 +343,7 @@ void CLight::RemoveAdditionalTransformation() { ClearExplicitValues(true, true, 
 
 void CLight::GetUpdateInputs(CUpdateInputs* inputs) {
   inputs->pParent = GetParent();
-  inputs->pTarget = m_pTarget;
+  inputs->pTarget = m_Target.Get();
   inputs->pMotion = &m_Motion;
   for (const auto& envelope : m_pEnvelopes) inputs->AddEnvelope(envelope.get());
 }
@@ -496,7 +497,8 @@ void CLight::UpdateSpot(float frame) {
   const CVector3 eye = CVector3() * m_mtxMatrix;
   CVector3 lookAt;
   // Without a null or mesh target the spot shines along its own Z axis.
-  if (!GetTargetPosition(m_pTarget, frame, &lookAt)) lookAt = CVector3(0.0f, 0.0f, 1.0f) * m_mtxMatrix;
+  if (!GetTargetPosition(m_Target.Get(), frame, &lookAt))
+    lookAt = CVector3(0.0f, 0.0f, 1.0f) * m_mtxMatrix;
   const float bank = GetMotion(frame)->GetChannel(MOTION_BANK)->GetValue();
   BuildViewMatrix(eye, lookAt, -bank);
 
@@ -588,7 +590,7 @@ UINT CLight::Clone(CLightInterface** out) {
   clone->m_D3DLight = m_D3DLight;
   m_Motion.CopyTo(clone->m_Motion);
   clone->CWorldObject::SetParent(GetParentObject(0));
-  clone->m_pTarget = m_pTarget;
+  clone->m_Target.Set(m_Target.Get());
   // A full copy: the clone shines with the same envelopes, keyed or constant.
   for (UINT role = 0; role < ENVELOPE_COUNT; ++role) {
     CEnvelope& source = *m_pEnvelopes[role];

@@ -149,8 +149,8 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
   void PrepareMatrices(float frame);
   void UpdateHierarchy(float frame);
   // Stores the target as it is (the loaders resolve targets by number); the type stays.
-  void SetTarget(CWorldObject* target) { m_pTarget = target; }
-  CWorldObject* GetTarget() const { return m_pTarget; }
+  void SetTarget(CWorldObject* target) { m_Target.Set(target); }
+  CWorldObject* GetTarget() const { return m_Target.Get(); }
   // The links as the loaded scene numbers them (kind and number), resolved after loading.
   void SetParentReference(UINT type, UINT number) {
     m_dwParentReferenceType = type;
@@ -241,7 +241,7 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
 
   D3DLIGHT9 m_D3DLight = {};
   CMotion m_Motion;
-  CWorldObject* m_pTarget = nullptr;
+  CWorldObjectLink m_Target{this, &m_dwTargetType};
   CLightBoundVolumeInterface* m_pBoundVolume = nullptr;
   float m_fVolumeRange = 0.0f;
   float m_fVolumeConeAngle = 0.0f;

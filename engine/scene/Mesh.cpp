@@ -207,7 +207,7 @@ Vertex* CMesh::GetVertex(UINT index) {
 
 Vertex* CMesh::GetVertices() { return m_Vertices.empty() ? nullptr : m_Vertices.data(); }
 
-CMeshInterface* CMesh::GetMorphedTo(UINT /*ignored*/) { return m_pMorphTarget; }
+CMeshInterface* CMesh::GetMorphedTo(UINT /*ignored*/) { return GetMorphTargetObject(); }
 
 CSceneInterface* CMesh::GetScene(UINT /*ignored*/) { return m_pScene; }
 
@@ -242,7 +242,7 @@ UINT CMesh::SetUseBones(UINT useBones) {
 }
 
 UINT CMesh::SetIsMorph(UINT isMorph) {
-  m_dwIsMorph = isMorph != 0 && m_pMorphTarget != nullptr ? 1 : 0;
+  m_dwIsMorph = isMorph != 0 && m_MorphTarget.Get() != nullptr ? 1 : 0;
   return m_dwIsMorph;
 }
 
@@ -264,7 +264,7 @@ void CMesh::SetMorphTarget(CMesh* target) {
           "ERROR!!! - Can't Morph %s To A Mesh With Fewer Vertices\n", m_szName);
     return;
   }
-  m_pMorphTarget = target;
+  m_MorphTarget.Set(target);
   if (target == nullptr) m_dwIsMorph = 0;
 }
 
@@ -353,7 +353,7 @@ void CMesh::GetUpdateInputs(CUpdateInputs* inputs) {
   inputs->pParent = GetParent();
   inputs->pMotion = &m_Motion;
   inputs->AddEnvelope(m_pDissolve.get());
-  inputs->dwAlwaysChanged = m_pMorphTarget != nullptr || m_dwUseBones == 1 ? 1 : 0;
+  inputs->dwAlwaysChanged = m_MorphTarget.Get() != nullptr || m_dwUseBones == 1 ? 1 : 0;
 }
 
 // --- frames and matrices ---
@@ -936,9 +936,9 @@ void CMesh::CreateVertexBuffers() {
   // The bank reads as many morph-target vertices as the mesh has; a target that has fewer
   // by now (its vertices were replaced) is left out.
   Vertex* morphVertices = nullptr;
-  if (m_dwIsMorph != 0 && m_pMorphTarget != nullptr) {
-    if (m_pMorphTarget->GetNumberOfVertices() >= GetNumberOfVertices())
-      morphVertices = m_pMorphTarget->GetVertices();
+  if (CMesh* target = GetMorphTargetObject(); m_dwIsMorph != 0 && target != nullptr) {
+    if (target->GetNumberOfVertices() >= GetNumberOfVertices())
+      morphVertices = target->GetVertices();
     else
       LogTo(m_pLog, kSource, CEngineLog::kLevelError,
             "ERROR!!! - Can't Morph %s To A Mesh With Fewer Vertices\n", m_szName);
@@ -1615,7 +1615,7 @@ UINT CMesh::Clone(CMeshInterface** out) {
   clone->m_mtxInverseRotation = m_mtxInverseRotation;
   m_Motion.CopyTo(clone->m_Motion);
   if (m_dwIsMorph != 0) {
-    clone->m_pMorphTarget = m_pMorphTarget;
+    clone->m_MorphTarget.Set(m_MorphTarget.Get());
     m_MorphMotion.CopyTo(clone->m_MorphMotion);
   }
   void* userData = nullptr;

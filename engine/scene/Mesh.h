@@ -204,7 +204,7 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   // The index buffer of that geometry and its number of indices; null (count 0) when missing.
   CIndexBufferInterface* GetShadowVolumeIndexBuffer(UINT* count) const;
   CEnvelope* GetDissolveEnvelope() const { return m_pDissolve.get(); }
-  CMesh* GetMorphTargetObject() const { return m_pMorphTarget; }
+  CMesh* GetMorphTargetObject() const { return static_cast<CMesh*>(m_MorphTarget.Get()); }
   // A morph target needs at least this mesh's number of vertices; another mesh is refused.
   void SetMorphTarget(CMesh* target);
   CMotion* GetSecondMotion() { return &m_MorphMotion; }
@@ -371,7 +371,8 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   std::vector<CMeshSurface*> m_Surfaces;
   CMeshVertexBuffer* m_pVertexBuffer = nullptr;
   CMeshVertexBuffer* m_pShadowVolumeBuffers[2] = {};  // dynamic, static
-  CMesh* m_pMorphTarget = nullptr;
+  // Only meshes are linked; a cut link clears the morph flag.
+  CWorldObjectLink m_MorphTarget{this, &m_dwIsMorph};
   std::unique_ptr<CBone[]> m_pBones;
   RecordArray<Face> m_Faces;
   std::vector<Edge> m_Edges;

@@ -85,7 +85,6 @@ CScene::CScene(UINT /*reserved*/, CD3D9RendererInterface* renderer, CEngineLog* 
 
 CScene::~CScene() = default;
 
-
 void CScene::Release() {
   // Only a scene the engine knows of is released; a stale pointer finds nothing to free.
   CSceneItemsManager* items = GetEngineContext()->pSceneItems;
@@ -113,6 +112,9 @@ void CScene::Release() {
   m_Lights.clear();
   m_Cameras.clear();
   m_pActiveCamera = m_pCurrentMesh = m_pCurrentLight = nullptr;
+  // The sprites outlive the scene (the device's bank holds them): a script may draw one, and a
+  // later scene made at this address must not be taken for the one it names.
+  DropSprites();
   LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "- Scene Released\n");
   m_dwReleasing = 0;
   // The engine must not go on drawing or asking a scene that is gone.
@@ -222,8 +224,17 @@ UINT CScene::AddWorldObject(CWorldObjectInterface* objectInterface) {
 
 UINT CScene::LinkWorldObject(CWorldObject* object) {
   if (!CWorldObject::IsKnownType(object->GetWorldObjectType())) return 0;
+  // Linked here, another scene's object would cut that scene's list after it, and both scenes
+  // would free it.
+  if (CScene* owner = object->GetOwnerScene(); owner != nullptr && owner != this) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "ERROR!!! - Can't Add %s Of The Scene %s To The Scene %s\n", object->GetWorldObjectName(),
+          owner->m_szName, m_szName);
+    return 0;
+  }
   // A second link to an object already in the list would turn the list into a loop.
   if (!m_Listed.insert(object).second) return 0;
+  object->MoveToScene(this);
   OctreeFilingChanged();
   object->SetNextWorldObject(nullptr);
   if (m_pLastWorldObject != nullptr)
@@ -433,7 +444,11 @@ void CScene::UnlinkWorldObject(CWorldObject* object) {
   m_Listed.erase(object);
   OctreeFilingChanged();
   object->SetNextWorldObject(nullptr);
-  // Nothing may keep pointing at an object that has left the scene.
+  StopNaming(object);
+  RebuildKind(object->GetWorldObjectType());
+}
+
+void CScene::StopNaming(CWorldObject* object) {
   if (m_pActiveCamera == object) m_pActiveCamera = nullptr;
   if (m_pCurrentMesh == object) m_pCurrentMesh = nullptr;
   if (m_pCurrentLight == object) m_pCurrentLight = nullptr;
@@ -442,7 +457,6 @@ void CScene::UnlinkWorldObject(CWorldObject* object) {
     if (auto* engineCamera = dynamic_cast<CCamera*>(camera)) engineCamera->ForgetVisible(object);
   for (CWorldObject* light : m_Lights)
     if (auto* engineLight = dynamic_cast<CLight*>(light)) engineLight->ForgetVisibleMesh(object);
-  RebuildKind(object->GetWorldObjectType());
 }
 
 void CScene::RebuildKind(UINT type) {
@@ -515,6 +529,9 @@ UINT CScene::RemoveSprite(CSpriteInterface* sprite) {
     for (CSpriteInterface*& slot : m_Sprites)
       if (slot == sprite) {
         slot = nullptr;
+        if (sprite->GetScene() == this &&
+            std::find(m_Sprites.begin(), m_Sprites.end(), sprite) == m_Sprites.end())
+          sprite->SetScene(nullptr);
         return 1;
       }
   const char* spriteName = sprite != nullptr ? sprite->GetSpriteName() : nullptr;
@@ -522,6 +539,13 @@ UINT CScene::RemoveSprite(CSpriteInterface* sprite) {
         "WARNING!!! - Can't Remove The Sprite Named: %s From The Scene: %s\n",
         spriteName != nullptr ? spriteName : "", m_szName);
   return 0;
+}
+
+void CScene::DropSprites() {
+  for (CSpriteInterface*& slot : m_Sprites) {
+    if (slot != nullptr && slot->GetScene() == this) slot->SetScene(nullptr);
+    slot = nullptr;
+  }
 }
 
 // --- scene shader ---
@@ -1322,6 +1346,7 @@ void CScene::MoveObjectsFrom(CScene& source, UINT kinds) {
     }
     object->MoveToScene(this);
     source.m_Listed.erase(object);
+    source.StopNaming(object);
     m_Listed.insert(object);
     LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "    - Adding %s, Parent: %s\n",
           DescribeWorldObject(object).c_str(), DescribeWorldObject(object->GetParent()).c_str());
@@ -1355,9 +1380,6 @@ void CScene::MoveObjectsFrom(CScene& source, UINT kinds) {
 }
 
 void CScene::ForgetMovedObjects() {
-  // What moved names its new scene by now.
-  for (CWorldObject** current : {&m_pActiveCamera, &m_pCurrentMesh, &m_pCurrentLight})
-    if (*current != nullptr && (*current)->GetOwnerScene() != this) *current = nullptr;
   RebuildMeshArray();
   RebuildLightArray();
   RebuildCameraArray();

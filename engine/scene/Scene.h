@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "scene/KeepableMemory.h"
 #include "scene/SceneRender.h"
 #include "ZKDXInterface.h"
 
@@ -23,7 +24,7 @@ class CSceneShaderLibrary;
 class CShader;
 class CWorldObject;
 
-class CScene : public CSceneInterface {
+class CScene : public CSceneInterface, public CKeepableMemory {
  public:
   static constexpr UINT kNameLength = 256;
   static constexpr UINT kInitialSpriteSlots = 128;
@@ -37,7 +38,7 @@ class CScene : public CSceneInterface {
   // --- CSceneInterface ---
   void AddRef() override { ++m_dwReferenceCount; }
   // At zero: releases every world object and frees the scene. Objects that still hold other
-  // references survive, detached from the scene.
+  // references survive, detached from the scene; sprites naming the scene stop naming it.
   void Release() override;
   CWorldObjectInterface* GetWorldObjects() override;
   CMeshInterface* GetMesh(UINT index) override;
@@ -54,8 +55,8 @@ class CScene : public CSceneInterface {
   const char* GetName() override { return m_szName; }
   const char* GetDirectory() override { return m_szDirectory; }
   CWorldObjectInterface* GetLastWorldObject() override;
-  // Appends an object of a known kind that is not in the list yet; the per-kind arrays are the
-  // caller's to rebuild.
+  // Appends an object of a known kind that is not in the list yet and belongs to no other
+  // scene (refused, logged); the per-kind arrays are the caller's to rebuild.
   UINT AddWorldObject(CWorldObjectInterface* object) override;
   // Empty objects of each kind, appended to the list and their kind's array; null (logged)
   // when one cannot be made.
@@ -112,7 +113,11 @@ class CScene : public CSceneInterface {
   void AddSprite(CSpriteInterface* sprite) override;
   CSpriteInterface* GetSprite(UINT index) override;
   CSpriteInterface* GetSpriteByName(const char* name, UINT n) override;
+  // A sprite that leaves its last slot here stops naming the scene.
   UINT RemoveSprite(CSpriteInterface* sprite) override;
+  // Empties every sprite slot; the sprites naming this scene stop naming it. The scene goes, or
+  // the device and its sprites do.
+  void DropSprites();
   UINT GetNumberOfSprites() override { return static_cast<UINT>(m_Sprites.size()); }
   const char* GetShaderFileName() override { return m_szShaderFileName; }
   // Whether ApplyDefaultShader has prepared the scene, not the use-shader word.
@@ -246,7 +251,7 @@ class CScene : public CSceneInterface {
   void CutParentsLeftBehind(CScene& source, UINT kinds);
   void CutTargetsAcross(CScene& source, UINT kinds);
   void MoveObjectsFrom(CScene& source, UINT kinds);
-  // The source forgets what moved: its arrays, counts and current objects.
+  // The source's arrays and counts follow what moved.
   void ForgetMovedObjects();
   void RecountAfterMerge();
   // Whether the scene draws with a shader of its own, which no default replaces.
@@ -262,6 +267,9 @@ class CScene : public CSceneInterface {
   void AppendWorldObject(CWorldObject* object);
   // Takes the object out of the list and brings its kind's array or count up to date.
   void UnlinkWorldObject(CWorldObject* object);
+  // The object leaves the scene: nothing of the scene (the current objects, the cameras' and
+  // lights' visible lists) goes on naming it.
+  void StopNaming(CWorldObject* object);
   void RebuildMeshArray();
   // A mesh was filed anew, left the tree or changed its box: the picks check the tree's
   // listing again before relying on it.
@@ -307,7 +315,8 @@ class CScene : public CSceneInterface {
  private:
   CScene(CD3D9RendererInterface* renderer, CEngineLog* log, float ambientIntensity);
   void RebuildArray(std::vector<CWorldObject*>& array, UINT type);
-  // Links the object at the tail; 0 when it is listed already or of an unknown kind.
+  // Links the object at the tail, making it the scene's; 0 when it is listed already, of an
+  // unknown kind or another scene's (logged).
   UINT LinkWorldObject(CWorldObject* object);
   // Rebuilds the array or count of one kind of object.
   void RebuildKind(UINT type);

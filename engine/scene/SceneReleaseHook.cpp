@@ -5,6 +5,7 @@ namespace {
 class CNoSceneReleaseHook final : public CSceneReleaseHook {
  public:
   void OnSceneReleased(CSceneInterface*) override {}
+  void OnWorldObjectReleased(CWorldObjectInterface*) override {}
 };
 
 }  // namespace

@@ -1,13 +1,16 @@
 #pragma once
-// What a released scene tells those that may still show its objects (the console's tool
-// windows): it is about to go. The call comes while the scene and its objects are still whole,
-// before any of them is released, so a listener can tell which of the objects it holds are the
-// scene's. The console implements it; by default nobody listens.
+// What a released scene or world object tells those that may still show it (the console's tool
+// windows): it is about to go. The call comes while the scene or object is still whole, before
+// anything of it is released, so a listener can tell which of the objects it holds are the
+// scene's or the object's (a mesh's surfaces). An object released with its whole scene is told
+// of through the scene only. The console implements it; by default nobody listens.
 class CSceneInterface;
+class CWorldObjectInterface;
 
 class CSceneReleaseHook {
  public:
   virtual void OnSceneReleased(CSceneInterface* scene) = 0;
+  virtual void OnWorldObjectReleased(CWorldObjectInterface* object) = 0;
 
   static CSceneReleaseHook& Default();
 

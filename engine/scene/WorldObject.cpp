@@ -1,8 +1,11 @@
 #include "scene/WorldObject.h"
 
+#include <algorithm>
+
 #include "scene/CameraLinks.h"
 #include "scene/Motion.h"
 #include "scene/Scene.h"
+#include "scene/SceneReleaseHook.h"
 #include "scene/UpdateInputs.h"
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
@@ -23,7 +26,16 @@ CWorldObject::CWorldObject(CScene* scene, void* rendererContext, CEngineLog* log
       m_pGuard(std::make_unique<CUpdateGuard>(this, guardMode)),
       m_dwType(type) {}
 
-CWorldObject::~CWorldObject() { GiveBackRenderTargets(); }
+CWorldObject::~CWorldObject() {
+  // Whatever still names this object stops naming it before the memory goes.
+  while (!m_NamingLinks.empty()) m_NamingLinks.back()->Cut();
+  GiveBackRenderTargets();
+}
+
+void CWorldObject::ForgetNamingLink(CWorldObjectLink* link) {
+  auto named = std::find(m_NamingLinks.begin(), m_NamingLinks.end(), link);
+  if (named != m_NamingLinks.end()) m_NamingLinks.erase(named);
+}
 
 // Targets kept in the slots go back to the bank, which may then hand them out again. Only the
 // engine's live renderer is asked: once the device is gone there is no bank to give them to.
@@ -54,8 +66,9 @@ bool CWorldObject::IsKnownType(UINT type) {
 }
 
 CWorldObjectInterface* CWorldObject::GetParentObject(UINT /*ignored*/) {
-  if (m_pParent == nullptr || !IsKnownType(m_pParent->GetWorldObjectType())) return nullptr;
-  return m_pParent->GetInterface();
+  CWorldObject* parent = GetParent();
+  if (parent == nullptr || !IsKnownType(parent->GetWorldObjectType())) return nullptr;
+  return parent->GetInterface();
 }
 
 CWorldObjectInterface* CWorldObject::GetNextInterface() const {
@@ -71,35 +84,38 @@ void CWorldObject::DetachFromScene() {
 void CWorldObject::ReleaseReference() {
   if (m_dwReferenceCount > 0) --m_dwReferenceCount;
   if (m_dwReferenceCount != 0) return;
-  if (m_pScene != nullptr && !m_pScene->IsReleasing()) m_pScene->UnlinkWorldObject(this);
+  if (m_pScene == nullptr || !m_pScene->IsReleasing()) {
+    GetEngineContext()->ports.sceneRelease->OnWorldObjectReleased(GetInterface());
+    if (m_pScene != nullptr) m_pScene->UnlinkWorldObject(this);
+  }
   delete this;
 }
 
 bool CWorldObject::HasAmongParents(const CWorldObject* object) const {
   // Bounded by the number of links, so a loop already in the data cannot hang the walk.
   UINT steps = 0;
-  for (const CWorldObject* parent = m_pParent; parent != nullptr && steps < 0x10000;
-       parent = parent->m_pParent, ++steps)
+  for (const CWorldObject* parent = GetParent(); parent != nullptr && steps < 0x10000;
+       parent = parent->GetParent(), ++steps)
     if (parent == object) return true;
   return false;
 }
 
 void CWorldObject::SetParent(CWorldObjectInterface* parentInterface) {
   // A still object places itself anew only when its guard is told that its parent changed.
-  const CWorldObject* before = m_pParent;
+  const CWorldObject* before = GetParent();
   SetParentLink(parentInterface);
-  if (m_pParent != before) m_pGuard->Force();
+  if (GetParent() != before) m_pGuard->Force();
 }
 
 void CWorldObject::SetParentLink(CWorldObjectInterface* parentInterface) {
   if (parentInterface == nullptr) {
-    m_pParent = nullptr;
+    m_Parent.Set(nullptr);
     m_dwParentType = 0;
     return;
   }
   CWorldObject* parent = FromInterface(parentInterface);
   if (parent == this) {
-    m_pParent = nullptr;
+    m_Parent.Set(nullptr);
     m_dwParentType = 0;
     if (m_pLog != nullptr)
       m_pLog->Log(kSource, __LINE__, CEngineLog::kLevelError,
@@ -115,11 +131,11 @@ void CWorldObject::SetParentLink(CWorldObjectInterface* parentInterface) {
                   "WARNING!!! - Can't Parent Item To Its Own Child: %s\n", GetWorldObjectName());
     return;
   }
-  m_pParent = parent;
+  m_Parent.Set(parent);
   m_dwParentType = type;
 }
 
-void CWorldObject::SetTargetLink(CWorldObjectInterface* target, CWorldObject*& link,
+void CWorldObject::SetTargetLink(CWorldObjectInterface* target, CWorldObjectLink& link,
                                  UINT& linkType) {
   CWorldObject* object = nullptr;
   UINT type = 0;
@@ -128,8 +144,8 @@ void CWorldObject::SetTargetLink(CWorldObjectInterface* target, CWorldObject*& l
     type = target->GetWorldObjectType();
     if (object == nullptr || !IsKnownType(type)) return;
   }
-  if (object != link) m_pGuard->Force();
-  link = object;
+  if (object != link.Get()) m_pGuard->Force();
+  link.Set(object);
   linkType = type;
 }
 

@@ -6,8 +6,11 @@
 // Each kind derives from this class and from its own interface (see TWorldObject); the engine
 // hands out the interface part only.
 #include <memory>
+#include <vector>
 
+#include "scene/KeepableMemory.h"
 #include "scene/UpdateGuard.h"
+#include "scene/WorldObjectLink.h"
 #include "ZKDXInterface.h"
 
 class CEngineLog;
@@ -16,7 +19,7 @@ class CRenderTargetInterface;
 class CScene;
 struct CUpdateInputs;
 
-class CWorldObject {
+class CWorldObject : public CKeepableMemory {
  public:
   static constexpr UINT kRenderTargets = 4;
 
@@ -59,7 +62,8 @@ class CWorldObject {
   virtual void DetachFromScene();
   UINT GetReferenceCount() const { return m_dwReferenceCount; }
   void AddReference() { ++m_dwReferenceCount; }
-  // At zero (or when already at zero) the object leaves its scene and is destroyed.
+  // At zero (or when already at zero) the object leaves its scene and is destroyed; those that
+  // may show it (the tool windows) hear of it first, unless its whole scene is going.
   void ReleaseReference();
 
   // --- parent ---
@@ -67,7 +71,7 @@ class CWorldObject {
   // (each logged); null clears the link; an object of an unknown kind leaves it unchanged.
   // A new parent forces the update guard.
   void SetParent(CWorldObjectInterface* parent);
-  CWorldObject* GetParent() const { return m_pParent; }
+  CWorldObject* GetParent() const { return m_Parent.Get(); }
   UINT GetParentType() const { return m_dwParentType; }
   // Whether `object` is reached by walking up the parent links from this object.
   bool HasAmongParents(const CWorldObject* object) const;
@@ -118,7 +122,7 @@ class CWorldObject {
   void DeleteOwnCamera(CWorldObject* camera);
   // A target link of cameras and lights set from an interface: null clears it, an object of an
   // unknown kind leaves it; a new target forces the guard, as a still object aims only when told.
-  void SetTargetLink(CWorldObjectInterface* target, CWorldObject*& link, UINT& linkType);
+  void SetTargetLink(CWorldObjectInterface* target, CWorldObjectLink& link, UINT& linkType);
 
   UINT m_dwFollowFrame = 1;
 
@@ -131,6 +135,10 @@ class CWorldObject {
   CMatrix m_mtxRotationMatrix;
 
  private:
+  friend class CWorldObjectLink;
+  void AddNamingLink(CWorldObjectLink* link) { m_NamingLinks.push_back(link); }
+  void ForgetNamingLink(CWorldObjectLink* link);
+
   // SetParent's checks and link, without telling the guard.
   void SetParentLink(CWorldObjectInterface* parent);
   void GiveBackRenderTargets();
@@ -153,6 +161,8 @@ class CWorldObject {
   UINT m_dwRotationSet = 0;
   UINT m_dwScaleSet = 0;
   UINT m_dwQuaternionSet = 0;
-  CWorldObject* m_pParent = nullptr;
   UINT m_dwParentType = 0;
+  CWorldObjectLink m_Parent{this, &m_dwParentType};
+  // The links of other objects (and its own, for a light aiming at itself) that name this one.
+  std::vector<CWorldObjectLink*> m_NamingLinks;
 };

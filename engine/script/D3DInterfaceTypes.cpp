@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "ZeKorbD3DHeader.h"
-#include "core/FatalError.h"
 #include "script/ScriptArrays.h"
 #include "script/ScriptGlue.h"
-#include "script/ScriptKeptData.h"
 #include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
 #include "script/ScriptTypeRows.h"
@@ -197,22 +194,16 @@ UINT CreateCompatibleWith(CVertexBufferInterface* buffer, CScriptArray* elements
   return layout.empty() ? 0 : buffer->CreateCompatibleWith(layout.data());
 }
 
-// The buffer keeps pointing at the second (morph target) array, so it gets a copy kept with it.
+// The buffer copies both arrays, so the script's may go with its variables.
 CVertexBufferInterface* CreateVertexBuffer(CVertexBufferStorageInterface* storage,
                                            CScriptArray* vertices, CScriptArray* second,
                                            UINT count, const char* name, UINT kind) {
   if (!Holds(vertices, count) || (second != nullptr && !Holds(second, count))) return nullptr;
   std::vector<Vertex> first = ScriptArrays::Records<Vertex>(vertices, count);
-  std::shared_ptr<Vertex[]> morph;
-  if (second != nullptr && count > 0) {
-    std::vector<Vertex> copied = ScriptArrays::Records<Vertex>(second, count);
-    morph.reset(NewArrayOrFatal<Vertex>("Error While Creating VB",
-                                        "Can't Copy The Second Vertices", count));
-    std::copy(copied.begin(), copied.end(), morph.get());
-  }
-  CVertexBufferInterface* buffer = storage->CreateVertexBuffer(
-      first.empty() ? nullptr : first.data(), morph.get(), count, name, kind, 0);
-  if (morph) CScriptKeptData::Instance().Keep(storage, buffer, morph);
+  std::vector<Vertex> morph = ScriptArrays::Records<Vertex>(second, count);
+  CVertexBufferInterface* buffer =
+      storage->CreateVertexBuffer(first.empty() ? nullptr : first.data(),
+                                  morph.empty() ? nullptr : morph.data(), count, name, kind, 0);
   return CScriptReferences::Instance().Handed(buffer);
 }
 

@@ -12,9 +12,11 @@ using ScriptGlue::Function;
 
 namespace {
 
+// None once the engine has released the object.
 ScriptParent CurrentParent() {
   CScriptStorage* host = GetEngineContext()->pScriptStorage;
-  return host != nullptr ? host->GetParent() : ScriptParent{};
+  const ScriptParent parent = host != nullptr ? host->GetParent() : ScriptParent{};
+  return parent.IsReleased() ? ScriptParent{} : parent;
 }
 
 // The parent as the interface of its kind: its type word must say so, and the object must be

@@ -41,6 +41,10 @@
 //   V*, const V* (V a value type) V &, const V & (a null pointer raises a script exception)
 //   anything else                 the same type
 //
+// A world object or a scene handed to a script, as a result or through an out handle, is noted
+// (CScriptHandles): once the engine releases it, a call through its handle, as the object or as
+// an argument, raises a script exception instead of reaching freed memory.
+//
 // A value type is a class without virtual operations (vectors, matrices, records, bstr); a class
 // with them is an engine object that scripts hold by handle; either must be complete where its
 // glue is made. Value types that are returned by
@@ -57,6 +61,7 @@
 #include <utility>
 
 #include "script/ScriptCall.h"
+#include "script/ScriptHandles.h"
 #include "script/VoidPtr.h"
 #include "script/bstr.h"
 
@@ -69,6 +74,22 @@ inline constexpr const char* kNullAccess = "Null pointer access";
 inline void RaiseException(const char* text) {
   if (AngelScript::asIScriptContext* context = AngelScript::asGetActiveContext())
     context->SetException(text);
+}
+
+// Notes an engine object handed to a script; only world objects and scenes are followed.
+template <typename T>
+void Hand(T* handle) {
+  if constexpr (CScriptHandles::kKept<std::remove_cv_t<T>>)
+    CScriptHandles::Instance().Handed(handle);
+}
+
+// Whether a handle names a released world object or scene.
+template <typename T>
+bool IsReleased(T* handle) {
+  if constexpr (CScriptHandles::kKept<std::remove_cv_t<T>>)
+    return CScriptHandles::Instance().IsReleased(handle);
+  else
+    return false;
 }
 
 // The flags of a value type that the script engine copies bit by bit and never destroys (the
@@ -121,7 +142,10 @@ class AlignedOut {
     if (m_pSlot != nullptr) std::memcpy(&m_Value, m_pSlot, sizeof(P));
   }
   ~AlignedOut() {
-    if (m_pSlot != nullptr) std::memcpy(m_pSlot, &m_Value, sizeof(P));
+    if (m_pSlot == nullptr) return;
+    std::memcpy(m_pSlot, &m_Value, sizeof(P));
+    if constexpr (std::is_pointer_v<P> && std::is_polymorphic_v<std::remove_pointer_t<P>>)
+      Hand(m_Value);
   }
   AlignedOut(const AlignedOut&) = delete;
   AlignedOut& operator=(const AlignedOut&) = delete;
@@ -192,6 +216,15 @@ struct Result<void> {
   using Script = void;
   static void Fallback() {}
 };
+template <typename T>
+struct Result<T*, std::enable_if_t<std::is_polymorphic_v<T>>> {
+  using Script = T*;
+  static T* ToScript(T* handle) {
+    Hand(handle);
+    return handle;
+  }
+  static T* Fallback() { return nullptr; }
+};
 template <typename V>
 struct Result<V*, std::enable_if_t<kIsValue<std::remove_const_t<V>>>> {
   using Script = V&;
@@ -238,8 +271,22 @@ constexpr bool IsNullHandle(const T& value) {
     return false;
 }
 
-template <NullHandles Policy, typename... A>
-bool HandlesAccepted(const typename Arg<A>::Script&... args) {
+// Whether an argument is the handle of a released world object or scene.
+template <typename A>
+bool NamesReleased(const typename Arg<A>::Script& value) {
+  if constexpr (std::is_pointer_v<A> && std::is_polymorphic_v<std::remove_pointer_t<A>>)
+    return IsReleased(value);
+  else
+    return false;
+}
+
+// A call on a released object, or with one as an argument, stops with a script exception.
+template <NullHandles Policy, typename Object, typename... A>
+bool HandlesAccepted(Object* self, const typename Arg<A>::Script&... args) {
+  if (IsReleased(self) || (NamesReleased<A>(args) || ...)) {
+    RaiseException(CScriptHandles::kReleasedAccess);
+    return false;
+  }
   if constexpr (Policy == kRejectNull) {
     const bool anyNull = ((Arg<A>::kHandle && IsNullHandle(args)) || ...);
     if (anyNull) {
@@ -277,7 +324,7 @@ template <auto Member, NullHandles Policy, typename Object, typename R, typename
 struct MemberWrapper {
   static typename Result<R>::Script Call(Object* self, typename Arg<A>::Script... args) {
     const ArgumentReferences<A...> references(args...);
-    if (!HandlesAccepted<Policy, A...>(args...)) return Result<R>::Fallback();
+    if (!HandlesAccepted<Policy, Object, A...>(self, args...)) return Result<R>::Fallback();
     if constexpr (std::is_void_v<R>)
       (self->*Member)(Arg<A>::ToEngine(args)...);
     else
@@ -290,7 +337,7 @@ template <auto Function, NullHandles Policy, typename R, typename... A>
 struct FunctionWrapper {
   static typename Result<R>::Script Call(typename Arg<A>::Script... args) {
     const ArgumentReferences<A...> references(args...);
-    if (!HandlesAccepted<Policy, A...>(args...)) return Result<R>::Fallback();
+    if (!HandlesAccepted<Policy, const void, A...>(nullptr, args...)) return Result<R>::Fallback();
     if constexpr (std::is_void_v<R>)
       Function(Arg<A>::ToEngine(args)...);
     else
@@ -332,7 +379,7 @@ template <auto Member, auto Last, NullHandles Policy, typename Object, typename 
 struct TrailingWrapper<Member, Last, Policy, Object, R, LastParam, TypeList<A...>> {
   static typename Result<R>::Script Call(Object* self, typename Arg<A>::Script... args) {
     const ArgumentReferences<A...> references(args...);
-    if (!HandlesAccepted<Policy, A...>(args...)) return Result<R>::Fallback();
+    if (!HandlesAccepted<Policy, Object, A...>(self, args...)) return Result<R>::Fallback();
     if constexpr (std::is_void_v<R>)
       (self->*Member)(Arg<A>::ToEngine(args)..., static_cast<LastParam>(Last));
     else
@@ -369,6 +416,7 @@ template <auto Member, typename C, typename R, typename... A>
 struct ProcedureWrapper<Member, R (C::*)(A...)> {
   static void Call(C* self, typename Arg<A>::Script... args) {
     const ArgumentReferences<A...> references(args...);
+    if (!HandlesAccepted<kPassNull, C, A...>(self, args...)) return;
     (self->*Member)(Arg<A>::ToEngine(args)...);
   }
 };

@@ -1,8 +1,8 @@
 #pragma once
 // Copies of script data that an engine object goes on pointing at after the call that made it
-// (a sprite's texture slots, a vertex buffer's second vertex array): a script's array dies
-// with the script's variable, so the bindings hand the engine a copy and keep it here until the
-// script host ends, after the renderer and its storages (nothing draws with a copy any more).
+// (a sprite's texture slots): a script's array dies with the script's variable, so the bindings
+// hand the engine a copy and keep it here until the script host ends, after the renderer and its
+// storages (nothing draws with a copy any more).
 //
 // A storage may hand back an object it made earlier instead of a new one; that object uses
 // what it was given then, so the new copy is dropped.

@@ -2,6 +2,7 @@
 // The engine object a running script works on, with its kind, so that the functions reading it
 // back for scripts never take a surface for a world object. A console line has none.
 #include "ZKDXInterface.h"
+#include "script/ScriptHandles.h"
 
 struct ScriptParent {
   enum Kind { kNone, kWorldObject, kSurface, kScene };
@@ -12,6 +13,17 @@ struct ScriptParent {
   static ScriptParent Of(CWorldObjectInterface* object) { return {kWorldObject, object}; }
   static ScriptParent Of(CSurfaceInterface* object) { return {kSurface, object}; }
   static ScriptParent Of(CSceneInterface* object) { return {kScene, object}; }
+
+  // Notes a world object or a scene as handed to the script that runs for it, so that its
+  // release is seen (CScriptHandles).
+  void Hand() const {
+    if (CWorldObjectInterface* handed = GetWorldObject())
+      CScriptHandles::Instance().Handed(handed);
+    else if (CSceneInterface* scene = GetScene())
+      CScriptHandles::Instance().Handed(scene);
+  }
+  // Whether the engine released the object since.
+  bool IsReleased() const { return CScriptHandles::Instance().IsReleased(object); }
 
   // The object when it is of that kind, else null.
   CWorldObjectInterface* GetWorldObject() const {

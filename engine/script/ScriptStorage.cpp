@@ -10,6 +10,7 @@
 #include "core/FatalError.h"
 #include "script/BasicTypes.h"
 #include "script/Script.h"
+#include "script/ScriptHandles.h"
 #include "script/ScriptKeptData.h"
 #include "script/ScriptModule.h"
 #include "script/ScriptOwnedObjects.h"
@@ -48,6 +49,7 @@ CScriptStorage::~CScriptStorage() {
   // No script can call through a released stream, a removed key or what it made, or hold what
   // it was handed, any more.
   CScriptOwnedObjects::Instance().FreeAll();
+  CScriptHandles::Instance().FreeAll();
   CScriptReferences::Instance().ReleaseAll();
   CScriptKeptData::Instance().ForgetAll();
   m_Scripts = {};
@@ -63,6 +65,7 @@ void CScriptStorage::Log(int line, int level, const char* format, const char* te
 CScriptStorage::RunScope::RunScope(CScriptStorage& storage, CScript* script, ScriptParent parent,
                                    asIScriptContext* context)
     : m_storage(storage) {
+  parent.Hand();
   storage.m_Runs.push_back({script, parent, context});
 }
 

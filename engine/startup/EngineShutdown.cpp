@@ -11,6 +11,8 @@
 #include "input/WindowProcedure.h"
 #include "lightwave/LWReader.h"
 #include "scene/ParticleEmiterFactory.h"
+#include "scene/Scene.h"
+#include "scene/SceneItemsManager.h"
 #include "script/ScriptStorage.h"
 #include "sound/Tonaris.h"
 #include "spatial/CollisionManager.h"
@@ -130,7 +132,11 @@ void CEngineShutdown::ReleaseGui(CEngineContext* context) {
   context->pGui = nullptr;
 }
 
+// The device's sprite bank goes with it: no scene the application still holds may go on listing
+// its sprites.
 void CEngineShutdown::ReleaseRenderer(CEngineContext* context) {
+  if (CSceneItemsManager* items = context->pSceneItems)
+    items->GetScenes().ForEach([](void* scene) { static_cast<CScene*>(scene)->DropSprites(); });
   CEngineDevice::Instance().Release(context);
 }
 

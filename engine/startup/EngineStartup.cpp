@@ -41,6 +41,7 @@
 #include "files/ZKSSceneFileReader.h"
 #include "scene/Light.h"
 #include "scene/Null.h"
+#include "script/ScriptHandles.h"
 #include "script/ScriptStorage.h"
 #include "scene/Mesh.h"
 #include "scene/ParticleEmiterFactory.h"
@@ -216,6 +217,7 @@ void CEngineStartup::StartScripting() {
   m_context->ports.scriptTop.Set(CZeKorbD3D::Instance());
   m_context->ports.scriptCountedObjects.Set(
       CEngineShutdown::Instance().Own(new CD3DCountedObjects()));
+  m_context->ports.releasedObjects.Set(&CScriptHandles::Instance());
 }
 
 void CEngineStartup::CreateAllocator() {

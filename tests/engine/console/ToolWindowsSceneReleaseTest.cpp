@@ -1,6 +1,7 @@
-// Scenes released while the console's tool windows show them: the scene editor drops their rows
-// (or closes when it showed that scene alone), the surface editor and its texture editor close
-// on a surface of theirs, and every button pressed afterwards reaches nothing that was freed.
+// Scenes and objects released while the console's tool windows show them: the scene editor drops
+// their rows (or closes when it showed that scene alone), the surface editor and its texture
+// editor close on a surface of theirs, and every button pressed afterwards reaches nothing that
+// was freed.
 // Run under the address sanitizer, a window left holding a freed object fails here.
 #include <gtest/gtest.h>
 
@@ -149,6 +150,35 @@ TEST_F(ToolWindowsSceneReleaseTest, TheSurfaceEditorAndItsTextureEditorCloseOnAR
   Console().OpenSurfaceEditor(next);
   EXPECT_TRUE(editor->IsShown()) << "closed, so it opens again";
   EXPECT_EQ(editor->GetSurface(), next);
+  EXPECT_EQ(bench.Errors(), "");
+}
+
+// An object released on its own, its scene staying: its rows (a mesh's with its surfaces') go,
+// and the surface editor on a surface of that mesh closes, writing nothing.
+TEST_F(ToolWindowsSceneReleaseTest, AReleasedObjectsRowsGoAndItsSurfaceIsNoLongerEdited) {
+  CScene* scene = bench.AddScene("level");
+  bench.AddMesh(scene, "wall", 1);
+  CMeshInterface* crate = bench.AddMesh(scene, "crate", 2);
+  CLightInterface* lamp = scene->AddLight();
+  lamp->SetName("lamp");
+  Console().OpenSceneEditor(scene);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"level", "  wall", "    wall.0", "  crate",
+                                               "    crate.0", "    crate.1", "  lamp"}));
+  ASSERT_TRUE(Edit(5));
+  CSurfaceEditor* editor = SurfaceEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->IsShown());
+
+  List()->setItemSelectState(CEGUI::MCLGridRef(4, 0), true);
+  crate->Release();
+  EXPECT_FALSE(editor->IsShown());
+  EXPECT_EQ(editor->GetSurface(), nullptr);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"level", "  wall", "    wall.0", "  lamp"}));
+  EXPECT_FALSE(bench.Click(std::string(CSceneEditor::kFrameName) + "/Edit")) << "its row went";
+  lamp->Release();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"level", "  wall", "    wall.0"}));
+  EXPECT_TRUE(Edit(2)) << "the rows left still lead to their objects";
+  EXPECT_EQ(editor->GetSurface(), scene->GetMesh(0)->GetSurface(0));
   EXPECT_EQ(bench.Errors(), "");
 }
 

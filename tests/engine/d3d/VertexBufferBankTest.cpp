@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <functional>
 #include <regex>
@@ -469,6 +470,20 @@ TEST(VertexBufferBank, AllStreamsOfASetAreBoundWithTheirData) {
     source->Release();
     EXPECT_EQ(b.bench.Errors(), "");
   }
+}
+
+// The morph target's vertices belong to another mesh, which may be released or merged (its array
+// freed or moved) while the morphing mesh's buffer lives: the buffer writes its own copy.
+TEST(VertexBufferBank, AMorphTargetsVerticesAreCopiedWithTheBuffer) {
+  BufferBench b(0);
+  std::vector<Vertex> vertices = Numbered(4);
+  auto target = std::make_unique<std::vector<Vertex>>(Numbered(4, 30));
+  CVertexBuffer* buffer = b.Make("morphing", vertices, 1, 0, target->data());
+  std::fill(target->begin(), target->end(), Vertex{});
+  target.reset();
+  b.Set(buffer, {Element(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 1), kEnd});
+  EXPECT_EQ(Read(b.Bank().GetDynamicVertexBuffer(), 12 * 3, 12), Bytes<float>({33, 33.25f, 33.5f}));
+  EXPECT_EQ(b.bench.Errors(), "");
 }
 
 // --- the dynamic buffer ---

@@ -11,6 +11,7 @@
 #include "RecordingGenericPass.h"
 #include "RecordingRenderingProfile.h"
 #include "SurfaceTestBench.h"
+#include "scene/Camera.h"
 #include "scene/Mesh.h"
 #include "scene/Surface.h"
 #include "spatial/Collider.h"
@@ -277,6 +278,37 @@ TEST_F(MeshCombineTest, MergeOfSelfIsRefused) {
   EXPECT_EQ(mesh->Merge(mesh, 0, nullptr, nullptr), 0u);
   EXPECT_TRUE(SceneHolds(mesh));
   EXPECT_EQ(mesh->GetNumberOfFaces(), 2u);
+}
+
+// The merged-away mesh is freed: nothing may go on naming it, its own merger included when
+// the merger hung from it.
+TEST_F(MeshCombineTest, MergeLeavesNoLinkToTheMeshItTookIn) {
+  CMesh* taken = AddStripMesh("taken", 1);
+  CMesh* merger = AddStripMesh("merger", 1);
+  CMesh* child = AddStripMesh("child", 1);
+  CMesh* morphing = AddStripMesh("morphing", 1);
+  auto* camera = new CCamera(&bench.renderer, &bench.log, bench.scene);
+  bench.scene->AppendWorldObject(camera);
+  merger->SetParentObject(taken);
+  child->SetParentObject(taken);
+  morphing->SetMorphTarget(taken);
+  morphing->SetIsMorph(1);
+  camera->SetTarget(taken);
+  for (CMesh* mesh : {merger, child, morphing}) mesh->PrepareMatrices(0.0f);
+
+  ASSERT_EQ(merger->Merge(taken, 0, nullptr, nullptr), 1u);
+  EXPECT_EQ(merger->GetParent(), nullptr);
+  EXPECT_EQ(child->GetParent(), nullptr);
+  EXPECT_EQ(morphing->GetMorphedTo(1), nullptr);
+  EXPECT_EQ(morphing->GetIsMorph(), 0u);
+  EXPECT_EQ(camera->GetTarget(), nullptr);
+  // The next frame places them without the freed mesh.
+  for (CMesh* mesh : {merger, child, morphing}) {
+    mesh->PrepareMatrices(1.0f);
+    mesh->UpdateHierarchy(1.0f);
+  }
+  camera->PrepareMatrices(1.0f);
+  camera->UpdateHierarchy(1.0f);
 }
 
 TEST_F(MeshCombineTest, MergeSurfacesJoinSimilarOnesOrAppendShifted) {

@@ -176,6 +176,22 @@ TEST_F(SceneMergeTest, TargetsThatWouldCrossTheScenesAreCut) {
   bench.Release(target);
 }
 
+// What the source's camera saw of a mesh that moved must not outlive the mesh in its new scene.
+TEST_F(SceneMergeTest, TheSourcesCamerasForgetTheMeshesThatMoved) {
+  CMesh* moving = bench.AddCube(source, "moving", {0, 0, 5});
+  auto* camera = dynamic_cast<CCamera*>(source->AddCamera());
+  camera->PrepareMatrices(0.0f);
+  camera->UpdateHierarchy(0.0f);
+  ASSERT_EQ(source->SetActiveCamera(0), 1u);
+  ASSERT_EQ(camera->GetVisibleMesh(0u), moving);
+
+  CSceneInterface* from = source;
+  ASSERT_EQ(target->AddMeshes(&from, WORLD_OBJECT_MESH), 1u);
+  EXPECT_EQ(camera->GetNumberOfVisibleMeshes(), 0u);
+  moving->Release();
+  EXPECT_EQ(camera->GetVisibleMesh(0u), nullptr);
+}
+
 TEST_F(SceneMergeTest, LightsIntoAnEmptySceneLeaveTheOtherKindsAlone) {
   TestScene* empty = bench.NewScene("empty");
   CMesh* mesh = Mesh(source, "mesh");
@@ -221,6 +237,7 @@ TEST_F(SceneMergeTest, MovedNullsAreCountedAndTakeTheirSprites) {
   EXPECT_EQ(bench.CountLogged(CEngineLog::kLevelInfo,
                               "      - Setting Parent Scene For Null's Option Sprite\n"),
             1);
+  target->DropSprites();  // the sprite goes first, as the device's do at shutdown
 }
 
 TEST_F(SceneMergeTest, MovedMeshesLeaveTheSourceTreeForTheTarget) {

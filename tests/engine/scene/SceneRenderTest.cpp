@@ -257,6 +257,7 @@ TEST_F(SceneRenderTest, SpritesAreDrawnOnlyAfterTheSceneShaderAndWithACamera) {
   EXPECT_EQ(passes.calls, (std::vector<std::string>{"shader level 1", "shader level 1",
                                                     "shader level 1"}));
   EXPECT_EQ(Count(log.TextAt(CEngineLog::kLevelError), kNoCamera), 1);
+  scene->DropSprites();  // the sprites go first, as the device's do at shutdown
 }
 
 // --- flares ---

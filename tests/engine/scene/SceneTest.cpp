@@ -275,6 +275,7 @@ TEST_F(SceneTest, SpriteSlotsReuseFreedSlotsAndGrowPastTheTable) {
   EXPECT_EQ(scene->GetSprite(129), nullptr);
   EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
             "ERROR!!! - Not Enough Space For Sprites In The Scene (hud), Need To Allocate\n");
+  scene->DropSprites();  // the sprites go first, as the device's do at shutdown
 }
 
 TEST_F(SceneTest, SpritesByNameSkipFreeSlots) {
@@ -296,6 +297,7 @@ TEST_F(SceneTest, SpritesByNameSkipFreeSlots) {
             "WARNING!!! - Can't Find The Sprite Named: b In The Scene: hud\n"
             "WARNING!!! - Can't Remove The Sprite Named: stranger From The Scene: hud\n"
             "WARNING!!! - Can't Remove The Sprite Named:  From The Scene: hud\n");
+  scene->DropSprites();  // the sprites go first, as the device's do at shutdown
 }
 
 class SceneShaderTest : public SceneTest {

@@ -168,7 +168,6 @@ TEST_F(D3DResourceBindingsTest, AVertexBufferKeepsItsMorphTargetAfterTheScriptsA
   const Vertex* second = static_cast<CVertexBuffer*>(buffer)->GetSecondVertices();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second[2].vecPosition, CVector3(7, 8, 9));
-  EXPECT_EQ(second, CScriptKeptData::Instance().Find(vertexBuffers, buffer));
 
   CVertexBufferInterface* handle = buffer;
   Global("CVertexBufferInterface@ g_buffer", &handle);

@@ -14,6 +14,7 @@
 #include "ZKDXGlobals.h"
 #include "scene/Null.h"
 #include "scene/Surface.h"
+#include "script/ScriptHandles.h"
 #include "script/ScriptStorage.h"
 
 using namespace AngelScript;
@@ -138,6 +139,21 @@ TEST_F(ParentFunctionsTest, NestedTextsSeeTheirOwnParentAndAConsoleLineAfterward
   seen.clear();
   EXPECT_EQ(Run({}, kRecord), 0);
   EXPECT_EQ(seen, std::vector<Parents>{Parents{}});
+}
+
+// The text's own object released while the text runs: the functions answer null, never the
+// freed object.
+TEST_F(ParentFunctionsTest, AParentReleasedWhileItsTextRunsIsNoLongerHandedOut) {
+  context->ports.releasedObjects.Set(&CScriptHandles::Instance());
+  nested = [&] {
+    null->Release();
+    null = nullptr;
+  };
+  EXPECT_EQ(Run(ScriptParent::Of(null), (std::string("RunNested(); ") + kRecord).c_str()), 0)
+      << log.TextAt(CEngineLog::kLevelError);
+  EXPECT_EQ(seen, std::vector<Parents>{Parents{}});
+  context->ports.releasedObjects.Reset();
+  CScriptHandles::Instance().FreeAll();
 }
 
 }  // namespace

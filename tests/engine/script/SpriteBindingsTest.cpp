@@ -245,6 +245,30 @@ TEST_F(SpriteBindingsTest, NullsOfOneNameGetASpriteEach) {
   EXPECT_EQ(*secondSprite->GetPosition(), CVector3(4, 0, 10));
 }
 
+// The sprite outlives the scene of its null (the renderer's bank keeps it): it stops naming the
+// released scene and draws without one, and the null of the level loaded again has its sprite
+// in its own scene, even when that scene is made where the old one was.
+TEST_F(SpriteBindingsTest, ANullsSpriteForgetsItsReleasedScene) {
+  CNullInterface* handle = AddNull("lamp");
+  ASSERT_GE(script.engine->RegisterGlobalProperty("CNullInterface@ g_null", &handle), 0);
+  CSpriteInterface* kept = nullptr;
+  ASSERT_GE(script.engine->RegisterGlobalProperty("CSpriteInterface@ g_kept", &kept), 0);
+  Run("CreateSpriteForNullObject(\"flare.png\", 1, g_null, 0);"
+      "@g_kept = g_sprites.GetSpriteByName(\"lamp_options_sprite\");");
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->GetScene(), scene);
+
+  scene->Release();
+  EXPECT_EQ(kept->GetScene(), nullptr);
+  Run("g_kept.Draw();");
+
+  scene = new TestScene(renderer, &banks.bench.log);
+  handle = AddNull("lamp");
+  Run("CreateSpriteForNullObject(\"flare.png\", 1, g_null, 0);");
+  EXPECT_EQ(SpritesInScene(), 1u);
+  EXPECT_EQ(kept->GetScene(), nullptr);
+}
+
 TEST_F(SpriteBindingsTest, NamesThatDoNotFitAndMissingNullsMakeNothing) {
   const std::string longName(241, 'n');
   CNull* tooLong = AddNull(longName.c_str());

@@ -276,7 +276,7 @@ TEST_F(StartupFixture, InitSetsThePortsOfEverySubsystemAndTheShutdownResetsThemA
                         "genericPass",  "meshShaders",    "surfaceShaders", "sceneShaders",
                         "scenePasses",  "nullScripts",    "guiTextures",  "scriptTop",
                         "scriptCountedObjects", "console", "consoleFocus", "toolBox",
-                        "sceneRelease"};
+                        "sceneRelease", "releasedObjects"};
   const std::set<std::string> later = {};
   Lines_ expected = {"after Init"};
   for (const std::string& name : ports)

@@ -28,6 +28,7 @@
 #include "scene/MeshSurfaceFactory.h"
 #include "scene/NullScriptHost.h"
 #include "scene/SceneFileReader.h"
+#include "scene/ReleasedObjectMemory.h"
 #include "scene/SceneReleaseHook.h"
 #include "scene/ScenePasses.h"
 #include "scene/SceneShaderLibrary.h"

@@ -1,0 +1,13 @@
+#pragma once
+// The allocation of world objects and scenes: their memory goes back through the engine's
+// released-object port (CReleasedObjectMemory), which may keep it while a script still holds the
+// object by handle.
+#include <cstddef>
+#include <new>
+
+class CKeepableMemory {
+ public:
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block, std::size_t size);
+};

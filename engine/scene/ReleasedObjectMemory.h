@@ -1,0 +1,20 @@
+#pragma once
+// Where the memory of a destroyed world object or scene goes. Scripts hold engine objects by
+// handles the script engine does not count, so a script may still name an object the engine has
+// released: the script host keeps the memory of every object it handed out, so that a call
+// through such a handle can be refused and no later object is made at an address a script knows
+// as released. By default the memory is freed at once.
+#include <cstddef>
+
+class CReleasedObjectMemory {
+ public:
+  // Takes over the block of a destroyed object; false leaves it to be freed.
+  virtual bool Keep(void* block, std::size_t size) = 0;
+
+  static CReleasedObjectMemory& Default();
+  // Keeps the block or frees it.
+  static void Free(void* block, std::size_t size);
+
+ protected:
+  ~CReleasedObjectMemory() = default;
+};
