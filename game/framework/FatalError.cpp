@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include "framework/Logger.h"
+
 void geFatalError(const char* szTitle, const char* szText, UINT uExitCode) {
+  // Lines held until the settings were read say why the program ends: they are written.
+  geCLogger::ReleaseLines(true);
   MessageBoxA(nullptr, szText, szTitle, MB_OK);
   ExitProcess(uExitCode);
 }

@@ -80,6 +80,8 @@ geCGameCore::geCGameCore(HINSTANCE hInstance, const char* szCommandLine, DWORD d
   DetectProcessorFeatures();
 
   if (!m_Settings.use_logs) geCLogger::SetLoggingEnabled(false);
+  // Nothing reaches the logs before the settings say whether there are any (Initialise).
+  geCLogger::HoldLines();
   geCLogger::SetFirstWrite(true);
   WriteBanner(*m_Logger, true);
   geCLogger::SetFirstWrite(true);
@@ -93,6 +95,7 @@ geCGameCore::geCGameCore(HINSTANCE hInstance, const char* szCommandLine, DWORD d
 geCGameCore::~geCGameCore() {
   // The input thread must not reach a core that is going: the callbacks go first.
   RemoveInputCallbacks();
+  geCLogger::ReleaseLines(geCLogger::IsLoggingEnabled());
   if (m_bLocksCreated) {
     DeleteCriticalSection(&m_KeyTableLock);
     DeleteCriticalSection(&m_InputLock);
@@ -256,6 +259,7 @@ void geCGameCore::Initialise() {
   LoadGameTree();
   LoadSettings();
   if (!m_Settings.use_logs) geCLogger::SetLoggingEnabled(false);
+  geCLogger::ReleaseLines(m_Settings.use_logs);
   if (!RegisterNodeTypes()) m_Logger->Log("-= FATAL ERROR: Registering Node Types failed\n");
   LogRegisteredNodeTypes();
   LoadEngine();

@@ -496,3 +496,27 @@ TEST_F(GameCoreTest, ASecondCopyEndsBeforeTouchingTheRunningCopysLogs) {
   CloseHandle(running);
   ZkTestSetLockFolder(nullptr);
 }
+
+// Without logs the game writes none, not even the lines it has before its settings are read, so
+// the last run's logs stay as they were; with logs both begin afresh with their banners.
+TEST_F(GameCoreTest, UseLogsDecidesBeforeAnyLogIsTouched) {
+  for (const bool bUseLogs : {false, true}) {
+    SCOPED_TRACE(bUseLogs ? "use_logs 1" : "use_logs 0");
+    geCLogger::SetLoggingEnabled(true);
+    for (const char* log : {"GameEngine.log", "AngelScript.log"})
+      std::ofstream(std::filesystem::path(m_folder.Path()) / log) << "the last run's lines\n";
+    WriteSettings(bUseLogs ? "<Param use_logs=\"1\"/>" : "<Param use_logs=\"0\"/>");
+    StartCore();
+    DestroyCore();
+    if (bUseLogs) {
+      EXPECT_EQ(Read("GameEngine.log").rfind("Vantor Game Engine - version ", 0), 0u);
+      EXPECT_EQ(Read("AngelScript.log").rfind("Vantor Game Engine - version ", 0), 0u);
+      EXPECT_PRED2(Contains, Log(), "-Loading Game Tree from 'cfg\\config.xml'\n");
+      EXPECT_PRED2(Contains, Log(), "  -use_logs = true\n");
+    } else {
+      EXPECT_EQ(Read("GameEngine.log"), "the last run's lines\n");
+      EXPECT_EQ(Read("AngelScript.log"), "the last run's lines\n");
+    }
+    EXPECT_EQ(CGameTestZeKorbInterface::LastDescriptor()->dwUseLogs, bUseLogs ? 1u : 0u);
+  }
+}
