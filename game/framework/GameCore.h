@@ -234,6 +234,8 @@ class geCGameCore : public geCBaseObject {
   void DetectProcessorFeatures();
   void LogRegisteredNodeTypes();
   void MountArchivesAndInitEngine();
+  // The log line and the box for an archive the engine could not mount.
+  void ShowMissingArchive(const char* szWhat, const char* szArchive);
   void ResetInput();
   void DrawFrame();
   void ShowStatistics();
