@@ -8,11 +8,10 @@ uint32_t CTimer::Now() { return timeGetTime(); }
 CTimer::CTimer() : m_startTime(Now()), m_mark(m_startTime) {}
 
 float CTimer::GetTime() {
-  // Pauses are counted only here: the stretch since the last reading counts as paused when the
-  // timer is paused now.
-  if (m_running != 1) m_pausedTime += Now() - m_mark;
   m_mark = Now();
-  return Seconds(m_mark - m_pausedTime - m_startTime);
+  // While paused the time stands where the pause began.
+  const uint32_t end = m_running == 1 ? m_mark : m_pauseStart;
+  return Seconds(end - m_pausedTime - m_startTime);
 }
 
 float CTimer::GetTimeGain(UINT moveMark) {
@@ -22,11 +21,18 @@ float CTimer::GetTimeGain(UINT moveMark) {
 }
 
 float CTimer::GetTickingPerSecond() { return static_cast<float>(m_ticksPerSecond); }
-void CTimer::Resume() { m_running = 1; }
-void CTimer::Pause() { m_running = 0; }
+void CTimer::Resume() {
+  if (m_running != 1) m_pausedTime += Now() - m_pauseStart;
+  m_running = 1;
+}
+
+void CTimer::Pause() {
+  if (m_running == 1) m_pauseStart = Now();
+  m_running = 0;
+}
 
 void CTimer::Reset() {
-  m_startTime = m_mark = Now();
+  m_startTime = m_mark = m_pauseStart = Now();
   m_pausedTime = 0;
   m_ticksPerSecond = 1000;
 }

@@ -285,6 +285,9 @@ class CMouseInterface {
   virtual void SetCentreLock(UINT lock) = 0;
   virtual void SetSensitivity(float sensitivity) = 0;
   virtual void ShowCursor(UINT show) = 0;
+  // 1 while the open console or one of its tool windows has the pointer: a button pressed there
+  // is theirs, not the game's, however the game reads the buttons.
+  virtual UINT ConsoleHasPointer() = 0;
 
  protected:
   ~CMouseInterface() = default;

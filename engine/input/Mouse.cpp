@@ -126,7 +126,7 @@ void CMouse::ReportAxes(const DIMOUSESTATE2& state, float now) {
 
 void CMouse::ReportButtons(const DIMOUSESTATE2& state, float now) {
   // Asked once a poll: a game callback may shut the engine down, console and all.
-  const bool consoleHasPointer = GetEngineContext()->ports.consoleFocus->HasPointer();
+  const bool consoleHasPointer = ConsoleHasPointer() != 0;
   for (UINT button = 0; button < kButtonCount; ++button) {
     if (((state.rgbButtons[button] ^ m_bButtons[button]) & 0x80) == 0) continue;
     m_bButtons[button] = state.rgbButtons[button];
@@ -136,6 +136,10 @@ void CMouse::ReportButtons(const DIMOUSESTATE2& state, float now) {
       m_actionMap.ForEachOnObject(OBJECT_BUTTON_0 + button,
                                   [&](UINT action) { m_fpCallback(action, 0.0f, pressed ? 1 : 0); });
   }
+}
+
+UINT CMouse::ConsoleHasPointer() {
+  return GetEngineContext()->ports.consoleFocus->HasPointer() ? 1 : 0;
 }
 
 void CMouse::KeepCursorAtCentre() {

@@ -59,6 +59,7 @@ class CMouse : public CInputDevice, public CMouseInterface {
   void SetSensitivity(float sensitivity) override;
   virtual float GetSensitivity();
   void ShowCursor(UINT show) override;
+  UINT ConsoleHasPointer() override;
   virtual UINT GetCursorShown();
   virtual void SetCursor(UINT index, HCURSOR cursor);
   virtual void SelectCursor(UINT index);

@@ -314,8 +314,7 @@ void CEntityWalking::Resume() {
   // While the game is paused the path clock waits for the game to go on.
   if (m_pPath && m_pPath->m_pTimer && !geGetCorePort().IsGamePaused())
     m_pPath->m_pTimer->Resume();
-  // The animation's elapsed time is taken from its start time at every read, so clearing the
-  // flag lets it go on from the current game time.
+  // The animation goes on from the frame where it stopped.
   m_Animations.SetStopped(0);
   m_bScriptPause = 0;
 }

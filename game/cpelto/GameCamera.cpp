@@ -33,8 +33,6 @@ const char* const kCameraProperties[] = {"Velocity", "ChangePositionTime", "Heig
 
 bool KeyDown(DWORD dwKey) { return g_dwCurrentKeys[dwKey].load(std::memory_order_relaxed) != 0; }
 
-bool ButtonDown(int nVirtualKey) { return (GetAsyncKeyState(nVirtualKey) & 0x8000) != 0; }
-
 float& Axis(CVector3& v, int nAxis) { return nAxis == 0 ? v.x : nAxis == 1 ? v.y : v.z; }
 float Axis(const CVector3& v, int nAxis) { return nAxis == 0 ? v.x : nAxis == 1 ? v.y : v.z; }
 
@@ -197,9 +195,9 @@ void CCamera::Update(geSUpdateArgument* pArg) {
 
 void CCamera::UpdateMouseCamera(CCameraInterface* pCamera, float fDeltaTime) {
   if (!pCamera) return;
-  const bool bLeft = ButtonDown(VK_LBUTTON);
-  const bool bRight = ButtonDown(VK_RBUTTON);
-  const bool bMiddle = ButtonDown(VK_MBUTTON);
+  const bool bLeft = geAsyncButtonDown(VK_LBUTTON);
+  const bool bRight = geAsyncButtonDown(VK_RBUTTON);
+  const bool bMiddle = geAsyncButtonDown(VK_MBUTTON);
   // Moves are made on the camera's own position, so a camera hung on a parent moves as well.
   CVector3 position;
   pCamera->GetPosition(&position, kLocalSpace);

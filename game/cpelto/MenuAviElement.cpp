@@ -397,19 +397,30 @@ void CMenuAviElement::Stop() {
   StopOpenALStream(m_Sound);
 }
 
+bool CMenuAviElement::IsPlaying() const { return m_pTimer && !m_pTimer->IsPaused(); }
+
 DWORD CMenuAviElement::Enable(DWORD, DWORD) {
   Play();
   return IsEnabled() ? 1 : 0;
 }
 
-DWORD CMenuAviElement::Enable(DWORD val) { return geCBaseNode::Enable(val, 1); }
+DWORD CMenuAviElement::Enable(DWORD val) {
+  const DWORD dwEnabled = geCBaseNode::Enable(val, 1);
+  // Shown again, it plays again; a screen's walk finds it already started by the screen.
+  if (m_bOpened && !IsPlaying()) Play();
+  return dwEnabled;
+}
 
 DWORD CMenuAviElement::Disable(DWORD, DWORD) {
   Stop();
   return IsEnabled() ? 1 : 0;
 }
 
-DWORD CMenuAviElement::Disable(DWORD val) { return geCBaseNode::Disable(val, 1); }
+DWORD CMenuAviElement::Disable(DWORD val) {
+  // Hidden, it falls silent too: its sound does not play on behind a video no one sees.
+  if (m_bOpened && IsPlaying()) Stop();
+  return geCBaseNode::Disable(val, 1);
+}
 
 // ---- drawing --------------------------------------------------------------------------------
 

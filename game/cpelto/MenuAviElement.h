@@ -33,7 +33,8 @@ class CMenuAviElement : public CMenuItem {
   void Update(geSUpdateArgument* pArg) override;
   // The two-argument forms only start (Play) and halt (Stop) the video: a screen calls them on
   // its videos as it is enabled and disabled. The one-argument forms change the enabled bit of
-  // the element and its subtree, as every node's do.
+  // the element and its subtree, as every node's do, and also halt a playing video that they
+  // hide, or start a halted one that they show.
   DWORD Enable(DWORD val, DWORD bRecursiveChildren) override;
   DWORD Enable(DWORD val) override;
   DWORD Disable(DWORD val, DWORD bRecursiveChildren) override;
@@ -53,6 +54,8 @@ class CMenuAviElement : public CMenuItem {
   void Play();
   // Halts the video on its frame and stops the sound.
   void Stop();
+  // Started and not halted since.
+  bool IsPlaying() const;
 
   bool IsOpened() const { return m_bOpened != 0; }
   bool IsSmooth() const { return m_bSmooth != 0; }

@@ -30,6 +30,12 @@ void geCAnimationsManager::SetActive(DWORD dwID) {
   ResetClock();
 }
 
+void geCAnimationsManager::SetStopped(DWORD dwStopped) {
+  if (dwStopped && !m_dwStopped) m_fStoppedAt = Now();
+  if (!dwStopped && m_dwStopped) m_fStartTime += Now() - m_fStoppedAt;
+  m_dwStopped = dwStopped;
+}
+
 void geCAnimationsManager::ResetClock() {
   m_fStartTime = Now();
   m_fElapsedTime = 0.0f;
@@ -51,7 +57,7 @@ float geCAnimationsManager::GetFrame(float fFramesPerSecond) {
       ResetClock();
       fFrame = fStart;
     } else {
-      m_dwStopped = 1;
+      SetStopped(1);
       fFrame = fEnd;
     }
   }

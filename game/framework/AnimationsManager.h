@@ -30,7 +30,9 @@ class geCAnimationsManager {
   void SetActive(DWORD dwID);
   DWORD GetActive() const { return m_dwActive; }
   DWORD IsStopped() const { return m_dwStopped; }
-  void SetStopped(DWORD dwStopped) { m_dwStopped = dwStopped; }
+  // Stopped, the frame stays where it is; going on, the animation goes on from that frame, the
+  // time it stood still not counted.
+  void SetStopped(DWORD dwStopped);
   // Restarts the clock of the active animation at the current time.
   void ResetClock();
 
@@ -50,6 +52,7 @@ class geCAnimationsManager {
   float m_fStartTime = 0.0f;
   float m_fElapsedTime = 0.0f;
   DWORD m_dwStopped = 0;
+  float m_fStoppedAt = 0.0f;  // the clock when it stopped
   float m_fLastFrame = 0.0f;
   TInternalBaseObject* m_pOwner = nullptr;
 };

@@ -23,6 +23,7 @@ class geCCorePort {
   virtual geSUpdateArgument* GetGlobalArg();
   // The cursor the main loop sets every frame; 0 for none of the game's own.
   virtual void SetCurrentCursor(HCURSOR) {}
+  virtual HCURSOR GetCurrentCursor() const { return nullptr; }
   // The game's pause state, which is its game timer's.
   virtual bool IsGamePaused() const { return false; }
   // The core's flag word (geCGameCore::kFlag...).

@@ -476,10 +476,7 @@ void geCGameCore::Run() {
     SetCursor(m_hCursor);
     if (m_dwFlags & kFlagQuit) m_Message.message = WM_QUIT;
     DrawFrame();
-    if (m_pGameTimer && !m_pGameTimer->IsPaused()) {
-      m_UpdateArgument.m_fDeltaTime = m_pGameTimer->GetTime() - m_UpdateArgument.m_fCurrentTime;
-      m_UpdateArgument.m_fCurrentTime = m_pGameTimer->GetTime();
-    }
+    AdvanceGameTime();
     if (!(m_dwFlags & kFlagThreadedMouse) || g_dwMouseCallbacks.load(kRelaxed) == 0) PollMouse();
     if (!ProcessFrame()) continue;
     if (!IsGamePaused()) m_pMessageRouter->DeliverMessages();
@@ -499,7 +496,21 @@ void geCGameCore::ResetInput() {
   geClearKeyTable(g_dwLastKeys);
   geClearKeyTable(g_dwIncomingKeys);
   if (m_bLocksCreated) LeaveCriticalSection(&m_KeyTableLock);
-  if (m_pGameTimer) m_pGameTimer->Reset();
+  if (!m_pGameTimer) return;
+  m_pGameTimer->Reset();
+  // The game's time starts again here; the next delta is measured from here, never from before.
+  m_UpdateArgument.m_fCurrentTime = m_pGameTimer->GetTime();
+}
+
+void geCGameCore::AdvanceGameTime() {
+  if (!m_pGameTimer || m_pGameTimer->IsPaused()) {
+    // Nothing moves while the game is paused; its time goes on where it stopped.
+    m_UpdateArgument.m_fDeltaTime = 0.0f;
+    return;
+  }
+  const float fNow = m_pGameTimer->GetTime();
+  m_UpdateArgument.m_fDeltaTime = fNow - m_UpdateArgument.m_fCurrentTime;
+  m_UpdateArgument.m_fCurrentTime = fNow;
 }
 
 void geCGameCore::DrawFrame() {
@@ -718,11 +729,11 @@ bool geCGameCore::AddAliasedStream(const char* szFile, const char* szAccessName,
 }
 
 bool geCGameCore::AddNewSound(const char* szFile, const char* szAccessName) {
-  return AddAliasedStream(szFile, szAccessName, 4, kTonarisKindSound);
+  return AddAliasedStream(szFile, szAccessName, geTonarisStreamFlags(false), kTonarisKindSound);
 }
 
 bool geCGameCore::AddNewTonaris(const char* szFile, const char* szAccessName, bool bLoop) {
-  return AddAliasedStream(szFile, szAccessName, bLoop ? 1 : 0, kTonarisKindMusic);
+  return AddAliasedStream(szFile, szAccessName, geTonarisStreamFlags(bLoop), kTonarisKindMusic);
 }
 
 void geCGameCore::PlayTonarisByName(const char* szName) {

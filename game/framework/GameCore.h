@@ -204,6 +204,7 @@ class geCGameCore : public geCBaseObject {
     void DrawProgressBar() override { m_pCore->DrawProgressBar(); }
     geSUpdateArgument* GetGlobalArg() override { return m_pCore->GetGlobalArg(); }
     void SetCurrentCursor(HCURSOR hCursor) override { m_pCore->SetCursorHandle(hCursor); }
+    HCURSOR GetCurrentCursor() const override { return m_pCore->GetCursorHandle(); }
     bool IsGamePaused() const override { return m_pCore->IsGamePaused(); }
     DWORD GetCoreFlags() const override { return m_pCore->GetFlags(); }
     bool UsesShaders() const override { return m_pCore->m_Settings.use_shaders != 0; }
@@ -237,6 +238,8 @@ class geCGameCore : public geCBaseObject {
   // The log line and the box for an archive the engine could not mount.
   void ShowMissingArchive(const char* szWhat, const char* szArchive);
   void ResetInput();
+  // The frame's current time and delta from the game timer; a delta of 0 while it is paused.
+  void AdvanceGameTime();
   void DrawFrame();
   void ShowStatistics();
   void ShowStatisticsRows();

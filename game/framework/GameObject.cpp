@@ -98,6 +98,9 @@ geCGameObject::~geCGameObject() {
     g_GameLogger.Log("done\n");
   }
   for (CMeshInterface* pMesh : m_vMeshes) geGetCorePort().UnregisterGameMesh(pMesh, GetID());
+  // The object's sounds end with it: a level's looping music would otherwise play on in the menu,
+  // and every visit to the level would add another copy.
+  for (const auto& [strName, dwID] : m_mapSounds) geCTonarisManager::RemoveStream(dwID);
   // Timers made for the game are the game's to free.
   delete m_pTimer;
   m_pTimer = nullptr;
@@ -134,7 +137,7 @@ void geCGameObject::AddMusic(TiXmlElement* pMusic) {
   const char* szFile = Text(pMusic->Attribute("File"));
   const char* szName = Text(pMusic->Attribute("Name"));
   const char* szLoop = pMusic->Attribute("Loop");
-  const DWORD dwFlags = szLoop && std::strcmp(szLoop, "1") == 0 ? 0x24 : 4;
+  const DWORD dwFlags = geTonarisStreamFlags(szLoop && std::strcmp(szLoop, "1") == 0);
   // A stream that fails records 0, which plays nothing, never another stream's id.
   m_mapSounds[szName] = geCTonarisManager::LoadStream(szFile, dwFlags, kTonarisKindSound);
   g_GameLogger.Log("- Loaded sound/tonaris '%s' as '%s'\n", szFile, szName);

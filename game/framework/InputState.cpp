@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "ZKDXInterface.h"
 #include "framework/EngineGlobals.h"
 #include "framework/GameCore.h"
 
@@ -36,12 +37,41 @@ bool CallbacksOwnButtons(const geCGameCore& core) {
 
 }  // namespace
 
+bool geConsoleHasPointer() {
+  CInputControllersInterface* pInput =
+      g_pZeKorb ? g_pZeKorb->GetInputControllersInterface() : nullptr;
+  CMouseInterface* pMouse = pInput ? pInput->GetMouse() : nullptr;
+  return pMouse && pMouse->ConsoleHasPointer() != 0;
+}
+
+bool geButtonReachesGame(int nVirtualKey, bool bDown) {
+  // The mouse buttons' virtual keys are 1 (left), 2 (right) and 4 to 6 (middle, extra ones).
+  struct PolledPress {
+    bool bDown = false;
+    bool bKept = false;  // begun while the console had the pointer
+  };
+  static PolledPress s_presses[8];
+  std::lock_guard<std::mutex> guard(s_buttonsLock);
+  if (nVirtualKey < 0 || nVirtualKey >= 8) return bDown;
+  PolledPress& press = s_presses[nVirtualKey];
+  if (bDown && !press.bDown) press.bKept = geConsoleHasPointer();
+  press.bDown = bDown;
+  return !(bDown && press.bKept);
+}
+
+bool geAsyncButtonDown(int nVirtualKey) {
+  const bool bDown = (GetAsyncKeyState(nVirtualKey) & 0x8000) != 0;
+  return geButtonReachesGame(nVirtualKey, bDown) && bDown;
+}
+
 void geStorePolledButtons(geCGameCore& core, DWORD dwLeft, DWORD dwRight) {
+  const DWORD dwGameLeft = geButtonReachesGame(VK_LBUTTON, dwLeft != 0) ? dwLeft : 0;
+  const DWORD dwGameRight = geButtonReachesGame(VK_RBUTTON, dwRight != 0) ? dwRight : 0;
   std::lock_guard<std::mutex> guard(s_buttonsLock);
   if (CallbacksOwnButtons(core)) return;
   geMouseStatus& status = *core.GetMouseStatus();
-  status.dwLeft.store(dwLeft, kRelaxed);
-  status.dwRight.store(dwRight, kRelaxed);
+  status.dwLeft.store(dwGameLeft, kRelaxed);
+  status.dwRight.store(dwGameRight, kRelaxed);
 }
 
 void geCopyKeyTable(geKeyTable& to, const geKeyTable& from) {

@@ -51,9 +51,21 @@ void geClearMouseStatus(geMouseStatus& status);
 // Reads the cursor's screen position into the status, scaled by the screen size.
 void geReadCursor(geMouseStatus& status, DWORD dwWidth, DWORD dwHeight);
 
+// Whether the engine's open console or one of its tool windows has the pointer: a button pressed
+// there is theirs, however the game reads it.
+bool geConsoleHasPointer();
+// Whether the game is to hear of a mouse button (by its virtual key) that the platform reports
+// down or up, read by polling on the main thread: as with the engine's callbacks, a press begun
+// while the console had the pointer stays the console's until it is let go, wherever the pointer
+// goes meanwhile, and a press begun beside it stays the game's.
+bool geButtonReachesGame(int nVirtualKey, bool bDown);
+// Whether the button of that virtual key is down on the platform now and the press is the game's.
+bool geAsyncButtonDown(int nVirtualKey);
+
 class geCGameCore;
-// The buttons the frame's polling read, stored unless the input thread's callbacks have taken
-// the buttons over (they do from the third callback on).
+// The buttons the frame's polling read (kept from the game as geButtonReachesGame says), stored
+// unless the input thread's callbacks have taken the buttons over (they do from the third
+// callback on).
 void geStorePolledButtons(geCGameCore& core, DWORD dwLeft, DWORD dwRight);
 
 // The callbacks handed to the engine's mouse and keyboard; they act on the registered core

@@ -7,6 +7,18 @@
 #include "framework/CorePort.h"
 #include "framework/GameCore.h"
 
+namespace {
+
+// The cursor whose handle the core was last given; two cursors may hold the same handle (the
+// standard arrow), so the handle alone does not say whose it is.
+const geCSystemCursor* s_pShownCursor = nullptr;
+
+}  // namespace
+
+geCSystemCursor::~geCSystemCursor() {
+  if (s_pShownCursor == this) s_pShownCursor = nullptr;
+}
+
 size_t geCSystemCursor::GetClassSize() const { return sizeof(geCSystemCursor); }
 
 void geCSystemCursor::RegisterProperties() {
@@ -34,6 +46,7 @@ DWORD geCSystemCursor::Enable(DWORD val) {
                   static_cast<LONG>(reinterpret_cast<intptr_t>(m_hCursor)));
     SetCursor(m_hCursor);
     geGetCorePort().SetCurrentCursor(m_hCursor);
+    s_pShownCursor = this;
   }
   return dwEnabled;
 }
@@ -41,6 +54,10 @@ DWORD geCSystemCursor::Enable(DWORD val) {
 DWORD geCSystemCursor::Disable(DWORD val) {
   const DWORD dwEnabled = geCBaseNode::Disable(val);
   ShowCursor(FALSE);
-  geGetCorePort().SetCurrentCursor(nullptr);
+  // Only this cursor's own goes: another cursor that is the game's now stays.
+  if (s_pShownCursor == this && geGetCorePort().GetCurrentCursor() == m_hCursor) {
+    geGetCorePort().SetCurrentCursor(nullptr);
+    s_pShownCursor = nullptr;
+  }
   return dwEnabled;
 }

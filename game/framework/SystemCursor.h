@@ -1,8 +1,8 @@
 #pragma once
 // A cursor the operating system draws: loaded from a cursor file ("Directory" then "File"), or
 // the standard arrow when there is no file or it cannot be loaded. Enabling it shows the system
-// cursor and makes it the game window's cursor; disabling any cursor hides the system cursor
-// once and leaves the game without a cursor of its own.
+// cursor and makes it the game window's cursor; disabling it hides the system cursor once and,
+// when it is the game's cursor, leaves the game without a cursor of its own.
 #include <windef.h>
 
 #include "framework/Cursor.h"
@@ -10,6 +10,7 @@
 class geCSystemCursor : public geCCursor {
  public:
   using geCCursor::geCCursor;
+  ~geCSystemCursor() override;
 
   size_t GetClassSize() const override;
   void RegisterProperties() override;

@@ -15,6 +15,15 @@ class TonarisStream;
 constexpr DWORD kTonarisKindMusic = 1;
 constexpr DWORD kTonarisKindSound = 2;
 
+// The sound server's stream flags the game uses: volume control and looping.
+constexpr DWORD kTonarisFlagVolume = 4;
+constexpr DWORD kTonarisFlagLoop = 32;
+// What music and sounds load with: volume control always, since each gets its kind's volume as
+// it loads, and looping when asked.
+constexpr DWORD geTonarisStreamFlags(bool bLoop) {
+  return kTonarisFlagVolume | (bLoop ? kTonarisFlagLoop : 0);
+}
+
 extern std::map<DWORD, TonarisStream*> g_mapTonarisMusic;
 extern std::map<DWORD, TonarisStream*> g_mapTonarisSounds;
 extern DWORD g_dwTonarisCounter;
@@ -34,8 +43,8 @@ class geCTonarisManager : public geCBaseObject {
   // Loads the file through the engine's sound server into the table of its kind and gives it
   // the kind's volume; the new id, or 0 when there is no server or the file does not load.
   static DWORD LoadStream(const char* szFile, DWORD dwFlags, DWORD dwKind);
-  // Releases and forgets the stream; an unknown id is ignored.
-  void RemoveStream(DWORD dwID);
+  // Releases (so stops) and forgets the stream; an unknown id is ignored.
+  static void RemoveStream(DWORD dwID);
   // The stream of that id in either table, or null.
   static TonarisStream* FindStream(DWORD dwID);
   // The stream a name of the table stands for; a name that is not there is logged.

@@ -7,6 +7,7 @@ namespace demo_keys {
 
 constexpr int kEscape = 0x01;
 constexpr int kW = 0x11;
+constexpr int kP = 0x19;
 constexpr int kEnter = 0x1c;
 constexpr int kS = 0x1f;
 constexpr int kD = 0x20;
@@ -27,8 +28,9 @@ inline std::string Key(int code, const char* action) {
 constexpr char kHold[] = "wait 50\nframes 2\n";
 constexpr char kLetGo[] = "wait 50\nframes 2\n";
 
-// A key pressed and let go. A turn (a third of a second) takes longer than the hold, so a press
-// turns once.
-inline std::string Press(int code) { return Key(code, "down") + kHold + Key(code, "up") + kLetGo; }
+// A key pressed and let go: tapped, so that it is held until the game's input has seen it however
+// loaded the machine is, then let go for a while. A turn (a third of a second) takes longer than
+// the tap, so a press turns once.
+inline std::string Press(int code) { return "tap " + std::to_string(code) + "\n" + kLetGo; }
 
 }  // namespace demo_keys

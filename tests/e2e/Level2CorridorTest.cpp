@@ -46,11 +46,13 @@ std::string LastLine(const std::string& log, const std::string& prefix) {
 }
 
 // The corridor goes on under the camera: most of the lower half is lit, floor and walls both.
+// How much wall shows depends on where the generation put its pillars: with none near the
+// player only the corridor's edges do, about a hundredth of the lower half.
 void ShowsTheCorridor(const Screenshot& shown) {
   ASSERT_TRUE(shown.Loaded()) << shown.Path();
   EXPECT_GT(shown.LitShare(kLowerHalf), 0.6) << shown.Path();
   EXPECT_GT(shown.Share(kFloor, kLowerHalf), 0.2) << shown.Path();
-  EXPECT_GT(shown.Share(kWall, kLowerHalf), 0.02) << shown.Path();
+  EXPECT_GT(shown.Share(kWall, kLowerHalf), 0.005) << shown.Path();
 }
 
 TEST(Level2Corridor, HoldingWWalksOnThroughTheGenerationsWithTheFollowerAndAJumpEnds) {

@@ -1,6 +1,6 @@
 // A click on a tool window of the open console is the window's: the scene editor, open over the
-// start menu, keeps the click from the "Play" tile beneath it. Once the console is closed, the
-// same click plays.
+// start menu, keeps the click from the "Play" tile beneath it, however the game reads the
+// buttons. Once the console is closed, the same click plays.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -16,7 +16,10 @@ namespace {
 using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
-TEST(ToolWindowClick, TheSceneEditorKeepsAClickFromTheMenuBeneathIt) {
+// The game reads the buttons from the engine mouse's callbacks once they have taken over (after
+// a few reports), and before that by polling the platform once a frame, which is what a menu
+// clicked at once uses: either way the editor keeps the click.
+void TheSceneEditorKeepsAClickFromTheMenu(bool bCallbacks) {
   GameSession session(240s);
   // Small, so that software rendering keeps up; the menu scales with it.
   session.SetWindowSize(400, 300);
@@ -25,9 +28,12 @@ TEST(ToolWindowClick, TheSceneEditorKeepsAClickFromTheMenuBeneathIt) {
       << "lock_console = 0\r\n";
   session.Start();
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
-  // The game takes its buttons from the engine's mouse once it has reported a few moves.
-  session.Command("mouse 10 10\nwait 100\nmouse 30 30\nwait 100\nmouse 50 50\nwait 100\n");
-  ASSERT_TRUE(session.Await(Log::Game, "-Using Normal threaded mouse callbacks\n", 30s));
+  const std::string threaded = "-Using Normal threaded mouse callbacks\n";
+  if (bCallbacks) {
+    // The game takes its buttons from the engine's mouse once it has reported a few moves.
+    session.Command("mouse 10 10\nwait 100\nmouse 30 30\nwait 100\nmouse 50 50\nwait 100\n");
+    ASSERT_TRUE(session.Await(Log::Game, threaded, 30s));
+  }
 
   // The point (300, 310) of the menu's design space lies on "Play", and on the scene editor
   // (a quarter of the window from its top left corner on) below the console's own window.
@@ -45,12 +51,24 @@ TEST(ToolWindowClick, TheSceneEditorKeepsAClickFromTheMenuBeneathIt) {
   const Screenshot clicked = session.Shoot("02-clicked.png", 30s);
   ASSERT_TRUE(clicked.Loaded()) << clicked.Path();
   EXPECT_FALSE(session.Await(Log::Script, "DEMO: level loaded", 1s)) << "the click reached the menu";
+  if (!bCallbacks) {
+    EXPECT_EQ(session.Read(Log::Game).find(threaded), std::string::npos)
+        << "the buttons came from the callbacks, not from polling";
+  }
 
   session.Command("tap 0x29\n" + click);
   EXPECT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
 
   session.Game().Signal(SIGTERM);
   EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+}
+
+TEST(ToolWindowClick, TheSceneEditorKeepsAClickFromTheMenuBeneathIt) {
+  TheSceneEditorKeepsAClickFromTheMenu(true);
+}
+
+TEST(ToolWindowClick, TheSceneEditorKeepsAPolledClickFromTheMenuBeneathIt) {
+  TheSceneEditorKeepsAClickFromTheMenu(false);
 }
 
 }  // namespace

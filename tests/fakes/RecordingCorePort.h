@@ -19,6 +19,7 @@ class CRecordingCorePort : public geCCorePort {
   void DrawProgressBar() override { ++progressFrames; }
   geSUpdateArgument* GetGlobalArg() override { return &arg; }
   void SetCurrentCursor(HCURSOR hCursor) override { cursor = hCursor; }
+  HCURSOR GetCurrentCursor() const override { return cursor; }
   geMouseStatus* GetMouseStatus() override { return &mouse; }
   void AddToRenderList(DWORD dwKey, geCBaseNode* pNode) override {
     renderList.emplace_back(dwKey, pNode);

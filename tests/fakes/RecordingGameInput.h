@@ -18,8 +18,10 @@ class CRecordingMouse final : public CMouseInterface {
   void SetCentreLock(UINT lock) override { centreLock = static_cast<int>(lock); }
   void SetSensitivity(float value) override { sensitivity = value; }
   void ShowCursor(UINT show) override { cursorShown = static_cast<int>(show); }
+  UINT ConsoleHasPointer() override { return consoleHasPointer; }
 
   MouseActionCallback callback = nullptr;
+  UINT consoleHasPointer = 0;
   std::vector<ActionPair> actions;
   int centreLock = -1;
   float sensitivity = -1.0f;

@@ -1,6 +1,6 @@
 // The game's core module: the player's animation ids, the menu music and the effects, the jump
-// key (in a level: the player jumps) and Escape (in a level: back to the menu; in the menu:
-// quit).
+// key (in a level: the player jumps), P (in a level: the game pauses, and goes on at the next P)
+// and Escape (in a level: back to the menu; in the menu: quit).
 //
 // Every event a whole-game run waits for writes one line "DEMO: <event> <values>" to the script
 // log; cells are written "x z". The lines and where they come from:
@@ -18,9 +18,19 @@
 //   cable left <n>           player.as, the cable left after that cell
 //   unplugged <x> <z>        player.as, the link has ended, the player's cell
 //   generation entered <n>   level2.as, the mini level has laid out generation n
+//   paused                   this module, P in a level
+//   paused frame delta <d> at <where>
+//                            this module, the first frame of the pause: its delta, then the
+//                            game's time, "player x z" and, in a level with a crate, "crate x z"
+//   resumed at <where>       this module, P again: the time and positions as above
+//   going on <t> delta <d>   this module, the game's time and the delta of the frame after
 //   level unloaded           this module, Escape in a level
 //   exit                     this module, Escape in the menu
 bool g_bFirstFrameSeen = false;
+// P, by its DirectInput code.
+const uint kKeyPause = 25;
+// What the next frame says of the pause: 1 its first frame, 2 the first frame after it.
+int g_iPauseReport = 0;
 
 void main()
 {
@@ -48,6 +58,7 @@ void OnProcessGame(const geSUpdateArgument &in a)
         Log("GameCoreModule: first frame\n");
     }
     JumpOnTheJumpKey();
+    PauseOnThePauseKey(a);
     bool bEscapeBefore = false;
     if (!GameCore.CheckForKey(KEY_ESC, bEscapeBefore) || bEscapeBefore)
         return;
@@ -76,4 +87,46 @@ void JumpOnTheJumpKey()
     if (pPlayer is null)
         return;
     GameCore.SendMessage("Jump", pPlayer.GetID(), pPlayer.GetID(), 8, 0);
+}
+
+// The game's time and where the player and the crate stand, for the pause's lines.
+bstr Whereabouts(const geSUpdateArgument &in a)
+{
+    geCBaseNode@ pRoot = GameCore.GetRootNode();
+    CVector3 vecPlayer = GetPlayerObject(pRoot.GetNodeByName("GamePlayer")).m_vecPosition;
+    bstr strAt = bstrFormat(a.m_fCurrentTime) + " player " + bstrFormat(vecPlayer.m_fX) + " " +
+                 bstrFormat(vecPlayer.m_fZ);
+    geCBaseNode@ pCrate = pRoot.GetNodeByName("Crate");
+    if (pCrate is null)
+        return strAt;
+    CVector3 vecCrate = GetMovableObject(pCrate).GetPosition();
+    return strAt + " crate " + bstrFormat(vecCrate.m_fX) + " " + bstrFormat(vecCrate.m_fZ);
+}
+
+// P in a level pauses the game; the next P lets it go on. While paused nothing moves and the
+// game's time stands still; the frame in which P was pressed still takes its step.
+void PauseOnThePauseKey(const geSUpdateArgument &in a)
+{
+    if (g_iPauseReport == 1)
+        Log("DEMO: paused frame delta " + bstrFormat(a.m_fDeltaTime) + " at " + Whereabouts(a) +
+            "\n");
+    else if (g_iPauseReport == 2)
+        Log("DEMO: going on " + bstrFormat(a.m_fCurrentTime) + " delta " +
+            bstrFormat(a.m_fDeltaTime) + "\n");
+    g_iPauseReport = 0;
+    bool bBefore = false;
+    if (!GameCore.CheckForKey(kKeyPause, bBefore) || bBefore)
+        return;
+    if (GameCore.GetRootNode().GetNodeByName("GamePlayer") is null)
+        return;
+    if (GameCore.IsGamePaused())
+    {
+        Log("DEMO: resumed at " + Whereabouts(a) + "\n");
+        GameCore.ResumeGame();
+        g_iPauseReport = 2;
+        return;
+    }
+    Log("DEMO: paused\n");
+    GameCore.PauseGame();
+    g_iPauseReport = 1;
 }

@@ -40,17 +40,43 @@ TEST_F(TimerFixture, APausedTimerStandsStillAndGoesOnAfterResume) {
   EXPECT_FLOAT_EQ(timer.GetTime(), 1.25f);
 }
 
-TEST_F(TimerFixture, PausesAreCountedFromTheLastReading) {
-  CTimer timer;
-  Wait(1000);
-  timer.GetTime();
-  Wait(500);  // before the pause, but after the last reading: counted as paused
-  timer.Pause();
-  Wait(500);
-  EXPECT_FLOAT_EQ(timer.GetTime(), 1.0f);
-  Wait(300);  // after the last reading while paused: counted as running
-  timer.Resume();
-  EXPECT_FLOAT_EQ(timer.GetTime(), 1.3f);
+// What counts as paused is exactly the stretch from Pause to Resume, however the readings fall:
+// none at all during the pause, or one long before it.
+TEST_F(TimerFixture, APauseLastsFromPauseToResumeWhateverTheReadings) {
+  const struct {
+    const char* name;
+    bool readBeforePause;
+    bool readDuringPause;
+  } cases[] = {{"read before and during", true, true},
+               {"read during only", false, true},
+               {"never read", false, false},
+               {"read before only", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTimer timer;
+    if (c.readBeforePause) {
+      EXPECT_FLOAT_EQ(timer.GetTime(), 0.0f);
+    }
+    Wait(1000);
+    timer.Pause();
+    Wait(500);
+    if (c.readDuringPause) {
+      EXPECT_FLOAT_EQ(timer.GetTime(), 1.0f);
+    }
+    Wait(5000);
+    timer.Resume();
+    Wait(8);
+    EXPECT_FLOAT_EQ(timer.GetTime(), 1.008f);
+    // A second pause adds to the first.
+    timer.Pause();
+    Wait(300);
+    timer.Pause();  // already paused: the pause still began at the first call
+    Wait(300);
+    timer.Resume();
+    timer.Resume();
+    Wait(2);
+    EXPECT_FLOAT_EQ(timer.GetTime(), 1.01f);
+  }
 }
 
 TEST_F(TimerFixture, TimeGainGrowsUntilTheMarkMoves) {

@@ -141,6 +141,7 @@ TEST_F(MouseTest, ButtonsPressedOnTheOpenConsoleAreKeptFromTheGame) {
   m_console.open = 1;
   m_console.pointerOnWindow = true;
   g_calls.clear();
+  EXPECT_EQ(m_mouse->ConsoleHasPointer(), 1u) << "what the game asks when it reads the buttons";
   Button(0, true);
   EXPECT_TRUE(g_calls.empty()) << "a click on a window is the window's";
   EXPECT_EQ(state(20), 0u);
@@ -152,6 +153,7 @@ TEST_F(MouseTest, ButtonsPressedOnTheOpenConsoleAreKeptFromTheGame) {
   // Pressed on a window, let go beside it: still never the game's.
   Button(0, true);
   m_console.pointerOnWindow = false;
+  EXPECT_EQ(m_mouse->ConsoleHasPointer(), 0u);
   Button(0, false);
   EXPECT_EQ(g_calls, (std::vector<MouseCall>{{21, 0, 0}}));
 
@@ -161,6 +163,7 @@ TEST_F(MouseTest, ButtonsPressedOnTheOpenConsoleAreKeptFromTheGame) {
   Button(0, false);
   m_console.pointerOnWindow = true;
   m_console.open = 0;
+  EXPECT_EQ(m_mouse->ConsoleHasPointer(), 0u);
   Button(0, true);
   EXPECT_EQ(state(20), 1u);
   Button(0, false);

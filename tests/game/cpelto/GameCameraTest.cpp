@@ -381,11 +381,16 @@ TEST_F(GameCamera, TheMouseCameraFollowsTheCursorUpAndDownWhileAButtonIsDown) {
     Frame(t += 1.0f, 0.2f);
     EXPECT_NEAR(CameraAt().y, c.height, 1e-4f);
   }
-  // With no button down the cursor moves nothing.
+  // With no button down the cursor moves nothing; nor does a button held on the open console.
   ZkTestInputMouseButton(window.Handle(), 2, FALSE, 1);
   cursorAt(20);
   Frame(t += 1.0f, 0.2f);
   EXPECT_NEAR(CameraAt().y, 5.0f, 1e-4f);
+  m_scenes.input.theMouse.consoleHasPointer = 1;
+  ZkTestInputMouseButton(window.Handle(), 2, TRUE, 1);
+  cursorAt(100);
+  Frame(t += 1.0f, 0.2f);
+  ZkTestInputMouseButton(window.Handle(), 2, FALSE, 1);
   ExpectNear(CameraAt(), 1, 5, 1);
 }
 

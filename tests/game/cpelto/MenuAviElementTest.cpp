@@ -372,6 +372,35 @@ TEST_F(MenuAviElementTest, ADisabledScreenHaltsVideoAndSoundAndEnablingRestartsB
   EXPECT_EQ(m_bank.Last()->Texel(1, 1), Opaque(AviWriter::TopColour(0)));
 }
 
+// A script that hides the video itself (the one-argument forms) silences it too, and showing it
+// again plays both from the start.
+TEST_F(MenuAviElementTest, HidingTheVideoItselfStopsItsSoundAndShowingItRestartsBoth) {
+  WriteVideo("intro.avi", 25, 32, 32, 25, AviWriter::Video::Raw, AviWriter::Sound::Pcm16Stereo,
+             22050);
+  CMenuAviElement* video = Video(R"(AviFile="intro.avi")");
+  ASSERT_TRUE(video && video->IsOpened());
+  Frame(video);
+  Advance(200);
+  Frame(video);
+  ASSERT_EQ(SourceState(video->GetSound()), AL_PLAYING);
+  ASSERT_EQ(video->GetLastDecodedFrame(), 5);
+
+  const size_t before = LogSize();
+  video->Disable(1);
+  EXPECT_FALSE(video->IsEnabled());
+  EXPECT_EQ(SourceState(video->GetSound()), AL_STOPPED);
+  EXPECT_TRUE(video->GetTimer()->IsPaused());
+  video->Disable(1);  // already hidden: nothing more to stop
+  EXPECT_TRUE(LogSince(before).empty());
+
+  Advance(400);
+  video->Enable(1);
+  EXPECT_TRUE(video->IsEnabled());
+  EXPECT_EQ(SourceState(video->GetSound()), AL_PLAYING);
+  Frame(video);
+  EXPECT_EQ(video->GetLastDecodedFrame(), 0) << "from the start";
+}
+
 TEST_F(MenuAviElementTest, TheSoundTrackPlaysInItsOwnFormat) {
   const struct {
     AviWriter::Sound sound;

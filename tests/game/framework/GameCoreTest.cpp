@@ -10,9 +10,11 @@
 #include <fstream>
 
 #include "GameCoreFixture.h"
+#include "TestWindow.h"
 #include "framework/BaseNode.h"
 #include "framework/InputState.h"
 #include "framework/ProgramEntry.h"
+#include "zktest/ZkTestInput.h"
 #include "zktest/ZkTestKernel.h"
 
 extern "C" __attribute__((visibility("default"))) CZeKorbD3DInterface* ZkGameTestServedInterface(
@@ -335,24 +337,30 @@ TEST_F(GameCoreTest, FirstFrameResetsTheInputAndLaterFramesShiftKeys) {
   EXPECT_EQ(core.frames, 3);
 }
 
-TEST_F(GameCoreTest, PausedGameTimerHoldsMessagesAndDeltaTime) {
+// The frame's delta is the game's running time since the last frame: the start-up before the
+// first frame is not in it, a pause gives 0 and holds the messages, and the frame after the pause
+// gets only the time the game ran.
+TEST_F(GameCoreTest, DeltaTimeIsTheRunningTimeAndAPauseHoldsMessages) {
   CTestGameCore& core = StartCore();
   const DWORD coreId = core.GetID();
+  ZkTestClockAdvance(3000000);  // the rest of the start-up, before the first frame
+  std::vector<std::pair<float, float>> frames;  // current time, delta
   core.onFrame = [&](CTestGameCore& c) {
+    frames.emplace_back(c.GetGlobalArg()->m_fCurrentTime, c.GetGlobalArg()->m_fDeltaTime);
     switch (c.frames) {
       case 1:
         ZkTestClockAdvance(250000);
         break;
       case 2:
-        EXPECT_NEAR(c.GetGlobalArg()->m_fDeltaTime, 0.25f, 1e-4f);
         c.PauseGame();
         c.GetMessageRouter()->PostMessage("held", 0, coreId, 7, 0);
         ZkTestClockAdvance(500000);
         break;
       case 3:
-        EXPECT_NEAR(c.GetGlobalArg()->m_fDeltaTime, 0.25f, 1e-4f);
         EXPECT_TRUE(c.received.empty());
+        ZkTestClockAdvance(4500000);
         c.ResumeGame();
+        ZkTestClockAdvance(100000);
         break;
       default:
         c.ExitGame();
@@ -360,6 +368,14 @@ TEST_F(GameCoreTest, PausedGameTimerHoldsMessagesAndDeltaTime) {
     return true;
   };
   core.Run();
+  const std::vector<std::pair<float, float>> expected = {
+      {0.0f, 0.0f}, {0.25f, 0.25f}, {0.25f, 0.0f}, {0.35f, 0.1f}};
+  ASSERT_EQ(frames.size(), expected.size());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    EXPECT_NEAR(frames[i].first, expected[i].first, 1e-4f);
+    EXPECT_NEAR(frames[i].second, expected[i].second, 1e-4f);
+  }
   ASSERT_EQ(core.received.size(), 1u);
   EXPECT_EQ(core.received[0].second, 7u);
 }
@@ -419,6 +435,36 @@ TEST_F(GameCoreTest, ThreadedMouseStartsFromTheButtonsTheInputThreadReported) {
   core.PollMouse();  // no button is down on the platform
   EXPECT_EQ(status.dwLeft, 1u);
   EXPECT_EQ(status.dwRight, 1u);
+}
+
+// The frame's polling asks the console as the engine's callbacks do: a press begun on the open
+// console or its tool windows stays up for the game until it is let go, wherever the pointer
+// goes meanwhile; a press begun beside them goes on until let go.
+TEST_F(GameCoreTest, PolledPressesOnTheOpenConsoleStayUpForTheGame) {
+  CTestGameCore& core = StartCore();
+  TestWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  window.Pump();
+  geMouseStatus& status = *core.GetMouseStatus();
+  g_dwMouseCallbacks = 0;
+  CRecordingMouse& mouse = m_engine.input.theMouse;
+  auto left = [&](BOOL down) {
+    ZkTestInputMouseButton(window.Handle(), 0, down, 1);
+    window.Pump();
+    core.PollMouse();
+    return status.dwLeft.load();
+  };
+  mouse.consoleHasPointer = 1;
+  EXPECT_EQ(left(TRUE), 0u) << "pressed on the console";
+  mouse.consoleHasPointer = 0;  // its window closed under the pointer, or the pointer left it
+  core.PollMouse();
+  EXPECT_EQ(status.dwLeft.load(), 0u) << "still the console's press";
+  EXPECT_EQ(left(FALSE), 0u);
+  EXPECT_NE(left(TRUE), 0u) << "pressed beside it";
+  mouse.consoleHasPointer = 1;
+  core.PollMouse();
+  EXPECT_NE(status.dwLeft.load(), 0u) << "held onto the console";
+  EXPECT_EQ(left(FALSE), 0u);
 }
 
 TEST_F(GameCoreTest, DestroyedCoreRemovesCallbacksAndFreesItsTimers) {

@@ -309,6 +309,19 @@ TEST_F(GameObjects, AnimationListPlaysOnceOrLoopsAndActivatesByItsRules) {
   animations.SetActive(7);
   EXPECT_EQ(animations.GetActive(), 3u);
   EXPECT_EQ(animations.IsStopped(), 1u);
+
+  // Stopped and going on again (a walking entity's script pause), an animation goes on from its
+  // frame; the time it stood still does not count.
+  arg->m_fCurrentTime = 0.0f;
+  animations.SetActive(2);
+  arg->m_fCurrentTime = 0.125f;
+  EXPECT_FLOAT_EQ(animations.GetFrame(30.0f), 13.0f);
+  animations.SetStopped(1);
+  arg->m_fCurrentTime = 4.0f;
+  EXPECT_FLOAT_EQ(animations.GetFrame(30.0f), 13.0f);
+  animations.SetStopped(0);
+  arg->m_fCurrentTime = 4.125f;
+  EXPECT_FLOAT_EQ(animations.GetFrame(30.0f), 17.0f);
 }
 
 TEST_F(GameObjects, ParentingAttachesToAnAncestorsMeshOrLogsAndSkips) {
@@ -383,15 +396,17 @@ TEST_F(GameObjects, SoundsOfObjectsAndOfTheCoreShareRisingIds) {
   EXPECT_TRUE(m_core->AddNewSound("click.wav", "click"));
   EXPECT_FALSE(m_core->AddNewSound("broken.ogg", "bad"));
   EXPECT_TRUE(m_core->AddNewSound("click.wav", "theme"));  // loads, but the name keeps its id
+  EXPECT_TRUE(m_core->AddNewTonaris("jingle.ogg", "jingle", false));
+  // Music loads as a level's does: looping when asked, always with the volume control.
   const std::vector<std::pair<std::string, UINT>> loads = {
-      {"hum.ogg", 0x24}, {"tick.wav", 4}, {"broken.ogg", 4}, {"theme.ogg", 1},
-      {"click.wav", 4},  {"broken.ogg", 4}, {"click.wav", 4}};
+      {"hum.ogg", 0x24}, {"tick.wav", 4},   {"broken.ogg", 4}, {"theme.ogg", 0x24},
+      {"click.wav", 4},  {"broken.ogg", 4}, {"click.wav", 4},  {"jingle.ogg", 4}};
   EXPECT_EQ(m_scenes.sounds.loads, loads);
   geCGameObject* speaker = Node("speaker");
   EXPECT_EQ(speaker->GetSoundID("hum"), 1u);
   EXPECT_EQ(speaker->GetSoundID("tick"), 2u);
   EXPECT_EQ(speaker->GetSoundID("broken"), 0u);  // never the counter's value
-  EXPECT_EQ(g_mapTonarisMusic.size(), 1u);
+  EXPECT_EQ(g_mapTonarisMusic.size(), 2u);
   EXPECT_EQ(g_mapTonarisMusic.begin()->first, 3u);
   EXPECT_EQ(g_mapTonarisSounds.size(), 4u);
   EXPECT_EQ(m_scenes.sounds.streams[0].sequence, std::vector<std::string>{"SetVolume 100"});
@@ -411,10 +426,16 @@ TEST_F(GameObjects, SoundsOfObjectsAndOfTheCoreShareRisingIds) {
   EXPECT_PRED2(Contains, Log(), "WARNING: Not fount 'nothing'\n");
   EXPECT_FALSE(Contains(Log(), "Not fount 'bad'"));
 
-  // The streams go with the core's music manager, in id order.
-  int released = 0;
-  for (RecordingStream& stream : m_scenes.sounds.streams) released += stream.releaseCalls;
-  EXPECT_EQ(released, 0);
+  // An object's streams go with it, playing or not; the core's stay until its music manager
+  // goes, and every stream is released once.
+  for (RecordingStream& stream : m_scenes.sounds.streams) EXPECT_EQ(stream.releaseCalls, 0);
+  speaker->PlaySoundByName("hum");
+  m_core->GetRootNode()->RemoveChild(speaker);
+  m_core->EndFrame();
+  EXPECT_EQ(m_scenes.sounds.streams[0].releaseCalls, 1);  // hum
+  EXPECT_EQ(m_scenes.sounds.streams[1].releaseCalls, 1);  // tick
+  EXPECT_EQ(g_mapTonarisSounds.count(1) + g_mapTonarisSounds.count(2), 0u);
+  EXPECT_EQ(m_scenes.sounds.streams[2].releaseCalls, 0);  // theme
   DestroyCore();
   for (RecordingStream& stream : m_scenes.sounds.streams) EXPECT_EQ(stream.releaseCalls, 1);
 }

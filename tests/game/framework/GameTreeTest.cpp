@@ -13,6 +13,7 @@
 #include "framework/CursorsManager.h"
 #include "framework/StatisticsTable.h"
 #include "framework/SystemCursor.h"
+#include "framework/SystemCursor.h"
 #include "framework/TextReceiver.h"
 
 namespace {
@@ -114,9 +115,11 @@ TEST_F(GameTreeTest, ConfigurationMakesFontsCursorsAndTheGameTree) {
   EXPECT_EQ(cursors->GetParent(), root);
   ASSERT_EQ(cursors->GetNodesCount(), 3u);
   EXPECT_STREQ(cursors->GetNode(2)->GetName(), "Wait");
-  // The enabled cursor was disabled by its configured siblings: no cursor of the game's own.
+  // The siblings configured disabled leave the enabled cursor the game's.
   EXPECT_TRUE(cursors->GetNode(0)->IsEnabled());
-  EXPECT_EQ(core.GetCursorHandle(), nullptr);
+  EXPECT_EQ(core.GetCursorHandle(),
+            static_cast<geCSystemCursor*>(cursors->GetNode(0))->GetCursorHandle());
+  EXPECT_NE(core.GetCursorHandle(), nullptr);
 
   DestroyCore();
   EXPECT_EQ(geCCursorsManager::GetInstance(), nullptr);

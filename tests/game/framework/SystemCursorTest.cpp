@@ -95,16 +95,32 @@ TEST_F(SystemCursorTest, EveryEnableAndDisableMovesTheDisplayCountByOne) {
   first->Disable(1);
   EXPECT_EQ(DisplayCount(), start - 1);
   EXPECT_FALSE(first->IsEnabled());
-  // Disabling any cursor leaves the game without a cursor of its own, even with another shown.
+  // Disabling a cursor leaves another's in place; disabling the game's own takes it away.
   second->Enable(1);
   EXPECT_EQ(m_core.cursor, second->GetCursorHandle());
   first->Disable(1);
-  EXPECT_EQ(m_core.cursor, nullptr);
+  EXPECT_EQ(m_core.cursor, second->GetCursorHandle());
   EXPECT_TRUE(second->IsEnabled());
+  second->Disable(1);
+  EXPECT_EQ(m_core.cursor, nullptr);
   // A cursor configured disabled hides itself once, through the node's configuration.
   const int beforeDisabled = DisplayCount();
   EXPECT_FALSE(Make("<Param Enabled='0'/>")->IsEnabled());
   EXPECT_EQ(DisplayCount(), beforeDisabled - 1);
+}
+
+// Two cursors without a file hold the same arrow: the one never enabled takes nothing away when
+// it is disabled, whether directly or with its manager's subtree.
+TEST_F(SystemCursorTest, DisablingACursorNeverShownKeepsTheGamesCursor) {
+  geCSystemCursor* shown = Make("<Param Enabled='1'/>");
+  geCSystemCursor* idle = Make("<Param Enabled='0'/>");
+  ASSERT_EQ(idle->GetCursorHandle(), shown->GetCursorHandle());
+  ASSERT_EQ(m_core.cursor, shown->GetCursorHandle());
+  idle->Disable(1);
+  EXPECT_EQ(m_core.cursor, shown->GetCursorHandle());
+  shown->Enable(1);
+  m_manager->Disable(1);  // every cursor, the shown one among them
+  EXPECT_EQ(m_core.cursor, nullptr);
 }
 
 TEST_F(SystemCursorTest, UpdateCopiesTheCoresMousePosition) {
