@@ -1,6 +1,10 @@
 #include "core/Settings.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +14,7 @@
 #include "core/CharacterClasses.h"
 #include "core/EngineLog.h"
 #include "core/SettingEntry.h"
+#include "core/SettingNames.h"
 #include "core/Tokenizer.h"
 #include "zkplatform/ZkPaths.h"
 
@@ -53,6 +58,8 @@ struct OverrideValue {
   int integer = 0;
   float real = 0.0f;
   std::string text;
+  // A word that is no number and does not start with t or f: it counts as 0.
+  bool notANumber = false;
 };
 
 // Reads the value text: t... and f... are 1 and 0, a quoted string keeps the case it was written
@@ -86,8 +93,47 @@ bool ReadValue(const char* value, const char* original, OverrideValue* result) {
   char* integerEnd = nullptr;
   long long integer = std::strtoll(value, &integerEnd, 10);
   result->type = CSettingEntry::kInteger;
-  result->integer = integerEnd == value ? 0 : ClampToInt(integer);
+  result->notANumber = integerEnd == value;
+  result->integer = result->notANumber ? 0 : ClampToInt(integer);
   return true;
+}
+
+// The one way to say that a line of the override file is not taken as it is written.
+void WarnAboutLine(CEngineLog* log, int lineNumber, LogLevelAt level, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+void WarnAboutLine(CEngineLog* log, int lineNumber, LogLevelAt level, const char* format, ...) {
+  char reason[CEngineLog::kMaxMessage];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(reason, sizeof reason, format, args);
+  va_end(args);
+  LogTo(log, kSource, level, "WARNING!!! - %s Line %i: %s\n", kOverrideFileName, lineNumber,
+        reason);
+}
+
+// A path as the shell would read it: a leading "~" is the home folder.
+std::string ExpandHome(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  if (!home || path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/')) return path;
+  return home + path.substr(1);
+}
+
+// "s:" alone is the engine's own way of saying "no folder": a drive without a path.
+bool IsBareDrive(const std::string& path) {
+  return (path.size() == 2 || (path.size() == 3 && (path[2] == '\\' || path[2] == '/'))) &&
+         std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+// Where a folder named in the file lies on disk, as the engine will look for it.
+std::string FolderOnDisk(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(ZkMapPath(path.c_str()), error);
+  return error ? ZkMapPath(path.c_str()) : absolute.string();
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat status = {};
+  return stat(ZkMapPath(path.c_str()).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -166,22 +212,28 @@ void CSettings::LoadOverrideFile(const char* folder, CEngineLog* log) {
   bool tooLong = false;
   for (int lineNumber = 1; ReadLine(file, line, &tooLong); ++lineNumber) {
     if (tooLong)
-      log->Log(
-          kSource, __LINE__, CEngineLog::kLevelError,
-          "WARNING!!! - Override File Line %i Is Longer Than %i Characters, The Rest Is Ignored\n",
-          lineNumber, CSettingEntry::kMaxText);
-    ApplyOverrideLine(line, &tokenizer);
+      WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                    "The Line Is Longer Than %i Characters, Its Rest Is Ignored",
+                    CSettingEntry::kMaxText);
+    ApplyOverrideLine(line, lineNumber, &tokenizer, log);
   }
   fclose(file);
 
   LogSettings(log);
 }
 
-void CSettings::ApplyOverrideLine(char* line, CTokenizer* tokenizer) {
+void CSettings::ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokenizer,
+                                  CEngineLog* log) {
+  const char* start = line + std::strspn(line, " \t\r");
+  if (*start == '\0' || *start == '#') return;
   char original[CSettingEntry::kMaxText + 1];
   std::memcpy(original, line, sizeof original);
   tokenizer->Tokenize(line, CTokenizer::kCaseLower);
-  if (tokenizer->GetNumberOfTokens() < 3 || tokenizer->GetToken(1)[0] != '=') return;
+  if (tokenizer->GetNumberOfTokens() < 3 || tokenizer->GetToken(1)[0] != '=') {
+    WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                  "Not A Setting (name = value), Skipped: %s", original);
+    return;
+  }
 
   // The value is the text behind the "=" that follows the name.
   const char* name = tokenizer->GetToken(0);
@@ -191,7 +243,35 @@ void CSettings::ApplyOverrideLine(char* line, CTokenizer* tokenizer) {
   while (*value == ' ' || *value == '\t') ++value;
 
   OverrideValue parsed;
-  if (!ReadValue(value, original + (value - line), &parsed)) return;
+  if (!ReadValue(value, original + (value - line), &parsed)) {
+    WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                  "%s: The Quoted Text Has No Closing Quote, Skipped", name);
+    return;
+  }
+  const SettingName* known = FindSettingName(name);
+  if (!known) {
+    WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                  "%s Changes Nothing: No Setting Of That Name Is Read (Those Read: %s)", name,
+                  ListSettingNames().c_str());
+  } else if (known->kind == SettingKind::kNumber && parsed.type == CSettingEntry::kString) {
+    WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                  "%s Takes A Number: The Quoted Text Counts As 0", name);
+  } else if (known->kind == SettingKind::kNumber && parsed.notANumber) {
+    WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                  "%s = %s Counts As 0: Not A Number, t... (1) Or f... (0)", name,
+                  tokenizer->GetToken(2));
+  } else if (known->kind == SettingKind::kFolder && parsed.type != CSettingEntry::kString) {
+    WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                  "%s Is Left Out: It Takes A Folder In Quotes (%s = \"/path/to/folder\")", name,
+                  name);
+  } else if (known->kind == SettingKind::kFolder) {
+    parsed.text = ExpandHome(parsed.text);
+    if (!IsBareDrive(parsed.text) && !IsFolder(parsed.text))
+      WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                    "%s Names A Folder That Does Not Exist: %s", name,
+                    FolderOnDisk(parsed.text).c_str());
+  }
+
   CSettingEntry* entry = AddSetting(name);
   switch (parsed.type) {
     case CSettingEntry::kString: entry->SetString(parsed.text.c_str()); break;

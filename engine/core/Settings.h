@@ -26,12 +26,14 @@ class CSettings : public CSettingsInterface {
   // Reads "override.zk" from `folder`, or from the current folder when `folder` is null. One
   // setting a line: a name, "=" and a value, the value being t... (1), f... (0), a signed
   // whole number, a number with a point or an exponent (a float), or a quoted string. Names
-  // are folded to lower case; a later line of the same name overrides an earlier one. Lines
-  // that do not match are skipped.
+  // are folded to lower case; a later line of the same name overrides an earlier one. Blank
+  // lines and lines starting with "#" are skipped. A line that is not taken as it is written
+  // is warned about with its number: one that does not match, a name nothing reads, a value of
+  // the wrong kind, a folder that does not exist. A folder's leading "~" is the home folder.
   void LoadOverrideFile(const char* folder, CEngineLog* log);
 
  private:
-  void ApplyOverrideLine(char* line, CTokenizer* tokenizer);
+  void ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokenizer, CEngineLog* log);
   void LogSettings(CEngineLog* log);
 
   CSettingEntry* m_first = nullptr;

@@ -2,12 +2,36 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "framework/FileExists.h"
+#include "framework/InputState.h"
 #include "framework/Logger.h"
 #include "framework/XmlDocument.h"
 #include "zkplatform/ZkReplacingFile.h"
+
+namespace {
+
+// A key code as the file holds it: a whole number in decimal, below the size of the key tables.
+bool ReadKeyCode(const char* szValue, DWORD& dwKey) {
+  char* pEnd = nullptr;
+  const long nValue = std::strtol(szValue, &pEnd, 10);
+  while (pEnd != szValue && std::isspace(static_cast<unsigned char>(*pEnd))) ++pEnd;
+  if (pEnd == szValue || *pEnd != '\0' || nValue < 0 || nValue >= kKeyTableSize) return false;
+  dwKey = static_cast<DWORD>(nValue);
+  return true;
+}
+
+const KeyBindingEntry* FindEntry(const char* szName) {
+  for (const KeyBindingEntry& entry : kKeyBindingEntries)
+    if (std::strcmp(entry.szName, szName) == 0) return &entry;
+  return nullptr;
+}
+
+}  // namespace
 
 void KeyBindingsFile::Load(KeyBindings& bindings) {
   if (!FileExists(kPath)) {
@@ -17,11 +41,31 @@ void KeyBindingsFile::Load(KeyBindings& bindings) {
   }
   const TiXmlDocument document = LoadXmlDocument(kPath);
   const TiXmlElement* pElement = document.FirstChildElement("KeyBindings");
-  if (!pElement) return;
-  for (const KeyBindingEntry& entry : kKeyBindingEntries) {
-    int nValue = 0;
-    if (pElement->Attribute(entry.szName, &nValue))
-      bindings.*entry.pField = static_cast<DWORD>(nValue);
+  if (!pElement) {
+    const TiXmlElement* pRoot = document.RootElement();
+    geWarnAboutXml(pRoot ? static_cast<const TiXmlNode*>(pRoot) : &document,
+                   "no <KeyBindings> element, so every key keeps its binding");
+    return;
+  }
+  // A binding the file spells wrongly would leave its key as it was, or bound to nothing.
+  for (const TiXmlAttribute* pAttribute = pElement->FirstAttribute(); pAttribute;
+       pAttribute = pAttribute->Next()) {
+    const KeyBindingEntry* pEntry = FindEntry(pAttribute->Name());
+    DWORD dwKey = 0;
+    if (!pEntry)
+      geWarnAboutXml(pElement, "no binding is named %s, so it is left out (the bindings: %s)",
+                     pAttribute->Name(),
+                     geJoinNames(kKeyBindingEntries, [](const KeyBindingEntry& entry) {
+                       return entry.szName;
+                     }).c_str());
+    else if (ReadKeyCode(pAttribute->Value(), dwKey))
+      bindings.*pEntry->pField = dwKey;
+    else
+      geWarnAboutXml(pElement,
+                     "%s=\"%s\" is no key code, so the key stays %u (a key code is a whole "
+                     "number from 0 to %d: 17 is W, docs/content.md lists more)",
+                     pEntry->szName, pAttribute->Value(), bindings.*pEntry->pField,
+                     kKeyTableSize - 1);
   }
 }
 

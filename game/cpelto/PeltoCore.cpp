@@ -12,6 +12,7 @@
 #include "cpelto/GameInputs.h"
 #include "cpelto/JoystickButtonMap.h"
 #include "cpelto/KeyBindingsFile.h"
+#include "cpelto/LevelFileCheck.h"
 #include "cpelto/MenuAviElement.h"
 #include "cpelto/MenuPicture.h"
 #include "cpelto/MenuScreen.h"
@@ -227,7 +228,9 @@ void CPeltoCore::AddLevel(const std::string& strConfigFile) {
     g_GameLogger.Log("WARNING: level in '%s' has no Name, skipped\n", strConfigFile.c_str());
     return;
   }
-  m_pGameElement->InsertEndChild(*pLevel);
+  CheckLevelFile(pLevel);
+  // The copy is read when the level loads, long after its document is gone.
+  geMarkXmlFile(m_pGameElement->InsertEndChild(*pLevel), strConfigFile);
   m_vLevelNames.emplace_back(szName);
 }
 
@@ -267,6 +270,7 @@ void CPeltoCore::LoadPendingLevel() {
   TiXmlElement* pElement = FindLevelElement(strName);
   if (!pElement) {
     g_GameLogger.Log("  - WARNNING, level '%s' NOT found\n", szName);
+    ShowLevelNotFound(strName);
     return;
   }
   geCBaseNode* pLevel = m_pRootNode->CreateChildFromXML(pElement);
@@ -281,6 +285,17 @@ void CPeltoCore::LoadPendingLevel() {
   LogNodes(m_pRootNode.Get());
   if (geCBaseNode* pHud = FindNode("HUDScreen")) pHud->Enable(1);
   ClearSocketDistance();
+}
+
+void CPeltoCore::ShowLevelNotFound(const std::string& strName) const {
+  const std::string strLevels =
+      geJoinNames(m_vLevelNames, [](const std::string& strLevel) { return strLevel; });
+  const std::string strText =
+      "There is no level named '" + strName + "' (a level is named by the Name of the <Node> in " +
+      kLevelsFolder +
+      "FOLDER\\config.xml; the levels: " + (strLevels.empty() ? "none" : strLevels) + ")";
+  g_GameLogger.Log("ERROR: %s\n", strText.c_str());
+  geErrorBox("Vantor - Level Error", strText.c_str());
 }
 
 void CPeltoCore::UnloadCurrentLevel() {

@@ -91,6 +91,8 @@ class CPeltoCore : public geCGameCore {
   void LoadPendingLevel();
   void UnloadCurrentLevel();
   TiXmlElement* FindLevelElement(const std::string& strName) const;
+  // The box and the log line for a level name that no level carries.
+  void ShowLevelNotFound(const std::string& strName) const;
   geCBaseNode* FindNode(const char* szName) const;
   void ClearSocketDistance();
   void LoadAllTextures();

@@ -16,6 +16,7 @@
 #include "cpelto/PlayerCorePort.h"
 #include "framework/CorePort.h"
 #include "framework/EngineGlobals.h"
+#include "framework/FatalError.h"
 #include "framework/FontManager.h"
 #include "framework/InputState.h"
 #include "framework/Message.h"
@@ -143,12 +144,19 @@ bool CPeltoLevel::Load(TiXmlElement* pElement) {
   const std::string strElementFile = TextAttribute(pMap, "file");
   const std::string strCollisionFile = TextAttribute(pMap, "collides");
   ReadElementTypes(pElement);
-  if (!CreateCellGrid(IntAttribute(pMap, "Width"), IntAttribute(pMap, "Height"))) return false;
+  const char* szLevel = TextAttribute(pElement, "Name");
+  if (!CreateCellGrid(IntAttribute(pMap, "Width"), IntAttribute(pMap, "Height"))) {
+    ShowMapError(szLevel, "its <map> gives no Width and Height of 1 to " +
+                              std::to_string(kMaxMapSide) + " cells");
+    return false;
+  }
 
   std::vector<char> elementCodes;
   std::vector<char> collisionCodes;
-  if (!ReadMapFile(strElementFile.c_str(), elementCodes) ||
-      !ReadMapFile(strCollisionFile.c_str(), collisionCodes)) {
+  for (const auto& [strFile, pCodes] :
+       {std::pair{strElementFile, &elementCodes}, std::pair{strCollisionFile, &collisionCodes}}) {
+    if (ReadMapFile(strFile.c_str(), *pCodes)) continue;
+    ShowMapError(szLevel, "can't open its map file '" + strFile + "'");
     m_dwWidth = m_dwHeight = 0;
     m_vCells.clear();
     return false;
@@ -195,6 +203,12 @@ bool CPeltoLevel::CreateCellGrid(int nWidth, int nHeight) {
   m_dwHeight = static_cast<DWORD>(nHeight);
   m_vCells.assign(static_cast<size_t>(m_dwWidth) * m_dwHeight, CellRecord());
   return true;
+}
+
+void CPeltoLevel::ShowMapError(const char* szLevel, const std::string& strWhat) const {
+  const std::string strText = std::string("Level '") + szLevel + "': " + strWhat +
+                              ".\nIt is shown without its walls; GameEngine.log says more.";
+  geErrorBox("Vantor - Level Error", strText.c_str());
 }
 
 bool CPeltoLevel::ReadMapFile(const char* szFile, std::vector<char>& codes) const {

@@ -111,6 +111,8 @@ class CPeltoLevel : public geCRenderableObject {
   bool CreateCellGrid(int nWidth, int nHeight);
   // Fills `codes` with the map's codes, top row first; false when the file cannot be opened.
   bool ReadMapFile(const char* szFile, std::vector<char>& codes) const;
+  // The box for a level whose map cannot be read, which leaves it without walls.
+  void ShowMapError(const char* szLevel, const std::string& strWhat) const;
   void CreateWalls(const std::vector<char>& collisionCodes);
   geCBaseNode* CreateWall(int x, int y, const ElementType& type);
   void MergeWalls();

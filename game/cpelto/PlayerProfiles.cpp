@@ -33,6 +33,7 @@ bool CPlayerProfiles::ParseFile(const char* szFileName, TiXmlDocument& document)
   // character of the text, which a save writes for a name or value holding it: stopping there
   // would lose the rest of the profiles.
   ParseXmlText(document, Koduj(bytes));
+  geReportBrokenXml(document, szFileName);
   return true;
 }
 

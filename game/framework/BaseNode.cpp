@@ -14,6 +14,7 @@
 #include "framework/ScriptEvent.h"
 #include "framework/ScriptHost.h"
 #include "framework/StatisticsTable.h"
+#include "framework/XmlDocument.h"
 
 using namespace AngelScript;
 
@@ -117,9 +118,28 @@ void geCBaseNode::ReadParams(TiXmlElement* pElement) {
       } else {
         g_GameLogger.Log(" - Warrning, Param (%s='%s')for node not registered in class\n", szName,
                          szValue);
+        WarnAboutUnknownProperty(pElement, pParam, szName);
       }
     }
   }
+}
+
+void geCBaseNode::WarnAboutUnknownProperty(const TiXmlElement* pElement, const TiXmlElement* pParam,
+                                           const char* szProperty) const {
+  const std::string strKnown =
+      geJoinNames(m_Properties.GetAll(), [](const auto& property) { return property.first; });
+  const char* szType = pElement->Attribute("Type");
+  geWarnAboutXml(pParam, "a %s has no property %s, so it is left out (its properties: %s)",
+                 szType ? szType : GetClassName(), szProperty, strKnown.c_str());
+}
+
+void geCBaseNode::WarnAboutUnknownType(const TiXmlElement* pElement, const char* szType) {
+  const std::string strTypes =
+      geJoinNames(g_mapNodeFactory, [](const auto& type) { return type.first; });
+  geWarnAboutXml(pElement,
+                 "no node type is named %s, so this node is left out with all it holds (the "
+                 "types: %s)",
+                 szType, strTypes.c_str());
 }
 
 void geCBaseNode::LoadScriptModule() {
@@ -174,6 +194,7 @@ geCBaseNode* geCBaseNode::CreateChildFromXML(TiXmlElement* pElement) {
   geCBaseNode* pNode = CreateNode(szType, this);
   if (!pNode) {
     g_GameLogger.Log("\b\bFAILED\n");
+    WarnAboutUnknownType(pElement, szType);
     return nullptr;
   }
   // Held while it is built: game code run meanwhile may take it out of this node again.

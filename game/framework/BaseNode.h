@@ -111,6 +111,11 @@ class geCBaseNode : public geCBaseObject {
   void AddChild(geCBaseNode* pChild);
   DWORD SetEnabled(bool bEnabled, DWORD val, DWORD bRecursiveChildren);
   void ReadParams(TiXmlElement* pElement);
+  // Names the file and line of a `Param` attribute the node's class does not know, and what it
+  // knows instead.
+  void WarnAboutUnknownProperty(const TiXmlElement* pElement, const TiXmlElement* pParam,
+                                const char* szProperty) const;
+  static void WarnAboutUnknownType(const TiXmlElement* pElement, const char* szType);
   void LoadScriptModule();
   void ReleaseScriptContext();
 };

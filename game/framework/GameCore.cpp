@@ -5,6 +5,8 @@
 #include <d3dx9math.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "TonarisInterface.h"
 #include "framework/BaseNode.h"
@@ -12,6 +14,7 @@
 #include "framework/BaseWidgetsContainer.h"
 #include "framework/EngineGlobals.h"
 #include "framework/ExtendedTexturedFont.h"
+#include "framework/FatalError.h"
 #include "framework/FileExists.h"
 #include "framework/GameObject.h"
 #include "framework/GameProgress.h"
@@ -80,6 +83,8 @@ geCGameCore::geCGameCore(HINSTANCE hInstance, const char* szCommandLine, DWORD d
   DetectProcessorFeatures();
 
   if (!m_Settings.use_logs) geCLogger::SetLoggingEnabled(false);
+  // Nothing reaches the logs before the settings say whether there are any (Initialise).
+  geCLogger::HoldLines();
   geCLogger::SetFirstWrite(true);
   WriteBanner(*m_Logger, true);
   geCLogger::SetFirstWrite(true);
@@ -93,6 +98,7 @@ geCGameCore::geCGameCore(HINSTANCE hInstance, const char* szCommandLine, DWORD d
 geCGameCore::~geCGameCore() {
   // The input thread must not reach a core that is going: the callbacks go first.
   RemoveInputCallbacks();
+  geCLogger::ReleaseLines(geCLogger::IsLoggingEnabled());
   if (m_bLocksCreated) {
     DeleteCriticalSection(&m_KeyTableLock);
     DeleteCriticalSection(&m_InputLock);
@@ -256,6 +262,7 @@ void geCGameCore::Initialise() {
   LoadGameTree();
   LoadSettings();
   if (!m_Settings.use_logs) geCLogger::SetLoggingEnabled(false);
+  geCLogger::ReleaseLines(m_Settings.use_logs);
   if (!RegisterNodeTypes()) m_Logger->Log("-= FATAL ERROR: Registering Node Types failed\n");
   LogRegisteredNodeTypes();
   LoadEngine();
@@ -288,7 +295,9 @@ void geCGameCore::LogRegisteredNodeTypes() {
 
 void geCGameCore::MountArchivesAndInitEngine() {
   m_Logger->Log("-Adding virtual disk '%s'\n", kDataArchive);
-  g_pZeKorb->GetVFSInterface()->AddVirtualDisk(kDataArchive, 0, 0, 0, kArchivePassword);
+  if (g_pZeKorb->GetVFSInterface()->AddVirtualDisk(kDataArchive, 0, 0, 0, kArchivePassword) ==
+      VFS_NOT_FOUND)
+    ShowMissingArchive("data archive", kDataArchive);
   if (!m_bLocksCreated) {
     InitializeCriticalSection(&m_KeyTableLock);
     InitializeCriticalSection(&m_InputLock);
@@ -300,8 +309,23 @@ void geCGameCore::MountArchivesAndInitEngine() {
       pShadows->SetInt(m_Settings.bShadowsOff ? 0 : 1);
   if (g_pGameCore->m_Settings.use_shaders) {
     m_Logger->Log("-Loading shaders from '%s'\n", kShaderArchive);
-    g_pZeKorb->GetVFSInterface()->AddVirtualDisk(kShaderArchive, 1, 0, 0, nullptr);
+    if (g_pZeKorb->GetVFSInterface()->AddVirtualDisk(kShaderArchive, 1, 0, 0, nullptr) ==
+        VFS_NOT_FOUND)
+      ShowMissingArchive("shader archive", kShaderArchive);
   }
+}
+
+void geCGameCore::ShowMissingArchive(const char* szWhat, const char* szArchive) {
+  // Without it every file it holds is looked for loose, and the first one missing stops the game
+  // with a message naming that file: this one names the archive first.
+  std::error_code error;
+  const std::filesystem::path onDisk = std::filesystem::absolute(ZkMapPath(szArchive), error);
+  m_Logger->Log("ERROR: can't open the %s '%s' (%s)\n", szWhat, szArchive, onDisk.c_str());
+  const std::string strText = std::string("Can't open the ") + szWhat + " '" + szArchive + "'\n(" +
+                              onDisk.string() +
+                              ").\nThe files it holds are looked for loose in the data folder "
+                              "instead; a build lays it out again.";
+  geErrorBox("Vantor - Data Error", strText.c_str());
 }
 
 bool geCGameCore::RegisterNodeTypes() {

@@ -235,6 +235,8 @@ class geCGameCore : public geCBaseObject {
   void DetectProcessorFeatures();
   void LogRegisteredNodeTypes();
   void MountArchivesAndInitEngine();
+  // The log line and the box for an archive the engine could not mount.
+  void ShowMissingArchive(const char* szWhat, const char* szArchive);
   void ResetInput();
   // The frame's current time and delta from the game timer; a delta of 0 while it is paused.
   void AdvanceGameTime();

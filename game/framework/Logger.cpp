@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "zkplatform/ZkPaths.h"
 
@@ -16,6 +17,22 @@ namespace {
 std::mutex g_logLock;
 std::atomic<bool> g_bLoggingEnabled{true};
 bool g_bFirstWrite = true;  // guarded by g_logLock
+
+// A write made while lines are held: where it goes, what it is, and whether it empties the file.
+struct SHeldWrite {
+  std::string strFile;
+  std::string strText;
+  bool bFirst;
+};
+bool g_bHolding = false;               // guarded by g_logLock
+std::vector<SHeldWrite> g_vHeldWrites;  // guarded by g_logLock
+
+void WriteToFile(const char* szFile, const char* szText, size_t uLength, bool bFirst) {
+  FILE* file = ZkFileOpen(szFile, bFirst ? "w" : "a+");
+  if (!file) return;  // the line is lost; nothing else is affected
+  fwrite(szText, 1, uLength, file);
+  fclose(file);
+}
 
 // The runtime's asctime form ("Thu May 26 12:34:56 2005\n"), from the platform's local time.
 std::string LocalTimeText() {
@@ -66,12 +83,12 @@ void geCLogger::Log(const char* szFormat, ...) {
   if (length < 0) return;
 
   std::lock_guard<std::mutex> hold(g_logLock);
-  const char* mode = g_bFirstWrite ? "w" : "a+";
+  const bool bFirst = g_bFirstWrite;
   g_bFirstWrite = false;
-  FILE* file = ZkFileOpen(m_szFileName, mode);
-  if (!file) return;  // the line is lost; nothing else is affected
-  fwrite(text, 1, static_cast<size_t>(length), file);
-  fclose(file);
+  if (g_bHolding)
+    g_vHeldWrites.push_back({m_szFileName, std::string(text, static_cast<size_t>(length)), bFirst});
+  else
+    WriteToFile(m_szFileName, text, static_cast<size_t>(length), bFirst);
 }
 
 void geCLogger::SetLoggingEnabled(bool bEnabled) { g_bLoggingEnabled = bEnabled; }
@@ -81,4 +98,18 @@ bool geCLogger::IsLoggingEnabled() { return g_bLoggingEnabled; }
 void geCLogger::SetFirstWrite(bool bFirstWrite) {
   std::lock_guard<std::mutex> hold(g_logLock);
   g_bFirstWrite = bFirstWrite;
+}
+
+void geCLogger::HoldLines() {
+  std::lock_guard<std::mutex> hold(g_logLock);
+  g_bHolding = true;
+}
+
+void geCLogger::ReleaseLines(bool bWrite) {
+  std::lock_guard<std::mutex> hold(g_logLock);
+  g_bHolding = false;
+  if (bWrite)
+    for (const SHeldWrite& held : g_vHeldWrites)
+      WriteToFile(held.strFile.c_str(), held.strText.data(), held.strText.size(), held.bFirst);
+  g_vHeldWrites.clear();
 }

@@ -24,6 +24,12 @@ class geCLogger {
   // Program-wide: the next write of any logger empties its file first. Set when the program
   // starts.
   static void SetFirstWrite(bool bFirstWrite);
+  // Program-wide: from HoldLines on, every write is kept in memory, in order, until
+  // ReleaseLines writes them as they would have been written (bWrite) or drops them. The game
+  // holds its first lines until its settings say whether it keeps logs at all, so that a run
+  // without logs leaves the last run's logs as they were.
+  static void HoldLines();
+  static void ReleaseLines(bool bWrite);
 
  private:
   char m_szFileName[kMaxFileName + 1] = {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <list>
 #include <string>
@@ -16,6 +17,12 @@
 
 namespace {
 
+// TinyXML counts its error location from 0 and reports it from 1.
+void LogParseError(const TiXmlDocument& document, const char* szPath) {
+  g_GameLogger.Log(" - Error in file '%s'. Error='%s'.\n", szPath, document.ErrorDesc());
+  g_GameLogger.Log(" - Column: %d, Line: %d\n", document.ErrorCol(), document.ErrorRow());
+}
+
 TiXmlDocument LoadFromDisk(const char* szPath) {
   TiXmlDocument document(szPath);
   // TinyXML would open the path itself and knows neither back slashes nor the game's letter case.
@@ -27,9 +34,7 @@ TiXmlDocument LoadFromDisk(const char* szPath) {
                       TIXML_ENCODING_UNKNOWN);
   }
   if (document.Error()) {
-    g_GameLogger.Log(" - Error in file '%s'. Error='%s'.\n", szPath, document.ErrorDesc());
-    // TinyXML counts its error location from 0 and reports it from 1.
-    g_GameLogger.Log(" - Column: %d, Line: %d\n", document.ErrorCol(), document.ErrorRow());
+    LogParseError(document, szPath);
     geFatalError("Vantor - XML Error",
                  "Error loading XML data file\nLook into log file for more informations");
   }
@@ -47,7 +52,22 @@ TiXmlDocument LoadThroughEngine(const char* szPath) {
   text.resize(std::min(nRead, nLength));
   pFile->Close();
   ParseXmlText(document, std::move(text));
+  geReportBrokenXml(document, szPath);
   return document;
+}
+
+// The files nodes were marked with; a mark is the address of one of these strings, which live
+// as long as the program, as the nodes that copies carry along may.
+std::list<std::string>& MarkedFiles() {
+  static std::list<std::string> files;
+  return files;
+}
+
+const std::string* FileMark(const TiXmlNode* pNode) {
+  const void* pData = pNode->GetUserData();
+  for (const std::string& file : MarkedFiles())
+    if (&file == pData) return &file;
+  return nullptr;
 }
 
 // A file being expanded, and the expansion it came from; the document itself is the first.
@@ -128,8 +148,9 @@ class CIncludeExpander {
       if (PathKey(pOrigin->strFile) == key) return true;
     return false;
   }
+  // The nodes spliced in keep the file they came from, for the warnings about them.
   void ClearMarks(TiXmlNode* pNode) {
-    if (Mark(pNode)) pNode->SetUserData(nullptr);
+    if (const SIncludeOrigin* pOrigin = Mark(pNode)) geMarkXmlFile(pNode, pOrigin->strFile);
     for (TiXmlNode* pChild = pNode->FirstChild(); pChild; pChild = pChild->NextSibling())
       ClearMarks(pChild);
   }
@@ -144,6 +165,50 @@ class CIncludeExpander {
 TiXmlDocument LoadXmlDocument(const char* szPath) {
   if (!szPath) szPath = "";
   return g_pZeKorb ? LoadThroughEngine(szPath) : LoadFromDisk(szPath);
+}
+
+void geReportBrokenXml(const TiXmlDocument& document, const char* szPath) {
+  if (!document.Error()) return;
+  LogParseError(document, szPath);
+  g_GameLogger.Log("ERROR: '%s' is read only as far as line %d, the rest is left out\n", szPath,
+                   document.ErrorRow());
+  const std::string strText = std::string("Error in file '") + szPath + "' at line " +
+                              std::to_string(document.ErrorRow()) + ", column " +
+                              std::to_string(document.ErrorCol()) + ": " + document.ErrorDesc() +
+                              "\nThe file is read only as far as that line; the rest is left out.";
+  geErrorBox("Vantor - XML Error", strText.c_str());
+}
+
+std::string geXmlFileOf(const TiXmlNode* pNode) {
+  for (const TiXmlNode* pAt = pNode; pAt; pAt = pAt->Parent())
+    if (const std::string* pFile = FileMark(pAt)) return *pFile;
+  const TiXmlDocument* pDocument = pNode ? pNode->GetDocument() : nullptr;
+  return pDocument && pDocument->Value() ? pDocument->Value() : "";
+}
+
+void geMarkXmlFile(TiXmlNode* pNode, const std::string& strFile) {
+  if (!pNode) return;
+  std::list<std::string>& files = MarkedFiles();
+  auto found = std::find(files.begin(), files.end(), strFile);
+  pNode->SetUserData(found != files.end() ? &*found : &files.emplace_back(strFile));
+}
+
+void geWarnAboutXml(const TiXmlNode* pNode, const char* szFormat, ...) {
+  va_list args;
+  va_start(args, szFormat);
+  va_list again;
+  va_copy(again, args);
+  const int nLength = vsnprintf(nullptr, 0, szFormat, args);
+  va_end(args);
+  std::string strText(nLength > 0 ? static_cast<size_t>(nLength) : 0, '\0');
+  if (nLength > 0) vsnprintf(strText.data(), strText.size() + 1, szFormat, again);
+  va_end(again);
+  // The document node itself, and a node made in memory, stand at no line.
+  std::string strWhere = geXmlFileOf(pNode);
+  if (pNode && pNode->Row() > 0)
+    strWhere += (strWhere.empty() ? "line " : ", line ") + std::to_string(pNode->Row());
+  g_GameLogger.Log("WARNING: %s%s%s\n", strWhere.c_str(), strWhere.empty() ? "" : ": ",
+                   strText.c_str());
 }
 
 void PreprocessXml(TiXmlNode* pNode) {

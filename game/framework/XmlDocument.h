@@ -7,9 +7,31 @@
 
 // Before the engine exists the file is read from disk, and a broken file ends the program with a
 // message box; afterwards it is read through the engine's file system, where a missing file
-// gives an empty document and a broken one comes back as TinyXML left it, unreported. The
-// document's value is the path it was loaded from.
+// gives an empty document and a broken one is reported (geReportBrokenXml) and comes back as far
+// as it was read. The document's value is the path it was loaded from.
 TiXmlDocument LoadXmlDocument(const char* szPath);
+// For a document the game goes on with when it did not parse whole: logs TinyXML's error with the
+// file, line and column and shows them in an error box. A document without an error is passed.
+void geReportBrokenXml(const TiXmlDocument& document, const char* szPath);
+
+// The file a node was read from: the one its nearest marked ancestor names (geMarkXmlFile), or
+// else the path of its document.
+std::string geXmlFileOf(const TiXmlNode* pNode);
+// Marks a node that is copied into another document with the file it was read from; its copies
+// and their children keep the mark, and the line numbers they were read at.
+void geMarkXmlFile(TiXmlNode* pNode, const std::string& strFile);
+// The game's one way to say that what stands at a node of an XML file is not taken as it is
+// written: "WARNING: FILE, line N: TEXT" in the game log, without the file or the line where the
+// node has none.
+void geWarnAboutXml(const TiXmlNode* pNode, const char* szFormat, ...)
+    __attribute__((format(printf, 2, 3)));
+// "a, b, c": what such a warning lists as read instead, each item named by `name(item)`.
+template <class Items, class Name>
+std::string geJoinNames(const Items& items, Name name) {
+  std::string strList;
+  for (const auto& item : items) strList += (strList.empty() ? "" : ", ") + std::string(name(item));
+  return strList;
+}
 
 // Parses the text up to its first zero byte. TinyXML steps over a whole UTF-8 sequence at its
 // lead byte, so a text that ends inside one would be read past its end: the text is parsed from

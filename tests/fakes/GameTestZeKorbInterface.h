@@ -96,8 +96,12 @@ class CGameTestZeKorbInterface : public CTestZeKorbInterface {
       std::string password;
     };
     std::vector<Mount> mounts;
+    // Names whose mount fails, as an archive that is missing does.
+    std::vector<std::string> missing;
     UINT AddVirtualDisk(const char* name, UINT kind, UINT, UINT, const char* password) override {
       mounts.push_back({name ? name : "", kind, password ? password : "(null)"});
+      for (const std::string& absent : missing)
+        if (absent == mounts.back().name) return VFS_NOT_FOUND;
       return 1;
     }
     UINT CloseVirtualDisk(const char*) override { return 0; }

@@ -283,6 +283,10 @@ void TextSeeds() {
   Seed("override_fuzz", "settings",
        "fullscreen = false\nwidth = 1024\r\ngamma = 1.5e0\nname = \"Cyber Pelto\"\n"
        "; a comment\n= 3\nbroken line without a value\nWIDTH = -800\nquote = \"open\n");
+  Seed("override_fuzz", "mistakes",
+       "lock_consle = 0\nlock_console = yes\nwidth = \"800\"\nshaders_directory = /home/me\n"
+       "shaders_directory = \"~/zk-shaders\"\n# lock_console = 0\nshaders_directory = \"s:\"\n"
+       "shaders_directory = \"~\"\nlock_console 0\n");
   Seed("override_fuzz", "long-line", "name = \"" + std::string(600, 'x') + "\"\n" +
                                          std::string(300, 'a') + " " + std::string(300, '.'));
   Seed("registry_fuzz", "desktop",

@@ -80,8 +80,31 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HelpTest,
                          ::testing::Values("scripts/play --help", "scripts/play -h",
                                            "scripts/play --demo --help", "scripts/test --help",
                                            "scripts/test -R Paths -h", "scripts/build --help",
-                                           "scripts/deps -h"),
+                                           "scripts/deps -h", "scripts/fuzz --help",
+                                           "scripts/fuzz all 60 -h"),
                          CaseName);
+
+// scripts/play keeps the platform's echo of each command of its session off the terminal, but
+// not the lines the game refused, nor the reason it could not read the session. The game here is
+// a stand-in that prints what the platform would.
+TEST_F(ScriptsTest, PlayShowsTheSessionLinesTheGameRefused) {
+  m_folder.Write("bin/cmake", "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod((m_folder / "bin/cmake").c_str(), 0755), 0);
+  m_folder.Write("build/bin/cpelto",
+                 "#!/bin/sh\n"
+                 "echo 'zk-commands: tap 17' >&2\n"
+                 "echo 'zk-commands: tap 999 refused: no key has that code' >&2\n"
+                 "echo 'zk-commands: cannot read /none: No such file' >&2\n"
+                 "echo 'the game speaks' >&2\n");
+  ASSERT_EQ(chmod((m_folder / "build/bin/cpelto").c_str(), 0755), 0);
+  m_environment.Set("XDG_RUNTIME_DIR", m_folder.Path());
+  std::string output;
+  EXPECT_EQ(Run("scripts/play", output), 1) << output;  // the session reached nothing
+  for (const char* shown : {"zk-commands: tap 999 refused: no key has that code\n",
+                            "zk-commands: cannot read /none: No such file\n", "the game speaks\n"})
+    EXPECT_NE(output.find(shown), std::string::npos) << shown << " in\n" << output;
+  EXPECT_EQ(output.find("zk-commands: tap 17\n"), std::string::npos) << output;
+}
 
 TEST_F(ScriptsTest, DepsSaysThatEverythingIsInstalled) {
   std::string output;

@@ -1,6 +1,6 @@
 // docs/settings.md against the sources: its table of the override file lists exactly the keys
-// the engine reads, and every key of its table of the game's configuration is one the game
-// reads.
+// the engine reads, which are the names the override file is checked against, and every key of
+// its table of the game's configuration is one the game reads.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DocPage.h"
+#include "core/SettingNames.h"
 
 namespace {
 
@@ -29,6 +30,15 @@ std::string Listed(const std::set<std::string>& keys) {
   return text;
 }
 
+// The names the override file is checked against, as a set.
+std::set<std::string> KnownNames() {
+  std::set<std::string> names;
+  const std::string list = ListSettingNames() + ", ";
+  for (size_t at = 0, comma; (comma = list.find(", ", at)) != std::string::npos; at = comma + 2)
+    names.insert(list.substr(at, comma - at));
+  return names;
+}
+
 // The engine reads its settings in the sources that include the settings' headers; every lower
 // case name in quotes there is a key (the container's own sources hold none).
 TEST(SettingsPage, EngineTableListsEveryKeyTheEngineReads) {
@@ -48,6 +58,9 @@ TEST(SettingsPage, EngineTableListsEveryKeyTheEngineReads) {
   const std::set<std::string> listed =
       FirstCells(DocPage("settings.md").Table("engine-settings"));
   EXPECT_EQ(listed, read) << "listed:" << Listed(listed) << "\nread:" << Listed(read);
+  const std::set<std::string> known = KnownNames();
+  EXPECT_EQ(known, read) << "known to the override file:" << Listed(known)
+                         << "\nread:" << Listed(read);
 }
 
 TEST(SettingsPage, GameTableListsOnlyKeysTheGameReads) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "RecordingEngineLog.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 #include "core/SettingEntry.h"
 #include "core/Settings.h"
@@ -215,19 +217,78 @@ TEST(OverrideFileTest, ALaterLineOfTheSameNameOverridesAndEveryValueIsLogged) {
 TEST(OverrideFileTest, AnOverLongLineKeepsItsStartAndItsRestIsNoLineOfItsOwn) {
   CSettings settings;
   CRecordingEngineLog log;
-  std::string longLine = "long = 9 " + std::string(300, 'x') + " tail = 4";
-  std::string exact = "exact = 5" + std::string(255 - 9, ' ');
-  LoadOverride(settings, log, longLine + "\n" + exact + "\nafter = 3\n");
+  std::string longLine = "width = 9 " + std::string(300, 'x') + " height = 4";
+  std::string exact = "height = 5" + std::string(255 - 10, ' ');
+  LoadOverride(settings, log, longLine + "\n" + exact + "\nvsync = 3\n");
 
-  ASSERT_NE(settings.GetSetting("long"), nullptr);
-  EXPECT_EQ(settings.GetSetting("long")->GetInt(), 9);
-  EXPECT_EQ(settings.GetSetting("tail"), nullptr);
-  ASSERT_NE(settings.GetSetting("exact"), nullptr);
-  ASSERT_NE(settings.GetSetting("after"), nullptr);
-  EXPECT_EQ(settings.GetSetting("after")->GetInt(), 3);
-  EXPECT_EQ(
-      log.TextAt(CEngineLog::kLevelError),
-      "WARNING!!! - Override File Line 1 Is Longer Than 255 Characters, The Rest Is Ignored\n");
+  ASSERT_NE(settings.GetSetting("width"), nullptr);
+  EXPECT_EQ(settings.GetSetting("width")->GetInt(), 9);
+  ASSERT_NE(settings.GetSetting("height"), nullptr);
+  EXPECT_EQ(settings.GetSetting("height")->GetInt(), 5);
+  ASSERT_NE(settings.GetSetting("vsync"), nullptr);
+  EXPECT_EQ(settings.GetSetting("vsync")->GetInt(), 3);
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+            "WARNING!!! - override.zk Line 1: The Line Is Longer Than 255 Characters, Its Rest Is "
+            "Ignored\n");
+}
+
+// A newcomer's mistakes each get a line naming the line and what it should have been; what was
+// read is kept as it always was, and lines that are right get no word.
+TEST(OverrideFileTest, SaysWhatALineThatIsNotTakenAsWrittenShouldBe) {
+  TempDir shaders;
+  const std::string missing = shaders / "missing";
+  const struct {
+    std::string line;
+    const char* warning;  // after "WARNING!!! - override.zk Line 1: "; empty: none
+  } cases[] = {
+      {"lock_consle = 0", "lock_consle Changes Nothing: No Setting Of That Name Is Read (Those "
+                          "Read: shaders_directory, allocator_descriptors, "},
+      {"lock_console = yes", "lock_console = yes Counts As 0: Not A Number, t... (1) Or f... (0)"},
+      {"width = \"800\"", "width Takes A Number: The Quoted Text Counts As 0"},
+      {"shaders_directory = /home/me/zk-shaders",
+       "shaders_directory Is Left Out: It Takes A Folder In Quotes (shaders_directory = "
+       "\"/path/to/folder\")"},
+      {"shaders_directory = \"" + missing + "\"",
+       "shaders_directory Names A Folder That Does Not Exist: "},
+      {"lock_console 0", "Not A Setting (name = value), Skipped: lock_console 0"},
+      {"shaders_directory = \"open", "shaders_directory: The Quoted Text Has No Closing Quote, "
+                                     "Skipped"},
+      {"lock_console = 0", ""},
+      {"lock_console = true", ""},
+      {"allocator_page_memory = 2e7", ""},
+      {"shaders_directory = \"" + shaders.Path() + "\"", ""},
+      {"shaders_directory = \"s:\"", ""},
+      {"# lock_console = 0", ""},
+      {"  \t", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    CSettings settings;
+    CRecordingEngineLog log;
+    LoadOverride(settings, log, c.line + "\n");
+    const std::string warnings = log.TextAt(CEngineLog::kLevelError);
+    if (!*c.warning) {
+      EXPECT_EQ(warnings, "");
+      continue;
+    }
+    EXPECT_EQ(warnings.rfind("WARNING!!! - override.zk Line 1: " + std::string(c.warning), 0), 0u)
+        << warnings;
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+  }
+}
+
+TEST(OverrideFileTest, AFolderGivenFromHomeIsReadThere) {
+  TempDir home;
+  home.Write("zk-shaders/PerVertex/surface.ssh", "");
+  ScopedEnvironment environment;
+  environment.Set("HOME", home.Path());
+  CSettings settings;
+  CRecordingEngineLog log;
+  LoadOverride(settings, log, "shaders_directory = \"~/zk-shaders\"\n");
+  ASSERT_NE(settings.GetSetting("shaders_directory"), nullptr);
+  EXPECT_STREQ(settings.GetSetting("shaders_directory")->GetString(),
+               (home.Path() + "/zk-shaders").c_str());
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), "");
 }
 
 TEST(OverrideFileTest, AMissingFileIsLoggedAndChangesNothing) {

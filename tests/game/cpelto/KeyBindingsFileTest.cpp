@@ -27,12 +27,48 @@ TEST_F(KeyBindingsFileTest, WithoutItsFolderNothingIsWrittenAndTheTableStays) {
   EXPECT_FALSE(Exists("game/config/keybindings.xml"));
 }
 
-TEST_F(KeyBindingsFileTest, AFileWithoutTheElementChangesNothing) {
+TEST_F(KeyBindingsFileTest, AFileWithoutTheElementChangesNothingAndSaysSo) {
   m_folder.Write("game/config/keybindings.xml", R"(<Other jump="1"/>)");
   KeyBindings bindings = DefaultKeyBindings();
   KeyBindingsFile::Load(bindings);
   ExpectDefaults(bindings);
   EXPECT_EQ(Read("game/config/keybindings.xml"), R"(<Other jump="1"/>)");
+  EXPECT_EQ(Read("GameEngine.log"),
+            "WARNING: game\\config\\keybindings.xml, line 1: no <KeyBindings> "
+            "element, so every key keeps its binding\n");
+}
+
+// A binding that is no key code, or that no binding is named, would leave a key bound to nothing
+// or as it was without a word: each is said with the file's line, and the key keeps its binding.
+TEST_F(KeyBindingsFileTest, WhatIsNoKeyCodeIsSaidAndTheKeyKeepsItsBinding) {
+  m_folder.Write(
+      "game/config/keybindings.xml",
+      "<!-- keys -->\n"
+      "<KeyBindings move_forward=\"W\" move_back=\" 30 \" rotate_left=\"512\"\n"
+      "             rotate_right=\"-1\" jump=\"12x\" shoot=\"\" jmup=\"28\" look_left=\"0\"/>");
+  KeyBindings bindings = DefaultKeyBindings();
+  KeyBindingsFile::Load(bindings);
+  const KeyBindings defaults = DefaultKeyBindings();
+  EXPECT_EQ(bindings.move_back, 30u);
+  EXPECT_EQ(bindings.look_left, 0u);
+  for (DWORD KeyBindings::*field :
+       {&KeyBindings::move_forward, &KeyBindings::rotate_left, &KeyBindings::rotate_right,
+        &KeyBindings::jump, &KeyBindings::shoot})
+    EXPECT_EQ(bindings.*field, defaults.*field);
+  const std::string log = Read("GameEngine.log");
+  const std::string where = "WARNING: game\\config\\keybindings.xml, line 2: ";
+  for (const std::string& line :
+       {where + "move_forward=\"W\" is no key code, so the key stays 17 (a key code is a whole "
+                "number from 0 to 511: 17 is W, docs/content.md lists more)\n",
+        where + "rotate_left=\"512\" is no key code, so the key stays 30 (",
+        where + "rotate_right=\"-1\" is no key code, so the key stays 32 (",
+        where + "jump=\"12x\" is no key code, so the key stays 28 (",
+        where + "shoot=\"\" is no key code, so the key stays 57 (",
+        where + "no binding is named jmup, so it is left out (the bindings: move_forward, "
+                "move_back, rotate_left, rotate_right, strite_left, strite_right, show_map, "
+                "camera_one, camera_two, camera_fpp, jump, shoot, back_to_menu, look_left, "
+                "look_right)\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\nin\n" << log;
 }
 
 // A full disk stops the save part-way: the bindings saved before are kept, and still load.

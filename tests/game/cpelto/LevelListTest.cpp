@@ -83,6 +83,69 @@ TEST_F(PeltoCoreTest, LevelScanListsNamedLevelFoldersOnly) {
   }
 }
 
+// A level's file is read at start-up: what in it the game would pass over without a word is
+// said with the file and the line, and a file that does not parse whole also in a box. A mistyped
+// property of a node is said when the level loads, naming the level's file, not the level setup
+// its nodes are kept in.
+TEST_F(PeltoCoreTest, WhatALevelFileHoldsThatIsNotReadIsShownWithItsFileAndLine) {
+  struct Case {
+    const char* name;
+    const char* xml;
+    std::vector<std::string> atStart;
+    std::vector<std::string> atLoad;
+    const char* box;
+  } cases[] = {
+      {"mistyped element and attribute",
+       "<Node Type=\"Node\" Name=\"Castle\">\n"
+       "  <map file=\"e.txt\" collides=\"c.txt\" Widht=\"4\" Height=\"4\"/>\n"
+       "  <Parma Enabled=\"1\"/>\n"
+       "</Node>",
+       {"WARNING: game\\levels\\castle\\config.xml, line 2: <map> has no attribute Widht, so "
+        "it is left out (it reads file, collides, Width, Height, GenerationHeight)\n",
+        "WARNING: game\\levels\\castle\\config.xml, line 3: <Parma> is not read, so it is left "
+        "out with all it holds (a level reads <Node>, <Param>, <map>, "},
+       {},
+       nullptr},
+      {"mistyped property",
+       "<Node Type=\"Node\" Name=\"Castle\">\n\n  <Param UserData1=\"a\" Enabeld=\"1\"/>\n</Node>",
+       {},
+       {"WARNING: game\\levels\\castle\\config.xml, line 3: a Node has no property Enabeld, so "
+        "it is left out (its properties: "},
+       nullptr},
+      {"a quote missing",
+       "<Node Type=\"Node\" Name=\"Castle\">\n"
+       "  <Node Type=\"Node\" Name=\"Tower\"/>\n"
+       "  <Node Type=\"Node Name=\"Crate\"/>\n"
+       "  <Node Type=\"Node\" Name=\"Socket\"/>\n"
+       "</Node>",
+       {" - Error in file 'game\\levels\\castle\\config.xml'. Error='Error reading Attributes.'.\n",
+        "ERROR: 'game\\levels\\castle\\config.xml' is read only as far as line 3, the rest is "
+        "left out\n"},
+       {},
+       "Error in file 'game\\levels\\castle\\config.xml' at line 3, column "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_folder / "game");
+    WriteLevelSetup("", "");
+    WriteLevel("castle", c.xml);
+    const ProcessExitCatcher catcher;
+    CTestPeltoCore& core = StartCore();
+    for (const std::string& line : c.atStart) EXPECT_PRED2(Contains, GameLog(), line);
+    const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
+    EXPECT_EQ(boxes.size(), c.box ? 1u : 0u);
+    if (c.box && !boxes.empty()) {
+      EXPECT_EQ(boxes[0].caption, "Vantor - XML Error");
+      EXPECT_PRED2(Contains, boxes[0].text, c.box);
+    }
+    core.LoadLevel("Castle");
+    core.ProcessFrame();
+    ASSERT_NE(core.GetCurrentLevel(), nullptr);
+    for (const std::string& line : c.atLoad) EXPECT_PRED2(Contains, GameLog(), line);
+    DestroyCore();
+  }
+}
+
 TEST_F(PeltoCoreTest, MissingLevelsFolderEndsTheProgram) {
   WriteLevelSetup("", "");
   const ZkTestMessageBox box = StartCoreExpectingExit();
@@ -170,15 +233,23 @@ TEST_F(LevelSwitchTest, UnloadActsOnceAndOnlyWithALevel) {
   EXPECT_FALSE(core.IsUnloadPending());
 }
 
-TEST_F(LevelSwitchTest, UnknownNameIsLoggedAndTheLastRequestWins) {
+TEST_F(LevelSwitchTest, UnknownNameIsShownWithTheLevelsAndTheLastRequestWins) {
   CTestPeltoCore& core = StartWithLevels();
   core.LoadLevel("Castle");
   core.ProcessFrame();
   geCBaseNode* castle = core.GetCurrentLevel();
+  const ProcessExitCatcher catcher;
   core.LoadLevel("Nowhere");
   core.ProcessFrame();
+  const char* kText =
+      "There is no level named 'Nowhere' (a level is named by the Name of the <Node> in "
+      "game\\levels\\FOLDER\\config.xml; the levels: Castle, Dungeon)";
   EXPECT_PRED2(Contains, GameLog(),
-               ">> Loading level 'Nowhere'\n  - WARNNING, level 'Nowhere' NOT found\n");
+               ">> Loading level 'Nowhere'\n  - WARNNING, level 'Nowhere' NOT found\nERROR: " +
+                   std::string(kText) + "\n");
+  ASSERT_EQ(catcher.Boxes().size(), 1u);
+  EXPECT_EQ(catcher.Boxes()[0].caption, "Vantor - Level Error");
+  EXPECT_EQ(catcher.Boxes()[0].text, kText);
   EXPECT_EQ(core.GetCurrentLevel(), castle);
   EXPECT_FALSE(core.IsLoadPending());
 

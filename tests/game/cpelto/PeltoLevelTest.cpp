@@ -365,20 +365,49 @@ TEST_F(PeltoLevels, MissingOrShortMapsAndBadSizesAreRefused) {
     MapFiles map;
     DWORD width;
     const char* logged;
+    const char* box;  // a level without walls is also shown where the player looks
   } cases[] = {
-      {"no element map", {2, 2, "", "0000"}, 0, "ERROR: can't open level map 'elements.txt'"},
-      {"zero width", {0, 2, "0000", "0000"}, 0, "ERROR: level map size 0 x 2 refused"},
-      {"negative height", {2, -1, "0000", "0000"}, 0, "ERROR: level map size 2 x -1 refused"},
-      {"too wide", {4097, 1, "0", "0"}, 0, "ERROR: level map size 4097 x 1 refused"},
-      {"short map", {2, 2, "a", "0000"}, 2, "WARNING: level map 'elements.txt' ends before"},
+      {"no element map",
+       {2, 2, "", "0000"},
+       0,
+       "ERROR: can't open level map 'elements.txt'",
+       "Level 'first': can't open its map file 'elements.txt'.\nIt is shown without its walls; "
+       "GameEngine.log says more."},
+      {"zero width",
+       {0, 2, "0000", "0000"},
+       0,
+       "ERROR: level map size 0 x 2 refused",
+       "Level 'first': its <map> gives no Width and Height of 1 to 4096 cells."},
+      {"negative height",
+       {2, -1, "0000", "0000"},
+       0,
+       "ERROR: level map size 2 x -1 refused",
+       "its <map> gives no Width and Height"},
+      {"too wide",
+       {4097, 1, "0", "0"},
+       0,
+       "ERROR: level map size 4097 x 1 refused",
+       "its <map> gives no Width and Height"},
+      {"short map",
+       {2, 2, "a", "0000"},
+       2,
+       "WARNING: level map 'elements.txt' ends before",
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(std::filesystem::path(m_folder.Path()) / "elements.txt");
+    const ProcessExitCatcher catcher;
     CPeltoLevel* level = LoadLevel(c.map);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->GetMapWidth(), c.width);
     EXPECT_PRED2(Contains, Log(), c.logged);
+    const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
+    EXPECT_EQ(boxes.size(), c.box ? 1u : 0u);
+    if (c.box && !boxes.empty()) {
+      EXPECT_EQ(boxes[0].caption, "Vantor - Level Error");
+      EXPECT_PRED2(Contains, boxes[0].text, c.box);
+    }
     EXPECT_EQ(level->GetCollisionMapAt(0, 0), c.width ? 0 : 9);
     if (c.width) {
       // The cells past the end read as "0".

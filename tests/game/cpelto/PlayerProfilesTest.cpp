@@ -108,6 +108,33 @@ TEST_F(PlayerProfilesTest, TransformedTextEndingInsideAUtf8SequenceEndsThere) {
   EXPECT_STREQ(core.GetGameProfiles()->GetNode(0)->GetName(), "A");
 }
 
+// A profiles file broken part-way gives the profiles before the break, and says so in the log
+// and in a box, whether it is plain XML or transformed.
+TEST_F(PlayerProfilesTest, AFileThatDoesNotParseWholeIsShownWithItsLine) {
+  const std::string broken =
+      "<Profiles>\n<Node Type=\"ConfigurationNode\" Name=\"A\"/>\n"
+      "<Node Type=\"ConfigurationNode\" Name=\"B/>\n</Profiles>";
+  m_folder.Write("broken.xml", broken);
+  m_folder.Write("broken.sav", Koduj(broken));
+  CTestPeltoCore& core = Start();
+  for (const std::string file : {"broken.xml", "broken.sav"}) {
+    SCOPED_TRACE(file);
+    const ProcessExitCatcher catcher;
+    const DWORD before = core.GetGameProfiles()->GetNodesCount();
+    ASSERT_TRUE(core.LoadGameProfiles(file.c_str()));
+    ASSERT_GT(core.GetGameProfiles()->GetNodesCount(), before);
+    EXPECT_STREQ(core.GetGameProfiles()->GetNode(before)->GetName(), "A");
+    EXPECT_NE(GameLog().find("ERROR: '" + file +
+                             "' is read only as far as line 3, the rest is "
+                             "left out\n"),
+              std::string::npos);
+    const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Vantor - XML Error");
+    EXPECT_EQ(boxes[0].text.rfind("Error in file '" + file + "' at line 3, column ", 0), 0u);
+  }
+}
+
 TEST_F(PlayerProfilesTest, ATextByte0xFFSurvivesTheTransformedFile) {
   // Its transform is a zero byte in the file, which must not end the text.
   const std::string name = "Ann\xFF";

@@ -158,6 +158,32 @@ TEST_F(GameCoreTest, MissingGameTreeKeepsDefaultsAndMountsBothArchives) {
   EXPECT_TRUE(descriptor->szApplicationName && descriptor->szApplicationName[0]);
 }
 
+// Without an archive the game stops at the first file it lacks, naming that file; the archive is
+// named first, in the log and in a box, where it lies on disk, and the start-up goes on.
+TEST_F(GameCoreTest, AnArchiveThatCannotBeMountedIsNamedWhereItWasLookedFor) {
+  m_engine.disks.missing = {"zkr\\vge.zkr", "shaders\\shaders.zkr"};
+  const ProcessExitCatcher catcher;
+  StartCore();
+  const std::string data = (std::filesystem::current_path() / "zkr/vge.zkr").string();
+  const std::string shaders = (std::filesystem::current_path() / "shaders/shaders.zkr").string();
+  EXPECT_PRED2(Contains, Log(),
+               "-Adding virtual disk 'zkr\\vge.zkr'\nERROR: can't open the data archive "
+               "'zkr\\vge.zkr' (" +
+                   data + ")\n");
+  EXPECT_PRED2(Contains, Log(),
+               "-Loading shaders from 'shaders\\shaders.zkr'\nERROR: can't open the shader "
+               "archive 'shaders\\shaders.zkr' (" +
+                   shaders + ")\n");
+  const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "Vantor - Data Error");
+  EXPECT_EQ(boxes[0].text, "Can't open the data archive 'zkr\\vge.zkr'\n(" + data +
+                               ").\nThe files it holds are looked for loose in the data folder "
+                               "instead; a build lays it out again.");
+  EXPECT_PRED2(Contains, boxes[1].text, "Can't open the shader archive 'shaders\\shaders.zkr'\n(");
+  EXPECT_NE(m_core->GetRootNode(), nullptr) << "the start-up went on";
+}
+
 TEST_F(GameCoreTest, StartUpCallsTheEngineInOrder) {
   WriteSettings("<Param use_shaders=\"0\"/>");
   StartCore();
@@ -541,4 +567,28 @@ TEST_F(GameCoreTest, ASecondCopyEndsBeforeTouchingTheRunningCopysLogs) {
   EXPECT_EQ(Read("AngelScript.log"), "the running copy's lines\n");
   CloseHandle(running);
   ZkTestSetLockFolder(nullptr);
+}
+
+// Without logs the game writes none, not even the lines it has before its settings are read, so
+// the last run's logs stay as they were; with logs both begin afresh with their banners.
+TEST_F(GameCoreTest, UseLogsDecidesBeforeAnyLogIsTouched) {
+  for (const bool bUseLogs : {false, true}) {
+    SCOPED_TRACE(bUseLogs ? "use_logs 1" : "use_logs 0");
+    geCLogger::SetLoggingEnabled(true);
+    for (const char* log : {"GameEngine.log", "AngelScript.log"})
+      std::ofstream(std::filesystem::path(m_folder.Path()) / log) << "the last run's lines\n";
+    WriteSettings(bUseLogs ? "<Param use_logs=\"1\"/>" : "<Param use_logs=\"0\"/>");
+    StartCore();
+    DestroyCore();
+    if (bUseLogs) {
+      EXPECT_EQ(Read("GameEngine.log").rfind("Vantor Game Engine - version ", 0), 0u);
+      EXPECT_EQ(Read("AngelScript.log").rfind("Vantor Game Engine - version ", 0), 0u);
+      EXPECT_PRED2(Contains, Log(), "-Loading Game Tree from 'cfg\\config.xml'\n");
+      EXPECT_PRED2(Contains, Log(), "  -use_logs = true\n");
+    } else {
+      EXPECT_EQ(Read("GameEngine.log"), "the last run's lines\n");
+      EXPECT_EQ(Read("AngelScript.log"), "the last run's lines\n");
+    }
+    EXPECT_EQ(CGameTestZeKorbInterface::LastDescriptor()->dwUseLogs, bUseLogs ? 1u : 0u);
+  }
 }

@@ -7,6 +7,7 @@
 #include "NodeFixture.h"
 #include "framework/BaseNode.h"
 #include "framework/NodeFactory.h"
+#include "framework/XmlDocument.h"
 
 namespace {
 
@@ -68,10 +69,13 @@ TEST_F(NodeXmlTest, ParamAttributesSetRegisteredPropertiesInOrder) {
   EXPECT_EQ(Property("n", "UserData2"), "b");
   EXPECT_EQ(Property("n", "Name"), "n");
   EXPECT_FALSE(Find("n")->GetProperties()->IsRegistred("Stranger"));
-  const std::vector<std::string> params(log.end() - 5, log.end());
+  const std::vector<std::string> params(log.end() - 6, log.end());
   EXPECT_EQ(params, (std::vector<std::string>{
                         " - Setting property:  UserData1=a",
                         " - Warrning, Param (Stranger='s')for node not registered in class",
+                        "WARNING: line 3: a Node has no property Stranger, so it is left out (its "
+                        "properties: Enabled, Name, ScriptFile, ScriptModuleName, UserData1, "
+                        "UserData2)",
                         " - Setting property:  UserData2=b",
                         " - Setting property:  UserData1=c",
                         " - Setting property:  Enabled=1",
@@ -153,6 +157,41 @@ TEST_F(NodeXmlTest, ElementsThatAreSkippedTakeTheirSubtreeAlong) {
   EXPECT_TRUE(Contains(log, "- Skipping node without a type from Factory"));
   // One loading frame for every element handed to the factory: first, Unknown, node, last.
   EXPECT_EQ(m_core.progressFrames, 4);
+}
+
+// What the tree leaves out is said with the file and the line it stands at, also where an
+// include spliced it into another file, and with what would have been taken instead.
+TEST_F(NodeXmlTest, WhatIsLeftOutIsWarnedWithItsFileAndLine) {
+  m_folder.Write("cfg/tree.xml",
+                 "<Game>\n"
+                 "  <Node Type=\"Node\" Name=\"n\"><Param Enabeld=\"1\"/></Node>\n"
+                 "  <Include File=\"cfg\\parts.xml\"/>\n"
+                 "</Game>");
+  m_folder.Write("cfg/parts.xml",
+                 "<!-- parts -->\n\n"
+                 "<Node Type=\"Nodde\" Name=\"typo\">\n"
+                 "  <Node Type=\"Node\" Name=\"under\"/>\n"
+                 "</Node>\n"
+                 "<Node Type=\"Node\" Name=\"p\"><Param UserData3=\"x\"/></Node>");
+  m_document = LoadXmlDocument("cfg\\tree.xml");
+  PreprocessDocument(m_document);
+  const size_t logged = Read("GameEngine.log").size();
+  m_root->CreateChildrenFromXML(m_document.RootElement());
+  const std::vector<std::string> log = Lines(Read("GameEngine.log").substr(logged));
+  const char* kNodeProperties = "Enabled, Name, ScriptFile, ScriptModuleName, UserData1, UserData2";
+  for (const std::string& warning :
+       {"WARNING: cfg\\tree.xml, line 2: a Node has no property Enabeld, so it is left out "
+        "(its properties: " +
+            std::string(kNodeProperties) + ")",
+        std::string("WARNING: cfg\\parts.xml, line 3: no node type is named Nodde, so this "
+                    "node is left out with all it holds (the types: Config, Node)"),
+        "WARNING: cfg\\parts.xml, line 6: a Node has no property UserData3, so it is left out "
+        "(its properties: " +
+            std::string(kNodeProperties) + ")"})
+    EXPECT_TRUE(Contains(log, warning)) << warning;
+  EXPECT_EQ(Find("typo"), nullptr);
+  EXPECT_EQ(Find("under"), nullptr);
+  EXPECT_NE(Find("p"), nullptr);
 }
 
 TEST_F(NodeXmlTest, TreesAreBuiltDepthFirstAndEachNodeIsConfiguredBeforeItsChildren) {

@@ -107,9 +107,10 @@ TEST_F(XmlDocumentTest, IncludeCyclesStop) {
     EXPECT_EQ(Children(document.RootElement()), c.children);
     EXPECT_PRED2(Contains, Log(), "includes itself, skipped\n");
   }
-  // Nothing of the expansion stays behind in the nodes.
+  // Of the expansion only the file a spliced node came from stays behind in it.
   const TiXmlDocument document = Preprocess("<Root><Include File='cfg\\deep.xml'/></Root>");
-  EXPECT_EQ(document.RootElement()->FirstChild()->GetUserData(), nullptr);
+  EXPECT_EQ(geXmlFileOf(document.RootElement()->FirstChild()), "cfg\\deep.xml");
+  EXPECT_EQ(geXmlFileOf(document.RootElement()), "cfg\\main.xml");
 }
 
 TEST_F(XmlDocumentTest, EmptyDocumentIsOnlyLogged) {
