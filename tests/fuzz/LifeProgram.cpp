@@ -23,6 +23,17 @@ T* As(CWorldObjectInterface* object) {
   return dynamic_cast<T*>(object);
 }
 
+// Clones the object when it is a T; false for any other kind.
+template <class T>
+bool CloneAs(CWorldObjectInterface* object, CWorldObjectInterface*& clone) {
+  auto* original = As<T>(object);
+  if (original == nullptr) return false;
+  T* made = nullptr;
+  original->Clone(&made);
+  clone = made;
+  return true;
+}
+
 // A tetrahedron, so that a mesh has faces to merge and vertices to morph.
 void GiveTetrahedron(CMeshInterface* mesh, bool withSurface) {
   Vertex vertices[4] = {};
@@ -271,23 +282,9 @@ void LifeProgram::Merge(const uint8_t* operands) {
 // harness's to release.
 void LifeProgram::Clone(CWorldObjectInterface* object) {
   CWorldObjectInterface* clone = nullptr;
-  if (auto* mesh = As<CMeshInterface>(object)) {
-    CMeshInterface* made = nullptr;
-    mesh->Clone(&made);
-    clone = made;
-  } else if (auto* light = As<CLightInterface>(object)) {
-    CLightInterface* made = nullptr;
-    light->Clone(&made);
-    clone = made;
-  } else if (auto* camera = As<CCameraInterface>(object)) {
-    CCameraInterface* made = nullptr;
-    camera->Clone(&made);
-    clone = made;
-  } else if (auto* null = As<CNullInterface>(object)) {
-    CNullInterface* made = nullptr;
-    null->Clone(&made);
-    clone = made;
-  }
+  if (!(CloneAs<CMeshInterface>(object, clone) || CloneAs<CLightInterface>(object, clone) ||
+        CloneAs<CCameraInterface>(object, clone) || CloneAs<CNullInterface>(object, clone)))
+    return;
   if (clone != nullptr && OwnerScene(clone) == nullptr) m_kept.push_back(clone);
 }
 
