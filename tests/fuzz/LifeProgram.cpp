@@ -127,9 +127,13 @@ void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
       break;
     }
     case LifeOp::kMerge: Merge(operands); break;
-    case LifeOp::kClone:
-      if (room) Clone(object);
+    case LifeOp::kClone: {
+      // A mesh's clone measures its bound volume, which ends the engine for a mesh without
+      // vertices.
+      auto* mesh = As<CMeshInterface>(object);
+      if (room && (mesh == nullptr || mesh->GetNumberOfVertices() > 0)) Clone(object);
       break;
+    }
     case LifeOp::kLoadObject:
       if (auto* mesh = As<CMeshInterface>(Pick(Objects(WORLD_OBJECT_MESH), operands[0])))
         mesh->LoadMesh(kObjectFile, 0, 0);
