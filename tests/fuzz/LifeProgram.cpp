@@ -8,7 +8,6 @@
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Mesh.h"
-#include "scene/Null.h"
 #include "scene/Scene.h"
 #include "script/ScriptHandles.h"
 #include "script/ScriptOwnedObjects.h"
