@@ -24,6 +24,7 @@
 #include "ImageWriter.h"
 #include "LWOBuilder.h"
 #include "LWSBuilder.h"
+#include "LifeOps.h"
 #include "LightWaveExample.h"
 #include "Mp3Writer.h"
 #include "OggWriter.h"
@@ -563,6 +564,185 @@ void SoundSeeds() {
            .Samples(Tone(100, 2)).Bytes());
 }
 
+// Programs of the life target. Objects are numbered as the target numbers them when the
+// operation runs: scene 0's list, then scene 1's, then the objects kept beyond both; cameras
+// and lights, and meshes, among themselves where an operation takes only those.
+struct LifeStep {
+  LifeOp op;
+  std::vector<uint8_t> operands;
+};
+std::vector<uint8_t> LifeProgramBytes(const std::vector<LifeStep>& steps) {
+  std::vector<uint8_t> bytes;
+  for (const LifeStep& step : steps) {
+    if (step.operands.size() != kLifeOperands[static_cast<int>(step.op)]) {
+      std::fprintf(stderr, "seeds: operation %d takes %d operands\n", static_cast<int>(step.op),
+                   kLifeOperands[static_cast<int>(step.op)]);
+      std::exit(1);
+    }
+    bytes.push_back(static_cast<uint8_t>(step.op));
+    bytes.insert(bytes.end(), step.operands.begin(), step.operands.end());
+  }
+  return bytes;
+}
+
+void LifeSeeds() {
+  using enum LifeOp;
+  constexpr uint8_t kTetrahedron = 1, kWithSurface = 2;
+  // A null that is the parent of a mesh, a light and a camera and the target of the light and
+  // the camera, and a mesh that is the morph target of another, both released.
+  Seed("life_fuzz", "released-parent-targets-morph-target",
+       LifeProgramBytes({{kAddNull, {0}},
+                         {kAddMesh, {0, kTetrahedron}},
+                         {kAddLight, {0}},
+                         {kAddCamera, {0}},
+                         {kAddMesh, {0, kTetrahedron}},
+                         {kSetParent, {1, 0}},
+                         {kSetParent, {2, 0}},
+                         {kSetParent, {3, 0}},
+                         {kSetTarget, {0, 0}},
+                         {kSetTarget, {1, 0}},
+                         {kSetMorphTarget, {0, 1}},
+                         {kAddKey, {1, 0, 4, 3}},
+                         {kAddKey, {1, 0, 12, 9}},
+                         {kStep, {4}},
+                         {kRelease, {0}},
+                         {kStep, {8}},
+                         {kRelease, {3}},
+                         {kStep, {12}},
+                         {kRemoveKey, {0, 0, 1}},
+                         {kStep, {16}}}));
+  // A mesh merges its child, then its parent, whose light aims at it.
+  Seed("life_fuzz", "merged-child-and-parent",
+       LifeProgramBytes({{kAddMesh, {0, kWithSurface}},
+                         {kAddMesh, {0, kWithSurface}},
+                         {kAddMesh, {0, kTetrahedron}},
+                         {kAddLight, {0}},
+                         {kSetParent, {1, 0}},
+                         {kSetParent, {0, 2}},
+                         {kSetTarget, {0, 1}},
+                         {kSetMorphTarget, {2, 0}},
+                         {kStep, {2}},
+                         {kMerge, {0, 1, 1}},
+                         {kStep, {3}},
+                         {kMerge, {0, 1, 6}},
+                         {kStep, {4}}}));
+  // Sprites in both scenes, one moved from the first to the second, then both scenes go.
+  Seed("life_fuzz", "released-scenes-sprites",
+       LifeProgramBytes({{kAddSprite, {0, 0}},
+                         {kAddSprite, {0, 1}},
+                         {kAddSprite, {0, 1}},
+                         {kAddSprite, {1, 1}},
+                         {kRemoveSprite, {0, 0}},
+                         {kAddSprite, {0, 2}},
+                         {kStep, {1}},
+                         {kReleaseScene, {0}},
+                         {kStep, {2}},
+                         {kReleaseScene, {1}},
+                         {kStep, {3}}}));
+  // Scene 1 is offered scene 0's mesh, and links its own objects to scene 0's; scene 0 goes.
+  Seed("life_fuzz", "other-scenes-objects",
+       LifeProgramBytes({{kAddMesh, {0, kTetrahedron}},
+                         {kAddNull, {0}},
+                         {kAddMesh, {1, kTetrahedron}},
+                         {kAddCamera, {1}},
+                         {kAddLight, {1}},
+                         {kListObject, {1, 0}},
+                         {kSetParent, {2, 1}},
+                         {kSetTarget, {0, 0}},
+                         {kSetTarget, {1, 1}},
+                         {kSetMorphTarget, {1, 0}},
+                         {kStep, {1}},
+                         {kReleaseScene, {0}},
+                         {kStep, {2}}}));
+  // A camera kept beyond its scene, linked into it, then taken in by the other scene.
+  Seed("life_fuzz", "kept-beyond-scene",
+       LifeProgramBytes({{kAddNull, {0}},
+                         {kAddCamera, {0}},
+                         {kSetParent, {1, 0}},
+                         {kSetTarget, {0, 0}},
+                         {kKeep, {1}},
+                         {kStep, {1}},
+                         {kReleaseScene, {0}},
+                         {kStep, {2}},
+                         {kClone, {0}},
+                         {kListObject, {1, 0}},
+                         {kStep, {3}},
+                         {kRelease, {0}},
+                         {kReleaseScene, {1}},
+                         {kStep, {4}}}));
+  // Scenes merged by kinds: meshes and nulls move, their links to the lights left behind go.
+  Seed("life_fuzz", "merged-scenes-by-kind",
+       LifeProgramBytes({{kAddMesh, {0, kTetrahedron}},
+                         {kAddNull, {1}},
+                         {kAddLight, {1}},
+                         {kAddMesh, {1, kTetrahedron}},
+                         {kSetParent, {1, 2}},
+                         {kSetParent, {3, 1}},
+                         {kSetTarget, {0, 3}},
+                         {kSetParent, {0, 3}},
+                         {kMergeScenes, {0, WORLD_OBJECT_MESH | WORLD_OBJECT_NULL}},
+                         {kStep, {1}},
+                         {kReleaseScene, {1}},
+                         {kStep, {2}}}));
+  // An object file loaded into a morph target and into a mesh with a parent and children;
+  // buffers made with the morph target's vertices before and after.
+  Seed("life_fuzz", "object-loaded-into-linked-meshes",
+       LifeProgramBytes({{kAddMesh, {0, kTetrahedron}},
+                         {kAddMesh, {0, 0}},
+                         {kAddNull, {0}},
+                         {kLoadObject, {1}},
+                         {kSetMorphTarget, {0, 1}},
+                         {kSetParent, {1, 2}},
+                         {kSetParent, {0, 1}},
+                         {kCreateBuffers, {0}},
+                         {kStep, {1}},
+                         {kLoadObject, {1}},
+                         {kCreateBuffers, {0}},
+                         {kClone, {1}},
+                         {kStep, {2}},
+                         {kMerge, {1, 3, 0}},
+                         {kStep, {3}}}));
+  // The script keeps a handle of each kind, the objects and the scene go, the script calls
+  // through its handles and passes them on.
+  Seed("life_fuzz", "script-handles-released",
+       LifeProgramBytes({{kAddMesh, {0, kTetrahedron}},
+                         {kAddLight, {0}},
+                         {kAddCamera, {0}},
+                         {kAddNull, {0}},
+                         {kAddNull, {1}},
+                         {kScriptHold, {0, 0, 0}},
+                         {kScriptHold, {0, 1, 0}},
+                         {kScriptHold, {0, 2, 0}},
+                         {kScriptHold, {0, 3, 0}},
+                         {kScriptHold, {0, 4, 0}},
+                         {kScriptHold, {0, 5, 3}},
+                         {kRelease, {0}},
+                         {kRelease, {0}},
+                         {kRelease, {0}},
+                         {kScriptCall, {0}},
+                         {kScriptCall, {1}},
+                         {kScriptCall, {2}},
+                         {kScriptLink, {1, 3, 0}},
+                         {kScriptCall, {5}},
+                         {kReleaseScene, {0}},
+                         {kScriptCall, {4}},
+                         {kScriptLink, {1, 7, 0}}}));
+  // The script takes keys out of its channel, changes them and puts them back.
+  Seed("life_fuzz", "script-keys-out-and-back",
+       LifeProgramBytes({{kScriptKey, {4, 5}},
+                         {kScriptKey, {2, 0}},
+                         {kScriptKey, {4, 1}},
+                         {kScriptKey, {2, 0}},
+                         {kScriptKey, {0, 1}},
+                         {kScriptKey, {1, 0}},
+                         {kScriptKey, {3, 9}},
+                         {kScriptKey, {2, 0}},
+                         {kScriptKey, {1, 0}},
+                         {kScriptKey, {1, 0}},
+                         {kScriptKey, {3, 2}},
+                         {kScriptKey, {0, 0}}}));
+}
+
 // Every seed written below `written` that the corpus lacks or holds otherwise, one line each.
 int CountStaleSeeds(const fs::path& written, const fs::path& corpus) {
   int stale = 0;
@@ -603,6 +783,7 @@ int main(int argc, char** argv) {
   LightWaveSeeds();
   LightWaveSceneSeeds();
   SoundSeeds();
+  LifeSeeds();
   if (!check) return 0;
   const int stale = CountStaleSeeds(g_root, fs::absolute(argv[2]));
   if (stale > 0) std::fprintf(stderr, "seeds: rewrite them with %s %s\n", argv[0], argv[2]);

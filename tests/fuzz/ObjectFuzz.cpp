@@ -2,20 +2,12 @@
 // into a mesh of a scene, with its surfaces, bound volumes, shadow volume and collision model;
 // once into a new mesh and once into a mesh that already holds an object, which the input's
 // object replaces (or, when the input cannot be read, leaves as it was).
-#include "FakeMeshVertexBuffer.h"
-#include "FakeSurfaceBanks.h"
-#include "FuzzFileBench.h"
 #include "FuzzHarness.h"
+#include "FuzzMeshBench.h"
 #include "FuzzObjects.h"
 #include "ReleasingPtr.h"
-#include "RecordingRenderer.h"
 #include "TestScene.h"
-#include "files/ZKOMeshFileReader.h"
-#include "files/ZKReader.h"
 #include "scene/Mesh.h"
-#include "scene/SurfaceFactory.h"
-#include "spatial/CollisionManager.h"
-#include "spatial/MeshSpatialServices.h"
 
 namespace {
 
@@ -31,30 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   harness.WriteFile("object.zko", data, size);
   harness.WriteFile("resident.zko", ResidentFile().data(), ResidentFile().size());
   harness.Run([] {
-    FuzzFileBench bench;
-    CRecordingEngineLog& log = bench.log;
-    RecordingRenderer renderer;
-    FakeIndexBufferStorage indexBuffers;
-    FakeVertexBufferStorage vertexBuffers;
-    FakeMaterialStorage materials;
-    FakeTextureStorage textures;
-    renderer.indexBufferStorage = &indexBuffers;
-    renderer.vertexBufferStorage = &vertexBuffers;
-    renderer.materialStorage = &materials;
-    renderer.textureStorage = &textures;
-    CCollisionManager manager{&renderer, &log};
-    CMeshSpatialServices services{&log, &manager};
-    CSurfaceFactory surfaces;
-    bool made = false;
-    CZKReader reader{&renderer, &log, made};
-    GetEngineContext()->ports.meshSpatial.Set(&services);
-    GetEngineContext()->ports.surfaceFactory.Set(&surfaces);
-
+    FuzzMeshBench bench;
     // The scene owns the meshes and frees them with itself.
-    ReleasingPtr<TestScene> scene(new TestScene(&renderer, &log));
-    CZKOMeshFileReader files(&reader);
+    ReleasingPtr<TestScene> scene(new TestScene(&bench.renderer, &bench.log));
+    CZKOMeshFileReader& files = bench.files;
     for (bool holding : {false, true}) {
-      auto* mesh = new CMesh(&renderer, &log, scene.get(), 0);
+      auto* mesh = new CMesh(&bench.renderer, &bench.log, scene.get(), 0);
       mesh->SetName("object");
       scene->AppendWorldObject(mesh);
       if (holding) {

@@ -1,0 +1,41 @@
+#pragma once
+// The operations of the life target's programs: a byte for the operation (taken modulo their
+// count), then its operands, a byte each (an input that ends early reads 0). Operands name
+// scenes (0 or 1), objects, sprites and channels by index, taken modulo what exists when the
+// operation runs, so that every input is a valid program.
+#include <cstddef>
+#include <cstdint>
+
+enum class LifeOp : uint8_t {
+  kAddMesh,         // scene, shape (0 empty, 1 a tetrahedron, 2 the same with a surface)
+  kAddLight,        // scene
+  kAddCamera,       // scene
+  kAddNull,         // scene
+  kRelease,         // object
+  kKeep,            // object: one more reference, held until released or the input ends
+  kSetParent,       // object, parent (one past the objects: none)
+  kSetTarget,       // camera or light, target (one past the objects: none)
+  kSetMorphTarget,  // mesh, mesh (one past the meshes: none)
+  kMerge,           // mesh, mesh merged into it, flags
+  kClone,           // object
+  kLoadObject,      // mesh: the object file replaces what it holds
+  kCreateBuffers,   // mesh: its vertex buffers, with its morph target's vertices
+  kAddKey,          // object, channel, time, value
+  kRemoveKey,       // object, channel, key
+  kStep,            // frame: both scenes' passes and envelopes, then every link is read
+  kReleaseScene,    // scene: released, and a new one made in its place
+  kMergeScenes,     // scene taking the other's objects, kinds (world-object type bits)
+  kListObject,      // scene, object: offered to the scene's list
+  kAddSprite,       // scene, sprite
+  kRemoveSprite,    // scene, sprite
+  kScriptHold,      // scene, kind (mesh, light, camera, null, scene), index: a script keeps it
+  kScriptCall,      // kind: the script calls through what it keeps
+  kScriptLink,      // scene, kind, index: an object of the scene is linked to what the script keeps
+  kScriptKey,       // step (hold, remove, add back, change, make), index: on the script's channel
+  kCount
+};
+
+// How many operand bytes each operation reads.
+constexpr uint8_t kLifeOperands[] = {2, 1, 1, 1, 1, 1, 2, 2, 2, 3, 1, 1, 1,
+                                     4, 3, 1, 1, 2, 2, 2, 2, 3, 1, 3, 2};
+static_assert(sizeof kLifeOperands == static_cast<size_t>(LifeOp::kCount));

@@ -1,0 +1,344 @@
+#include "LifeProgram.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "FuzzEnvelopes.h"
+#include "LifeScript.h"
+#include "scene/Camera.h"
+#include "scene/Light.h"
+#include "scene/Mesh.h"
+#include "scene/Scene.h"
+#include "script/ScriptHandles.h"
+#include "script/ScriptOwnedObjects.h"
+
+namespace {
+
+// Bounds a walk along a scene's list: a list that loops must not hang the program.
+constexpr int kLongestList = 256;
+
+template <class T>
+T* As(CWorldObjectInterface* object) {
+  return dynamic_cast<T*>(object);
+}
+
+// Clones the object when it is a T; false for any other kind.
+template <class T>
+bool CloneAs(CWorldObjectInterface* object, CWorldObjectInterface*& clone) {
+  auto* original = As<T>(object);
+  if (original == nullptr) return false;
+  T* made = nullptr;
+  original->Clone(&made);
+  clone = made;
+  return true;
+}
+
+// A tetrahedron, so that a mesh has faces to merge and vertices to morph.
+void GiveTetrahedron(CMeshInterface* mesh, bool withSurface) {
+  Vertex vertices[4] = {};
+  const CVector3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    vertices[i].vecPosition = corners[i];
+    vertices[i].vecNormal = corners[i];
+  }
+  WORD indices[12] = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+  Face faces[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    faces[i].wIndex1 = indices[3 * i];
+    faces[i].wIndex2 = indices[3 * i + 1];
+    faces[i].wIndex3 = indices[3 * i + 2];
+    faces[i].wFaceIndex = WORD(i);
+  }
+  mesh->SetVertices(4, vertices, 1);
+  mesh->SetFaces(4, faces);
+  if (!withSurface) return;
+  if (CSurfaceInterface* surface = mesh->CreateSurface()) surface->SetIndices(12, indices);
+}
+
+}  // namespace
+
+LifeProgram::LifeProgram() {
+  GetEngineContext()->ports.lightSpatial.Set(&m_lightSpatial);
+  GetEngineContext()->ports.releasedObjects.Set(&CScriptHandles::Instance());
+  for (CScene*& scene : m_scenes) scene = NewScene();
+}
+
+LifeProgram::~LifeProgram() {
+  LifeScript::Instance().Forget();
+  for (CWorldObjectInterface* object : m_kept) object->Release();
+  for (CScene* scene : m_scenes) scene->Release();
+  CScriptHandles::Instance().FreeAll();
+  CScriptOwnedObjects::Instance().FreeAll();
+}
+
+CScene* LifeProgram::NewScene() { return new CScene(&m_bench.renderer, &m_bench.log); }
+
+void LifeProgram::Run(const uint8_t* data, size_t size) {
+  size_t at = 0;
+  while (at < size) {
+    const auto op = static_cast<LifeOp>(data[at++] % static_cast<uint8_t>(LifeOp::kCount));
+    uint8_t operands[4] = {};
+    for (uint8_t i = 0; i < kLifeOperands[static_cast<int>(op)] && at < size; ++i)
+      operands[i] = data[at++];
+    Do(op, operands);
+  }
+  Step(1.0f);
+  for (uint32_t kind = 0; kind < 6; ++kind) LifeScript::Instance().Call(kind);
+}
+
+void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
+  const std::vector<CWorldObjectInterface*> all = Objects();
+  const bool room = all.size() < kMostObjects;
+  CScene* scene = SceneAt(operands[0]);
+  CWorldObjectInterface* object = Pick(all, operands[0]);
+  switch (op) {
+    case LifeOp::kAddMesh:
+      if (room) AddMesh(scene, operands[1]);
+      break;
+    case LifeOp::kAddLight:
+      if (room) scene->AddLight();
+      break;
+    case LifeOp::kAddCamera:
+      if (room) scene->AddCamera();
+      break;
+    case LifeOp::kAddNull:
+      if (room) scene->AddNull();
+      break;
+    case LifeOp::kRelease: Release(object); break;
+    case LifeOp::kKeep:
+      if (object != nullptr && !IsKept(object)) {
+        object->AddRef();
+        m_kept.push_back(object);
+      }
+      break;
+    case LifeOp::kSetParent: SetParent(object, PickOrNone(all, operands[1])); break;
+    case LifeOp::kSetTarget:
+      SetTarget(Pick(Objects(WORLD_OBJECT_CAMERA | WORLD_OBJECT_LIGHT), operands[0]),
+                PickOrNone(all, operands[1]));
+      break;
+    case LifeOp::kSetMorphTarget: {
+      const std::vector<CWorldObjectInterface*> meshes = Objects(WORLD_OBJECT_MESH);
+      if (auto* mesh = As<CMesh>(Pick(meshes, operands[0]))) {
+        auto* target = As<CMesh>(PickOrNone(meshes, operands[1]));
+        mesh->SetMorphTarget(target);
+        mesh->SetIsMorph(target != nullptr ? 1 : 0);
+      }
+      break;
+    }
+    case LifeOp::kMerge: Merge(operands); break;
+    case LifeOp::kClone: {
+      // A mesh's clone measures its bound volume, which ends the engine for a mesh without
+      // vertices.
+      auto* mesh = As<CMeshInterface>(object);
+      if (room && (mesh == nullptr || mesh->GetNumberOfVertices() > 0)) Clone(object);
+      break;
+    }
+    case LifeOp::kLoadObject:
+      if (auto* mesh = As<CMeshInterface>(Pick(Objects(WORLD_OBJECT_MESH), operands[0])))
+        mesh->LoadMesh(kObjectFile, 0, 0);
+      break;
+    case LifeOp::kCreateBuffers:
+      if (auto* mesh = As<CMeshInterface>(Pick(Objects(WORLD_OBJECT_MESH), operands[0])))
+        mesh->CreateVertexBuffers();
+      break;
+    case LifeOp::kAddKey: AddKey(operands); break;
+    case LifeOp::kRemoveKey: RemoveKey(operands); break;
+    case LifeOp::kStep: Step(static_cast<float>(operands[0]) / 4.0f); break;
+    case LifeOp::kReleaseScene:
+      m_scenes[operands[0] % 2] = NewScene();
+      scene->Release();
+      break;
+    case LifeOp::kMergeScenes: {
+      CSceneInterface* source = SceneAt(operands[0] + 1);
+      scene->AddMeshes(&source, operands[1] & 0x0F);
+      break;
+    }
+    case LifeOp::kListObject: ListObject(scene, Pick(all, operands[1])); break;
+    case LifeOp::kAddSprite: scene->AddSprite(&m_sprites[operands[1] % kSprites]); break;
+    case LifeOp::kRemoveSprite: scene->RemoveSprite(&m_sprites[operands[1] % kSprites]); break;
+    case LifeOp::kScriptHold: LifeScript::Instance().Hold(scene, operands[1], operands[2]); break;
+    case LifeOp::kScriptCall: LifeScript::Instance().Call(operands[0]); break;
+    case LifeOp::kScriptLink: LifeScript::Instance().Link(scene, operands[1], operands[2]); break;
+    case LifeOp::kScriptKey:
+      LifeScript::Instance().Key(&m_scriptChannel, operands[0], operands[1]);
+      break;
+    case LifeOp::kCount: break;
+  }
+}
+
+std::vector<CWorldObjectInterface*> LifeProgram::Objects() const {
+  std::vector<CWorldObjectInterface*> objects;
+  std::unordered_set<CWorldObjectInterface*> seen;
+  for (CScene* scene : m_scenes) {
+    int steps = 0;
+    for (CWorldObjectInterface* object = scene->GetWorldObjects();
+         object != nullptr && steps < kLongestList; object = object->GetNextWorldObject(), ++steps)
+      if (seen.insert(object).second) objects.push_back(object);
+  }
+  for (CWorldObjectInterface* object : m_kept)
+    if (seen.insert(object).second) objects.push_back(object);
+  return objects;
+}
+
+std::vector<CWorldObjectInterface*> LifeProgram::Objects(UINT typeMask) const {
+  std::vector<CWorldObjectInterface*> objects = Objects();
+  std::erase_if(objects, [typeMask](CWorldObjectInterface* object) {
+    return (object->GetWorldObjectType() & typeMask) == 0;
+  });
+  return objects;
+}
+
+CWorldObjectInterface* LifeProgram::Pick(const std::vector<CWorldObjectInterface*>& from,
+                                         uint8_t operand) {
+  return from.empty() ? nullptr : from[operand % from.size()];
+}
+
+CWorldObjectInterface* LifeProgram::PickOrNone(const std::vector<CWorldObjectInterface*>& from,
+                                               uint8_t operand) {
+  const size_t choice = operand % (from.size() + 1);
+  return choice < from.size() ? from[choice] : nullptr;
+}
+
+bool LifeProgram::IsKept(CWorldObjectInterface* object) const {
+  return std::find(m_kept.begin(), m_kept.end(), object) != m_kept.end();
+}
+
+void LifeProgram::Forget(CWorldObjectInterface* object) { std::erase(m_kept, object); }
+
+CSceneInterface* LifeProgram::OwnerScene(CWorldObjectInterface* object) {
+  CWorldObject* engineObject = CWorldObject::FromInterface(object);
+  return engineObject != nullptr ? engineObject->GetOwnerScene() : nullptr;
+}
+
+std::vector<CChannelEnvelopeInterface*> LifeProgram::Channels(CWorldObjectInterface* object) {
+  std::vector<CMotionInterface*> motions;
+  std::vector<CEnvelopeInterface*> envelopes;
+  if (auto* mesh = As<CMesh>(object)) {
+    motions = {mesh->GetMotion(0.0f), mesh->GetSecondMotion()};
+    envelopes = {mesh->GetEnvDissolve()};
+  } else if (auto* light = As<CLight>(object)) {
+    motions = {light->GetMotion(0.0f)};
+    for (UINT role = 0; role < CLight::ENVELOPE_COUNT; ++role)
+      envelopes.push_back(light->GetEnvelope(static_cast<CLight::EnvelopeRole>(role)));
+  } else if (auto* camera = As<CCameraInterface>(object)) {
+    motions = {camera->GetMotion(0.0f)};
+    envelopes = {camera->GetZoomEnvelope(0)};
+  } else if (auto* null = As<CNullInterface>(object)) {
+    motions = {null->GetMotion(0.0f)};
+  }
+  std::vector<CChannelEnvelopeInterface*> channels;
+  for (CMotionInterface* motion : motions)
+    if (motion != nullptr)
+      for (UINT c = 0; c < motion->GetNumberOfChannels(); ++c)
+        if (CChannelEnvelopeInterface* channel = motion->GetChannel(c)) channels.push_back(channel);
+  for (CEnvelopeInterface* envelope : envelopes)
+    if (envelope != nullptr)
+      if (CChannelEnvelopeInterface* channel = envelope->GetChannelEnvelope())
+        channels.push_back(channel);
+  return channels;
+}
+
+void LifeProgram::AddMesh(CScene* scene, uint8_t shape) {
+  CMeshInterface* mesh = scene->AddMesh(0);
+  if (mesh != nullptr && shape % 3 != 0) GiveTetrahedron(mesh, shape % 3 == 2);
+}
+
+// The kept reference goes first: the scene's list still stands for the creator's.
+void LifeProgram::Release(CWorldObjectInterface* object) {
+  if (object == nullptr) return;
+  Forget(object);
+  object->Release();
+}
+
+void LifeProgram::SetParent(CWorldObjectInterface* object, CWorldObjectInterface* parent) {
+  if (auto* mesh = As<CMeshInterface>(object))
+    mesh->SetParentObject(parent);
+  else if (auto* light = As<CLightInterface>(object))
+    light->SetParentObject(parent);
+  else if (auto* camera = As<CCameraInterface>(object))
+    camera->SetParent(parent);
+  else if (auto* null = As<CNullInterface>(object))
+    null->SetParentObject(parent);
+}
+
+void LifeProgram::SetTarget(CWorldObjectInterface* object, CWorldObjectInterface* target) {
+  if (auto* light = As<CLightInterface>(object))
+    light->SetTargetObject(target);
+  else if (auto* camera = As<CCameraInterface>(object))
+    camera->SetTarget(target);
+}
+
+// A merge releases the mesh merged away, which must then be gone: a kept one is not offered.
+void LifeProgram::Merge(const uint8_t* operands) {
+  const std::vector<CWorldObjectInterface*> meshes = Objects(WORLD_OBJECT_MESH);
+  auto* mesh = As<CMeshInterface>(Pick(meshes, operands[0]));
+  auto* other = As<CMeshInterface>(Pick(meshes, operands[1]));
+  if (mesh == nullptr || IsKept(other)) return;
+  CMatrix moved = CMatrix::Identity();
+  moved.m[3][0] = 2.0f;
+  const uint8_t flags = operands[2];
+  mesh->Merge(other, flags & 1, (flags & 2) != 0 ? "merged" : nullptr,
+              (flags & 4) != 0 ? &moved : nullptr);
+}
+
+// A clone joins the scene of its original; the clone of an object no scene lists is the
+// harness's to release.
+void LifeProgram::Clone(CWorldObjectInterface* object) {
+  CWorldObjectInterface* clone = nullptr;
+  if (!(CloneAs<CMeshInterface>(object, clone) || CloneAs<CLightInterface>(object, clone) ||
+        CloneAs<CCameraInterface>(object, clone) || CloneAs<CNullInterface>(object, clone)))
+    return;
+  if (clone != nullptr && OwnerScene(clone) == nullptr) m_kept.push_back(clone);
+}
+
+void LifeProgram::AddKey(const uint8_t* operands) {
+  const std::vector<CChannelEnvelopeInterface*> channels = Channels(Pick(Objects(), operands[0]));
+  if (channels.empty()) return;
+  const float time = static_cast<float>(static_cast<int8_t>(operands[2])) / 4.0f;
+  const UINT shape = operands[3] % (KEY_SHAPE_BEZIER2D + 1);
+  channels[operands[1] % channels.size()]->AddKeyData(static_cast<float>(operands[3]) / 16.0f, time,
+                                                      shape, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void LifeProgram::RemoveKey(const uint8_t* operands) {
+  const std::vector<CChannelEnvelopeInterface*> channels = Channels(Pick(Objects(), operands[0]));
+  if (channels.empty()) return;
+  CChannelEnvelopeInterface* channel = channels[operands[1] % channels.size()];
+  if (const UINT keys = channel->GetNumberOfKeys(); keys > 0)
+    channel->RemoveKey(channel->GetKey(static_cast<UINT>(operands[2] % keys)));
+}
+
+// An object no scene lists that a scene takes in is the scene's from then on: the reference the
+// harness kept now stands for the list's.
+void LifeProgram::ListObject(CScene* scene, CWorldObjectInterface* object) {
+  if (object == nullptr) return;
+  const bool unlisted = OwnerScene(object) == nullptr;
+  if (scene->AddWorldObject(object) != 0 && unlisted) Forget(object);
+}
+
+void LifeProgram::Step(float frame) {
+  for (CScene* scene : m_scenes) {
+    scene->SetFrame(frame);
+    scene->PrepareMatrices();
+    scene->UpdateHierarchy();
+    StepScene(scene);
+  }
+  for (CWorldObjectInterface* object : m_kept)
+    if (OwnerScene(object) == nullptr) object->GetMatrix(frame);
+  ReadLinks();
+}
+
+void LifeProgram::ReadLinks() {
+  const auto read = [](CWorldObjectInterface* linked) {
+    if (linked != nullptr) linked->GetWorldObjectType();
+  };
+  for (CWorldObjectInterface* object : Objects()) {
+    read(object->GetParentObject(0));
+    if (auto* light = As<CLightInterface>(object)) read(light->GetTargetObject(0));
+    if (auto* camera = As<CCameraInterface>(object)) read(camera->GetTargetObject(0));
+    if (auto* mesh = As<CMeshInterface>(object)) read(mesh->GetMorphedTo(0));
+  }
+  // A sprite's draw reaches the scene it names.
+  for (FakeSprite& sprite : m_sprites)
+    if (CSceneInterface* scene = sprite.GetScene()) scene->GetFrame();
+}

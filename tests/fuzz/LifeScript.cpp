@@ -1,0 +1,166 @@
+#include "LifeScript.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "ZKDXInterface.h"
+#include "script/BasicTypes.h"
+
+using namespace AngelScript;
+
+namespace {
+
+// Indices are taken modulo what the scene holds; a kind it has none of leaves a null handle,
+// and a call through that stops the script, as it would stop a game script.
+constexpr const char* kModule = R"(
+CMeshInterface@ g_mesh;
+CLightInterface@ g_light;
+CCameraInterface@ g_camera;
+CNullInterface@ g_null;
+CSceneInterface@ g_scene;
+CWorldObjectInterface@ g_object;
+CKeyInterface@ g_key;
+
+uint Within(uint index, uint count) { return count == 0 ? 0 : index % count; }
+
+CWorldObjectInterface@ ObjectAt(CSceneInterface@ scene, uint index) {
+  uint count = 0;
+  for (CWorldObjectInterface@ o = scene.GetWorldObjects(); o !is null && count < 256;
+       @o = o.GetNextWorldObject())
+    ++count;
+  CWorldObjectInterface@ object = scene.GetWorldObjects();
+  for (uint i = Within(index, count); i > 0 && object !is null; --i)
+    @object = object.GetNextWorldObject();
+  return object;
+}
+CMeshInterface@ MeshAt(CSceneInterface@ s, uint i) { return s.GetMesh(Within(i, s.GetNumberOfMeshes())); }
+CLightInterface@ LightAt(CSceneInterface@ s, uint i) { return s.GetLight(Within(i, s.GetNumberOfLights())); }
+CCameraInterface@ CameraAt(CSceneInterface@ s, uint i) { return s.GetCamera(Within(i, s.GetNumberOfCameras())); }
+CNullInterface@ NullAt(CSceneInterface@ s, uint i) { return s.GetNull(Within(i, s.GetNumberOfNullObjects())); }
+
+void Hold(CSceneInterface@ scene, uint kind, uint index) {
+  switch (kind % 6) {
+    case 0: @g_mesh = MeshAt(scene, index); break;
+    case 1: @g_light = LightAt(scene, index); break;
+    case 2: @g_camera = CameraAt(scene, index); break;
+    case 3: @g_null = NullAt(scene, index); break;
+    case 4: @g_scene = MeshAt(scene, index).GetScene(); break;
+    default: @g_object = ObjectAt(scene, index); break;
+  }
+}
+
+void Call(uint kind) {
+  switch (kind % 6) {
+    case 0: g_mesh.GetName(); g_mesh.GetMatrix(0); g_mesh.GetParentObject(); break;
+    case 1: g_light.GetColor(); g_light.GetTargetObject(); break;
+    case 2: g_camera.GetTargetObject(); g_camera.Set(); break;
+    case 3: g_null.GetNullOptions(); g_null.GetParentObject(); break;
+    case 4: g_scene.GetName(); g_scene.GetNumberOfMeshes(); break;
+    default: g_object.GetWorldObjectType(); g_object.GetMatrix(0); break;
+  }
+}
+
+void Link(CSceneInterface@ scene, uint kind, uint index) {
+  switch (kind % 8) {
+    case 0: MeshAt(scene, index).SetParentObject(g_object); break;
+    case 1: LightAt(scene, index).SetTargetObject(g_object); break;
+    case 2: CameraAt(scene, index).SetTarget(g_object); break;
+    case 3: NullAt(scene, index).SetParentObject(g_object); break;
+    case 4: g_mesh.SetParentObject(ObjectAt(scene, index)); break;
+    case 5: g_light.SetTargetObject(ObjectAt(scene, index)); break;
+    case 6: g_camera.SetParent(ObjectAt(scene, index)); break;
+    default: g_null.SetParentObject(ObjectAt(scene, index)); break;
+  }
+}
+
+void Key(CChannelEnvelopeInterface@ channel, uint step, uint index) {
+  switch (step % 5) {
+    case 0: {
+      uint count = channel.GetNumberOfKeys();
+      if (count > 0) @g_key = channel.GetKey(index % count);
+      break;
+    }
+    case 1: channel.RemoveKey(g_key); break;
+    case 2: channel.AddKey(g_key); break;
+    case 3: g_key.SetKeyTime(float(index)); g_key.SetKeyValue(float(step)); break;
+    default: @g_key = channel.CreateKey(); g_key.SetKeyTime(float(index)); break;
+  }
+}
+
+void Forget() {
+  @g_mesh = null; @g_light = null; @g_camera = null; @g_null = null;
+  @g_scene = null; @g_object = null; @g_key = null;
+}
+)";
+
+[[noreturn]] void Fail(const char* what, const std::string& messages) {
+  std::fprintf(stderr, "life script: %s\n%s", what, messages.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+LifeScript& LifeScript::Instance() {
+  static LifeScript script;
+  return script;
+}
+
+LifeScript::LifeScript() {
+  if (!RegisterBasicTypes(m_registrar))
+    Fail("the engine types", m_log.TextAt(CEngineLog::kLevelError));
+  m_module = m_script.engine->GetModule("life", asGM_ALWAYS_CREATE);
+  if (m_module->AddScriptSection("life", kModule) < 0 || m_module->Build() < 0)
+    Fail("the module", m_script.messages);
+  m_hold = Function("void Hold(CSceneInterface@, uint, uint)");
+  m_call = Function("void Call(uint)");
+  m_link = Function("void Link(CSceneInterface@, uint, uint)");
+  m_key = Function("void Key(CChannelEnvelopeInterface@, uint, uint)");
+  m_forget = Function("void Forget()");
+}
+
+asIScriptFunction* LifeScript::Function(const char* declaration) const {
+  asIScriptFunction* function = m_module->GetFunctionByDecl(declaration);
+  if (function == nullptr) Fail(declaration, m_script.messages);
+  return function;
+}
+
+void LifeScript::Execute() {
+  const int result = m_script.context->Execute();
+  if (result != asEXECUTION_FINISHED && result != asEXECUTION_EXCEPTION)
+    Fail("a call that neither finished nor stopped", m_script.messages);
+}
+
+void LifeScript::Hold(CSceneInterface* scene, uint32_t kind, uint32_t index) {
+  m_script.context->Prepare(m_hold);
+  m_script.context->SetArgObject(0, scene);
+  m_script.context->SetArgDWord(1, kind);
+  m_script.context->SetArgDWord(2, index);
+  Execute();
+}
+
+void LifeScript::Call(uint32_t kind) {
+  m_script.context->Prepare(m_call);
+  m_script.context->SetArgDWord(0, kind);
+  Execute();
+}
+
+void LifeScript::Link(CSceneInterface* scene, uint32_t kind, uint32_t index) {
+  m_script.context->Prepare(m_link);
+  m_script.context->SetArgObject(0, scene);
+  m_script.context->SetArgDWord(1, kind);
+  m_script.context->SetArgDWord(2, index);
+  Execute();
+}
+
+void LifeScript::Key(CChannelEnvelopeInterface* channel, uint32_t step, uint32_t index) {
+  m_script.context->Prepare(m_key);
+  m_script.context->SetArgObject(0, channel);
+  m_script.context->SetArgDWord(1, step);
+  m_script.context->SetArgDWord(2, index);
+  Execute();
+}
+
+void LifeScript::Forget() {
+  m_script.context->Prepare(m_forget);
+  Execute();
+}
