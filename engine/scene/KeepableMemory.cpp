@@ -11,3 +11,7 @@ void* CKeepableMemory::operator new(std::size_t size, const std::nothrow_t&) noe
 void CKeepableMemory::operator delete(void* block, std::size_t size) {
   CReleasedObjectMemory::Free(block, size);
 }
+
+void CKeepableMemory::operator delete(void* block, const std::nothrow_t&) noexcept {
+  ::operator delete(block);
+}

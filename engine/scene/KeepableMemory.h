@@ -10,4 +10,7 @@ class CKeepableMemory {
   static void* operator new(std::size_t size);
   static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
   static void operator delete(void* block, std::size_t size);
+  // Frees the block of an object whose constructor threw (a fatal stop while importing): no
+  // script was handed it.
+  static void operator delete(void* block, const std::nothrow_t&) noexcept;
 };
