@@ -6,6 +6,7 @@
 
 #include "ZKDXInterface.h"
 #include "core/EngineLog.h"
+#include "core/FileLine.h"
 #include "lightwave/LWSFields.h"
 
 namespace {
@@ -34,22 +35,7 @@ LWSLineReader::~LWSLineReader() { m_file->Close(); }
 void LWSLineReader::ReadLine(const char* expected, UINT itemLine) {
   // A line longer than one read is taken whole: read in pieces, its rest (its line end alone,
   // say) would be taken for lines of their own, an empty one ending the block it stands in.
-  m_line.clear();
-  bool read = false;
-  for (;;) {
-    // Zeroed first, so that what the read stored is known whatever bytes the line holds.
-    char piece[128] = {};
-    if (m_file->Gets(piece, sizeof piece) == nullptr) break;
-    read = true;
-    const char* end = static_cast<const char*>(std::memchr(piece, '\n', sizeof piece - 1));
-    if (end != nullptr) {
-      m_line.append(piece, static_cast<size_t>(end + 1 - piece));
-      break;
-    }
-    size_t stored = sizeof piece - 1;
-    while (stored > 0 && piece[stored - 1] == '\0') --stored;
-    m_line.append(piece, stored);
-  }
+  const bool read = ReadFileLine(m_file, m_line);
   if (!read) {
     char what[256];
     if (itemLine != 0)

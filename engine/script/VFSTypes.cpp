@@ -1,10 +1,10 @@
 #include "script/VFSTypes.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "ZKDXInterface.h"
+#include "core/FileLine.h"
 #include "script/ScriptArrays.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptRegistrar.h"
@@ -19,9 +19,6 @@ namespace {
 
 constexpr asDWORD kObjFirst = asCALL_CDECL_OBJFIRST;
 constexpr int kMethodRow = 2;  // every method of a type fails with this number
-// The piece a line is read in; a longer line takes several.
-constexpr int kLinePiece = 256;
-
 // A member's bytes are the archive's: scripts get a copy. A loose file has none.
 CScriptArray* GetFileBuffer(VFSFile* file) {
   const BYTE* data = file->GetFileBuffer();
@@ -29,24 +26,11 @@ CScriptArray* GetFileBuffer(VFSFile* file) {
                          : nullptr;
 }
 
-// The bytes one VFSFile::Gets stored: a line may hold NUL bytes, so the stored part ends at the
-// last NUL, the terminator, with the filling the buffer was given behind it.
-size_t StoredLength(const char* piece, size_t size) {
-  size_t end = size;
-  while (end > 0 && piece[end - 1] != '\0') --end;
-  return end > 0 ? end - 1 : 0;
-}
-
 // The next line through its line feed, a CR-LF ending read as LF, however long, NUL bytes
 // included; empty at the end of the file.
 bstr Gets(VFSFile* file) {
   std::string line;
-  char piece[kLinePiece];
-  while (line.empty() || line.back() != '\n') {
-    std::memset(piece, 1, sizeof piece);
-    if (file->Gets(piece, sizeof piece) == nullptr) break;
-    line.append(piece, StoredLength(piece, sizeof piece));
-  }
+  ReadFileLine(file, line);
   if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
     line.erase(line.size() - 2, 1);
   return line;
