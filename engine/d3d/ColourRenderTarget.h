@@ -42,8 +42,9 @@ class CColourRenderTarget : public CRenderTargetInterface {
   virtual HRESULT GetTargetSurface(IDirect3DSurface9** surface) = 0;
   virtual IDirect3DBaseTexture9* GetBaseTexture() = 0;
   // The start of SetAsRenderTarget: false outside a frame; else an earlier activation still on
-  // the stack given up, every texture stage emptied (a target cannot be drawn to while it is
-  // bound as a texture) and the index kept.
+  // the stack given up (the depth buffer slot left empty for the bank to fill), every texture
+  // stage emptied (a target cannot be drawn to while it is bound as a texture) and the index
+  // kept.
   bool PrepareActivation(UINT index);
   // The end of SetAsRenderTarget: a successful activation locks the target and its depth buffer.
   UINT LockActivated(UINT activated);

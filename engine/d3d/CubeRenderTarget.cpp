@@ -36,7 +36,6 @@ CCubeRenderTarget::~CCubeRenderTarget() {
 
 UINT CCubeRenderTarget::SetAsRenderTarget(UINT index, UINT face, UINT lockDepth) {
   if (!PrepareActivation(index)) return 0;
-  m_pDepthBuffer = nullptr;
   m_wFace = static_cast<WORD>(face);
   return LockActivated(m_pBank->SetCubeRenderTarget(index, this, &m_pDepthBuffer, face, lockDepth));
 }

@@ -54,7 +54,6 @@ CTextureInterface* CTextureRenderTarget::GetTexture() const { return m_pBankText
 
 UINT CTextureRenderTarget::SetAsRenderTarget(UINT index, UINT lockDepth) {
   if (!PrepareActivation(index)) return 0;
-  m_pDepthBuffer = nullptr;
   return LockActivated(m_pBank->SetTextureRenderTarget(index, this, &m_pDepthBuffer, lockDepth));
 }
 

@@ -162,8 +162,8 @@ bool CShader::CompileFile(CShaderFileLines& lines) {
     ReportError(3, kSender);
     return false;
   }
-  UINT count = 0;
-  if (!lines.Seek(technique) || !CountPasses(lines, &count)) return false;
+  if (!lines.Seek(technique)) return false;
+  const UINT count = CountPasses(lines);
   LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "    - %i Passes\n", static_cast<int>(count));
   if (!lines.Seek(technique)) {
     ReportError(2, kSender);
@@ -229,11 +229,12 @@ DWORD CShader::ChooseScheme(DWORD implemented) const {
 }
 
 // Reads from the BEGINTECHNIQUE line to its ENDTECHNIQUE line or the end of the file.
-bool CShader::CountPasses(CShaderFileLines& lines, UINT* count) {
+UINT CShader::CountPasses(CShaderFileLines& lines) {
+  UINT count = 0;
   lines.Next();
   while (NextTechniqueLine(lines))
-    if (lines.WordBeginsWith(0, "BEGINPASS")) ++*count;
-  return true;
+    if (lines.WordBeginsWith(0, "BEGINPASS")) ++count;
+  return count;
 }
 
 bool CShader::CompilePasses(CShaderFileLines& lines, UINT capacity) {

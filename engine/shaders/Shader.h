@@ -95,7 +95,8 @@ class CShader {
   // The scheme to compile for: the technique target when the file has it, else the first of
   // the fallback order after it that the file has and the device may run; 0 for none.
   DWORD ChooseScheme(DWORD implemented) const;
-  bool CountPasses(CShaderFileLines& lines, UINT* count);
+  // The BEGINPASS lines from the technique line to its end.
+  UINT CountPasses(CShaderFileLines& lines);
   bool CompilePasses(CShaderFileLines& lines, UINT capacity);
   void DiscardPasses();
   // Runs the first pass named `passName` that qualifies for `mesh` (kind 0: by the mesh).
