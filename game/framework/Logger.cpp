@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zkplatform/ZkPaths.h"
@@ -61,34 +62,35 @@ void geCLogger::SetFileName(const char* szFileName) {
   snprintf(m_szFileName, sizeof m_szFileName, "%s", szFileName ? szFileName : "");
 }
 
+bool geFormatText(std::string& strText, const char* szFormat, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int nLength = vsnprintf(nullptr, 0, szFormat, again);
+  va_end(again);
+  if (nLength < 0) return false;
+  strText.resize(static_cast<size_t>(nLength));
+  vsnprintf(strText.data(), strText.size() + 1, szFormat, args);
+  return true;
+}
+
 void geCLogger::Log(const char* szFormat, ...) {
   if (!g_bLoggingEnabled.load(std::memory_order_relaxed) || !szFormat) return;
 
   // Formatted before the lock is taken; a line of any length is written whole.
-  char shortText[512];
-  std::string longText;
+  std::string strText;
   va_list args;
   va_start(args, szFormat);
-  va_list again;
-  va_copy(again, args);
-  int length = vsnprintf(shortText, sizeof shortText, szFormat, args);
+  const bool bFormatted = geFormatText(strText, szFormat, args);
   va_end(args);
-  const char* text = shortText;
-  if (length >= static_cast<int>(sizeof shortText)) {
-    longText.resize(static_cast<size_t>(length) + 1);
-    vsnprintf(longText.data(), longText.size(), szFormat, again);
-    text = longText.c_str();
-  }
-  va_end(again);
-  if (length < 0) return;
+  if (!bFormatted) return;
 
   std::lock_guard<std::mutex> hold(g_logLock);
   const bool bFirst = g_bFirstWrite;
   g_bFirstWrite = false;
   if (g_bHolding)
-    g_vHeldWrites.push_back({m_szFileName, std::string(text, static_cast<size_t>(length)), bFirst});
+    g_vHeldWrites.push_back({m_szFileName, std::move(strText), bFirst});
   else
-    WriteToFile(m_szFileName, text, static_cast<size_t>(length), bFirst);
+    WriteToFile(m_szFileName, strText.data(), strText.size(), bFirst);
 }
 
 void geCLogger::SetLoggingEnabled(bool bEnabled) { g_bLoggingEnabled = bEnabled; }

@@ -3,6 +3,9 @@
 // closes it again, so the file is complete even when the process dies. Loggers on one file
 // interleave their lines in call order; one call is one whole write under a program-wide lock,
 // since the engine's input thread logs too.
+#include <cstdarg>
+#include <string>
+
 class geCLogger {
  public:
   static constexpr int kMaxFileName = 32;
@@ -34,6 +37,10 @@ class geCLogger {
  private:
   char m_szFileName[kMaxFileName + 1] = {};
 };
+
+// The text `szFormat` makes of `args` (printf's rules), of any length; false when it cannot be
+// formatted. `args` is read once, as vsnprintf reads it.
+bool geFormatText(std::string& strText, const char* szFormat, va_list args);
 
 // The program-wide loggers, built before the program's entry runs: the game log and the script
 // log.

@@ -194,15 +194,11 @@ void geMarkXmlFile(TiXmlNode* pNode, const std::string& strFile) {
 }
 
 void geWarnAboutXml(const TiXmlNode* pNode, const char* szFormat, ...) {
+  std::string strText;
   va_list args;
   va_start(args, szFormat);
-  va_list again;
-  va_copy(again, args);
-  const int nLength = vsnprintf(nullptr, 0, szFormat, args);
+  geFormatText(strText, szFormat, args);
   va_end(args);
-  std::string strText(nLength > 0 ? static_cast<size_t>(nLength) : 0, '\0');
-  if (nLength > 0) vsnprintf(strText.data(), strText.size() + 1, szFormat, again);
-  va_end(again);
   // The document node itself, and a node made in memory, stand at no line.
   std::string strWhere = geXmlFileOf(pNode);
   if (pNode && pNode->Row() > 0)
