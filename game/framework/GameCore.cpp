@@ -5,7 +5,6 @@
 #include <d3dx9math.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "TonarisInterface.h"
@@ -16,6 +15,7 @@
 #include "framework/ExtendedTexturedFont.h"
 #include "framework/FatalError.h"
 #include "framework/FileExists.h"
+#include "framework/FullPath.h"
 #include "framework/GameObject.h"
 #include "framework/GameProgress.h"
 #include "framework/RenderableObject.h"
@@ -29,7 +29,6 @@
 #include "framework/TextReceiver.h"
 #include "framework/XmlDocument.h"
 #include "framework/ZeKorbFont.h"
-#include "zkplatform/ZkPaths.h"
 
 DWORD g_dwDefaultUseLogs = 1;
 geCGameCore* g_pGameCore = nullptr;
@@ -318,11 +317,10 @@ void geCGameCore::MountArchivesAndInitEngine() {
 void geCGameCore::ShowMissingArchive(const char* szWhat, const char* szArchive) {
   // Without it every file it holds is looked for loose, and the first one missing stops the game
   // with a message naming that file: this one names the archive first.
-  std::error_code error;
-  const std::filesystem::path onDisk = std::filesystem::absolute(ZkMapPath(szArchive), error);
-  m_Logger->Log("ERROR: can't open the %s '%s' (%s)\n", szWhat, szArchive, onDisk.c_str());
+  const std::string strOnDisk = geFullPath(szArchive);
+  m_Logger->Log("ERROR: can't open the %s '%s' (%s)\n", szWhat, szArchive, strOnDisk.c_str());
   const std::string strText = std::string("Can't open the ") + szWhat + " '" + szArchive + "'\n(" +
-                              onDisk.string() +
+                              strOnDisk +
                               ").\nThe files it holds are looked for loose in the data folder "
                               "instead; a build lays it out again.";
   geErrorBox("Vantor - Data Error", strText.c_str());

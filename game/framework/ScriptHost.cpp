@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "ZKDXInterface.h"
@@ -12,6 +11,7 @@
 #include "framework/BytecodeStream.h"
 #include "framework/EngineGlobals.h"
 #include "framework/FatalError.h"
+#include "framework/FullPath.h"
 #include "framework/Logger.h"
 #include "zkplatform/ZkPaths.h"
 
@@ -109,12 +109,7 @@ void BuildMessageCallback(const asSMessageInfo* pMessage, void* pBuildMessages) 
 }
 
 // Where a reader finds the script log: its full path on this machine.
-std::string ScriptLogPath() {
-  std::error_code error;
-  const std::filesystem::path path =
-      std::filesystem::absolute(ZkMapPath(g_ScriptLogger.GetFileName()), error);
-  return error ? g_ScriptLogger.GetFileName() : path.string();
-}
+std::string ScriptLogPath() { return geFullPath(g_ScriptLogger.GetFileName()); }
 
 }  // namespace
 
