@@ -84,6 +84,61 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HelpTest,
                                            "scripts/fuzz all 60 -h"),
                          CaseName);
 
+// A mistyped argument that the script, or the tool it hands it to, would pass over in silence
+// is refused before anything is installed or built.
+struct Refusal {
+  const char* command;
+  const char* message;
+};
+
+class RefusalTest : public ScriptsTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, IsSaidAtOnceWithTheArgument) {
+  std::string output;
+  EXPECT_EQ(Run(GetParam().command, output), 2) << output;
+  EXPECT_NE(output.find(GetParam().message), std::string::npos) << output;
+  EXPECT_EQ(ReadFileText(Calls()), "") << "nothing is installed, built or run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, RefusalTest,
+    ::testing::Values(
+        Refusal{"scripts/play --demoo", "scripts/play: unknown argument '--demoo': it takes --demo"},
+        Refusal{"scripts/play level2", "scripts/play: unknown argument 'level2'"},
+        Refusal{"scripts/test --sanitise=address",
+                "scripts/test: unknown option --sanitise=address: the sanitizers are "
+                "--sanitize=address and --sanitize=thread"},
+        Refusal{"scripts/test -R Scene --sanitize=memory",
+                "scripts/test: --sanitize takes address or thread, not 'memory'"},
+        Refusal{"scripts/fuzz lwo_fuzz sixty",
+                "scripts/fuzz: SECONDS is 'sixty', not a whole number above 0"},
+        Refusal{"scripts/fuzz lwo_fuzz 0", "scripts/fuzz: SECONDS is '0'"},
+        Refusal{"scripts/fuzz lwo_fuzz 60 all", "scripts/fuzz: too many arguments: lwo_fuzz 60 all"},
+        Refusal{"ZK_FUZZ_TIMEOUT=ten scripts/fuzz lwo_fuzz 60",
+                "scripts/fuzz: ZK_FUZZ_TIMEOUT is 'ten'"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) {
+      return CaseName({info.param.command, info.index});
+    });
+
+// --sanitize after CTest's arguments is the script's own; a sanitizer run of a few named test
+// programs builds, beside them, the library it preloads.
+TEST_F(ScriptsTest, SanitizerRunOfNamedProgramsTakesTheOptionAnywhereAndBuildsItsPreload) {
+  m_folder.Write("bin/cmake", "#!/bin/sh\necho \"cmake $*\" >>'" + Calls() + "'\nexit 0\n");
+  ASSERT_EQ(chmod((m_folder / "bin/cmake").c_str(), 0755), 0);
+  m_folder.Write("build/bin/.made", "");
+  m_environment.Set("ZK_TEST_TARGETS", "engine_scene_tests");
+  std::string output;
+  EXPECT_EQ(Run("scripts/test -R Scene --sanitize=address", output), 3) << output;  // ctest's
+  const std::string calls = ReadFileText(Calls());
+  EXPECT_NE(calls.find("-DZK_SANITIZE=address"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("--target engine_scene_tests zkkeepgraphicsloaded\n"), std::string::npos)
+      << calls;
+  const size_t ctest = calls.find("ctest ");
+  ASSERT_NE(ctest, std::string::npos) << calls;
+  EXPECT_NE(calls.find("-R Scene", ctest), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("--sanitize", ctest), std::string::npos) << calls;
+}
+
 // scripts/play keeps the platform's echo of each command of its session off the terminal, but
 // not the lines the game refused, nor the reason it could not read the session. The game here is
 // a stand-in that prints what the platform would.
