@@ -4,8 +4,9 @@
 #include <string>
 
 enum class SettingKind {
-  kNumber,  // a switch or a size: a whole number, a float counted by its whole part, t... or f...
-  kFolder,  // a quoted path of a folder
+  kNumber,      // a switch or a size: a whole number, a float counted by its whole part, t... or f...
+  kScreenSide,  // a number of pixels from kMinScreenSide to kMaxScreenSide
+  kFolder,      // a quoted path of a folder
 };
 
 struct SettingName {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ZKDXScreenSides.h"
 #include "core/CharacterClasses.h"
 #include "core/EngineLog.h"
 #include "core/SettingEntry.h"
@@ -96,6 +97,21 @@ bool ReadValue(const char* value, const char* original, OverrideValue* result) {
   result->notANumber = integerEnd == value;
   result->integer = result->notANumber ? 0 : ClampToInt(integer);
   return true;
+}
+
+void StoreValue(CSettingEntry* entry, const OverrideValue& value) {
+  switch (value.type) {
+    case CSettingEntry::kString: entry->SetString(value.text.c_str()); break;
+    case CSettingEntry::kFloat: entry->SetFloat(value.real); break;
+    default: entry->SetInt(value.integer); break;
+  }
+}
+
+std::string TrimmedEnd(const char* text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
+    trimmed.pop_back();
+  return trimmed;
 }
 
 // The one way to say that a line of the override file is not taken as it is written.
@@ -248,7 +264,19 @@ void CSettings::ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokeni
                   "%s: The Quoted Text Has No Closing Quote, Skipped", name);
     return;
   }
+  CSettingEntry read(name);
+  StoreValue(&read, parsed);
   const SettingName* known = FindSettingName(name);
+  if (known && known->kind == SettingKind::kScreenSide &&
+      (read.GetNumber() < kMinScreenSide || read.GetNumber() > kMaxScreenSide)) {
+    // The device cannot be made at that size: the game's own size is kept.
+    WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                  "%s = %s Is Left Out: It Takes A Whole Number Of Pixels From %i To %i, So The "
+                  "Game's %s Stays",
+                  name, TrimmedEnd(original + (value - line)).c_str(), kMinScreenSide,
+                  kMaxScreenSide, name);
+    return;
+  }
   if (!known) {
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s Changes Nothing: No Setting Of That Name Is Read (Those Read: %s)", name,
@@ -272,12 +300,7 @@ void CSettings::ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokeni
                     FolderOnDisk(parsed.text).c_str());
   }
 
-  CSettingEntry* entry = AddSetting(name);
-  switch (parsed.type) {
-    case CSettingEntry::kString: entry->SetString(parsed.text.c_str()); break;
-    case CSettingEntry::kFloat: entry->SetFloat(parsed.real); break;
-    default: entry->SetInt(parsed.integer); break;
-  }
+  StoreValue(AddSetting(name), parsed);
 }
 
 void CSettings::LogSettings(CEngineLog* log) {

@@ -168,6 +168,23 @@ CScript* CScriptStorage::CreateScript(const char* module, const char* name, cons
   return m_Scripts[slot].get();
 }
 
+bool CScriptStorage::CompilesTogether(const std::vector<std::string>& files,
+                                      CScriptOutput& output) {
+  if (m_pEngine == nullptr) return false;
+  constexpr const char* kTrialModule = "ZeKorbTrialBuild";
+  CScriptModule trial(kTrialModule, nullptr, m_pEngine);
+  for (const std::string& file : files)
+    if (!trial.AddFile(file.c_str())) return false;
+  const asPWORD initialises = m_pEngine->GetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD);
+  m_pEngine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, false);
+  CScriptOutput* saved = std::exchange(m_pMessages, &output);
+  const bool compiled = trial.Compile() != 0;
+  m_pMessages = saved;
+  m_pEngine->SetEngineProperty(asEP_INIT_GLOBAL_VARS_AFTER_BUILD, initialises);
+  m_pEngine->DiscardModule(kTrialModule);
+  return compiled;
+}
+
 asIScriptEngine* CScriptStorage::GetScriptEngine() { return m_pEngine; }
 
 CScript* CScriptStorage::GetScript(const char* module, const char* name) {

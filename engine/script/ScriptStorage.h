@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "scene/NullScriptHost.h"
@@ -60,6 +61,11 @@ class CScriptStorage : public CNullScriptHost {
   virtual AngelScript::asIScriptContext* GetContext();
   // The innermost run's parent object; with none running, that of the last ExecuteString.
   virtual void* GetParentObject();
+
+  // Whether the files compile together. They are built as a module of their own, without
+  // running their globals' initialisers, which is then discarded; the compiler's messages go to
+  // `output`. The storage's modules are left as they are.
+  bool CompilesTogether(const std::vector<std::string>& files, CScriptOutput& output);
 
   // A null's script: the null is the parent.
   int ExecuteString(CNullInterface* parent, const char* module, const char* script,

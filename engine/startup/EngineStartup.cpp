@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,8 +13,10 @@
 #include <string>
 
 #include "ZKDXGlobals.h"
+#include "ZKDXScreenSides.h"
 #include "startup/ApplicationChecks.h"
 #include "startup/D3DCountedObjects.h"
+#include "startup/DefaultScripts.h"
 #include "startup/EngineDevice.h"
 #include "d3d/D3D9Enumeration.h"
 #include "d3d/D3D9Renderer.h"
@@ -74,6 +78,22 @@ char* CopyText(const char* text) {
 // no such setting.
 void ApplySwitch(CSettings* settings, const char* name, DWORD& field) {
   if (CSettingEntry* entry = settings->GetSetting(name)) field = entry->GetNumber() == 1 ? 1 : 0;
+}
+
+// Stores into `field` the setting `name` when it is a side a device can be made with. The override
+// file's lines were checked as they were read; a value set otherwise is checked here.
+void ApplyScreenSide(CSettings* settings, CEngineLog* log, const char* name, WORD& field) {
+  CSettingEntry* entry = settings->GetSetting(name);
+  if (!entry) return;
+  const int side = entry->GetNumber();
+  if (side >= kMinScreenSide && side <= kMaxScreenSide) {
+    field = static_cast<WORD>(side);
+    return;
+  }
+  LogTo(log, kSource, CEngineLog::kLevelError,
+        "WARNING!!! - The Setting %s = %i Is Left Out: It Takes A Whole Number Of Pixels From %i "
+        "To %i\n",
+        name, side, kMinScreenSide, kMaxScreenSide);
 }
 
 }  // namespace
@@ -161,8 +181,15 @@ void CEngineStartup::TakeSingleInstanceLock() {
 }
 
 void CEngineStartup::OpenLog() {
-  m_context->pLog = GetEngineLog(0, m_context->szBanner, m_context->pDescriptor->szLogDirectory);
+  const char* folder = m_context->pDescriptor->szLogDirectory;
+  m_context->pLog = GetEngineLog(0, m_context->szBanner, folder);
   m_context->dwStatisticsOn = 1;
+  // Without a word the earlier run's logs, left in place, would pass for this run's.
+  if (!IsLogEnabled())
+    std::fprintf(stderr,
+                 "WARNING: can't write the engine's logs (ZeKorb.Log and the others) in %s (%s), "
+                 "so this run keeps none; the files there are an earlier run's\n",
+                 folder ? folder : m_context->GetApplicationFolder(), std::strerror(errno));
 }
 
 void CEngineStartup::ApplyDescriptorSettings() {
@@ -282,10 +309,8 @@ UINT CEngineStartup::Init(ZeKorbConfig* config) {
 void CEngineStartup::ApplyConfigurationSettings(ZeKorbConfig* config) {
   CSettings* settings = m_context->pSettings;
   ApplySwitch(settings, "lock_console", config->dwLockConsole);
-  if (CSettingEntry* entry = settings->GetSetting("height"))
-    config->wHeight = static_cast<WORD>(entry->GetNumber());
-  if (CSettingEntry* entry = settings->GetSetting("width"))
-    config->wWidth = static_cast<WORD>(entry->GetNumber());
+  ApplyScreenSide(settings, m_context->pLog, "height", config->wHeight);
+  ApplyScreenSide(settings, m_context->pLog, "width", config->wWidth);
   ApplySwitch(settings, "vsync", config->dwVSync);
 }
 
@@ -475,27 +500,7 @@ void CEngineStartup::LoadAllTextures() {
 // The default scripts become sections of the console's module, compiled together the first time
 // a console line or a null's script runs, so both can call their functions. A script that
 // cannot be added ends the loading; start-up goes on without the rest.
-void CEngineStartup::LoadDefaultScripts() {
-  LogTo(m_context->pLog, kSource, CEngineLog::kLevelInfo, "- Loading Default Scripts...\n");
-  const std::string folder = m_context->GetApplicationFolder();
-  WIN32_FIND_DATAA found = {};
-  HANDLE search = FindFirstFileA((folder + "scripts\\*.zkc").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
-    LogTo(m_context->pLog, kSource, CEngineLog::kLevelInfo, "- There's No Scripts To Load\n");
-    return;
-  }
-  do {
-    const std::string path = folder + "scripts\\" + found.cFileName;
-    if (!m_context->pScriptStorage->CreateScript("ZeKorbConsole", nullptr, path.c_str(), nullptr)) {
-      m_context->pLog->Log(kSource, __LINE__, CEngineLog::kLevelError,
-                           "  - Can't Create Script: %s\n", path.c_str());
-      FindClose(search);
-      return;
-    }
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  LogTo(m_context->pLog, kSource, CEngineLog::kLevelInfo, "  - DONE\n");
-}
+void CEngineStartup::LoadDefaultScripts() { CDefaultScripts(m_context).Load(); }
 
 // Shaders are loaded with the scenes that use them; nothing is loaded by default.
 void CEngineStartup::LoadDefaultShaders() {

@@ -244,7 +244,7 @@ TEST(OverrideFileTest, SaysWhatALineThatIsNotTakenAsWrittenShouldBe) {
       {"lock_consle = 0", "lock_consle Changes Nothing: No Setting Of That Name Is Read (Those "
                           "Read: shaders_directory, allocator_descriptors, "},
       {"lock_console = yes", "lock_console = yes Counts As 0: Not A Number, t... (1) Or f... (0)"},
-      {"width = \"800\"", "width Takes A Number: The Quoted Text Counts As 0"},
+      {"vsync = \"1\"", "vsync Takes A Number: The Quoted Text Counts As 0"},
       {"shaders_directory = /home/me/zk-shaders",
        "shaders_directory Is Left Out: It Takes A Folder In Quotes (shaders_directory = "
        "\"/path/to/folder\")"},
@@ -274,6 +274,32 @@ TEST(OverrideFileTest, SaysWhatALineThatIsNotTakenAsWrittenShouldBe) {
     EXPECT_EQ(warnings.rfind("WARNING!!! - override.zk Line 1: " + std::string(c.warning), 0), 0u)
         << warnings;
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+  }
+}
+
+// A screen side the device cannot be made at is not stored, so the game's size, or the one an
+// earlier line gave, stays.
+TEST(OverrideFileTest, AScreenSideTheDeviceCannotTakeIsLeftOut) {
+  const char* const kLeftOut[] = {"0", "-5", "16385", "\"1024\"", "wide", "0.5"};
+  for (const char* value : kLeftOut) {
+    SCOPED_TRACE(value);
+    CSettings settings;
+    CRecordingEngineLog log;
+    LoadOverride(settings, log, std::string("height = 768\nheight = ") + value + "\n");
+    ASSERT_NE(settings.GetSetting("height"), nullptr);
+    EXPECT_EQ(settings.GetSetting("height")->GetNumber(), 768);
+    EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+              "WARNING!!! - override.zk Line 2: height = " + std::string(value) +
+                  " Is Left Out: It Takes A Whole Number Of Pixels From 1 To 16384, So The "
+                  "Game's height Stays\n");
+  }
+  for (const char* value : {"1", "16384", "1024.0"}) {
+    SCOPED_TRACE(value);
+    CSettings settings;
+    CRecordingEngineLog log;
+    LoadOverride(settings, log, std::string("width = ") + value + "\n");
+    ASSERT_NE(settings.GetSetting("width"), nullptr);
+    EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), "");
   }
 }
 

@@ -153,6 +153,20 @@ void RunScriptLine(CZeKorbD3DInterface* engine, const char* text) {
   std::fflush(stdout);
 }
 
+// The console's output lines so far, oldest first, as "console TEXT" (a line's own end dropped).
+void ReportConsoleLines(CZeKorbD3DInterface* engine) {
+  CConsole* console = engine->GetConsoleInterface();
+  if (!console) return;
+  for (UINT i = 0; i < CConsole::kLineCount; ++i) {
+    const ConsoleLine& line = console->GetLine(i);
+    if (!line.dwInUse) continue;
+    std::string text = line.szText;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    std::printf("console %s\n", text.c_str());
+  }
+  std::fflush(stdout);
+}
+
 // A triangle 5 in front of the camera, its surface indexed.
 void AddPanel(CSceneInterface* scene, const char* name) {
   CMeshInterface* mesh = scene->AddMesh(0);
@@ -329,6 +343,8 @@ int main(int argc, char** argv) {
   if (scenario == "bad-version") descriptor.dwVersion = ZEKORB_VERSION - 1;
   if (scenario == "bad-size") descriptor.dwSize = sizeof descriptor - 4;
 
+  // What the engine says on standard error, read with the rest.
+  if (HasOption(argc, argv, "--stderr-to-stdout")) dup2(STDOUT_FILENO, STDERR_FILENO);
   CZeKorbD3DInterface* engine = getInterface(&descriptor);
   Report(engine ? "interface" : "no interface");
   Report(LogsExist() ? "logs after export" : "no logs after export");
@@ -378,6 +394,7 @@ int main(int argc, char** argv) {
     SendMessageA(descriptor.hWnd, WM_SYSCOMMAND, SC_KEYMENU, 13);
     ReportDevice("after Alt+Enter");
   }
+  if (HasOption(argc, argv, "--report-console")) ReportConsoleLines(engine);
   if (scenario == "script-line") RunScriptLine(engine, argv[3]);
   if (scenario == "coded-scene") DrawCodedScene(engine);
   if (scenario == "console") OpenConsole(engine);

@@ -204,6 +204,38 @@ TEST_F(StartupFixture, TheOverrideFileAdjustsBothBlocks) {
                            "config 800 600 1 0", "exit 0"}));
 }
 
+// A screen size the device cannot be made at is named with its line and left out: the
+// application's size stays, and Init goes on.
+TEST_F(StartupFixture, AScreenSizeTheDeviceCannotTakeIsLeftOutAndTheApplicationsStays) {
+  folder.Write("override.zk", "width = 0\r\nheight = \"768\"\r\nwidth = -5\r\n");
+  Lines_ lines;
+  EXPECT_EQ(Run({"run", "--report-blocks"}, lines), 0);
+  EXPECT_EQ(lines, (Lines_{"interface", "logs after export",
+                           "descriptor 4096 10485760 s: 1 window", "logs after Init",
+                           "config 640 480 0 0", "exit 0"}));
+  EXPECT_TRUE(AppearInOrder(
+      ReadFileText(folder / "ZeKorbError.Log"),
+      {"WARNING!!! - override.zk Line 1: width = 0 Is Left Out: It Takes A Whole Number Of Pixels "
+       "From 1 To 16384, So The Game's width Stays\n",
+       "WARNING!!! - override.zk Line 2: height = \"768\" Is Left Out: ",
+       "WARNING!!! - override.zk Line 3: width = -5 Is Left Out: "}));
+}
+
+// Logs that cannot be written (a folder in the place of one stands for a read-only folder) are
+// said at once, and the engine runs on without them.
+TEST_F(StartupFixture, LogsThatCannotBeWrittenAreSaidAndTheRunGoesOn) {
+  std::filesystem::create_directory(folder / "ZeKorb.Log");
+  Lines_ lines;
+  EXPECT_EQ(Run({"run", "--stderr-to-stdout"}, lines), 0);
+  const std::string said = "WARNING: can't write the engine's logs (ZeKorb.Log and the others) in " +
+                           folder.Path() + " (";
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.rfind(said, 0) == 0; }),
+            lines.end())
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.back(), "exit 0");
+}
+
 // Init leaves the input manager polling on its thread, with the window procedure feeding its
 // keyboard, and the particle emitter factory; the shutdown stops the thread before it frees the
 // manager, and releases both.
@@ -364,6 +396,36 @@ TEST_F(StartupFixture, TheDefaultConsoleScriptSummarisesAndChangesTheActiveScene
   const std::string errors = ReadFileText(folder / "ZeKorbError.Log");
   for (const char* registration : {"Can't Add ", "Can't Register ", "Can't Declare "})
     EXPECT_EQ(errors.find(registration), std::string::npos) << errors;
+}
+
+// A default script that does not compile is left out, and only it: the others, one calling
+// another, stay in the console's module, and the console tells why the left-out one is missing.
+TEST_F(StartupFixture, ADefaultScriptThatDoesNotCompileIsLeftOutAndTheConsoleSaysWhy) {
+  folder.Write("scripts/one.zkc", "int One() { return Half(2); }\n");
+  folder.Write("scripts/broken.zkc", "int Broken() { return nothing; }\n");
+  folder.Write("scripts/two.zkc", "int Half(int x) { return x / 2; }\nint Two() { return One() + 1; }\n");
+  Lines_ lines;
+  EXPECT_EQ(Run({"script-line", "if (Two() != 2 || One() != 1) { int z = 0; z = 1 / z; }",
+                 "--report-console", "--quit-callback"},
+                lines),
+            3);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "line ran"), lines.end())
+      << ::testing::PrintToString(lines);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "console Default Script Left Out: scripts\\broken.zkc"),
+            lines.end())
+      << ::testing::PrintToString(lines);
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& line) {
+                           return line.rfind("console (1, 23) : ERR : ", 0) == 0;
+                         }),
+            lines.end())
+      << ::testing::PrintToString(lines);
+  const std::string errors = ReadFileText(folder / "ZeKorbError.Log");
+  EXPECT_TRUE(AppearInOrder(errors, {"WARNING!!! - Default Script Left Out: ", "broken.zkc\n",
+                                     "broken.zkc (1, 23) : ERR : "}))
+      << errors;
+  EXPECT_EQ(errors.find("one.zkc"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("two.zkc"), std::string::npos) << errors;
 }
 
 TEST_F(StartupFixture, AScriptThatCannotBeAddedEndsTheLoadingAndStartUpGoesOn) {
