@@ -2,14 +2,15 @@
 
 #include <tinyxml.h>
 
-#include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "framework/FileExists.h"
 #include "framework/InputState.h"
 #include "framework/Logger.h"
+#include "framework/NumberText.h"
 #include "framework/XmlDocument.h"
 #include "zkplatform/ZkReplacingFile.h"
 
@@ -17,10 +18,8 @@ namespace {
 
 // A key code as the file holds it: a whole number in decimal, below the size of the key tables.
 bool ReadKeyCode(const char* szValue, DWORD& dwKey) {
-  char* pEnd = nullptr;
-  const long nValue = std::strtol(szValue, &pEnd, 10);
-  while (pEnd != szValue && std::isspace(static_cast<unsigned char>(*pEnd))) ++pEnd;
-  if (pEnd == szValue || *pEnd != '\0' || nValue < 0 || nValue >= kKeyTableSize) return false;
+  long nValue = 0;
+  if (!geReadWholeNumber(szValue, nValue) || nValue < 0 || nValue >= kKeyTableSize) return false;
   dwKey = static_cast<DWORD>(nValue);
   return true;
 }
@@ -35,6 +34,14 @@ const KeyBindingEntry* FindEntry(const char* szName) {
 
 void KeyBindingsFile::Load(KeyBindings& bindings) {
   if (!FileExists(kPath)) {
+    // A file that is there but cannot be read holds the player's bindings: it is not written over.
+    const std::string strWhy = geWhyUnreadable(kPath);
+    if (!strWhy.empty()) {
+      g_GameLogger.Log("WARNING: can't read key bindings '%s' (%s), so every key keeps its "
+                       "binding and the file is left as it is\n",
+                       kPath, strWhy.c_str());
+      return;
+    }
     g_GameLogger.Log("NOT EXIST, can't load file '%s', generating defaults\n", kPath);
     Save(bindings);
     return;
@@ -77,7 +84,12 @@ void KeyBindingsFile::Save(const KeyBindings& bindings) {
   document.InsertEndChild(element);
   // The bindings saved before stay until the new ones are written whole.
   ZkReplacingFile file(kPath, "w");
-  if (!file.Stream()) return;
-  document.Print(file.Stream());
-  if (!file.Commit()) g_GameLogger.Log("WARNING: can't write key bindings '%s'\n", kPath);
+  bool bWritten = false;
+  if (FILE* pStream = file.Stream()) {
+    document.Print(pStream);
+    bWritten = file.Commit();
+  }
+  if (!bWritten)
+    g_GameLogger.Log("WARNING: can't write key bindings '%s' (%s)\n", kPath,
+                     geFileError(kPath, errno).c_str());
 }

@@ -8,8 +8,8 @@ class KeyBindingsFile {
   static constexpr const char* kPath = "game\\config\\keybindings.xml";
 
   // Applies the attributes present and keeps the other entries. A missing file is written from
-  // the table as it is.
+  // the table as it is; one that is there but cannot be read is said and left alone.
   static void Load(KeyBindings& bindings);
-  // Nothing is written when the file cannot be opened.
+  // The file saved before stays whole when the new one cannot be written, which is said.
   static void Save(const KeyBindings& bindings);
 };

@@ -100,6 +100,13 @@ void CPeltoCore::RegisterScriptInterface() {
   RegisterGameScriptInterface(*this);
 }
 
+std::vector<std::string> CPeltoCore::GetSettingNames() const {
+  std::vector<std::string> vNames = geCGameCore::GetSettingNames();
+  vNames.insert(vNames.end(), {CCommercialScreens::kTimeProperty, "MergeMap", "CleanLevelAfterLoad",
+                               "ShowBBox", "ActiveMouseCamera", "SmoothAVI"});
+  return vNames;
+}
+
 bool CPeltoCore::RegisterNodeTypes() {
   // Every registration is attempted; a name taken already keeps its first creator.
   bool bAll = geCGameCore::RegisterNodeTypes();

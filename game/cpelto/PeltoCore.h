@@ -40,6 +40,8 @@ class CPeltoCore : public geCGameCore {
   void ProcessMessage(geMessage* pMessage) override;
   void Render() override;
   bool RegisterNodeTypes() override;
+  // The framework's settings and the game's own.
+  std::vector<std::string> GetSettingNames() const override;
 
   // Lists every folder under `szFolder` that matches `szPattern`, has no '.' in its name and
   // holds a "config.xml" with a named "Node" element; the element joins the game element. A

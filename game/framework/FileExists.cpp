@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "ZKDXInterface.h"
 #include "framework/CorePort.h"
 #include "framework/EngineGlobals.h"
+#include "framework/FullPath.h"
 #include "zkplatform/ZkPaths.h"
 
 namespace {
@@ -35,4 +38,22 @@ bool OpensInEngine(const char* szPath) {
 bool FileExists(const char* szPath) {
   if (!szPath || !*szPath) return false;
   return OpensOnDisk(szPath) || OpensInEngine(szPath);
+}
+
+std::string geWhyUnreadable(const char* szPath) {
+  if (!szPath || !*szPath) return "";
+  const std::string strOnDisk = ZkMapPath(szPath);
+  struct stat info;
+  if (stat(strOnDisk.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    return geFileError(szPath, EISDIR);
+  // A link that leads nowhere, or round in a circle, lies there too.
+  if (lstat(strOnDisk.c_str(), &info) != 0) return "";
+  FILE* pFile = ZkFileOpen(szPath, "rb");
+  if (!pFile) return geFileError(szPath, errno);
+  fclose(pFile);
+  return "";
+}
+
+std::string geFileError(const char* szPath, int nError) {
+  return geFullPath(szPath) + ": " + (nError ? std::strerror(nError) : "unknown error");
 }

@@ -4,10 +4,12 @@
 #include <cpuid.h>
 #include <d3dx9math.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "TonarisInterface.h"
+#include "ZKDXScreenSides.h"
 #include "framework/BaseNode.h"
 #include "framework/BaseWidget.h"
 #include "framework/BaseWidgetsContainer.h"
@@ -21,6 +23,7 @@
 #include "framework/RenderableObject.h"
 #include "framework/NodeFactory.h"
 #include "framework/NormalTextureFont.h"
+#include "framework/NumberText.h"
 #include "framework/ScriptHost.h"
 #include "framework/ScriptIndex.h"
 #include "framework/ScriptInterface.h"
@@ -177,13 +180,18 @@ void geCGameCore::LoadSettings() {
   }
   TiXmlElement* pSection = m_GameTree.FirstChildElement("vGameEngine");
   m_Logger->Log("- vGameEngie properties\n");
+  geParamsOfSettings params;
   if (pSection) {
+    const std::vector<std::string> vNames = GetSettingNames();
     for (TiXmlElement* pParam = pSection->FirstChildElement("Param"); pParam;
          pParam = pParam->NextSiblingElement("Param"))
       for (TiXmlAttribute* pAttribute = pParam->FirstAttribute(); pAttribute;
-           pAttribute = pAttribute->Next())
+           pAttribute = pAttribute->Next()) {
         m_Properties.RegisterAndSet(pAttribute->Name(),
                                     geCVariant(pAttribute->Value() ? pAttribute->Value() : ""));
+        params[pAttribute->Name()] = pParam;
+        CheckSetting(pParam, *pAttribute, vNames);
+      }
   }
   m_Logger->Log("-vKernel and vGameEngine Settings:\n");
   auto has = [this](const char* szName) { return m_Properties.IsRegistred(szName); };
@@ -192,12 +200,7 @@ void geCGameCore::LoadSettings() {
     m_Settings.bShadowsOff = read("shadows") == 0;
     m_Logger->Log("  -shadows = %s\n", TrueFalse(!m_Settings.bShadowsOff));
   }
-  if (has("width") && has("height")) {
-    m_Settings.wWidth = static_cast<WORD>(read("width"));
-    m_Settings.wHeight = static_cast<WORD>(read("height"));
-    m_Logger->Log("  -width = %d\n", m_Settings.wWidth);
-    m_Logger->Log("  -height = %d\n", m_Settings.wHeight);
-  }
+  if (has("width") || has("height")) ReadScreenSize(params);
   if (has("window_mode")) {
     m_Settings.bFullScreen = read("window_mode") == 0;
     m_Logger->Log("  -window_mode = %s\n", TrueFalse(!m_Settings.bFullScreen));
@@ -221,6 +224,63 @@ void geCGameCore::LoadSettings() {
     m_Settings.bHideSystemCursor = read("show_system_cursor") == 0;
     m_Logger->Log("  -show_system_cursor = %s\n", TrueFalse(!m_Settings.bHideSystemCursor));
   }
+}
+
+std::vector<std::string> geCGameCore::GetSettingNames() const {
+  return {"shadows",     "width",        "height",
+          "window_mode", "use_logs",     "vantor_logo",
+          "use_shaders", "use_perpixel", "show_system_cursor",
+          "AllowASExceptions", "statistics", "CreateASIndex"};
+}
+
+void geCGameCore::CheckSetting(const TiXmlElement* pParam, const TiXmlAttribute& attribute,
+                               const std::vector<std::string>& vNames) const {
+  const char* szName = attribute.Name();
+  const char* szValue = attribute.Value() ? attribute.Value() : "";
+  if (std::find(vNames.begin(), vNames.end(), szName) == vNames.end()) {
+    geWarnAboutXml(pParam, "no setting is named %s, so only a script can read it (the settings: %s)",
+                   szName, geJoinNames(vNames, [](const std::string& name) { return name; }).c_str());
+    return;
+  }
+  // The screen size says itself what it takes.
+  const bool bScreenSide = std::strcmp(szName, "width") == 0 || std::strcmp(szName, "height") == 0;
+  if (!bScreenSide && !geIsNumber(szValue))
+    geWarnAboutXml(pParam, "%s=\"%s\" is no number, so it counts as 0", szName, szValue);
+}
+
+// Both sides, each a whole number of pixels a device can be made with, or the default size.
+void geCGameCore::ReadScreenSize(const geParamsOfSettings& params) {
+  const auto given = [&](const char* szName) {
+    const auto found = params.find(szName);
+    return found != params.end() ? found->second : nullptr;
+  };
+  const WORD wWidth = m_Settings.wWidth, wHeight = m_Settings.wHeight;
+  const TiXmlElement* pWidth = given("width");
+  const TiXmlElement* pHeight = given("height");
+  if (!pWidth || !pHeight) {
+    geWarnAboutXml(pWidth ? pWidth : pHeight,
+                   "%s is given without %s, so the screen stays %u x %u (both are needed)",
+                   pWidth ? "width" : "height", pWidth ? "height" : "width", wWidth, wHeight);
+    return;
+  }
+  long nSides[2] = {};
+  const char* szNames[2] = {"width", "height"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string strValue = m_Properties.GetString(szNames[i]);
+    if (!geReadWholeNumber(strValue.c_str(), nSides[i]) || nSides[i] < kMinScreenSide ||
+        nSides[i] > kMaxScreenSide) {
+      geWarnAboutXml(given(szNames[i]),
+                     "%s=\"%s\" is no screen size, so the screen stays %u x %u (width and height "
+                     "are whole numbers from %u to %u)",
+                     szNames[i], strValue.c_str(), wWidth, wHeight, kMinScreenSide,
+                     kMaxScreenSide);
+      return;
+    }
+  }
+  m_Settings.wWidth = static_cast<WORD>(nSides[0]);
+  m_Settings.wHeight = static_cast<WORD>(nSides[1]);
+  m_Logger->Log("  -width = %d\n", m_Settings.wWidth);
+  m_Logger->Log("  -height = %d\n", m_Settings.wHeight);
 }
 
 void geCGameCore::LoadEngine() {
@@ -672,11 +732,19 @@ void geCGameCore::SetProjectionMode(DWORD dwMode) {
 }
 
 bool geCGameCore::SetResolution(DWORD dwWidth, DWORD dwHeight) {
-  ZeKorbConfig config = *g_pZeKorb->GetConfiguration();
-  config.wWidth = static_cast<WORD>(dwWidth);
-  config.wHeight = static_cast<WORD>(dwHeight);
-  for (geCVideoModeListener* pNode : m_vVideoModeNodes) pNode->ReleaseDeviceObjects();
-  if (!g_pZeKorb->ChangeConfiguration(&config)) {
+  // A size cut to 16 bits, or one the device cannot be made at, would end the game.
+  const auto usable = [](DWORD dwSide) {
+    return dwSide >= kMinScreenSide && dwSide <= kMaxScreenSide;
+  };
+  bool bChanged = usable(dwWidth) && usable(dwHeight);
+  if (bChanged) {
+    ZeKorbConfig config = *g_pZeKorb->GetConfiguration();
+    config.wWidth = static_cast<WORD>(dwWidth);
+    config.wHeight = static_cast<WORD>(dwHeight);
+    for (geCVideoModeListener* pNode : m_vVideoModeNodes) pNode->ReleaseDeviceObjects();
+    bChanged = g_pZeKorb->ChangeConfiguration(&config) != 0;
+  }
+  if (!bChanged) {
     m_Logger->Log("ERR; cna't change resolution to %dx%d", static_cast<int>(dwWidth),
                   static_cast<int>(dwHeight));
     return false;

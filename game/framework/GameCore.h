@@ -82,10 +82,16 @@ class geCGameCore : public geCBaseObject {
   // Never called by the framework.
   virtual void ReservedHook(DWORD dwFirst, DWORD dwSecond);
   virtual void ExitGame();
+  // The settings of `vGameEngine` the program reads, each a number: a Param attribute of another
+  // name is said to change nothing. The game adds its own to the framework's.
+  virtual std::vector<std::string> GetSettingNames() const;
 
-  // Reads the vGameEngine section of the game tree into the properties and the settings.
+  // Reads the vGameEngine section of the game tree into the properties and the settings. What is
+  // not taken as written (a name no setting has, a value that is no number, a screen size the
+  // device cannot be made at) is said with the file and line, and the default kept.
   void LoadSettings();
   // Changes the video mode; the nodes told of mode changes release and restore their objects.
+  // A size the device cannot be made at is refused as a failed change is.
   bool SetResolution(DWORD dwWidth, DWORD dwHeight);
   // 1: 2D projection over the screen; anything else: the 3D perspective.
   void SetProjectionMode(DWORD dwMode);
@@ -232,6 +238,11 @@ class geCGameCore : public geCBaseObject {
   };
 
   void WriteBanner(geCLogger& logger, bool bSecondFreeLine);
+  // The Param elements each setting was last read from, for the warnings about them.
+  using geParamsOfSettings = std::map<std::string, const TiXmlElement*>;
+  void CheckSetting(const TiXmlElement* pParam, const TiXmlAttribute& attribute,
+                    const std::vector<std::string>& vNames) const;
+  void ReadScreenSize(const geParamsOfSettings& params);
   void DetectProcessorFeatures();
   void LogRegisteredNodeTypes();
   void MountArchivesAndInitEngine();

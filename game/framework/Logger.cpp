@@ -3,13 +3,17 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/FileExists.h"
+#include "framework/FullPath.h"
 #include "zkplatform/ZkPaths.h"
 
 namespace {
@@ -28,9 +32,24 @@ struct SHeldWrite {
 bool g_bHolding = false;               // guarded by g_logLock
 std::vector<SHeldWrite> g_vHeldWrites;  // guarded by g_logLock
 
+std::set<std::string> g_setUnwritable;  // guarded by g_logLock
+
+// Said once a file on standard error: a log that cannot be written (a read-only data folder)
+// would leave an earlier run's file looking like this run's.
+void SayUnwritable(const char* szFile, int nError) {
+  if (!g_setUnwritable.insert(geFullPath(szFile)).second) return;
+  std::fprintf(stderr,
+               "WARNING: can't write the log '%s' (%s), so this run's lines of it are lost; a "
+               "file there is an earlier run's\n",
+               szFile, geFileError(szFile, nError).c_str());
+}
+
 void WriteToFile(const char* szFile, const char* szText, size_t uLength, bool bFirst) {
   FILE* file = ZkFileOpen(szFile, bFirst ? "w" : "a+");
-  if (!file) return;  // the line is lost; nothing else is affected
+  if (!file) {
+    SayUnwritable(szFile, errno);  // the line is lost; nothing else is affected
+    return;
+  }
   fwrite(szText, 1, uLength, file);
   fclose(file);
 }

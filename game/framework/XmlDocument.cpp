@@ -33,11 +33,7 @@ TiXmlDocument LoadFromDisk(const char* szPath) {
     document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
                       TIXML_ENCODING_UNKNOWN);
   }
-  if (document.Error()) {
-    LogParseError(document, szPath);
-    geFatalError("Vantor - XML Error",
-                 "Error loading XML data file\nLook into log file for more informations");
-  }
+  geReportBrokenXml(document, szPath);
   return document;
 }
 

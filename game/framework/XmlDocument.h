@@ -5,10 +5,11 @@
 
 #include <string>
 
-// Before the engine exists the file is read from disk, and a broken file ends the program with a
-// message box; afterwards it is read through the engine's file system, where a missing file
-// gives an empty document and a broken one is reported (geReportBrokenXml) and comes back as far
-// as it was read. The document's value is the path it was loaded from.
+// Before the engine exists the file is read from disk, afterwards through the engine's file
+// system, where a missing file gives an empty document. A broken one is reported
+// (geReportBrokenXml) and comes back as far as it was read, so the game goes on with what the
+// file held before the mistake and its defaults for the rest. The document's value is the path
+// it was loaded from.
 TiXmlDocument LoadXmlDocument(const char* szPath);
 // For a document the game goes on with when it did not parse whole: logs TinyXML's error with the
 // file, line and column and shows them in an error box. A document without an error is passed.

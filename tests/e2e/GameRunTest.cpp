@@ -139,7 +139,7 @@ TEST(GameRun, TheUnlockedConsoleOpensOverTheGameAndRunsATypedLine) {
   EXPECT_EQ(errors.find("CEGUI Exception"), std::string::npos) << errors;
 }
 
-// The data folder missing or its configuration broken: a message and exit code 1.
+// The data folder missing: a message and exit code 1.
 TEST(GameRun, StartUpFailuresEndWithTheirMessageAndCodeOne) {
   const struct {
     const char* name;
@@ -149,11 +149,6 @@ TEST(GameRun, StartUpFailuresEndWithTheirMessageAndCodeOne) {
       {"no runtime folder",
        [](GameProcess& game) { std::filesystem::remove_all(game.Bin("runtime")); },
        "Can't find the game's data folder"},
-      {"broken config.xml",
-       [](GameProcess& game) {
-         std::ofstream(game.Bin("runtime/cfg/config.xml")) << "<vGameEngine><Param width=\"8";
-       },
-       "Error loading XML data file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,4 @@
-// The key-binding file where it cannot be written or holds no bindings.
+// The key-binding file where it cannot be read or written, or holds no bindings.
 #include <gtest/gtest.h>
 
 #include "FileSizeLimit.h"
@@ -16,15 +16,36 @@ class KeyBindingsFileTest : public LogFolder {
   }
 };
 
-TEST_F(KeyBindingsFileTest, WithoutItsFolderNothingIsWrittenAndTheTableStays) {
+// The defaults a first start cannot write are said to be unsaved, with the reason.
+TEST_F(KeyBindingsFileTest, WithoutItsFolderNothingIsWrittenTheTableStaysAndTheLogSaysWhy) {
   KeyBindings bindings = DefaultKeyBindings();
   KeyBindingsFile::Load(bindings);
+  const std::string cannotWrite = "WARNING: can't write key bindings "
+                                  "'game\\config\\keybindings.xml' (" +
+                                  (m_folder / "game/config/keybindings.xml") +
+                                  ": No such file or directory)\n";
   EXPECT_EQ(Read("GameEngine.log"),
-            "NOT EXIST, can't load file 'game\\config\\keybindings.xml', generating defaults\n");
+            "NOT EXIST, can't load file 'game\\config\\keybindings.xml', generating defaults\n" +
+                cannotWrite);
   EXPECT_FALSE(Exists("game/config/keybindings.xml"));
   ExpectDefaults(bindings);
   KeyBindingsFile::Save(bindings);
   EXPECT_FALSE(Exists("game/config/keybindings.xml"));
+}
+
+// A file that is there but cannot be read is neither called missing nor written over with the
+// defaults (a folder in its place stands for a file this user may not read).
+TEST_F(KeyBindingsFileTest, AFileThatCannotBeReadIsSaidAndLeftAsItIs) {
+  m_folder.Write("game/config/keybindings.xml/inside", "the player's");
+  KeyBindings bindings = DefaultKeyBindings();
+  KeyBindingsFile::Load(bindings);
+  ExpectDefaults(bindings);
+  EXPECT_EQ(Read("GameEngine.log"),
+            "WARNING: can't read key bindings 'game\\config\\keybindings.xml' (" +
+                (m_folder / "game/config/keybindings.xml") +
+                ": Is a directory), so every key keeps its binding and the file is left as it "
+                "is\n");
+  EXPECT_EQ(Read("game/config/keybindings.xml/inside"), "the player's");
 }
 
 TEST_F(KeyBindingsFileTest, AFileWithoutTheElementChangesNothingAndSaysSo) {

@@ -2,6 +2,12 @@
 // game module's events and a level setup it cannot run without.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DocPage.h"
 #include "PeltoCoreFixture.h"
 #include "cpelto/OpenAL.h"
 #include "framework/BaseNode.h"
@@ -61,6 +67,28 @@ TEST_F(PeltoCoreTest, NodeTypesFollowTheFrameworksAndATakenNameFails) {
   EXPECT_FALSE(core.RegisterNodeTypes());
   EXPECT_EQ(g_mapNodeFactory.at("ConfigurationNode"), &CreateOther);
   EXPECT_EQ(g_mapNodeFactory.count("GameObject"), 1u);
+}
+
+// The game's own settings are settings too: none of them is said to change nothing, and the
+// settings page lists exactly those the section is checked against.
+TEST_F(PeltoCoreTest, TheGamesSettingsAreReadWithoutAWordAndListedOnTheSettingsPage) {
+  m_folder.Write("cfg/config.xml",
+                 R"(<vGameEngine><Param CommercialsTime="1.5" MergeMap="1" CleanLevelAfterLoad="0"
+                    ShowBBox="0" ActiveMouseCamera="0" SmoothAVI="1" Unknown="1"/></vGameEngine>)");
+  WriteLevelSetup("", "");
+  WriteLevel("castle", R"(<Node Type="Node" Name="Castle"/>)");
+  const std::vector<std::string> names = StartCore().GetSettingNames();
+  const std::string log = GameLog();
+  EXPECT_PRED2(Contains, log, "WARNING: cfg\\config.xml, line 1: no setting is named Unknown, ");
+  EXPECT_EQ(log.find("WARNING: cfg\\config.xml"), log.rfind("WARNING: cfg\\config.xml")) << log;
+
+  std::set<std::string> listed;
+  static const std::regex key("[A-Za-z_]+");
+  for (const DocPage::Row& row : DocPage("settings.md").Table("game-settings"))
+    for (auto it = std::sregex_iterator(row[0].begin(), row[0].end(), key);
+         it != std::sregex_iterator(); ++it)
+      listed.insert(it->str());
+  EXPECT_EQ(listed, std::set<std::string>(names.begin(), names.end()));
 }
 
 TEST_F(PeltoCoreTest, StartUpCreatesManagersInOrder) {

@@ -136,6 +136,46 @@ TEST_F(GameCoreTest, SettingsEdgeCases) {
   EXPECT_EQ(shadows->GetInt(), 0);
 }
 
+// What the settings section does not take as written is said with the file and the line of its
+// Param; a screen size the device cannot be made at keeps the default size.
+TEST_F(GameCoreTest, SettingsNotTakenAsWrittenAreSaidWithTheirLineAndTheDefaultStays) {
+  const std::string where = "WARNING: cfg\\config.xml, line 2: ";
+  const std::string noSize = " is no screen size, so the screen stays 800 x 600 (width and height "
+                             "are whole numbers from 1 to 16384)\n";
+  struct Case {
+    const char* param;
+    WORD width, height;
+    std::string warning;  // empty: none
+  } cases[] = {
+      {"<Param widht=\"1024\" height=\"768\"/>", 800, 600,
+       where + "no setting is named widht, so only a script can read it (the settings: shadows, "
+               "width, height, window_mode, "},
+      {"<Param widht=\"1024\" height=\"768\"/>", 800, 600,
+       where + "height is given without width, so the screen stays 800 x 600 (both are needed)\n"},
+      {"<Param width=\"0\" height=\"600\"/>", 800, 600, where + "width=\"0\"" + noSize},
+      {"<Param width=\"-5\" height=\"600\"/>", 800, 600, where + "width=\"-5\"" + noSize},
+      {"<Param width=\"70000\" height=\"600\"/>", 800, 600, where + "width=\"70000\"" + noSize},
+      {"<Param width=\"1024\" height=\"768px\"/>", 800, 600, where + "height=\"768px\"" + noSize},
+      {"<Param window_mode=\"yes\"/>", 800, 600,
+       where + "window_mode=\"yes\" is no number, so it counts as 0\n"},
+      {"<Param width=\" 1024 \" height=\"768\" statistics=\"1\" use_logs=\"1.0\"/>", 1024, 768, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.param);
+    geCLogger::SetFirstWrite(true);
+    WriteConfig(std::string("<vGameEngine>\n  ") + c.param + "\n</vGameEngine>\n");
+    MakeCore().Initialise();
+    EXPECT_EQ(m_core->GetSettings().wWidth, c.width);
+    EXPECT_EQ(m_core->GetSettings().wHeight, c.height);
+    const std::string log = Log();
+    if (c.warning.empty())
+      EXPECT_FALSE(Contains(log, "WARNING: ")) << log;
+    else
+      EXPECT_PRED2(Contains, log, c.warning);
+    DestroyCore();
+  }
+}
+
 TEST_F(GameCoreTest, MissingGameTreeKeepsDefaultsAndMountsBothArchives) {
   CTestGameCore& core = StartCore();
   EXPECT_PRED2(Contains, Log(), "- Scipping settings configuration, xml data file don't exist\n.");
@@ -502,6 +542,17 @@ TEST_F(GameCoreTest, ResolutionChangeTellsListenersOnlyOnSuccess) {
   EXPECT_EQ(core.GetSettings().wWidth, 1280);
   EXPECT_EQ(listener.calls, "release ");
   EXPECT_PRED2(Contains, Log(), "ERR; cna't change resolution to 640x480");
+  // A size the device cannot be made at (70000 would be cut to 4464) never reaches the engine.
+  m_engine.acceptConfiguration = true;
+  listener.calls.clear();
+  for (const auto& [width, height] : {std::pair<DWORD, DWORD>{0, 480}, {70000, 480}, {640, 16385}}) {
+    EXPECT_FALSE(core.SetResolution(width, height));
+    EXPECT_PRED2(Contains, Log(),
+                 "ERR; cna't change resolution to " + std::to_string(width) + "x" +
+                     std::to_string(height));
+  }
+  EXPECT_EQ(core.GetSettings().wWidth, 1280);
+  EXPECT_EQ(listener.calls, "");
 }
 
 TEST_F(GameCoreTest, ProgramEntryReleasesTheCoreBeforeClosingTheEngine) {

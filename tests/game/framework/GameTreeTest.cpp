@@ -8,7 +8,7 @@
 #include "FakeSurfaceBanks.h"
 #include "GameCoreFixture.h"
 #include "RecordingSpriteBank.h"
-#include "XmlErrorExit.h"
+#include "ProcessExitCatcher.h"
 #include "framework/BaseNode.h"
 #include "framework/CursorsManager.h"
 #include "framework/StatisticsTable.h"
@@ -68,11 +68,22 @@ TEST_F(GameTreeTest, MissingConfigurationLeavesOnlyTheDefaultFont) {
   EXPECT_FALSE(Contains(Log(), "-Creating Cursors"));
 }
 
-TEST_F(GameTreeTest, BrokenConfigurationEndsTheProgram) {
-  WriteConfig("<vGameEngine><Param width='640'></vGameEngine>");
-  MakeCore();
-  ExpectXmlErrorExit([this] { m_core->Initialise(); });
+// A broken configuration is named with its line and column, and the game goes on with what the
+// file held before the mistake and the defaults for the rest.
+TEST_F(GameTreeTest, BrokenConfigurationIsNamedAndTheGameGoesOnWithWhatWasRead) {
+  WriteConfig("<vGameEngine>\n  <Param width='640' height='480'/>\n  <Param window_mode='0'>\n"
+              "</vGameEngine>\n");
+  const ProcessExitCatcher catcher;
+  CTestGameCore& core = StartCore();
+  const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Vantor - XML Error");
+  EXPECT_EQ(boxes[0].text.rfind("Error in file 'cfg\\config.xml' at line 4, column 1: ", 0), 0u)
+      << boxes[0].text;
   EXPECT_PRED2(Contains, Log(), " - Error in file 'cfg\\config.xml'. Error='");
+  EXPECT_EQ(core.GetSettings().wWidth, 640);
+  EXPECT_EQ(core.GetSettings().wHeight, 480);
+  EXPECT_NE(m_engine.initConfig, nullptr) << "the engine was started";
 }
 
 TEST_F(GameTreeTest, ConfigurationMakesFontsCursorsAndTheGameTree) {

@@ -31,6 +31,20 @@ TEST_F(LoggerTest, FirstWriteEmptiesTheFileThenLinesAppendInCallOrder) {
   EXPECT_EQ(Read("GameEngine.log"), "2");
 }
 
+// A log that cannot be written (a folder in its place stands for a read-only data folder) is said
+// once on standard error, so that the earlier run's file is not taken for this run's.
+TEST_F(LoggerTest, ALogThatCannotBeWrittenIsSaidOnceOnStandardError) {
+  m_folder.Write("GameEngine.log/inside", "");
+  geCLogger core("GameEngine.log");
+  testing::internal::CaptureStderr();
+  core.Log("first line\n");
+  core.Log("second line\n");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "WARNING: can't write the log 'GameEngine.log' (" + (m_folder / "GameEngine.log") +
+                      ": Is a directory), so this run's lines of it are lost; a file there is an "
+                      "earlier run's\n");
+}
+
 TEST_F(LoggerTest, LoggingOffWritesNothingAtAll) {
   geCLogger::SetLoggingEnabled(false);
   {

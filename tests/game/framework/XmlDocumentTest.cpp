@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "LogFolder.h"
-#include "XmlErrorExit.h"
+#include "ProcessExitCatcher.h"
 #include "framework/BaseNode.h"
 #include "framework/EngineGlobals.h"
 #include "framework/LogNodes.h"
@@ -119,12 +119,23 @@ TEST_F(XmlDocumentTest, EmptyDocumentIsOnlyLogged) {
   EXPECT_PRED2(Contains, Log(), "  - Empty data (TiXmlDocument is NULL)\n");
 }
 
-TEST_F(XmlDocumentTest, BrokenFileOnDiskEndsTheProgram) {
-  Write("cfg/broken.xml", "<Root>\n  <Open>\n</Root>");
-  ExpectXmlErrorExit([] { LoadXmlDocument("cfg\\broken.xml"); });
+// A broken file read from disk names its line and column in a box and comes back as far as it
+// was read; the program goes on.
+TEST_F(XmlDocumentTest, BrokenFileOnDiskIsNamedWithItsLineAndReadAsFarAsItGoes) {
+  Write("cfg/broken.xml", "<Root>\n  <Kept/>\n  <Open>\n</Root>");
+  const ProcessExitCatcher catcher;
+  const TiXmlDocument document = LoadXmlDocument("cfg\\broken.xml");
+  ASSERT_NE(document.RootElement(), nullptr);
+  EXPECT_NE(document.RootElement()->FirstChildElement("Kept"), nullptr);
+  const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Vantor - XML Error");
+  EXPECT_EQ(boxes[0].text,
+            "Error in file 'cfg\\broken.xml' at line 4, column 1: Error reading end tag.\n"
+            "The file is read only as far as that line; the rest is left out.");
   EXPECT_PRED2(Contains, Log(),
                " - Error in file 'cfg\\broken.xml'. Error='Error reading end tag.'.\n"
-               " - Column: 1, Line: 3\n");
+               " - Column: 1, Line: 4\n");
 }
 
 TEST_F(XmlDocumentTest, NodeDumpIndentsByDepth) {
