@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "FileText.h"
@@ -90,6 +91,7 @@ struct Refusal {
   const char* command;
   const char* message;
 };
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.command; }
 
 class RefusalTest : public ScriptsTest, public ::testing::WithParamInterface<Refusal> {};
 
