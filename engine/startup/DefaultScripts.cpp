@@ -20,6 +20,7 @@ namespace {
 const char kSource[] = "ZKDXGlobals";
 const char kModule[] = "ZeKorbConsole";
 const char kFolder[] = "scripts\\";
+const char kErrorMark[] = " : ERR : ";
 
 // The compiler's message lines, as the script host writes them: "FILE (ROW, COLUMN) : TYPE : TEXT".
 class CCompilerMessages final : public CScriptOutput {
@@ -31,7 +32,7 @@ class CCompilerMessages final : public CScriptOutput {
     std::vector<std::string> found;
     for (const std::string& line : m_lines)
       if (line.compare(0, file.size() + 2, file + " (") == 0 &&
-          (!errorsOnly || line.find(" : ERR : ") != std::string::npos))
+          (!errorsOnly || line.find(kErrorMark) != std::string::npos))
         found.push_back(line);
     return found;
   }
@@ -128,7 +129,7 @@ void CDefaultScripts::ReportLeftOut(const std::string& file,
   CConsoleOutputStream& console = m_context->pConsole->GetOutputStream();
   console.Line(("Default Script Left Out: " + shown).c_str());
   const auto error = std::find_if(reasons.begin(), reasons.end(), [](const std::string& reason) {
-    return reason.find(" : ERR : ") != std::string::npos;
+    return reason.find(kErrorMark) != std::string::npos;
   });
   const std::string first = error != reasons.end() ? *error : reasons.empty() ? "" : reasons[0];
   console.Line(first.compare(0, file.size(), file) == 0 ? first.substr(file.size() + 1).c_str()
