@@ -2,6 +2,7 @@
 // pass, their shadow volume, and their colliders in triangle queries, shared and released.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "spatial/MeshShadowVolume.h"
 #include "spatial/MeshSpatialServices.h"
 #include "spatial/OverlapTests.h"
+#include "spatial/ShadowVolumeGeometry.h"
 
 namespace {
 
@@ -248,6 +250,55 @@ TEST_F(MeshSpatialServicesTest, ShadowVolumeIsPreparedAndReleasedWithTheMesh) {
   EXPECT_EQ(indexBuffers.made[0]->references, 0);
   EXPECT_TRUE(Logged(CEngineLog::kLevelInfo, "  - Releasing Dynamic SV Index Buffer\n"));
   EXPECT_TRUE(Logged(CEngineLog::kLevelInfo, "  - Releasing Static SV Vertices\n"));
+}
+
+// A mesh loaded with its shadow volume but no edge list (an object file without the edge chunk)
+// has nothing to build the volume from: its clone gets a copy, sharing the index buffer.
+TEST_F(MeshSpatialServicesTest, ACloneCopiesAShadowVolumeItCannotBuild) {
+  CMesh* built = AddMesh("tetra");
+  Vertex vertices[] = {At(0, 0, 0), At(1, 0, 0), At(0, 1, 0), At(0, 0, 1)};
+  EdgedFaces edged = FacesWithEdges({{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}, &log);
+  ASSERT_EQ(edged.built, 1u);
+  built->SetVertices(4, vertices, 1);
+  built->SetFaces(4, edged.faces.data());
+  built->SetFlags(CMesh::kFlagCastsShadow);
+  built->PrepareShadowVolume(edged.edges.get(), edged.edgeCount);
+  CMeshShadowVolume* source = built->GetShadowVolumeManager();
+  ASSERT_EQ(source->GetNumberOfDynamicIndices(), 48u);
+
+  CMesh* loaded = AddMesh("tetra");
+  loaded->SetVertices(4, vertices, 1);
+  loaded->SetFaces(4, edged.faces.data());
+  CShadowVolumeGeometry geometry("tetra", &log);
+  geometry.m_DynamicVertices.assign(source->GetDynamicVertices(),
+                                    source->GetDynamicVertices() + 12);
+  geometry.m_Indices.assign(source->GetDynamicIndices(), source->GetDynamicIndices() + 48);
+  geometry.m_StaticVertices.assign(source->GetStaticVertices(), source->GetStaticVertices() + 8);
+  CCountedIndexBuffer* indexBuffer = source->GetDynamicIndexBuffer();
+  indexBuffer->AddReference();
+  loaded->GetShadowVolumeManager()->SetGeometry(geometry, indexBuffer);
+  loaded->SetCastsShadowVolume(1);
+  loaded->SetFlags(CMesh::kFlagCastsShadow);
+  built->Release();
+  ASSERT_EQ(loaded->GetNumberOfEdges(), 0u);
+
+  CMeshInterface* cloned = nullptr;
+  ASSERT_EQ(loaded->Clone(&cloned), 1u);
+  auto* clone = static_cast<CMesh*>(cloned);
+  CMeshShadowVolume* copy = clone->GetShadowVolumeManager();
+  EXPECT_EQ(clone->GetCanCastShadowVolume(), 1u);
+  EXPECT_EQ(copy->GetNumberOfDynamicVertices(), 12u);
+  EXPECT_EQ(copy->GetNumberOfStaticVertices(), 8u);
+  ASSERT_EQ(copy->GetNumberOfDynamicIndices(), 48u);
+  EXPECT_NE(copy->GetDynamicIndices(), loaded->GetShadowVolumeManager()->GetDynamicIndices());
+  EXPECT_TRUE(
+      std::equal(geometry.m_Indices.begin(), geometry.m_Indices.end(), copy->GetDynamicIndices()));
+  EXPECT_EQ(copy->GetDynamicIndexBuffer(), indexBuffer);
+  ASSERT_EQ(indexBuffers.made.size(), 1u);
+  EXPECT_EQ(indexBuffers.made[0]->references, 2);
+  clone->Release();
+  loaded->Release();
+  EXPECT_EQ(indexBuffers.made[0]->references, 0);
 }
 
 // --- colliders ---
