@@ -4,6 +4,7 @@
 
 #include "core/EngineContext.h"
 #include "script/ScriptCountedObjects.h"
+#include "script/ScriptReach.h"
 
 CScriptReferences& CScriptReferences::Instance() {
   static CScriptReferences references;
@@ -28,6 +29,11 @@ CVertexBufferInterface* CScriptReferences::Handed(CVertexBufferInterface* buffer
 void CScriptReferences::Hold(const void* object, std::function<void()> release) {
   if (object == nullptr || !release) return;
   if (!m_Held.try_emplace(object, std::move(release)).second) release();
+}
+
+void CScriptReferences::LetGo(const CScriptReach& reach) {
+  const auto named = [&reach](const auto& held) { return reach.Names(held.first); };
+  for (auto& [object, release] : TakeUnnamed(m_Held, named)) release();
 }
 
 void CScriptReferences::ReleaseAll() {
