@@ -12,6 +12,9 @@ class CMaterialBankInterface : public CMaterialStorageInterface {
   virtual CMaterial* GetDynamicMaterial() = 0;
   // Forgets the current material, so that the next setting reaches the device.
   virtual UINT OnDeviceLost() = 0;
+  // Whether a material that needs an entry of its own would get one. A full bank ends the
+  // program; a script asking for a material is stopped instead.
+  virtual bool HasFreeEntry() const = 0;
 
  protected:
   ~CMaterialBankInterface() = default;

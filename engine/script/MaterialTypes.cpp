@@ -7,6 +7,7 @@
 #include "ZKDXInterface.h"
 #include "ZeKorbD3DHeader.h"
 #include "core/FatalError.h"
+#include "d3d/MaterialBankInterface.h"
 #include "scene/Envelope.h"
 #include "scene/Surface.h"
 #include "script/ScriptGlue.h"
@@ -31,8 +32,14 @@ constexpr auto kRecord = CScriptTypeRows::kRecord;
 // ---- materials
 
 // A default material (diffuse white, the rest 0) of the script's own: scripts colour materials
-// through their records in place, so two must never be one shared by equal values.
+// through their records in place, so two must never be one shared by equal values. A full bank
+// stops the script, not the program; the materials scripts no longer name go back to it.
 CMaterialInterface* CreateMaterial(CMaterialStorageInterface* storage) {
+  if (auto* bank = dynamic_cast<CMaterialBankInterface*>(storage);
+      bank != nullptr && !bank->HasFreeEntry()) {
+    ScriptGlue::RaiseException("Not Enuff Material Entries");
+    return nullptr;
+  }
   D3DCOLORVALUE diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
   D3DCOLORVALUE specular = {};
   D3DCOLORVALUE emissive = {};
