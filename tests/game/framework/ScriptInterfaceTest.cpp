@@ -17,6 +17,7 @@
 #include "WorkingFolderScope.h"
 #include "framework/BytecodeStream.h"
 #include "framework/InputState.h"
+#include "framework/ScriptEngineHandles.h"
 #include "framework/ScriptHost.h"
 #include "framework/ScriptIndex.h"
 #include "framework/TonarisManager.h"
@@ -558,6 +559,53 @@ uint KeptID() { return g_kept is null ? 0 : g_kept.GetID(); })");
 
   m_host.ResetModules();
   EXPECT_EQ(g_nObjectsAlive, aliveWithout);
+}
+
+// A module compiled while engine handles were not counted: its cache loads as it stands, and the
+// mesh it keeps in a global answers while its scene lives, then raises "Object Already Released"
+// once the scene's object let it go; the handle goes with the module's globals.
+TEST_F(ScriptApi, ACacheCompiledBeforeEngineHandlesWereCountedLoadsAndFollowsItsMesh) {
+  {
+    asIScriptEngine* before = asCreateScriptEngine();
+    auto ok = [](int r) { ASSERT_GE(r, 0); };
+    ok(before->RegisterObjectType("geCGameCore", 0, asOBJ_REF | asOBJ_NOCOUNT));
+    ok(before->RegisterObjectType("CMeshInterface", 0, asOBJ_REF | asOBJ_NOCOUNT));
+    // Only compiled here, never called.
+    ok(before->RegisterObjectMethod("geCGameCore", "CMeshInterface@ GetAllMeshesMesh( int i )",
+                                    asMETHOD(geCGameCore, GetRootNode), asCALL_THISCALL));
+    ok(before->RegisterObjectMethod("CMeshInterface", "int GetUserDataAsINT()",
+                                    asMETHOD(geCGameCore, GetRootNode), asCALL_THISCALL));
+    ok(before->RegisterGlobalProperty("geCGameCore@ const GameCore", &g_pGameCore));
+    asIScriptModule* module = before->GetModule("kept", asGM_ALWAYS_CREATE);
+    module->AddScriptSection("kept", R"(CMeshInterface@ g_kept;
+void Keep() { @g_kept = GameCore.GetAllMeshesMesh(0); }
+int KeptData() { return g_kept.GetUserDataAsINT(); })");
+    ASSERT_GE(module->Build(), 0);
+    CBytecodeStream stream("kept.as.bin", "wb");
+    ASSERT_GE(module->SaveByteCode(&stream), 0);
+    ASSERT_TRUE(stream.Close());
+    before->ShutDownAndRelease();
+  }
+  SaveScene("room", {{"panel", {0, 0, 5}}});
+  Build(
+      R"(<Node Type="RenderableObject" Name="room"><Param File="room.zks" Directory=""/></Node>)");
+  geCBaseNode* room = Node<geCBaseNode>("room");
+  asIScriptContext* context = m_host.LoadScriptModule("kept.as", "kept", "kept");
+  ASSERT_NE(context, nullptr) << ScriptLog();
+  asIScriptModule* module = g_pScriptEngine->GetModule("kept", asGM_ONLY_IF_EXISTS);
+  context->Prepare(module->GetFunctionByDecl("void Keep()"));
+  ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED);
+  context->Prepare(module->GetFunctionByDecl("int KeptData()"));
+  ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(context->GetReturnDWord(), room->GetID());
+
+  m_core->GetRootNode()->RemoveChild(room);
+  m_core->EndFrame();
+  context->Prepare(module->GetFunctionByDecl("int KeptData()"));
+  ASSERT_EQ(context->Execute(), asEXECUTION_EXCEPTION);
+  EXPECT_STREQ(context->GetExceptionString(), "Object Already Released");
+  m_host.ResetModules();
+  EXPECT_EQ(geCScriptEngineHandles::Instance().GetLiveCount(), 0u);
 }
 
 // A node whose own module keeps it in a global, out of the tree, at the program's end: the
