@@ -24,14 +24,22 @@ class CScriptReferences {
   void Hold(const void* object, std::function<void()> release);
   bool IsHeld(const void* object) const { return m_Held.count(object) != 0; }
   bool HoldsAny() const { return !m_Held.empty(); }
+  // A held object the engine now points at without a reference of its own (a script's material
+  // a sprite was made with): its reference is kept until the script host ends.
+  void HoldToTheEnd(const void* object);
   // Gives back the references of the objects the reach does not name.
   void LetGo(const CScriptReach& reach);
   // Gives back every reference held so far.
   void ReleaseAll();
 
  private:
+  struct Held {
+    std::function<void()> release;
+    bool bToTheEnd;
+  };
+
   template <class Object>
   Object* HoldHanded(Object* object);
 
-  std::map<const void*, std::function<void()>> m_Held;
+  std::map<const void*, Held> m_Held;
 };
