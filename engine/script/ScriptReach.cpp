@@ -43,6 +43,11 @@ class CReachWalk {
       auto* array = static_cast<CScriptArray*>(object);
       const int elementType = array->GetElementTypeId();
       if ((elementType & asTYPEID_MASK_OBJECT) == 0) return;
+      // Records and vectors hold no handles to follow: a vertex array is not walked.
+      asITypeInfo* element = m_pEngine->GetTypeInfoById(elementType);
+      if ((elementType & asTYPEID_OBJHANDLE) == 0 && element != nullptr &&
+          (element->GetFlags() & asOBJ_VALUE) != 0)
+        return;
       for (asUINT i = 0; i < array->GetSize(); ++i) Visit(array->At(i), elementType);
     } else if ((flags & asOBJ_VALUE) == 0) {
       // An engine object held by handle: only its address is noted.

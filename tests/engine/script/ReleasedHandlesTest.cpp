@@ -4,6 +4,7 @@
 // under the address sanitizer, a call that reaches freed memory fails here.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "SceneBindingsFixture.h"
@@ -181,6 +182,64 @@ TEST_F(ReleasedHandlesTest, OnlyWhatScriptsStillNameIsKept) {
     EXPECT_GT(handles.KeptBytes(), sizeof(CMesh)) << "its parts too";
   }
   EXPECT_EQ(handles.KeptBytes(), 0u);
+}
+
+// Every place a script can keep a handle keeps the released object's memory, and only while it
+// does: a module's global, an array, a script object (in a cycle too), a delegate's object, a
+// local variable of a suspended call.
+TEST_F(ReleasedHandlesTest, EveryPlaceAScriptKeepsAHandleCounts) {
+  ASSERT_GE(
+      script.engine->RegisterGlobalFunction(
+          "void Suspend()", asFUNCTION(+[] { asGetActiveContext()->Suspend(); }), asCALL_CDECL),
+      0);
+  asIScriptModule* module = script.engine->GetModule("kept", asGM_ALWAYS_CREATE);
+  module->AddScriptSection("kept", R"(
+funcdef uint Counter();
+class Holder { CMeshInterface@ mesh; Holder@ other; uint Count() { return 0; } }
+CMeshInterface@ g_handle;
+array<CMeshInterface@> g_array;
+Holder@ g_holder;
+Counter@ g_delegate;
+void Keep(uint where) {
+  CMeshInterface@ mesh = g_scene.GetMesh(0);
+  switch (where) {
+    case 0: @g_handle = mesh; break;
+    case 1: g_array.insertLast(mesh); break;
+    case 2: { Holder h; @h.mesh = mesh; @g_holder = h; break; }
+    case 3: { Holder a, b; @a.other = b; @b.other = a; @b.mesh = mesh; break; }
+    case 4: { Holder h; @h.mesh = mesh; @g_delegate = Counter(h.Count); break; }
+    default: Suspend(); mesh.GetName(); break;
+  }
+}
+void Forget() { @g_handle = null; g_array.resize(0); @g_holder = null; @g_delegate = null; })");
+  ASSERT_GE(module->Build(), 0) << script.messages;
+  const char* kPlaces[] = {"global", "array", "object", "cycle", "delegate", "suspended call"};
+  for (asUINT where = 0; where < std::size(kPlaces); ++where) {
+    SCOPED_TRACE(kPlaces[where]);
+    CMesh* mesh = bench.AddCube(scene, "kept", {0, 0, 3});
+    int state;
+    {
+      CScriptReachability::RunScope run(reachability);
+      script.context->Prepare(module->GetFunctionByDecl("void Keep(uint)"));
+      script.context->SetArgDWord(0, where);
+      state = script.context->Execute();
+    }
+    mesh->Release();
+    EXPECT_EQ(CScriptHandles::Instance().KeptBytes(), sizeof(CMesh));
+    {
+      CScriptReachability::RunScope run(reachability);
+      if (state == asEXECUTION_SUSPENDED) {
+        EXPECT_EQ(script.context->Execute(), asEXECUTION_EXCEPTION);
+        EXPECT_EQ(script.Exception(), CScriptHandles::kReleasedAccess);
+        script.context->Unprepare();
+      }
+      script.context->Prepare(module->GetFunctionByDecl("void Forget()"));
+      script.context->Execute();
+    }
+    script.engine->GarbageCollect();
+    CScriptReachability::RunScope after(reachability);  // the cycle's end is seen here
+  }
+  EXPECT_EQ(CScriptHandles::Instance().KeptBytes(), 0u);
 }
 
 }  // namespace
