@@ -59,17 +59,6 @@ struct geTScriptCrossing {
   }
 };
 
-// An object handed to a script carries a reference for it.
-template <class T>
-T geHandToScript(T value) {
-  return geTScriptCrossing<T>::Out(value);
-}
-
-// A handle a script passed in gives its reference back.
-template <class T>
-void geTakeBackFromScript(T value) {
-  geTScriptCrossing<T>::GiveBack(value);
-}
 template <>
 struct geTScriptCrossing<void> {
   using Script = void;
@@ -89,6 +78,18 @@ struct geTScriptCrossing<T*, std::enable_if_t<geIsScriptEngineObject<std::remove
     if (pHandle) pHandle->Release();
   }
 };
+
+// An object handed to a script carries a reference for it.
+template <class T>
+T geHandToScript(T value) {
+  return geTScriptCrossing<T>::Out(value);
+}
+
+// A handle a script passed in gives its reference back.
+template <class T>
+void geTakeBackFromScript(T value) {
+  geTScriptCrossing<T>::GiveBack(value);
+}
 
 namespace geScriptNodeGlue {
 
@@ -118,10 +119,7 @@ Script<R> Fallback() {
   if constexpr (!std::is_void_v<R>) return Script<R>{};
 }
 
-// Calls `call` with the script's arguments, of which the first `nCounted` carry a reference the
-// call gives back; the others (the object of a method) are only converted. A released engine
-// object among them raises the script exception instead. The result takes its reference before
-// the arguments give theirs back, since it may be one of them.
+// Gives back the references of the arguments numbered I.
 template <class... A, std::size_t... I>
 void GiveBack(const std::tuple<Script<A>...>& values, std::index_sequence<I...>) {
   (geTScriptCrossing<std::tuple_element_t<I, std::tuple<A...>>>::GiveBack(std::get<I>(values)),

@@ -95,6 +95,19 @@ class MeshSpatialServicesTest : public ::testing::Test {
     return mesh;
   }
 
+  // A closed tetrahedron casting shadows; `withEdges` prepares its shadow volume from its edges.
+  CMesh* AddTetrahedron(const char* name, bool withEdges) {
+    CMesh* mesh = AddMesh(name);
+    Vertex vertices[] = {At(0, 0, 0), At(1, 0, 0), At(0, 1, 0), At(0, 0, 1)};
+    EdgedFaces built = FacesWithEdges({{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}, &log);
+    EXPECT_EQ(built.built, 1u);
+    mesh->SetVertices(4, vertices, 1);
+    mesh->SetFaces(4, built.faces.data());
+    mesh->SetFlags(CMesh::kFlagCastsShadow);
+    if (withEdges) mesh->PrepareShadowVolume(built.edges.get(), built.edgeCount);
+    return mesh;
+  }
+
   static void Place(CMesh* mesh, const CVector3& position) {
     mesh->SetPosition(position);
     mesh->PrepareMatrices(0.0f);
@@ -216,14 +229,7 @@ TEST_F(MeshSpatialServicesTest, EachBoneDrawsFilledThenWireframe) {
 // --- shadow volume ---
 
 TEST_F(MeshSpatialServicesTest, ShadowVolumeIsPreparedAndReleasedWithTheMesh) {
-  CMesh* mesh = AddMesh("tetra");
-  Vertex vertices[] = {At(0, 0, 0), At(1, 0, 0), At(0, 1, 0), At(0, 0, 1)};
-  EdgedFaces built = FacesWithEdges({{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}, &log);
-  ASSERT_EQ(built.built, 1u);
-  mesh->SetVertices(4, vertices, 1);
-  mesh->SetFaces(4, built.faces.data());
-  mesh->SetFlags(CMesh::kFlagCastsShadow);
-  mesh->PrepareShadowVolume(built.edges.get(), built.edgeCount);
+  CMesh* mesh = AddTetrahedron("tetra", true);
 
   CMeshShadowVolume* volume = mesh->GetShadowVolumeManager();
   ASSERT_NE(volume, nullptr);
@@ -255,20 +261,11 @@ TEST_F(MeshSpatialServicesTest, ShadowVolumeIsPreparedAndReleasedWithTheMesh) {
 // A mesh loaded with its shadow volume but no edge list (an object file without the edge chunk)
 // has nothing to build the volume from: its clone gets a copy, sharing the index buffer.
 TEST_F(MeshSpatialServicesTest, ACloneCopiesAShadowVolumeItCannotBuild) {
-  CMesh* built = AddMesh("tetra");
-  Vertex vertices[] = {At(0, 0, 0), At(1, 0, 0), At(0, 1, 0), At(0, 0, 1)};
-  EdgedFaces edged = FacesWithEdges({{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}, &log);
-  ASSERT_EQ(edged.built, 1u);
-  built->SetVertices(4, vertices, 1);
-  built->SetFaces(4, edged.faces.data());
-  built->SetFlags(CMesh::kFlagCastsShadow);
-  built->PrepareShadowVolume(edged.edges.get(), edged.edgeCount);
+  CMesh* built = AddTetrahedron("tetra", true);
   CMeshShadowVolume* source = built->GetShadowVolumeManager();
   ASSERT_EQ(source->GetNumberOfDynamicIndices(), 48u);
 
-  CMesh* loaded = AddMesh("tetra");
-  loaded->SetVertices(4, vertices, 1);
-  loaded->SetFaces(4, edged.faces.data());
+  CMesh* loaded = AddTetrahedron("tetra", false);
   CShadowVolumeGeometry geometry("tetra", &log);
   geometry.m_DynamicVertices.assign(source->GetDynamicVertices(),
                                     source->GetDynamicVertices() + 12);
@@ -278,7 +275,6 @@ TEST_F(MeshSpatialServicesTest, ACloneCopiesAShadowVolumeItCannotBuild) {
   indexBuffer->AddReference();
   loaded->GetShadowVolumeManager()->SetGeometry(geometry, indexBuffer);
   loaded->SetCastsShadowVolume(1);
-  loaded->SetFlags(CMesh::kFlagCastsShadow);
   built->Release();
   ASSERT_EQ(loaded->GetNumberOfEdges(), 0u);
 
