@@ -4,10 +4,10 @@
 #include <memory>
 #include <new>
 
+#include "MaterialEntriesInterface.h"
 #include "ZKDXInterface.h"
 #include "ZeKorbD3DHeader.h"
 #include "core/FatalError.h"
-#include "d3d/MaterialBankInterface.h"
 #include "scene/Envelope.h"
 #include "scene/Surface.h"
 #include "script/ScriptGlue.h"
@@ -35,7 +35,7 @@ constexpr auto kRecord = CScriptTypeRows::kRecord;
 // through their records in place, so two must never be one shared by equal values. A full bank
 // stops the script, not the program; the materials scripts no longer name go back to it.
 CMaterialInterface* CreateMaterial(CMaterialStorageInterface* storage) {
-  if (auto* bank = dynamic_cast<CMaterialBankInterface*>(storage);
+  if (auto* bank = dynamic_cast<CMaterialEntriesInterface*>(storage);
       bank != nullptr && !bank->HasFreeEntry()) {
     ScriptGlue::RaiseException("Not Enuff Material Entries");
     return nullptr;
