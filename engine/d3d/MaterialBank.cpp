@@ -132,6 +132,8 @@ void CMaterialBank::SetMaterial(CMaterialInterface* material, UINT flag) {
   LoadConstants(registers, 4);
 }
 
+bool CMaterialBank::HasFreeEntry() const { return GetNumberOfMaterialsInUse() < kMaxMaterials; }
+
 UINT CMaterialBank::GetNumberOfMaterialsInUse() const {
   UINT used = 0;
   for (UINT i = 0; i < m_dwCount; ++i) used += m_Entries[i] != nullptr;

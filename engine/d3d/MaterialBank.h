@@ -25,6 +25,7 @@ class CMaterialBank final : public CMaterialBankInterface {
   void SetMaterial(CMaterialInterface* material, UINT flag) override;
   CMaterial* GetDynamicMaterial() override { return m_pDynamicMaterial; }
   UINT OnDeviceLost() override;
+  bool HasFreeEntry() const override;
 
   // A similar shared material (its count raised) or a new one. Changes the caller's vectors:
   // additional1 becomes (diffuse red, specular red, specular alpha, w), additional2.w the

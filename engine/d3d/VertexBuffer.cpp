@@ -20,6 +20,11 @@ namespace {
 const char kSource[] = "D3DVertexBuffer";
 const char kTitle[] = "Error While Creating Vertex Buffer";
 
+[[noreturn]] void NoMemoryFor(const char* name) {
+  FatalErrorWithTitle("Error While Creating VB", "Can't Allocate Memory For Vertex Buffer: %s",
+                      name);
+}
+
 bool SameVector(const CVector3& a, const CVector3& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
@@ -55,8 +60,7 @@ CVertexBuffer::CVertexBuffer(CVertexDeclarationBankInterface* declarations, CVer
     m_Vertices.assign(vertices, vertices + count);
     if (second != nullptr) m_Second.assign(second, second + count);
   } catch (const std::bad_alloc&) {
-    FatalErrorWithTitle("Error While Creating VB", "Can't Allocate Memory For Vertex Buffer: %s",
-                        m_szName);
+    NoMemoryFor(m_szName);
   }
   LogD3D(m_pLog, kSource, __LINE__, CEngineLog::kLevelInfo,
          "      - Copying Data To The Vertex Buffer\n");
@@ -217,11 +221,14 @@ IDirect3DVertexBuffer9* CVertexBuffer::GetDirect3DVertexBuffer() {
 }
 
 CMeshVertexBuffer* CVertexBuffer::SetOwnVertices(Vertex* vertices, UINT count) {
-  CVertexBuffer* own = m_dwReferences > 1 && m_pBank != nullptr
-                           ? static_cast<CVertexBuffer*>(m_pBank->CreateVertexBuffer(
-                                 vertices, m_Second.empty() ? nullptr : m_Second.data(), count,
-                                 m_szName, m_dwKind, m_dwDynamic))
-                           : nullptr;
+  CVertexBuffer* own = nullptr;
+  if (m_dwReferences > 1 && m_pBank != nullptr) {
+    std::vector<Vertex> second = m_Second;
+    FitSecondTo(second, count);
+    own = static_cast<CVertexBuffer*>(
+        m_pBank->CreateVertexBuffer(vertices, second.empty() ? nullptr : second.data(), count,
+                                    m_szName, m_dwKind, m_dwDynamic));
+  }
   if (own == nullptr) {
     SetVertices(vertices, count);
     return this;
@@ -246,10 +253,10 @@ void CVertexBuffer::SetVertices(Vertex* vertices, UINT count) {
   try {
     m_Vertices.assign(vertices, vertices + count);
   } catch (const std::bad_alloc&) {
-    FatalErrorWithTitle("Error While Creating VB", "Can't Allocate Memory For Vertex Buffer: %s",
-                        m_szName);
+    NoMemoryFor(m_szName);
   }
   m_dwVertexCount = count;
+  FitSecondTo(m_Second, count);
   if (!m_pBank) return;
   // A loaded static stream still holds the old vertices, sized for the old count: drawing the
   // new indices from it reads past its end. It gives its place up and is filled again from the
@@ -260,6 +267,15 @@ void CVertexBuffer::SetVertices(Vertex* vertices, UINT count) {
         if (record && record->dwLoaded && !record->dwDynamic) m_pBank->RemoveStream(record);
   // Setting the same set again is skipped, so new data would never reach the device.
   m_pBank->ForgetStreamSet(this);
+}
+
+void CVertexBuffer::FitSecondTo(std::vector<Vertex>& second, UINT count) {
+  if (second.empty()) return;
+  try {
+    second.resize(count);
+  } catch (const std::bad_alloc&) {
+    NoMemoryFor(m_szName);
+  }
 }
 
 void CVertexBuffer::Release() {

@@ -61,6 +61,9 @@ class CVertexBuffer final : public CMeshVertexBuffer {
   // A record of another set with the same elements but for their stream, or a new one.
   CVertexStream* FindOrCreateStream(const std::vector<D3DVERTEXELEMENT9>& elements);
   bool CheckLayout(const D3DVERTEXELEMENT9* elements, UINT count) const;
+  // A morph copy always holds one vertex for each vertex: new vertices beyond the old copy get
+  // an empty target, as the element writer gives a vertex the copy does not have.
+  void FitSecondTo(std::vector<Vertex>& second, UINT count);
 
   std::unique_ptr<CVertexStreamSet> m_pSets[kMaxStreamSets];
   CEngineLog* m_pLog;

@@ -5,6 +5,7 @@
 // the order the file gives them. The interpolation is the LightWave envelope model: six key
 // shapes, six behaviours.
 #include "ZKDXInterface.h"
+#include "scene/KeepableMemory.h"
 
 class CKey;
 
@@ -17,7 +18,8 @@ enum : UINT {
   BEHAVIOUR_LINEAR = 5,
 };
 
-class CChannelEnvelope final : public CChannelEnvelopeInterface {
+// Kept memory (CKeepableMemory) when made on its own: scripts may hold the channel past its owner.
+class CChannelEnvelope final : public CChannelEnvelopeInterface, public CKeepableMemory {
  public:
   CChannelEnvelope() = default;
   ~CChannelEnvelope() override;

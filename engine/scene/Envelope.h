@@ -3,9 +3,11 @@
 // exists in every envelope, so switching between constant and keyed loses neither the keys
 // nor the value.
 #include "scene/ChannelEnvelope.h"
+#include "scene/KeepableMemory.h"
 #include "ZKDXInterface.h"
 
-class CEnvelope final : public CEnvelopeInterface {
+// Kept memory (CKeepableMemory): scripts may hold an envelope, or its channel, past its owner.
+class CEnvelope final : public CEnvelopeInterface, public CKeepableMemory {
  public:
   CEnvelope() = default;
   // The way every owner makes its envelopes: the flag, keys copied from the source channel

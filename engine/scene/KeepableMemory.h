@@ -1,7 +1,7 @@
 #pragma once
-// The allocation of world objects and scenes: their memory goes back through the engine's
-// released-object port (CReleasedObjectMemory), which may keep it while a script still holds the
-// object by handle.
+// The allocation of the objects scripts may hold while the engine destroys them (world objects,
+// scenes and their parts): their memory goes back through the engine's released-object port
+// (CReleasedObjectMemory), which may keep it while a script still holds the object by handle.
 #include <cstddef>
 #include <new>
 

@@ -2,10 +2,12 @@
 // One key of a keyed channel. The channel that holds the key links it to its neighbours and
 // owns it; a key in no channel is owned by whoever created it.
 #include "ZKDXInterface.h"
+#include "scene/KeepableMemory.h"
 
 class CChannelEnvelope;
 
-class CKey final : public CKeyInterface {
+// Kept memory (CKeepableMemory): scripts may hold a key past its channel.
+class CKey final : public CKeyInterface, public CKeepableMemory {
  public:
   CKey() = default;
   CKey(float value, float time, UINT shape, float tension, float continuity, float bias,

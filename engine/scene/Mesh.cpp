@@ -1655,10 +1655,13 @@ UINT CMesh::Clone(CMeshInterface** out) {
   clone->m_fFramePrepared = m_fFramePrepared;
   clone->m_fMatrixFrame = m_fMatrixFrame;
   clone->m_fHierarchyFrame = m_fHierarchyFrame;
-  // The shadow volume is made anew from the copied geometry, so the clone owns its own.
-  if (m_dwCanCastShadowVolume == 1 && m_dwHasShadowVolumeGeometry == 1 &&
-      m_pShadowVolume != nullptr && Spatial()->HasShadowGeometry(m_pShadowVolume) != 0)
-    clone->CreateShadowVolumeGeometry();
+  // The shadow volume is copied, not built again: one loaded from an object file has no edges
+  // to be built from. The clone shares its buffers, as it shares the mesh's vertex buffer.
+  Spatial()->CopyShadowVolume(m_pShadowVolume, clone->m_pShadowVolume);
+  for (UINT block = 0; block < 2; ++block) {
+    clone->m_pShadowVolumeBuffers[block] = m_pShadowVolumeBuffers[block];
+    if (m_pShadowVolumeBuffers[block] != nullptr) m_pShadowVolumeBuffers[block]->AddReference();
+  }
   LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "  - Done\n");
   return 1;
 }

@@ -19,6 +19,7 @@ class CNoMeshSpatial final : public CMeshSpatial {
     if (count != nullptr) *count = 0;
     return nullptr;
   }
+  void CopyShadowVolume(CMeshShadowVolume*, CMeshShadowVolume*) override {}
   void ResetShadowVolume(CMeshShadowVolume*) override {}
   ShadowGeometryBuild BuildShadowVolumeGeometry(CMeshShadowVolume*, CMesh*,
                                                 const ShadowGeometrySource&, UINT*,

@@ -53,6 +53,9 @@ class CMeshSpatial {
   // Block 0 is the dynamic geometry, block 1 the static; a block that is missing gives null.
   virtual Vertex* GetShadowVolumeBlock(CMeshShadowVolume* shadowVolume, UINT block,
                                        UINT* count) = 0;
+  // Makes the target (a clone's) a copy of the source, sharing its buffers
+  // (CMeshShadowVolume::Copy); either may be null.
+  virtual void CopyShadowVolume(CMeshShadowVolume* source, CMeshShadowVolume* target) = 0;
   // The per-frame reset: ages the per-light flags (CMeshShadowVolume::ResetLightFlags).
   virtual void ResetShadowVolume(CMeshShadowVolume* shadowVolume) = 0;
   // Builds the shadow-volume geometry and hands it to the shadow volume with an index buffer

@@ -72,6 +72,15 @@ bool CParticleEmiter::CreateSprite(SurfaceTexture** surfaceTextures, UINT textur
   CD3D9RendererInterface* renderer = m_pContext ? m_pContext->pRenderer : nullptr;
   CSpriteStorageInterface* bank = renderer ? renderer->GetSpriteStorageInterface() : nullptr;
   if (!bank) return false;
+  // The bank names sprites without regard to case and hands out the one it holds under a name:
+  // another emitter's (whose name differs only in case) or a script's. Its quads are counted
+  // and driven by that owner, so this emitter makes none rather than share it.
+  if (bank->GetSpriteByName(m_szName, 1) != nullptr) {
+    if (m_pLog)
+      m_pLog->Log(kSource, __LINE__, CEngineLog::kLevelError,
+                  "ERROR!!! - Another Sprite Has The Name Of Particles Emiter: %s\n", m_szName);
+    return false;
+  }
   m_pSprite = bank->CreateSprite(m_szName, m_dwNumberOfParticles,
                                  material ? g_litLayout : g_unlitLayout, surfaceTextures,
                                  textureCount, material, kSpriteOrientation, kSpriteReuse, 0);

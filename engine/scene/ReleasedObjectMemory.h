@@ -1,9 +1,10 @@
 #pragma once
-// Where the memory of a destroyed world object or scene goes. Scripts hold engine objects by
-// handles the script engine does not count, so a script may still name an object the engine has
-// released: the script host keeps the memory of every object it handed out, so that a call
-// through such a handle can be refused and no later object is made at an address a script knows
-// as released. By default the memory is freed at once.
+// Where the memory of a destroyed world object, scene or part of one (a surface, an envelope, a
+// channel, a key, a box) goes. Scripts hold engine objects by handles the script engine does not
+// count, so a script may still name an object the engine has released: the script host keeps the
+// memory of such an object while a script may name it, so that a call through the handle can be
+// refused and no later object is made at an address a script knows as released. By default the
+// memory is freed at once.
 #include <cstddef>
 
 class CReleasedObjectMemory {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "scene/KeepableMemory.h"
 #include "scene/MeshSurface.h"
 #include "ZeKorbD3DHeader.h"
 
@@ -21,7 +22,8 @@ struct LWOSurface;
 class CShader;
 class CSurfaceShaderLibrary;
 
-class CSurface final : public CMeshSurface {
+// Kept memory (CKeepableMemory): scripts may hold a surface past its mesh or its reload.
+class CSurface final : public CMeshSurface, public CKeepableMemory {
  public:
   static constexpr UINT kNameLength = 256;
 

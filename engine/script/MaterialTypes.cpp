@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "MaterialEntriesInterface.h"
 #include "ZKDXInterface.h"
 #include "ZeKorbD3DHeader.h"
 #include "core/FatalError.h"
@@ -31,8 +32,14 @@ constexpr auto kRecord = CScriptTypeRows::kRecord;
 // ---- materials
 
 // A default material (diffuse white, the rest 0) of the script's own: scripts colour materials
-// through their records in place, so two must never be one shared by equal values.
+// through their records in place, so two must never be one shared by equal values. A full bank
+// stops the script, not the program; the materials scripts no longer name go back to it.
 CMaterialInterface* CreateMaterial(CMaterialStorageInterface* storage) {
+  if (auto* bank = dynamic_cast<CMaterialEntriesInterface*>(storage);
+      bank != nullptr && !bank->HasFreeEntry()) {
+    ScriptGlue::RaiseException("Not Enuff Material Entries");
+    return nullptr;
+  }
   D3DCOLORVALUE diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
   D3DCOLORVALUE specular = {};
   D3DCOLORVALUE emissive = {};

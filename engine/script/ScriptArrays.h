@@ -72,18 +72,13 @@ inline std::vector<D3DVERTEXELEMENT9> Elements(CScriptArray* array) {
 }
 
 // Makes the script's array hold exactly `count` elements copied from `source` (numbers,
-// records or engine handles, which the script is then handed), so that it outlives any engine
-// buffer they came from.
+// records or engine handles), so that it outlives any engine buffer they came from.
 template <typename T>
 void Assign(CScriptArray* array, const T* source, AngelScript::asUINT count) {
   if (array == nullptr) return;
   if (source == nullptr) count = 0;
   array->Resize(count);
-  for (AngelScript::asUINT i = 0; i < count; ++i) {
-    std::memcpy(array->At(i), &source[i], sizeof(T));
-    if constexpr (std::is_pointer_v<T> && std::is_polymorphic_v<std::remove_pointer_t<T>>)
-      ScriptGlue::Hand(source[i]);
-  }
+  for (AngelScript::asUINT i = 0; i < count; ++i) std::memcpy(array->At(i), &source[i], sizeof(T));
 }
 
 // A new script array of `declaration` ("array<uint16>") holding `count` elements copied from

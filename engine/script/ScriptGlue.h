@@ -41,9 +41,9 @@
 //   V*, const V* (V a value type) V &, const V & (a null pointer raises a script exception)
 //   anything else                 the same type
 //
-// A world object or a scene handed to a script, as a result or through an out handle, is noted
-// (CScriptHandles): once the engine releases it, a call through its handle, as the object or as
-// an argument, raises a script exception instead of reaching freed memory.
+// A call through the handle of an engine object that the engine released while a script named
+// it, as the object or as an argument, raises a script exception instead of reaching freed
+// memory (CScriptHandles keeps that memory).
 //
 // A value type is a class without virtual operations (vectors, matrices, records, bstr); a class
 // with them is an engine object that scripts hold by handle; either must be complete where its
@@ -76,17 +76,10 @@ inline void RaiseException(const char* text) {
     context->SetException(text);
 }
 
-// Notes an engine object handed to a script; only world objects and scenes are followed.
-template <typename T>
-void Hand(T* handle) {
-  if constexpr (CScriptHandles::kKept<std::remove_cv_t<T>>)
-    CScriptHandles::Instance().Handed(handle);
-}
-
-// Whether a handle names a released world object or scene.
+// Whether a handle names the memory of a released engine object (or of a part of one).
 template <typename T>
 bool IsReleased(T* handle) {
-  if constexpr (CScriptHandles::kKept<std::remove_cv_t<T>>)
+  if constexpr (std::is_polymorphic_v<std::remove_cv_t<T>>)
     return CScriptHandles::Instance().IsReleased(handle);
   else
     return false;
@@ -142,10 +135,7 @@ class AlignedOut {
     if (m_pSlot != nullptr) std::memcpy(&m_Value, m_pSlot, sizeof(P));
   }
   ~AlignedOut() {
-    if (m_pSlot == nullptr) return;
-    std::memcpy(m_pSlot, &m_Value, sizeof(P));
-    if constexpr (std::is_pointer_v<P> && std::is_polymorphic_v<std::remove_pointer_t<P>>)
-      Hand(m_Value);
+    if (m_pSlot != nullptr) std::memcpy(m_pSlot, &m_Value, sizeof(P));
   }
   AlignedOut(const AlignedOut&) = delete;
   AlignedOut& operator=(const AlignedOut&) = delete;
@@ -219,10 +209,7 @@ struct Result<void> {
 template <typename T>
 struct Result<T*, std::enable_if_t<std::is_polymorphic_v<T>>> {
   using Script = T*;
-  static T* ToScript(T* handle) {
-    Hand(handle);
-    return handle;
-  }
+  static T* ToScript(T* handle) { return handle; }
   static T* Fallback() { return nullptr; }
 };
 template <typename V>
@@ -271,7 +258,7 @@ constexpr bool IsNullHandle(const T& value) {
     return false;
 }
 
-// Whether an argument is the handle of a released world object or scene.
+// Whether an argument is the handle of a released engine object.
 template <typename A>
 bool NamesReleased(const typename Arg<A>::Script& value) {
   if constexpr (std::is_pointer_v<A> && std::is_polymorphic_v<std::remove_pointer_t<A>>)

@@ -25,6 +25,8 @@ class CScriptModule {
   UINT AddFile(const char* fileName);
   const char* GetName() const { return m_szName; }
   bool IsCompiled() const { return m_dwCompiled != 0; }
+  // Whether Compile has files to build.
+  bool NeedsCompiling() const { return m_dwCompiled == 0 && m_dwFileCount != 0; }
   // Reads every file through the virtual file system and builds the module; the compiler's
   // messages go to the script engine's message callback. 1 when compiled (at once when it
   // already was or has no file), else 0 (logged).

@@ -2,29 +2,51 @@
 // Engine objects the script host owns on behalf of scripts. Scripts hold handles without counts:
 // they cannot free what they make (timers, envelopes, channels, keys), and what they let go of (a
 // released stream, a key taken out of its channel, an envelope a surface no longer uses) may
-// still be named by a handle. Such an object is kept here and freed only when the script host
-// ends, unless something takes it over before (a channel taking a key back).
+// still be named by a handle. Such an object is kept here until no script names it or a part of
+// it any more (CScriptReachability), or until something takes it over (a channel taking a key
+// back); what the engine may still point at is kept until the script host ends.
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
+
+class CEnvelopeInterface;
+class CScriptReach;
 
 class CScriptOwnedObjects {
  public:
   static CScriptOwnedObjects& Instance();
 
-  // Keeps the object until FreeAll, which frees it with `free`. False for null, and for an
-  // object kept already (which keeps its first `free`).
-  bool Own(const void* object, std::function<void()> free);
+  // Keeps the object until no script names it nor any of `parts` (what the engine hands out of
+  // it: an envelope's channel), then frees it with `free`. False for null, and for an object
+  // kept already (which keeps what it was given first).
+  bool Own(const void* object, std::function<void()> free, std::vector<const void*> parts = {});
   // The same, freed with delete.
   template <class T>
-  bool Own(T* object) {
-    return Own(object, [object] { delete object; });
+  bool Own(T* object, std::vector<const void*> parts = {}) {
+    const auto free = [object] { delete object; };
+    return Own(object, free, std::move(parts));
   }
+  // An envelope, kept while a script names it or its channel.
+  bool Own(CEnvelopeInterface* envelope);
+  // Keeps the object until the script host ends, named or not: the engine may still point at it
+  // (a released stream that a null's options name).
+  bool OwnToTheEnd(const void* object, std::function<void()> free);
   bool Owns(const void* object) const { return m_Objects.count(object) != 0; }
+  bool OwnsAny() const { return !m_Objects.empty(); }
   // Another owner took the object over: it is no longer freed here.
   void HandOver(const void* object) { m_Objects.erase(object); }
+  // Frees what the reach names nothing of.
+  void LetGo(const CScriptReach& reach);
   // Frees every object kept so far.
   void FreeAll();
 
  private:
-  std::map<const void*, std::function<void()>> m_Objects;
+  struct Owned {
+    std::function<void()> free;
+    std::vector<const void*> parts;
+    bool bToTheEnd;
+  };
+
+  std::map<const void*, Owned> m_Objects;
 };

@@ -14,14 +14,6 @@ struct ScriptParent {
   static ScriptParent Of(CSurfaceInterface* object) { return {kSurface, object}; }
   static ScriptParent Of(CSceneInterface* object) { return {kScene, object}; }
 
-  // Notes a world object or a scene as handed to the script that runs for it, so that its
-  // release is seen (CScriptHandles).
-  void Hand() const {
-    if (CWorldObjectInterface* handed = GetWorldObject())
-      CScriptHandles::Instance().Handed(handed);
-    else if (CSceneInterface* scene = GetScene())
-      CScriptHandles::Instance().Handed(scene);
-  }
   // Whether the engine released the object since.
   bool IsReleased() const { return CScriptHandles::Instance().IsReleased(object); }
 

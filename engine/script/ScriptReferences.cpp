@@ -4,6 +4,7 @@
 
 #include "core/EngineContext.h"
 #include "script/ScriptCountedObjects.h"
+#include "script/ScriptReach.h"
 
 CScriptReferences& CScriptReferences::Instance() {
   static CScriptReferences references;
@@ -27,11 +28,20 @@ CVertexBufferInterface* CScriptReferences::Handed(CVertexBufferInterface* buffer
 
 void CScriptReferences::Hold(const void* object, std::function<void()> release) {
   if (object == nullptr || !release) return;
-  if (!m_Held.try_emplace(object, std::move(release)).second) release();
+  if (!m_Held.try_emplace(object, Held{release, false}).second) release();
+}
+
+void CScriptReferences::HoldToTheEnd(const void* object) {
+  if (auto held = m_Held.find(object); held != m_Held.end()) held->second.bToTheEnd = true;
+}
+
+void CScriptReferences::LetGo(const CScriptReach& reach) {
+  const auto named = [&reach](const auto& held) {
+    return held.second.bToTheEnd || reach.Names(held.first);
+  };
+  for (auto& [object, held] : TakeUnnamed(m_Held, named)) held.release();
 }
 
 void CScriptReferences::ReleaseAll() {
-  std::map<const void*, std::function<void()>> held;
-  held.swap(m_Held);
-  for (auto& [object, release] : held) release();
+  for (auto& [object, held] : std::exchange(m_Held, {})) held.release();
 }

@@ -48,6 +48,7 @@ CScriptStorage::CScriptStorage(CEngineLog* log)
 CScriptStorage::~CScriptStorage() {
   // No script can call through a released stream, a removed key or what it made, or hold what
   // it was handed, any more.
+  CScriptHandles::Instance().SetReachability(nullptr);
   CScriptOwnedObjects::Instance().FreeAll();
   CScriptHandles::Instance().FreeAll();
   CScriptReferences::Instance().ReleaseAll();
@@ -65,10 +66,11 @@ void CScriptStorage::Log(int line, int level, const char* format, const char* te
 CScriptStorage::RunScope::RunScope(CScriptStorage& storage, CScript* script, ScriptParent parent,
                                    asIScriptContext* context)
     : m_storage(storage) {
-  parent.Hand();
+  if (storage.m_pReachability) m_Reach.emplace(*storage.m_pReachability);
   storage.m_Runs.push_back({script, parent, context});
 }
 
+// The run leaves the stack before its reach scope ends, which may let go of what no script names.
 CScriptStorage::RunScope::~RunScope() { m_storage.m_Runs.pop_back(); }
 
 UINT CScriptStorage::Initialize() {
@@ -89,7 +91,17 @@ UINT CScriptStorage::Initialize() {
     Log(__LINE__, CEngineLog::kLevelError, "%s", "ERROR!!! - Can't Create Context\n");
     return 0;
   }
+  m_pReachability = std::make_unique<CScriptReachability>(
+      m_pEngine, std::vector<asIScriptContext*>{m_pContext}, [this] { return Parents(); });
+  CScriptHandles::Instance().SetReachability(m_pReachability.get());
   return 1;
+}
+
+std::vector<const void*> CScriptStorage::Parents() const {
+  std::vector<const void*> parents = {m_Parent.object};
+  for (UINT i = 0; i < m_dwScriptCount; ++i)
+    if (m_Scripts[i]) parents.push_back(m_Scripts[i]->GetParentObject());
+  return parents;
 }
 
 void CScriptStorage::WriteLine(CScriptOutput* output, const char* section, int row, int column,
@@ -239,6 +251,13 @@ CScriptModule* CScriptStorage::AddModule(const char* name) {
 
 UINT CScriptStorage::CompileModules() {
   if (m_pEngine == nullptr) return m_dwModuleCount == 0 ? 1 : 0;
+  bool needed = false;
+  for (UINT i = 0; i < m_dwModuleCount; ++i)
+    needed = needed || (m_Modules[i] && m_Modules[i]->NeedsCompiling());
+  if (!needed) return 1;
+  // A build sets the module's globals, which may hold handles: it counts as a run.
+  std::optional<CScriptReachability::RunScope> run;
+  if (m_pReachability) run.emplace(*m_pReachability);
   // Module builds report to the error log, whoever asked for them.
   CScriptOutput* saved = std::exchange(m_pMessages, &m_LogStream);
   UINT all = 1;

@@ -7,16 +7,22 @@
 // Runs nest: a null's script may load a scene whose nulls run their own scripts inside it. Each
 // run is kept on a stack, so the parent object scripts read back is always the innermost run's,
 // and the outer run's returns when the inner one ends.
+//
+// What the host keeps for its scripts (released objects they name, what they made or let go of,
+// references to counted objects) goes when the outermost run ends and no script names it any
+// more (CScriptReachability); the parent objects it hands back count as named.
 #include <angelscript.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "scene/NullScriptHost.h"
 #include "script/ScriptLogStream.h"
 #include "script/ScriptParent.h"
+#include "script/ScriptReachability.h"
 #include "windef.h"
 
 class CEngineLog;
@@ -90,6 +96,7 @@ class CScriptStorage : public CNullScriptHost {
 
    private:
     CScriptStorage& m_storage;
+    std::optional<CScriptReachability::RunScope> m_Reach;
   };
 
  private:
@@ -108,6 +115,8 @@ class CScriptStorage : public CNullScriptHost {
   template <typename Select>
   void CollectScripts(Select selects, CScript** scripts, UINT* count);
   void Log(int line, int level, const char* format, const char* text);
+  // The parent objects scripts can read back: the last ExecuteString's and each entry's.
+  std::vector<const void*> Parents() const;
 
   CEngineLog* m_pLog;
   AngelScript::asIScriptEngine* m_pEngine = nullptr;
@@ -120,6 +129,7 @@ class CScriptStorage : public CNullScriptHost {
   std::vector<Run> m_Runs;
   CScriptLogStream m_LogStream;
   CScriptOutput* m_pMessages;  // where the compiler's messages go now
+  std::unique_ptr<CScriptReachability> m_pReachability;  // made with the context
 };
 
 // The one script storage, made with `log` on the first call; null when it cannot be allocated.

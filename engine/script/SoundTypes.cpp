@@ -34,10 +34,11 @@ ScriptCall StreamMethod() {
   return {asFunctionPtr(&LiveStream<Member>::Call), asCALL_CDECL_OBJFIRST};
 }
 
-// The stream stops at once and is freed when the script host ends: the script may still name it.
-// Stopped, it stays in the server's list untouched, since the refill passes only playing sounds.
+// The stream stops at once and is freed when the script host ends: the script, and a null's
+// options, may still name it. Stopped, it stays in the server's list untouched, since the refill
+// passes only playing sounds.
 void Release(TonarisStream* stream) {
-  if (!CScriptOwnedObjects::Instance().Own(stream, [stream] { stream->Release(); })) {
+  if (!CScriptOwnedObjects::Instance().OwnToTheEnd(stream, [stream] { stream->Release(); })) {
     ScriptGlue::RaiseException(kReleased);
     return;
   }

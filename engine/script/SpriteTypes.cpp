@@ -15,6 +15,7 @@
 #include "script/ScriptArrays.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptKeptData.h"
+#include "script/ScriptReferences.h"
 #include "script/ScriptRegistrar.h"
 #include "script/ScriptTypeRows.h"
 
@@ -58,6 +59,9 @@ CSpriteInterface* CreateSpriteWithSlots(CSpriteStorageInterface* storage, const 
                                                    slotCount > 0 ? list.get() : nullptr,
                                                    slotCount, material, flags, dynamic, 1);
   if (slotCount > 0) CScriptKeptData::Instance().Keep(storage, sprite, copies);
+  // The sprite points at its material without a reference: one the script holds stays as long
+  // as the sprite, which lives until the host ends.
+  if (sprite != nullptr) CScriptReferences::Instance().HoldToTheEnd(material);
   return sprite;
 }
 

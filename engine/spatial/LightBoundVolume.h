@@ -3,10 +3,12 @@
 // range's half size for a point light, and for a spot light a box that runs from the light
 // along its +z axis to the range, as wide as the cone there. Distant lights have no box.
 #include "ZKDXInterface.h"
+#include "scene/KeepableMemory.h"
 
 class CEngineLog;
 
-class CLightBoundVolume final : public CLightBoundVolumeInterface {
+// Kept memory (CKeepableMemory): scripts may hold a box past its light.
+class CLightBoundVolume final : public CLightBoundVolumeInterface, public CKeepableMemory {
  public:
   // The log may be null.
   CLightBoundVolume(CLightInterface* owner, CEngineLog* log);

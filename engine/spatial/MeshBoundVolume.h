@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "ZKDXInterface.h"
+#include "scene/KeepableMemory.h"
 #include "spatial/MeshBoundVolumeOwner.h"
 
-class CMeshBoundVolume final : public CMeshBoundVolumeInterface {
+// Kept memory (CKeepableMemory): scripts may hold a box past its mesh.
+class CMeshBoundVolume final : public CMeshBoundVolumeInterface, public CKeepableMemory {
  public:
   // One box record, in the mesh's own space.
   struct Record {

@@ -86,6 +86,10 @@ Vertex* CMeshSpatialServices::GetShadowVolumeBlock(CMeshShadowVolume* shadowVolu
   return data;
 }
 
+void CMeshSpatialServices::CopyShadowVolume(CMeshShadowVolume* source, CMeshShadowVolume* target) {
+  if (source != nullptr) source->Copy(target);
+}
+
 void CMeshSpatialServices::ResetShadowVolume(CMeshShadowVolume* shadowVolume) {
   if (shadowVolume != nullptr) shadowVolume->ResetLightFlags();
 }

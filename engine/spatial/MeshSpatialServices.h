@@ -26,6 +26,7 @@ class CMeshSpatialServices final : public CMeshSpatial {
   UINT HasShadowGeometry(CMeshShadowVolume* shadowVolume) override;
   Vertex* GetShadowVolumeBlock(CMeshShadowVolume* shadowVolume, UINT block,
                                UINT* count) override;
+  void CopyShadowVolume(CMeshShadowVolume* source, CMeshShadowVolume* target) override;
   void ResetShadowVolume(CMeshShadowVolume* shadowVolume) override;
   ShadowGeometryBuild BuildShadowVolumeGeometry(CMeshShadowVolume* shadowVolume, CMesh* mesh,
                                                 const ShadowGeometrySource& source,

@@ -14,6 +14,7 @@
 #include "cpelto/PeltoPlayer.h"
 #include "cpelto/PeltoWall.h"
 #include "cpelto/PlayerCorePort.h"
+#include "framework/ScriptEngineHandles.h"
 #include "framework/CorePort.h"
 #include "framework/EngineGlobals.h"
 #include "framework/FatalError.h"
@@ -274,9 +275,11 @@ void CPeltoLevel::MergeWalls() {
       offset._42 = position.y - entry.masterPosition.y;
       offset._43 = position.z - entry.masterPosition.z;
       // A merge the engine refuses (too many vertices) leaves the wall as it is; an accepted
-      // one frees the wall's mesh, which the wall must no longer reach.
-      if (entry.pMasterMesh->Merge(pMesh, 1, nullptr, &offset))
+      // one frees the wall's mesh, which neither the wall nor a script may reach any more.
+      if (entry.pMasterMesh->Merge(pMesh, 1, nullptr, &offset)) {
+        geCScriptEngineHandles::Instance().Gone(pMesh);
         if (auto* pPeltoWall = dynamic_cast<CPeltoWall*>(pWall)) pPeltoWall->ForgetMesh(pMesh);
+      }
       entry.pMasterMesh->SetVisibility(1, 0, 0);
     }
   }

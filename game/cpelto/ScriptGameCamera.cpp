@@ -5,6 +5,7 @@
 #include "framework/BaseNode.h"
 #include "framework/GameCore.h"
 #include "framework/GameObject.h"
+#include "framework/ScriptNodeHandles.h"
 #include "framework/ScriptRegistration.h"
 
 using namespace AngelScript;
@@ -58,7 +59,7 @@ void RegisterCameraMapFunctions() {
 }
 
 void RegisterLevelSceneFunctions() {
-  geCheckedFunction("CSceneInterface@ GetLevelScene()", asFUNCTION(GetLevelScene));
+  geCheckedFunction("CSceneInterface@ GetLevelScene()", geScriptFunction<&GetLevelScene>());
   RegisterCameraPositionFunction();
 }
 

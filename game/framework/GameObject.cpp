@@ -14,6 +14,7 @@
 #include "framework/EngineGlobals.h"
 #include "framework/GameCore.h"
 #include "framework/Logger.h"
+#include "framework/ScriptEngineHandles.h"
 #include "framework/StatisticsTable.h"
 #include "framework/TonarisManager.h"
 
@@ -92,7 +93,7 @@ geCGameObject::geCGameObject(geCBaseNode* pParent) : geCBaseNode(pParent) {
 geCGameObject::~geCGameObject() {
   if (CSceneInterface* pScene = GetOwnScene()) {
     g_GameLogger.Log("\t- Renderer Scene '%s' Releasing...", Text(pScene->GetName()));
-    pScene->Release();
+    geReleaseEngineScene(pScene);
     m_pScene = m_pParentScene = nullptr;
     if (geGetCorePort().CoreExists() && g_pZeKorb) g_pZeKorb->SetActiveScene(nullptr);
     g_GameLogger.Log("done\n");
@@ -231,7 +232,7 @@ void geCGameObject::MoveMeshesToParentScene() {
     g_GameLogger.Log("DONE.\n");
     // The engine hands back no pointer to what is left of the loaded scene (its cameras and
     // lights); nobody else holds it, so it is released here rather than kept until shutdown.
-    pShell->Release();
+    geReleaseEngineScene(pShell);
   }
 }
 

@@ -177,7 +177,7 @@ void geRegisterScriptCoreMembers() {
   geCheckedMethod(kCore, "void ExitGame()", asMETHOD(geCGameCore, ExitGame));
 
   geCheckedGlue(kCore, "CMeshInterface@ GetCollidedMesh( CMeshInterface@ pMesh )",
-                asFUNCTION(CollidedMesh));
+                geScriptGlue<&CollidedMesh>());
   geCheckedGlue(kCore, "void SetMusicVolume( int dwVol )", asFUNCTION(SetMusicVolume));
   geCheckedGlue(kCore, "void SetSoundFxVolume( int dwVol )", asFUNCTION(SetSoundFxVolume));
   geCheckedGlue(kCore, "int GetMusicVolume()", asFUNCTION(MusicVolume));
@@ -198,8 +198,8 @@ void geRegisterScriptCoreMembers() {
   geCheckedGlue(kCore, "bool CheckForKey( uint a_dwKey )", asFUNCTION(CheckForKey));
   geCheckedGlue(kCore, "bool CheckForKey( uint a_dwKey, bool &out a_bLastTime )",
                 asFUNCTION(CheckForKeyAndLast));
-  geCheckedGlue(kCore, "CMeshInterface@ GetAllMeshesMesh( int i )", asFUNCTION(GameMesh));
-  geCheckedGlue(kCore, "int GetGameMeshId( CMeshInterface@ a_pMesh )", asFUNCTION(GameMeshId));
+  geCheckedGlue(kCore, "CMeshInterface@ GetAllMeshesMesh( int i )", geScriptGlue<&GameMesh>());
+  geCheckedGlue(kCore, "int GetGameMeshId( CMeshInterface@ a_pMesh )", geScriptGlue<&GameMeshId>());
   geCheckedGlue(kCore, "int GetAllGameMeshesCount()", asFUNCTION(GameMeshCount));
 }
 
@@ -208,7 +208,7 @@ void geRegisterScriptLastGlobals() {
   geCheckedFunction("bstr AddToString( bstr, uint8 )", asFUNCTION(AddCharacter));
   geCheckedFunction("uint isalpha( uint )", asFUNCTION(IsAlpha));
   geCheckedFunction("CVector3 GetMouseDirection( CSceneInterface@ a_pScene )",
-                    asFUNCTION(MouseDirection));
+                    geScriptFunction<&MouseDirection>());
   geCheckedFunction("string String( bstr a_pszString )", asFUNCTION(String));
   // The handle itself is read-only: a script cannot point the program's core elsewhere.
   LogASRegisterError(geRegisterGlobalProperty("geCGameCore@ const GameCore", &g_pGameCore, ""));

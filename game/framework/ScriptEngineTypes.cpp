@@ -5,7 +5,9 @@
 
 #include "ZKDXInterface.h"
 #include "ZKDXMath.h"
+#include "framework/ScriptEngineHandles.h"
 #include "framework/ScriptIndex.h"
+#include "framework/ScriptNodeHandles.h"
 #include "framework/ScriptRegistration.h"
 
 using namespace AngelScript;
@@ -100,8 +102,9 @@ CVector3& Direction(CRay* pRay) { return pRay->vecDirection; }
 void geRegisterScriptEngineTypes() {
   geCheckedType(kVector, sizeof(CVector3), geScriptValueFlags<CVector3>(asOBJ_APP_CLASS_ALLFLOATS));
   geCheckedType(kRay, sizeof(CRay), geScriptValueFlags<CRay>(asOBJ_APP_CLASS_ALLFLOATS));
+  // Counted through handles of the game's own, which outlive a released object.
   for (const char* szInterface : {kLight, kMesh, kScene, kCamera})
-    geCheckedType(szInterface, 0, kScriptObjectFlags);
+    geCheckedCountedType<geCScriptEngineHandle>(szInterface, 0);
 
   geCheckedOperator(kVector, "CVector3 &opAssign(const CVector3 &in)", asFUNCTION(AssignVector));
   geCheckedOperator(kRay, "CRay &opAssign(const CRay &in)", asFUNCTION(AssignRay));
@@ -111,39 +114,40 @@ void geRegisterScriptEngineTypes() {
   for (SConstant& constant : g_EngineConstants)
     geRegisterGlobalProperty(constant.szDeclaration, &constant.dwValue, "");
 
-  geCheckedMethod(kLight, "uint GetIsActive()", asMETHOD(CLightInterface, GetIsActive));
-  geCheckedMethod(kLight, "void SetIsActive( uint a_bActive )",
-                  asMETHOD(CLightInterface, SetIsActive));
+  geCheckedGlue(kLight, "uint GetIsActive()", geScriptGlue<&CLightInterface::GetIsActive>());
+  geCheckedGlue(kLight, "void SetIsActive( uint a_bActive )",
+                geScriptGlue<&CLightInterface::SetIsActive>());
 
-  geCheckedGlue(kMesh, "string GetName()", asFUNCTION(MeshName));
-  geCheckedMethod(kMesh, "void SetVisibility( uint a_bCamera, uint a_bRays, uint a_bCollisions )",
-                  asMETHOD(CMeshInterface, SetVisibility));
-  geCheckedGlue(kMesh, "void SetPosition( CVector3 a_vecWorldPos )", asFUNCTION(SetMeshPosition));
-  geCheckedGlue(kMesh, "CVector3 GetPosition( uint a_uiSpace )", asFUNCTION(MeshPosition));
+  geCheckedGlue(kMesh, "string GetName()", geScriptGlue<&MeshName>());
+  geCheckedGlue(kMesh, "void SetVisibility( uint a_bCamera, uint a_bRays, uint a_bCollisions )",
+                geScriptGlue<&CMeshInterface::SetVisibility>());
+  geCheckedGlue(kMesh, "void SetPosition( CVector3 a_vecWorldPos )",
+                geScriptGlue<&SetMeshPosition>());
+  geCheckedGlue(kMesh, "CVector3 GetPosition( uint a_uiSpace )", geScriptGlue<&MeshPosition>());
   geCheckedGlue(kMesh, "bool CheckCollisionWith( CMeshInterface@ )",
-                asFUNCTION(CheckCollisionWith));
-  geCheckedGlue(kMesh, "int GetUserDataAsINT()", asFUNCTION(UserDataAsInt));
+                geScriptGlue<&CheckCollisionWith>());
+  geCheckedGlue(kMesh, "int GetUserDataAsINT()", geScriptGlue<&UserDataAsInt>());
   // The parent passes as a handle: a handle type has no copies to pass by value.
-  geCheckedGlue(kMesh, "void SetParentObject( CMeshInterface@ )", asFUNCTION(SetParentObject));
+  geCheckedGlue(kMesh, "void SetParentObject( CMeshInterface@ )", geScriptGlue<&SetParentObject>());
 
-  geCheckedGlue(kScene, "string GetName()", asFUNCTION(SceneName));
+  geCheckedGlue(kScene, "string GetName()", geScriptGlue<&SceneName>());
   geCheckedGlue(kScene,
                 "CMeshInterface@\tFindNearestIntersection( const CRay &in, float &out pT, "
                 "uint a_dwFlags )",
-                asFUNCTION(FindNearestIntersection));
-  geCheckedMethod(kScene, "CCameraInterface@ GetCamera( uint a_dwIndex )",
-                  asMETHOD(CSceneInterface, GetCamera));
-  geCheckedMethod(kScene, "float GetFrame()", asMETHOD(CSceneInterface, GetFrame));
-  geCheckedMethod(kScene, "CLightInterface@ GetLight( uint a_iNumber)",
-                  asMETHOD(CSceneInterface, GetLight));
+                geScriptGlue<&FindNearestIntersection>());
+  geCheckedGlue(kScene, "CCameraInterface@ GetCamera( uint a_dwIndex )",
+                geScriptGlue<&CSceneInterface::GetCamera>());
+  geCheckedGlue(kScene, "float GetFrame()", geScriptGlue<&CSceneInterface::GetFrame>());
+  geCheckedGlue(kScene, "CLightInterface@ GetLight( uint a_iNumber)",
+                geScriptGlue<&CSceneInterface::GetLight>());
 
-  geCheckedGlue(kCamera, "CVector3 GetPosition( uint dwFlag )", asFUNCTION(CameraPosition));
-  geCheckedGlue(kCamera, "CVector3 GetRotation( uint dwFlag )", asFUNCTION(CameraRotation));
+  geCheckedGlue(kCamera, "CVector3 GetPosition( uint dwFlag )", geScriptGlue<&CameraPosition>());
+  geCheckedGlue(kCamera, "CVector3 GetRotation( uint dwFlag )", geScriptGlue<&CameraRotation>());
   geCheckedGlue(kCamera, "void SetPosition( float x, float y, float x )",
-                asFUNCTION(SetCameraPosition));
+                geScriptGlue<&SetCameraPosition>());
   geCheckedGlue(kCamera, "void SetRotation( float x, float y, float x )",
-                asFUNCTION(SetCameraRotation));
-  geCheckedMethod(kCamera, "void Set()", asMETHOD(CCameraInterface, Set));
+                geScriptGlue<&SetCameraRotation>());
+  geCheckedGlue(kCamera, "void Set()", geScriptGlue<&CCameraInterface::Set>());
 
   geCheckedGlue(kRay, "void SetOrigin( const CVector3 &in a_vecOrigin )", asFUNCTION(SetOrigin));
   geCheckedGlue(kRay, "void SetDirection( const CVector3 &in a_vecOrigin )",

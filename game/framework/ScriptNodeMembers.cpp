@@ -98,10 +98,10 @@ void geRegisterScriptNodeMembers() {
 
   geCheckedGlue(kRenderable, "geCAnimationsManager@ GetAnimations()",
                 geScriptGlue<&geCGameObject::GetAnimations>());
-  geCheckedMethod(kRenderable, "CSceneInterface@ GetOwnerScene()",
-                  asMETHOD(geCGameObject, GetOwnerScene));
-  geCheckedMethod(kRenderable, "CMeshInterface@\t GetMesh( uint a_dwIndex )",
-                  asMETHOD(geCGameObject, GetMesh));
+  geCheckedGlue(kRenderable, "CSceneInterface@ GetOwnerScene()",
+                geScriptGlue<&geCGameObject::GetOwnerScene>());
+  geCheckedGlue(kRenderable, "CMeshInterface@\t GetMesh( uint a_dwIndex )",
+                geScriptGlue<&geCGameObject::GetMesh>());
   geCheckedMethod(kRenderable, "uint GetNumberOfMeshes()",
                   asMETHOD(geCGameObject, GetNumberOfMeshes));
   geCheckedMethod(kRenderable, "float GetFrame()", asMETHOD(geCGameObject, GetFrame));
@@ -112,9 +112,9 @@ void geRegisterScriptNodeMembers() {
   geCheckedGlue(kRenderable, "void PlayTonarisByName( string a_pszName )", asFUNCTION(PlaySound));
   geCheckedGlue(kRenderable, "void StopTonarisByName( string a_pszName )", asFUNCTION(StopSound));
   geCheckedGlue(kRenderable, "CMeshInterface@\t GetMeshByName( const string &in a_strName )",
-                asFUNCTION(MeshByName));
+                geScriptGlue<&MeshByName>());
   geCheckedGlue(kRenderable, "CMeshInterface@\t GetMeshByName( const bstr &in a_strName )",
-                asFUNCTION(MeshByName));
+                geScriptGlue<&MeshByName>());
 }
 
 void geRegisterScriptRenderablePropertyReaders() {

@@ -39,6 +39,10 @@ void geCheckedOperator(const char* szTypeName, const char* szDeclaration,
                                                            asCALL_CDECL_OBJLAST));
 }
 
+void geRaiseScriptException(const char* szText) {
+  if (asIScriptContext* pContext = asGetActiveContext()) pContext->SetException(szText);
+}
+
 void geCheckedBehaviour(const char* szTypeName, asEBehaviours behaviour, const char* szDeclaration,
                         const asSFuncPtr& function) {
   LogASRegisterError(g_pScriptEngine->RegisterObjectBehaviour(szTypeName, behaviour, szDeclaration,

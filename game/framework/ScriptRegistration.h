@@ -35,3 +35,6 @@ void geCheckedOperator(const char* szTypeName, const char* szDeclaration,
 // Glue taking the object as its last parameter.
 void geCheckedBehaviour(const char* szTypeName, AngelScript::asEBehaviours behaviour,
                         const char* szDeclaration, const AngelScript::asSFuncPtr& function);
+
+// Raises a script exception in the running script; outside a script it does nothing.
+void geRaiseScriptException(const char* szText);

@@ -7,6 +7,7 @@
 #include "framework/EngineGlobals.h"
 #include "framework/ScriptHost.h"
 #include "framework/ScriptIndex.h"
+#include "framework/ScriptRegistration.h"
 #include "script/bstr.h"
 
 using namespace AngelScript;
@@ -18,7 +19,7 @@ constexpr const char* kOutOfRange = "Out of range";
 // The byte at `nIndex`, or null with the script exception "Out of range".
 uint8_t* ByteAddress(bstr* pText, int nIndex) {
   if (nIndex < 0 || static_cast<size_t>(nIndex) >= pText->size()) {
-    if (asIScriptContext* pContext = asGetActiveContext()) pContext->SetException(kOutOfRange);
+    geRaiseScriptException(kOutOfRange);
     return nullptr;
   }
   return reinterpret_cast<uint8_t*>(pText->data()) + nIndex;

@@ -49,6 +49,9 @@ class FakeMeshSpatial final : public CMeshSpatial {
     *count = static_cast<UINT>(data.size());
     return data.empty() ? nullptr : data.data();
   }
+  void CopyShadowVolume(CMeshShadowVolume*, CMeshShadowVolume*) override {
+    calls.push_back("CopyShadowVolume");
+  }
   void ResetShadowVolume(CMeshShadowVolume*) override { calls.push_back("ResetShadowVolume"); }
   // Builds the real geometry and keeps it as the blocks it hands out; the index buffer's
   // reference stays with the test, which owns the buffer.

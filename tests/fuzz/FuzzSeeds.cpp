@@ -747,6 +747,56 @@ void LifeSeeds() {
                          {kScriptKey, {1, 0}},
                          {kScriptKey, {3, 2}},
                          {kScriptKey, {0, 0}}}));
+  // The script keeps each part of a mesh (a surface, the box, the dissolve envelope, its channel,
+  // a key); the mesh's object is reloaded, then the mesh goes, and the script calls through all.
+  Seed("life_fuzz", "script-parts-released",
+       LifeProgramBytes({{kAddMesh, {0, kWithSurface}},
+                         {kAddMesh, {0, kWithSurface}},
+                         {kScriptPart, {0, 0, 0}},
+                         {kLoadObject, {0}},
+                         {kScriptPartCall, {0}},
+                         {kScriptPart, {0, 0, 1}},
+                         {kScriptPart, {0, 1, 1}},
+                         {kScriptPart, {0, 2, 1}},
+                         {kScriptPart, {0, 3, 1}},
+                         {kScriptPart, {0, 4, 1}},
+                         {kRelease, {1}},
+                         {kScriptPartCall, {0}},
+                         {kScriptPartCall, {1}},
+                         {kScriptPartCall, {2}},
+                         {kScriptPartCall, {3}},
+                         {kScriptPartCall, {4}},
+                         {kStep, {1}}}));
+  // The game's script keeps a scene, its mesh, light and camera; the scene goes and a new one
+  // takes its place, and the game's script calls through what it keeps, then keeps the new one's.
+  Seed("life_fuzz", "game-host-across-release",
+       LifeProgramBytes({{kAddMesh, {0, kTetrahedron}},
+                         {kAddLight, {0}},
+                         {kAddCamera, {0}},
+                         {kGameHold, {0, 0, 0}},
+                         {kGameHold, {0, 1, 0}},
+                         {kGameHold, {0, 2, 0}},
+                         {kGameHold, {0, 3, 0}},
+                         {kReleaseScene, {0}},
+                         {kAddMesh, {0, kTetrahedron}},
+                         {kGameCall, {0}},
+                         {kGameCall, {1}},
+                         {kGameCall, {2}},
+                         {kGameCall, {3}},
+                         {kGameHold, {0, 1, 0}},
+                         {kGameCall, {1}}}));
+  // A mesh morphing to another, with its buffers, cloned; the clone, then the mesh, gets more
+  // vertices than the shared buffer's morph copy holds.
+  Seed("life_fuzz", "morphing-clones-grow",
+       LifeProgramBytes({{kAddMesh, {0, kTetrahedron}},
+                         {kAddMesh, {0, kTetrahedron}},
+                         {kMorphCloneGrow, {0, 1, 20}},
+                         {kStep, {1}},
+                         {kMorphCloneGrow, {1, 0, 0x80 | 3}},
+                         {kCreateBuffers, {2}},
+                         {kStep, {2}},
+                         {kRelease, {0}},
+                         {kStep, {3}}}));
 }
 
 // Every seed written below `written` that the corpus lacks or holds otherwise, one line each.

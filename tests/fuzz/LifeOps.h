@@ -32,10 +32,18 @@ enum class LifeOp : uint8_t {
   kScriptCall,      // kind: the script calls through what it keeps
   kScriptLink,      // scene, kind, index: an object of the scene is linked to what the script keeps
   kScriptKey,       // step (hold, remove, add back, change, make), index: on the script's channel
+  // Parts of objects, the game's script host, clones of morphing meshes.
+  kScriptPart,      // scene, kind (surface, box, envelope, channel, key), index: a script keeps it
+  kScriptPartCall,  // kind: the script calls through the part it keeps
+  kGameHold,        // scene, kind (scene, mesh, light, camera), index: the game's script keeps it
+  kGameCall,        // kind: the game's script calls through what it keeps
+  kMorphCloneGrow,  // mesh, target, count: a morphing mesh's clone (or the mesh) gets more vertices
   kCount
 };
 
 // How many operand bytes each operation reads.
 constexpr uint8_t kLifeOperands[] = {2, 1, 1, 1, 1, 1, 2, 2, 2, 3, 1, 1, 1,
-                                     4, 3, 1, 1, 2, 2, 2, 2, 3, 1, 3, 2};
+                                     4, 3, 1, 1, 2, 2, 2, 2, 3, 1, 3, 2,
+                                     // Parts of objects, the game's host, morphing clones.
+                                     3, 1, 3, 1, 3};
 static_assert(sizeof kLifeOperands == static_cast<size_t>(LifeOp::kCount));

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "D3DTestDevice.h"
 #include "FuzzEnvelopes.h"
+#include "LifeGameScript.h"
 #include "LifeScript.h"
+#include "framework/ScriptEngineHandles.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Mesh.h"
@@ -33,6 +36,12 @@ bool CloneAs(CWorldObjectInterface* object, CWorldObjectInterface*& clone) {
   return true;
 }
 
+// One null device for the process: the vertex buffers' streams live in it.
+IDirect3DDevice9* NullDevice() {
+  static CD3DTestDevice device(ZK_D3D_BACKEND_NULL);
+  return device.get();
+}
+
 // A tetrahedron, so that a mesh has faces to merge and vertices to morph.
 void GiveTetrahedron(CMeshInterface* mesh, bool withSurface) {
   Vertex vertices[4] = {};
@@ -58,17 +67,31 @@ void GiveTetrahedron(CMeshInterface* mesh, bool withSurface) {
 }  // namespace
 
 LifeProgram::LifeProgram() {
+  m_bench.renderer.device = NullDevice();
+  m_pDeclarations = std::make_unique<CVertexDeclarationBank>(&m_bench.renderer, &m_bench.log);
+  m_pVertexBuffers = std::make_unique<CVertexBufferBank>(m_pDeclarations.get(),
+                                                         &m_bench.renderer, &m_bench.log, 0);
+  m_bench.renderer.vertexDeclarationStorage = m_pDeclarations.get();
+  m_bench.renderer.vertexBufferStorage = m_pVertexBuffers.get();
   GetEngineContext()->ports.lightSpatial.Set(&m_lightSpatial);
   GetEngineContext()->ports.releasedObjects.Set(&CScriptHandles::Instance());
+  CScriptHandles::Instance().SetReachability(&LifeScript::Instance().Reachability());
   for (CScene*& scene : m_scenes) scene = NewScene();
+  LifeGameScript::Instance().SetScenes(m_scenes[0], m_scenes[1]);
 }
 
 LifeProgram::~LifeProgram() {
   LifeScript::Instance().Forget();
+  LifeGameScript::Instance().Forget();
   for (CWorldObjectInterface* object : m_kept) object->Release();
-  for (CScene* scene : m_scenes) scene->Release();
+  for (CScene* scene : m_scenes) ReleaseScene(scene);
+  LifeGameScript::Instance().SetScenes(nullptr, nullptr);
+  CScriptHandles::Instance().SetReachability(nullptr);
   CScriptHandles::Instance().FreeAll();
   CScriptOwnedObjects::Instance().FreeAll();
+  // The meshes gave their buffers back with their scenes.
+  m_bench.renderer.vertexBufferStorage = nullptr;
+  m_pVertexBuffers.reset();
 }
 
 CScene* LifeProgram::NewScene() { return new CScene(&m_bench.renderer, &m_bench.log); }
@@ -84,6 +107,8 @@ void LifeProgram::Run(const uint8_t* data, size_t size) {
   }
   Step(1.0f);
   for (uint32_t kind = 0; kind < 6; ++kind) LifeScript::Instance().Call(kind);
+  for (uint32_t kind = 0; kind < 5; ++kind) LifeScript::Instance().CallPart(kind);
+  for (uint32_t kind = 0; kind < 4; ++kind) LifeGameScript::Instance().Call(kind);
 }
 
 void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
@@ -146,7 +171,8 @@ void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
     case LifeOp::kStep: Step(static_cast<float>(operands[0]) / 4.0f); break;
     case LifeOp::kReleaseScene:
       m_scenes[operands[0] % 2] = NewScene();
-      scene->Release();
+      LifeGameScript::Instance().SetScenes(m_scenes[0], m_scenes[1]);
+      ReleaseScene(scene);
       break;
     case LifeOp::kMergeScenes: {
       CSceneInterface* source = SceneAt(operands[0] + 1);
@@ -161,6 +187,17 @@ void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
     case LifeOp::kScriptLink: LifeScript::Instance().Link(scene, operands[1], operands[2]); break;
     case LifeOp::kScriptKey:
       LifeScript::Instance().Key(&m_scriptChannel, operands[0], operands[1]);
+      break;
+    case LifeOp::kScriptPart:
+      LifeScript::Instance().HoldPart(scene, operands[1], operands[2]);
+      break;
+    case LifeOp::kScriptPartCall: LifeScript::Instance().CallPart(operands[0]); break;
+    case LifeOp::kGameHold:
+      LifeGameScript::Instance().Hold(operands[0], operands[1], operands[2]);
+      break;
+    case LifeOp::kGameCall: LifeGameScript::Instance().Call(operands[0]); break;
+    case LifeOp::kMorphCloneGrow:
+      if (room) MorphCloneGrow(operands);
       break;
     case LifeOp::kCount: break;
   }
@@ -247,7 +284,18 @@ void LifeProgram::AddMesh(CScene* scene, uint8_t shape) {
 void LifeProgram::Release(CWorldObjectInterface* object) {
   if (object == nullptr) return;
   Forget(object);
+  Gone(object);
   object->Release();
+}
+
+void LifeProgram::ReleaseScene(CScene* scene) { geReleaseEngineScene(scene); }
+
+// The game's handles are kept by the interface the object was handed out as.
+void LifeProgram::Gone(CWorldObjectInterface* object) {
+  geCScriptEngineHandles& handles = geCScriptEngineHandles::Instance();
+  if (auto* mesh = As<CMeshInterface>(object)) handles.Gone(mesh);
+  if (auto* light = As<CLightInterface>(object)) handles.Gone(light);
+  if (auto* camera = As<CCameraInterface>(object)) handles.Gone(camera);
 }
 
 void LifeProgram::SetParent(CWorldObjectInterface* object, CWorldObjectInterface* parent) {
@@ -277,8 +325,11 @@ void LifeProgram::Merge(const uint8_t* operands) {
   CMatrix moved = CMatrix::Identity();
   moved.m[3][0] = 2.0f;
   const uint8_t flags = operands[2];
-  mesh->Merge(other, flags & 1, (flags & 2) != 0 ? "merged" : nullptr,
-              (flags & 4) != 0 ? &moved : nullptr);
+  // An accepted merge lets the other mesh go, as the game's level merging its walls: the game's
+  // handles forget it by its address alone.
+  if (mesh->Merge(other, flags & 1, (flags & 2) != 0 ? "merged" : nullptr,
+                  (flags & 4) != 0 ? &moved : nullptr) != 0)
+    geCScriptEngineHandles::Instance().Gone(other);
 }
 
 // A clone joins the scene of its original; the clone of an object no scene lists is the
@@ -341,4 +392,23 @@ void LifeProgram::ReadLinks() {
   // A sprite's draw reaches the scene it names.
   for (FakeSprite& sprite : m_sprites)
     if (CSceneInterface* scene = sprite.GetScene()) scene->GetFrame();
+}
+
+void LifeProgram::MorphCloneGrow(const uint8_t* operands) {
+  const std::vector<CWorldObjectInterface*> meshes = Objects(WORLD_OBJECT_MESH);
+  auto* mesh = As<CMesh>(Pick(meshes, operands[0]));
+  auto* target = As<CMesh>(Pick(meshes, operands[1]));
+  if (mesh == nullptr || target == nullptr || mesh->GetNumberOfVertices() == 0) return;
+  mesh->SetMorphTarget(target);
+  mesh->SetIsMorph(1);
+  mesh->CreateVertexBuffers();
+  CWorldObjectInterface* clone = nullptr;
+  if (!CloneAs<CMeshInterface>(mesh, clone) || clone == nullptr) return;
+  if (OwnerScene(clone) == nullptr) m_kept.push_back(clone);
+  auto* grown = As<CMesh>((operands[2] & 0x80) != 0 ? static_cast<CWorldObjectInterface*>(mesh)
+                                                     : clone);
+  std::vector<Vertex> vertices(grown->GetVertices(),
+                               grown->GetVertices() + grown->GetNumberOfVertices());
+  vertices.resize(vertices.size() + 1 + operands[2] % 64, vertices.back());
+  grown->SetVertices(static_cast<UINT>(vertices.size()), vertices.data(), 1);
 }

@@ -20,6 +20,11 @@ CNullInterface@ g_null;
 CSceneInterface@ g_scene;
 CWorldObjectInterface@ g_object;
 CKeyInterface@ g_key;
+CSurfaceInterface@ g_surface;
+CMeshBoundVolumeInterface@ g_box;
+CEnvelopeInterface@ g_envelope;
+CChannelEnvelopeInterface@ g_channel;
+CKeyInterface@ g_partKey;
 
 uint Within(uint index, uint count) { return count == 0 ? 0 : index % count; }
 
@@ -87,9 +92,37 @@ void Key(CChannelEnvelopeInterface@ channel, uint step, uint index) {
   }
 }
 
+// A part of a mesh of the scene: a surface, the box, the dissolve envelope, its channel or a key.
+void HoldPart(CSceneInterface@ scene, uint kind, uint index) {
+  CMeshInterface@ mesh = MeshAt(scene, index);
+  switch (kind % 5) {
+    case 0: @g_surface = mesh.GetSurface(Within(index, mesh.GetNumberOfSurfaces())); break;
+    case 1: @g_box = mesh.GetBoundingBox(); break;
+    case 2: @g_envelope = mesh.GetEnvDissolve(); break;
+    case 3: @g_channel = mesh.GetEnvDissolve().GetChannelEnvelope(); break;
+    default: {
+      CChannelEnvelopeInterface@ channel = mesh.GetEnvDissolve().GetChannelEnvelope();
+      if (channel.GetNumberOfKeys() == 0) channel.AddKey(channel.CreateKey());
+      @g_partKey = channel.GetKey(Within(index, channel.GetNumberOfKeys()));
+      break;
+    }
+  }
+}
+
+void CallPart(uint kind) {
+  switch (kind % 5) {
+    case 0: g_surface.GetName(); g_surface.GetMaterialValue(1); g_surface.GetParentMesh(); break;
+    case 1: { CVector3 v; g_box.GetMin(v); g_box.GetMaxTransformed(v); break; }
+    case 2: g_envelope.GetValue(); g_envelope.GetChannelEnvelope().GetNumberOfKeys(); break;
+    case 3: g_channel.EvalEnvelope(1.0f); g_channel.GetKey(0); break;
+    default: g_partKey.GetKeyValue(); g_partKey.SetKeyTime(2.0f); g_partKey.GetNextKey(); break;
+  }
+}
+
 void Forget() {
   @g_mesh = null; @g_light = null; @g_camera = null; @g_null = null;
   @g_scene = null; @g_object = null; @g_key = null;
+  @g_surface = null; @g_box = null; @g_envelope = null; @g_channel = null; @g_partKey = null;
 }
 )";
 
@@ -116,6 +149,8 @@ LifeScript::LifeScript() {
   m_link = Function("void Link(CSceneInterface@, uint, uint)");
   m_key = Function("void Key(CChannelEnvelopeInterface@, uint, uint)");
   m_forget = Function("void Forget()");
+  m_holdPart = Function("void HoldPart(CSceneInterface@, uint, uint)");
+  m_callPart = Function("void CallPart(uint)");
 }
 
 asIScriptFunction* LifeScript::Function(const char* declaration) const {
@@ -125,6 +160,7 @@ asIScriptFunction* LifeScript::Function(const char* declaration) const {
 }
 
 void LifeScript::Execute() {
+  const CScriptReachability::RunScope run(m_reachability);
   const int result = m_script.context->Execute();
   if (result != asEXECUTION_FINISHED && result != asEXECUTION_EXCEPTION)
     Fail("a call that neither finished nor stopped", m_script.messages);
@@ -162,5 +198,19 @@ void LifeScript::Key(CChannelEnvelopeInterface* channel, uint32_t step, uint32_t
 
 void LifeScript::Forget() {
   m_script.context->Prepare(m_forget);
+  Execute();
+}
+
+void LifeScript::HoldPart(CSceneInterface* scene, uint32_t kind, uint32_t index) {
+  m_script.context->Prepare(m_holdPart);
+  m_script.context->SetArgObject(0, scene);
+  m_script.context->SetArgDWord(1, kind);
+  m_script.context->SetArgDWord(2, index);
+  Execute();
+}
+
+void LifeScript::CallPart(uint32_t kind) {
+  m_script.context->Prepare(m_callPart);
+  m_script.context->SetArgDWord(0, kind);
   Execute();
 }

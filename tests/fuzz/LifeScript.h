@@ -1,9 +1,11 @@
 #pragma once
 // The life target's script: a module on the engine's real bindings that keeps handles to
-// meshes, lights, cameras, nulls, scenes, world objects and a key in its globals, as game
-// scripts keep them across frames, and calls through them, passes them to live objects and
-// moves the key in and out of a channel whenever the program says. One script engine serves
-// the process (registering every engine type costs more than an input); Forget clears what the
+// meshes, lights, cameras, nulls, scenes, world objects, a key and the parts of meshes (a
+// surface, a box, an envelope, a channel, a key) in its globals, as scripts keep them across
+// frames, and calls through them, passes them to live objects and moves the key in and out of a
+// channel whenever the program says. Each call runs as the script host runs a script, so what
+// the host keeps for it goes once the module no longer names it. One script engine serves the
+// process (registering every engine type costs more than an input); Forget clears what the
 // module keeps at the end of each input.
 #include <angelscript.h>
 
@@ -11,6 +13,7 @@
 
 #include "RecordingEngineLog.h"
 #include "ScriptTestEngine.h"
+#include "script/ScriptReachability.h"
 #include "script/ScriptRegistrar.h"
 
 class CChannelEnvelopeInterface;
@@ -29,7 +32,14 @@ class LifeScript {
   void Link(CSceneInterface* scene, uint32_t kind, uint32_t index);
   // Holds, removes, adds back, changes or makes the kept key of `channel`.
   void Key(CChannelEnvelopeInterface* channel, uint32_t step, uint32_t index);
+  // Keeps a part of the scene's mesh at `index`: a surface, its box, its dissolve envelope, that
+  // envelope's channel or a key of it (`kind`).
+  void HoldPart(CSceneInterface* scene, uint32_t kind, uint32_t index);
+  // Calls through the part of `kind`.
+  void CallPart(uint32_t kind);
   void Forget();
+  // What the module names, for the registries of what scripts hold.
+  CScriptReachability& Reachability() { return m_reachability; }
 
   LifeScript(const LifeScript&) = delete;
   LifeScript& operator=(const LifeScript&) = delete;
@@ -50,4 +60,8 @@ class LifeScript {
   AngelScript::asIScriptFunction* m_link = nullptr;
   AngelScript::asIScriptFunction* m_key = nullptr;
   AngelScript::asIScriptFunction* m_forget = nullptr;
+  AngelScript::asIScriptFunction* m_holdPart = nullptr;
+  AngelScript::asIScriptFunction* m_callPart = nullptr;
+  // Each call runs as the script host runs a script.
+  CScriptReachability m_reachability{m_script.engine, {m_script.context}};
 };

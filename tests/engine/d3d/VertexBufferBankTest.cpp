@@ -486,6 +486,33 @@ TEST(VertexBufferBank, AMorphTargetsVerticesAreCopiedWithTheBuffer) {
   EXPECT_EQ(b.bench.Errors(), "");
 }
 
+// A morphing buffer given more vertices than its morph copy holds, shared (the new vertices go
+// to a buffer of their own) or not: the copy grows with them, the new vertices morphing to an
+// empty target, and nothing reads past the old copy; an equal request compares the whole copy.
+TEST(VertexBufferBank, AMorphCopyFollowsTheVertexCount) {
+  for (bool shared : {true, false}) {
+    SCOPED_TRACE(shared ? "shared" : "own");
+    BufferBench b(0);
+    std::vector<Vertex> vertices = Numbered(3);
+    std::vector<Vertex> target = Numbered(3, 30);
+    CVertexBuffer* buffer = b.Make("morphing", vertices, 0, 0, target.data());
+    if (shared) buffer->AddReference();
+    std::vector<Vertex> more = Numbered(200, 50);
+    auto* after = static_cast<CVertexBuffer*>(buffer->SetOwnVertices(more.data(), 200));
+    EXPECT_EQ(after != buffer, shared);
+    if (shared) b.made.push_back(after);
+    ASSERT_EQ(after->GetSecondVertexCount(), 200u);
+    EXPECT_EQ(after->GetSecondVertices()[2].vecPosition, target[2].vecPosition);
+    for (UINT i = 3; i < 200; ++i)
+      ASSERT_EQ(after->GetSecondVertices()[i].vecPosition, CVector3(0, 0, 0)) << i;
+
+    std::vector<Vertex> equalTarget(200);
+    std::copy(target.begin(), target.end(), equalTarget.begin());
+    EXPECT_EQ(b.Make("morphing", more, 0, 0, equalTarget.data()), after);
+    EXPECT_EQ(b.bench.Errors().find("ERROR!!!"), std::string::npos) << b.bench.Errors();
+  }
+}
+
 // --- the dynamic buffer ---
 
 TEST(VertexBufferBank, TheDynamicBufferHoldsHalfAMegabyteAndNoMore) {

@@ -113,6 +113,26 @@ TEST_F(ParticleEmiterTest, NamesAreUniqueAndFoundExactly) {
   EXPECT_EQ(Create(nullptr), nullptr);
 }
 
+// The sprite bank names sprites without regard to case and shares them by name: an emitter
+// whose name differs from another's only in case, or that a script's sprite already bears, makes
+// no sprite, since it would draw its particles on the other's quads.
+TEST_F(ParticleEmiterTest, AnEmiterNeverDrawsOnAnotherOwnersSprite) {
+  bank.sharesByName = true;
+  CParticleEmiter* smoke = Create("Smoke", 4);
+  ASSERT_NE(smoke, nullptr);
+  bank.CreateSprite("script sprite", 2, nullptr, nullptr, 0, nullptr, 16, 1, 0);
+  for (const char* name : {"smoke", "SCRIPT Sprite"}) {
+    log.entries.clear();
+    EXPECT_EQ(Create(name, 40), nullptr) << name;
+    EXPECT_EQ(
+        log.TextAt(CEngineLog::kLevelError),
+        std::string("ERROR!!! - Another Sprite Has The Name Of Particles Emiter: ") + name + "\n");
+  }
+  EXPECT_EQ(SpriteOf(smoke)->GetNumberOfSpriteQuads(), 4u);
+  EXPECT_EQ(bank.sprites.size(), 2u);
+  EXPECT_EQ(factory.GetParticleEmiter("smoke")->GetSprite(), nullptr);
+}
+
 // A name is kept cut to 255 characters; the full name still finds it and is still taken.
 TEST_F(ParticleEmiterTest, ALongNameIsCutAndStillFindsItsEmiter) {
   const std::string name(300, 'n');

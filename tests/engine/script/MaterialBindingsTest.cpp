@@ -71,6 +71,32 @@ TEST_F(MaterialStorageBindingsTest, EveryMaterialAScriptMakesIsItsOwn) {
   EXPECT_EQ(bank.GetNumberOfMaterialsInUse(), before);
 }
 
+// A script that asks for more materials than the bank has entries is stopped, and the program
+// goes on; the materials no script names any more go back to the bank when the script ends, so
+// the next script gets its material. One a global keeps stays.
+TEST_F(MaterialStorageBindingsTest, AFullBankStopsTheScriptAndUnnamedMaterialsGoBack) {
+  auto& bank = dynamic_cast<CMaterialBank&>(*materials);
+  const UINT before = bank.GetNumberOfMaterialsInUse();
+  CMaterialInterface* kept = nullptr;
+  ASSERT_GE(script.engine->RegisterGlobalProperty("CMaterialInterface@ g_kept", &kept), 0);
+  RunAsHost(
+      "@g_kept = g_materials.CreateMaterial();"
+      "for (uint i = 0; i < 300; ++i) g_materials.CreateMaterial();",
+      asEXECUTION_EXCEPTION);
+  EXPECT_EQ(script.Exception(), "Not Enuff Material Entries");
+  EXPECT_EQ(bank.GetNumberOfMaterialsInUse(), before + 1);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetD3DMaterial()->Diffuse.r, 1.0f);
+
+  // Every free entry again, in one script.
+  const UINT free = CMaterialBank::kMaxMaterials - before - 1;
+  RunAsHost("for (uint i = 0; i < " + std::to_string(free) +
+            "; ++i) g_materials.CreateMaterial();");
+  EXPECT_EQ(bank.GetNumberOfMaterialsInUse(), before + 1);
+  RunAsHost("@g_kept = null;");
+  EXPECT_EQ(bank.GetNumberOfMaterialsInUse(), before);
+}
+
 TEST_F(MaterialStorageBindingsTest, TexturesAreMadeFoundAndSetThroughTheBank) {
   banks.bench.log.entries.clear();
   auto* texture = Handle<CTextureInterface>("CTextureInterface@",

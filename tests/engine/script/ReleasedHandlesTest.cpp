@@ -4,6 +4,7 @@
 // under the address sanitizer, a call that reaches freed memory fails here.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "SceneBindingsFixture.h"
@@ -11,6 +12,8 @@
 #include "scene/Light.h"
 #include "scene/Mesh.h"
 #include "scene/Null.h"
+#include "scene/Surface.h"
+#include "scene/SurfaceFactory.h"
 #include "script/ScriptHandles.h"
 #include "script/bstr.h"
 
@@ -23,17 +26,37 @@ class ReleasedHandlesTest : public SceneBindingsTest {
   void SetUp() override {
     SceneBindingsTest::SetUp();
     bench.context->ports.releasedObjects.Set(&CScriptHandles::Instance());
+    CScriptHandles::Instance().SetReachability(&reachability);
+    bench.context->ports.surfaceFactory.Set(&surfaces);
     for (const char* declaration :
          {"CMeshInterface@ g_mesh", "CLightInterface@ g_light", "CCameraInterface@ g_camera",
           "CNullInterface@ g_null", "CMeshInterface@ g_other", "CWorldObjectInterface@ g_object",
-          "CSceneInterface@ g_kept"})
+          "CSceneInterface@ g_kept", "CSurfaceInterface@ g_surface",
+          "CEnvelopeInterface@ g_envelope", "CChannelEnvelopeInterface@ g_channel",
+          "CKeyInterface@ g_key", "CMeshBoundVolumeInterface@ g_box"})
       Global(declaration, static_cast<CWorldObjectInterface*>(nullptr));
   }
   // The scripts are done: what was kept for them goes, and what goes later is freed at once.
   void TearDown() override {
     bench.context->ports.releasedObjects.Reset();
+    CScriptHandles::Instance().SetReachability(nullptr);
     CScriptHandles::Instance().FreeAll();
+    SceneBindingsTest::TearDown();
   }
+
+  // Scripts run as the script host runs them: what no script names goes when one ends.
+  void Run(const std::string& code) { RunAsHost(code); }
+  void Throws(const std::string& code) { RunAsHost(code, asEXECUTION_EXCEPTION); }
+
+  // A cube with a surface and a key in its dissolve envelope's channel.
+  CMesh* AddPartedCube(const char* name) {
+    CMesh* mesh = bench.AddCube(scene, name, {0, 0, 3});
+    mesh->CreateSurface();
+    mesh->GetEnvDissolve()->GetChannelEnvelope()->AddKeyData(0.5f, 1, 0, 0, 0, 0, 0, 0, 0, 0);
+    return mesh;
+  }
+
+  CSurfaceFactory surfaces;
 
   // Runs `code`, which must stop with the released object's exception.
   void ThrowsReleased(const std::string& code) {
@@ -99,6 +122,124 @@ TEST_F(ReleasedHandlesTest, AReleasedScenesHandleRaisesAnException) {
   bench.Release(other);
   ThrowsReleased("g_kept.GetName();");
   ThrowsReleased("g_scene.AddMeshes(g_kept);");
+}
+
+// The parts of a released mesh that a script holds: its surface, its box, its dissolve envelope,
+// that envelope's channel and the channel's key. Each raises the exception instead of reaching
+// the freed part, whether its own block was freed (a surface, a box, an envelope, a key) or the
+// block it lies in (the channel, inside its envelope).
+TEST_F(ReleasedHandlesTest, CallsThroughThePartsOfAReleasedObjectRaiseAnException) {
+  CMesh* mesh = AddPartedCube("cube");
+  Run("CMeshInterface@ m = g_scene.GetMesh(0); @g_surface = m.GetSurface(0);"
+      "@g_box = m.GetBoundingBox(); @g_envelope = m.GetEnvDissolve();"
+      "@g_channel = g_envelope.GetChannelEnvelope(); @g_key = g_channel.GetKey(0);");
+  EXPECT_EQ(script.Eval<float>("float", "return g_key.GetKeyValue();"), 0.5f);
+  mesh->Release();
+  for (const char* call : {"g_surface.GetName();", "CVector3 v; g_box.GetMin(v);",
+                           "g_envelope.GetValue();", "g_channel.GetNumberOfKeys();",
+                           "g_key.GetKeyValue();", "g_channel.AddKey(g_channel.CreateKey());"})
+    ThrowsReleased(call);
+}
+
+// A surface a script holds across a reload of its mesh's object: the mesh's new surface answers,
+// the old one raises the exception.
+TEST_F(ReleasedHandlesTest, ASurfaceKeptAcrossAReloadRaisesAnException) {
+  CMesh* mesh = AddPartedCube("cube");
+  dynamic_cast<CSurface*>(mesh->GetSurface(0))->SetName("old");
+  Run("@g_surface = g_scene.GetMesh(0).GetSurface(0);");
+  ASSERT_TRUE(mesh->ReplaceObject([&] {
+    const std::vector<Vertex> vertices = RayMeshBench::CubeVertices(1.0f);
+    const std::vector<Face> faces = BoxFaces();
+    mesh->SetVertices(static_cast<UINT>(vertices.size()), const_cast<Vertex*>(vertices.data()), 1);
+    mesh->SetFaces(static_cast<UINT>(faces.size()), const_cast<Face*>(faces.data()));
+    dynamic_cast<CSurface*>(mesh->CreateSurface())->SetName("new");
+    return true;
+  }));
+  ThrowsReleased("g_surface.GetName();");
+  EXPECT_EQ(script.Eval<bstr>("bstr", "return g_scene.GetMesh(0).GetSurface(0).GetName();"), "new");
+}
+
+// What is kept of released objects is what scripts still name, not what they ever saw: a scene
+// whose meshes a script walked goes whole but for the mesh a global keeps, and that goes as soon
+// as no script names it. Released while a script runs, all is kept until the run ends.
+TEST_F(ReleasedHandlesTest, OnlyWhatScriptsStillNameIsKept) {
+  CScriptHandles& handles = CScriptHandles::Instance();
+  TestScene* level = bench.NewScene("level");
+  for (const char* name : {"a", "b", "c"}) bench.AddCube(level, name, {0, 0, 3});
+  Global("CSceneInterface@ g_level", static_cast<CSceneInterface*>(level));
+  Run("for (uint i = 0; i < g_level.GetNumberOfMeshes(); ++i) g_level.GetMesh(i).GetName();"
+      "@g_mesh = g_level.GetMesh(1); @g_level = null;");
+  bench.Release(level);
+  EXPECT_EQ(handles.KeptBytes(), sizeof(CMesh));
+  ThrowsReleased("g_mesh.GetName();");
+  Run("@g_mesh = null;");
+  EXPECT_EQ(handles.KeptBytes(), 0u);
+
+  CMesh* mesh = AddPartedCube("gone");
+  {
+    CScriptReachability::RunScope run(reachability);
+    mesh->Release();
+    EXPECT_GT(handles.KeptBytes(), sizeof(CMesh)) << "its parts too";
+  }
+  EXPECT_EQ(handles.KeptBytes(), 0u);
+}
+
+// Every place a script can keep a handle keeps the released object's memory, and only while it
+// does: a module's global, an array, a script object (in a cycle too), a delegate's object, a
+// local variable of a suspended call.
+TEST_F(ReleasedHandlesTest, EveryPlaceAScriptKeepsAHandleCounts) {
+  ASSERT_GE(
+      script.engine->RegisterGlobalFunction(
+          "void Suspend()", asFUNCTION(+[] { asGetActiveContext()->Suspend(); }), asCALL_CDECL),
+      0);
+  asIScriptModule* module = script.engine->GetModule("kept", asGM_ALWAYS_CREATE);
+  module->AddScriptSection("kept", R"(
+funcdef uint Counter();
+class Holder { CMeshInterface@ mesh; Holder@ other; uint Count() { return 0; } }
+CMeshInterface@ g_handle;
+array<CMeshInterface@> g_array;
+Holder@ g_holder;
+Counter@ g_delegate;
+void Keep(uint where) {
+  CMeshInterface@ mesh = g_scene.GetMesh(0);
+  switch (where) {
+    case 0: @g_handle = mesh; break;
+    case 1: g_array.insertLast(mesh); break;
+    case 2: { Holder h; @h.mesh = mesh; @g_holder = h; break; }
+    case 3: { Holder a, b; @a.other = b; @b.other = a; @b.mesh = mesh; break; }
+    case 4: { Holder h; @h.mesh = mesh; @g_delegate = Counter(h.Count); break; }
+    default: Suspend(); mesh.GetName(); break;
+  }
+}
+void Forget() { @g_handle = null; g_array.resize(0); @g_holder = null; @g_delegate = null; })");
+  ASSERT_GE(module->Build(), 0) << script.messages;
+  const char* kPlaces[] = {"global", "array", "object", "cycle", "delegate", "suspended call"};
+  for (asUINT where = 0; where < std::size(kPlaces); ++where) {
+    SCOPED_TRACE(kPlaces[where]);
+    CMesh* mesh = bench.AddCube(scene, "kept", {0, 0, 3});
+    int state;
+    {
+      CScriptReachability::RunScope run(reachability);
+      script.context->Prepare(module->GetFunctionByDecl("void Keep(uint)"));
+      script.context->SetArgDWord(0, where);
+      state = script.context->Execute();
+    }
+    mesh->Release();
+    EXPECT_EQ(CScriptHandles::Instance().KeptBytes(), sizeof(CMesh));
+    {
+      CScriptReachability::RunScope run(reachability);
+      if (state == asEXECUTION_SUSPENDED) {
+        EXPECT_EQ(script.context->Execute(), asEXECUTION_EXCEPTION);
+        EXPECT_EQ(script.Exception(), CScriptHandles::kReleasedAccess);
+        script.context->Unprepare();
+      }
+      script.context->Prepare(module->GetFunctionByDecl("void Forget()"));
+      script.context->Execute();
+    }
+    script.engine->GarbageCollect();
+    CScriptReachability::RunScope after(reachability);  // the cycle's end is seen here
+  }
+  EXPECT_EQ(CScriptHandles::Instance().KeptBytes(), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ZKDXMath.h"
 #include "script/BasicTypes.h"
 #include "script/ScriptOwnedObjects.h"
+#include "script/ScriptReachability.h"
 #include "script/ScriptRegistrar.h"
 
 inline void PrintTo(const CVector3& v, std::ostream* out) {
@@ -44,6 +45,12 @@ class ScriptBindingsTest : public ::testing::Test {
     EXPECT_EQ(script.Run(code), AngelScript::asEXECUTION_EXCEPTION)
         << code << "\n" << script.messages;
   }
+  // Runs `code` as the script host runs a script, which must end as `expected`: when it ends,
+  // what the host keeps for scripts that no script names any more goes (CScriptReachability).
+  void RunAsHost(const std::string& code, int expected = AngelScript::asEXECUTION_FINISHED) {
+    CScriptReachability::RunScope run(reachability);
+    EXPECT_EQ(script.Run(code), expected) << code << "\n" << script.messages;
+  }
   // The handle `code` returns, as the engine object's address.
   template <typename T = void>
   T* Handle(const char* type, const std::string& code) {
@@ -53,4 +60,6 @@ class ScriptBindingsTest : public ::testing::Test {
   ScriptTestEngine script;
   CRecordingEngineLog log;
   CScriptRegistrar registrar{script.engine, &log};
+  // What the test's scripts name, for tests that run them as the script host does.
+  CScriptReachability reachability{script.engine, {script.context}};
 };

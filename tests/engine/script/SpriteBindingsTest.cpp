@@ -10,6 +10,7 @@
 #include "FakeEngineTexture.h"
 #include "FakeSprite.h"
 #include "TestScene.h"
+#include "d3d/MaterialBank.h"
 #include "scene/Null.h"
 #include "script/bstr.h"
 
@@ -94,6 +95,27 @@ TEST_F(SpriteBindingsTest, TheSameNameInAnyCaseAndTheSameDynamicFlagGiveTheSameS
   EXPECT_EQ(Bank().GetNumberOfSprites(), 1u);
   // The sprite still draws from the slots of its first call.
   EXPECT_EQ(CScriptKeptData::Instance().Find(renderer->GetSpriteStorageInterface(), first), kept);
+}
+
+// A sprite points at the material it was made with: a script's own material that no script
+// names any more stays the sprite's, and the sprite draws with it, while the script's other
+// materials go back to the bank.
+TEST_F(SpriteBindingsTest, AScriptsMaterialStaysWithTheSpriteMadeWithIt) {
+  CMaterialStorageInterface* materials = renderer->GetMaterialStorageInterface();
+  ASSERT_GE(
+      script.engine->RegisterGlobalProperty("CMaterialStorageInterface@ g_materials", &materials),
+      0);
+  auto& bank = dynamic_cast<CMaterialBank&>(*materials);
+  const UINT before = bank.GetNumberOfMaterialsInUse();
+  RunAsHost(ScriptElements() + "array<SurfaceTexture> t = {TestSlot()};" +
+            "g_materials.CreateMaterial();"
+            "g_sprites.CreateSprite(\"lit\", 1, e, t, 1, g_materials.CreateMaterial(), 0, 1);");
+  EXPECT_EQ(bank.GetNumberOfMaterialsInUse(), before + 1);
+  banks.bench.ForgetCalls();
+  Run("CSpriteInterface@ s = g_sprites.GetSpriteByName(\"lit\");"
+      "Vertex a, b, c, d; b.vecPosition.x = 1; c.vecPosition.y = 1; d.vecPosition.x = 1;"
+      "d.vecPosition.y = 1; s.AddIntoQuad(0, a, b, c, d); s.Draw();");
+  EXPECT_FALSE(RendererTestBench::Calls({"SetMaterial"}).empty()) << banks.bench.Errors();
 }
 
 TEST_F(SpriteBindingsTest, ArraysShorterThanTheirCountMakeNoSprite) {

@@ -2,6 +2,7 @@
 // pass, their shadow volume, and their colliders in triangle queries, shared and released.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "spatial/MeshShadowVolume.h"
 #include "spatial/MeshSpatialServices.h"
 #include "spatial/OverlapTests.h"
+#include "spatial/ShadowVolumeGeometry.h"
 
 namespace {
 
@@ -90,6 +92,19 @@ class MeshSpatialServicesTest : public ::testing::Test {
     mesh->SetVertices(static_cast<UINT>(vertices.size()), vertices.data(), 1);
     mesh->SetFaces(static_cast<UINT>(faces.size()), faces.data());
     Place(mesh, position);
+    return mesh;
+  }
+
+  // A closed tetrahedron casting shadows; `withEdges` prepares its shadow volume from its edges.
+  CMesh* AddTetrahedron(const char* name, bool withEdges) {
+    CMesh* mesh = AddMesh(name);
+    Vertex vertices[] = {At(0, 0, 0), At(1, 0, 0), At(0, 1, 0), At(0, 0, 1)};
+    EdgedFaces built = FacesWithEdges({{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}, &log);
+    EXPECT_EQ(built.built, 1u);
+    mesh->SetVertices(4, vertices, 1);
+    mesh->SetFaces(4, built.faces.data());
+    mesh->SetFlags(CMesh::kFlagCastsShadow);
+    if (withEdges) mesh->PrepareShadowVolume(built.edges.get(), built.edgeCount);
     return mesh;
   }
 
@@ -214,14 +229,7 @@ TEST_F(MeshSpatialServicesTest, EachBoneDrawsFilledThenWireframe) {
 // --- shadow volume ---
 
 TEST_F(MeshSpatialServicesTest, ShadowVolumeIsPreparedAndReleasedWithTheMesh) {
-  CMesh* mesh = AddMesh("tetra");
-  Vertex vertices[] = {At(0, 0, 0), At(1, 0, 0), At(0, 1, 0), At(0, 0, 1)};
-  EdgedFaces built = FacesWithEdges({{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}, &log);
-  ASSERT_EQ(built.built, 1u);
-  mesh->SetVertices(4, vertices, 1);
-  mesh->SetFaces(4, built.faces.data());
-  mesh->SetFlags(CMesh::kFlagCastsShadow);
-  mesh->PrepareShadowVolume(built.edges.get(), built.edgeCount);
+  CMesh* mesh = AddTetrahedron("tetra", true);
 
   CMeshShadowVolume* volume = mesh->GetShadowVolumeManager();
   ASSERT_NE(volume, nullptr);
@@ -248,6 +256,45 @@ TEST_F(MeshSpatialServicesTest, ShadowVolumeIsPreparedAndReleasedWithTheMesh) {
   EXPECT_EQ(indexBuffers.made[0]->references, 0);
   EXPECT_TRUE(Logged(CEngineLog::kLevelInfo, "  - Releasing Dynamic SV Index Buffer\n"));
   EXPECT_TRUE(Logged(CEngineLog::kLevelInfo, "  - Releasing Static SV Vertices\n"));
+}
+
+// A mesh loaded with its shadow volume but no edge list (an object file without the edge chunk)
+// has nothing to build the volume from: its clone gets a copy, sharing the index buffer.
+TEST_F(MeshSpatialServicesTest, ACloneCopiesAShadowVolumeItCannotBuild) {
+  CMesh* built = AddTetrahedron("tetra", true);
+  CMeshShadowVolume* source = built->GetShadowVolumeManager();
+  ASSERT_EQ(source->GetNumberOfDynamicIndices(), 48u);
+
+  CMesh* loaded = AddTetrahedron("tetra", false);
+  CShadowVolumeGeometry geometry("tetra", &log);
+  geometry.m_DynamicVertices.assign(source->GetDynamicVertices(),
+                                    source->GetDynamicVertices() + 12);
+  geometry.m_Indices.assign(source->GetDynamicIndices(), source->GetDynamicIndices() + 48);
+  geometry.m_StaticVertices.assign(source->GetStaticVertices(), source->GetStaticVertices() + 8);
+  CCountedIndexBuffer* indexBuffer = source->GetDynamicIndexBuffer();
+  indexBuffer->AddReference();
+  loaded->GetShadowVolumeManager()->SetGeometry(geometry, indexBuffer);
+  loaded->SetCastsShadowVolume(1);
+  built->Release();
+  ASSERT_EQ(loaded->GetNumberOfEdges(), 0u);
+
+  CMeshInterface* cloned = nullptr;
+  ASSERT_EQ(loaded->Clone(&cloned), 1u);
+  auto* clone = static_cast<CMesh*>(cloned);
+  CMeshShadowVolume* copy = clone->GetShadowVolumeManager();
+  EXPECT_EQ(clone->GetCanCastShadowVolume(), 1u);
+  EXPECT_EQ(copy->GetNumberOfDynamicVertices(), 12u);
+  EXPECT_EQ(copy->GetNumberOfStaticVertices(), 8u);
+  ASSERT_EQ(copy->GetNumberOfDynamicIndices(), 48u);
+  EXPECT_NE(copy->GetDynamicIndices(), loaded->GetShadowVolumeManager()->GetDynamicIndices());
+  EXPECT_TRUE(
+      std::equal(geometry.m_Indices.begin(), geometry.m_Indices.end(), copy->GetDynamicIndices()));
+  EXPECT_EQ(copy->GetDynamicIndexBuffer(), indexBuffer);
+  ASSERT_EQ(indexBuffers.made.size(), 1u);
+  EXPECT_EQ(indexBuffers.made[0]->references, 2);
+  clone->Release();
+  loaded->Release();
+  EXPECT_EQ(indexBuffers.made[0]->references, 0);
 }
 
 // --- colliders ---

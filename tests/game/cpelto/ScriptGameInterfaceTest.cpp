@@ -27,6 +27,7 @@
 #include "framework/EngineGlobals.h"
 #include "framework/GameObject.h"
 #include "framework/InputState.h"
+#include "framework/ScriptEngineHandles.h"
 #include "scene/Scene.h"
 #include "script/bstr.h"
 
@@ -783,4 +784,71 @@ void Tell()
   EXPECT_EQ(m_texts, (Texts{"Walker 0"}));
   ReleaseKept();
   EXPECT_LT(g_nObjectsAlive, alive);
+}
+
+// The level's scene, a mesh, a light and a camera of it that a script keeps in globals: once the
+// level is unloaded, a call through any of them stops the script with "Object Already Released"
+// instead of reaching the freed scene, and the next level's scene is never taken for the old
+// one. The game keeps nothing of them once the script lets go.
+TEST_F(GameScriptApi, EngineObjectsAScriptKeepsRaiseAnExceptionOnceTheirLevelGoes) {
+  CTestPeltoCore& core = StartInLevel();
+  auto giveScene = [&] {
+    CSceneInterface* scene = nullptr;
+    m_scenes.AddScene(&scene);
+    scene->SetName("castle scene");
+    scene->AddMesh(0)->SetName("floor");
+    scene->AddLight();
+    scene->AddCamera();
+    Node<CPeltoLevel>("CPeltoLevel")->LoadSceneFromPointer(scene);
+  };
+  giveScene();
+  Run(R"(
+CSceneInterface@ g_scene;
+CMeshInterface@ g_mesh;
+CLightInterface@ g_light;
+CCameraInterface@ g_camera;
+void main()
+{
+    @g_scene = GetLevelScene();
+    @g_mesh = GetRenderableObject(GameCore.GetRootNode().GetNodeByName("CPeltoLevel")).GetMesh(0);
+    @g_light = g_scene.GetLight(0);
+    @g_camera = g_scene.GetCamera(0);
+    NoteText(StringToBSTR(g_scene.GetName()) + " " + StringToBSTR(g_mesh.GetName()));
+}
+void Scene() { NoteText(StringToBSTR(g_scene.GetName())); }
+void Mesh() { NoteText(StringToBSTR(g_mesh.GetName())); }
+void Light() { g_light.SetIsActive(1); }
+void Camera() { g_camera.Set(); }
+void Passed()
+{
+    geCBaseNode@ level = GameCore.GetRootNode().GetNodeByName("CPeltoLevel");
+    GetRenderableObject(level).GetMesh(0).CheckCollisionWith(g_mesh);
+}
+void Same() { Note(GetLevelScene() is g_scene ? 1 : 0); }
+)");
+  EXPECT_EQ(m_texts, (Texts{"castle scene floor"}));
+  core.UnloadLevel();
+  core.ProcessFrame();
+  core.EndFrame();
+  ASSERT_EQ(core.GetCurrentLevel(), nullptr);
+  core.LoadLevel("Castle");
+  core.ProcessFrame();
+  giveScene();
+
+  asIScriptModule* kept = g_pScriptEngine->GetModule("test", asGM_ONLY_IF_EXISTS);
+  ASSERT_NE(kept, nullptr);
+  asIScriptContext* context = g_pScriptEngine->CreateContext();
+  for (const char* declaration :
+       {"void Scene()", "void Mesh()", "void Light()", "void Camera()", "void Passed()"}) {
+    context->Prepare(kept->GetFunctionByDecl(declaration));
+    ASSERT_EQ(context->Execute(), asEXECUTION_EXCEPTION) << declaration;
+    EXPECT_STREQ(context->GetExceptionString(), "Object Already Released") << declaration;
+  }
+  context->Prepare(kept->GetFunctionByDecl("void Same()"));
+  EXPECT_EQ(context->Execute(), asEXECUTION_FINISHED);
+  context->Release();
+  EXPECT_EQ(m_texts, (Texts{"castle scene floor"}));
+  EXPECT_EQ(m_notes, (std::vector<int>{0}));
+  ReleaseKept();
+  EXPECT_EQ(geCScriptEngineHandles::Instance().GetLiveCount(), 0u);
 }

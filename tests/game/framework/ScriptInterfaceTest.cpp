@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameObjectFixture.h"
@@ -17,6 +18,7 @@
 #include "WorkingFolderScope.h"
 #include "framework/BytecodeStream.h"
 #include "framework/InputState.h"
+#include "framework/ScriptEngineHandles.h"
 #include "framework/ScriptHost.h"
 #include "framework/ScriptIndex.h"
 #include "framework/TonarisManager.h"
@@ -45,6 +47,29 @@ class ScriptApi : public GameObjectTest {
     s_pNotes = nullptr;
     s_pTexts = nullptr;
     GameObjectTest::TearDown();
+  }
+
+  // Writes "kept.as.bin" as a module `code` compiled before handles were counted: every type
+  // named by `methods` (type, declaration) an uncounted reference type, and the methods
+  // registered to be compiled against, never called.
+  static void SaveUncountedCache(const std::vector<std::pair<const char*, const char*>>& methods,
+                                 const char* code) {
+    asIScriptEngine* before = asCreateScriptEngine();
+    auto ok = [](int r) { ASSERT_GE(r, 0); };
+    for (const auto& [type, declaration] : methods)
+      if (before->GetTypeInfoByName(type) == nullptr)
+        ok(before->RegisterObjectType(type, 0, asOBJ_REF | asOBJ_NOCOUNT));
+    for (const auto& [type, declaration] : methods)
+      ok(before->RegisterObjectMethod(type, declaration, asMETHOD(geCGameCore, GetRootNode),
+                                      asCALL_THISCALL));
+    ok(before->RegisterGlobalProperty("geCGameCore@ const GameCore", &g_pGameCore));
+    asIScriptModule* module = before->GetModule("kept", asGM_ALWAYS_CREATE);
+    module->AddScriptSection("kept", code);
+    ASSERT_GE(module->Build(), 0);
+    CBytecodeStream stream("kept.as.bin", "wb");
+    ASSERT_GE(module->SaveByteCode(&stream), 0);
+    ASSERT_TRUE(stream.Close());
+    before->ShutDownAndRelease();
   }
 
   // Starts a core on the settings and adds the hooks through which the scripts below report.
@@ -515,28 +540,12 @@ TEST_F(ScriptApi, LogsGoToTheScriptLogAndToTheScreensFonts) {
 // compiled code does not depend on the counting), and the handle it keeps in a global now holds
 // its node after the tree let it go, until the module lets go of it.
 TEST_F(ScriptApi, ACacheCompiledBeforeNodeHandlesWereCountedLoadsAndHoldsItsNode) {
-  {
-    asIScriptEngine* before = asCreateScriptEngine();
-    auto ok = [](int r) { ASSERT_GE(r, 0); };
-    ok(before->RegisterObjectType("geCGameCore", 0, asOBJ_REF | asOBJ_NOCOUNT));
-    ok(before->RegisterObjectType("geCBaseNode", 0, asOBJ_REF | asOBJ_NOCOUNT));
-    ok(before->RegisterObjectMethod("geCGameCore", "geCBaseNode@ GetRootNode()",
-                                    asMETHOD(geCGameCore, GetRootNode), asCALL_THISCALL));
-    ok(before->RegisterObjectMethod("geCBaseNode", "geCBaseNode@ GetNodeByID( uint )",
-                                    asMETHOD(geCBaseNode, GetNodeByID), asCALL_THISCALL));
-    ok(before->RegisterObjectMethod("geCBaseNode", "uint GetID()", asMETHOD(geCBaseNode, GetID),
-                                    asCALL_THISCALL));
-    ok(before->RegisterGlobalProperty("geCGameCore@ const GameCore", &g_pGameCore));
-    asIScriptModule* module = before->GetModule("kept", asGM_ALWAYS_CREATE);
-    module->AddScriptSection("kept", R"(geCBaseNode@ g_kept;
+  SaveUncountedCache({{"geCGameCore", "geCBaseNode@ GetRootNode()"},
+                      {"geCBaseNode", "geCBaseNode@ GetNodeByID( uint )"},
+                      {"geCBaseNode", "uint GetID()"}},
+                     R"(geCBaseNode@ g_kept;
 void Keep(uint id) { @g_kept = GameCore.GetRootNode().GetNodeByID(id); }
 uint KeptID() { return g_kept is null ? 0 : g_kept.GetID(); })");
-    ASSERT_GE(module->Build(), 0);
-    CBytecodeStream stream("kept.as.bin", "wb");
-    ASSERT_GE(module->SaveByteCode(&stream), 0);
-    ASSERT_TRUE(stream.Close());
-    before->ShutDownAndRelease();
-  }
   const int aliveWithout = g_nObjectsAlive;
   Build(R"(<Node Type="Node" Name="Level"><Node Type="Node" Name="Floor"/></Node>)");
   geCBaseNode* level = Node<geCBaseNode>("Level");
@@ -558,6 +567,37 @@ uint KeptID() { return g_kept is null ? 0 : g_kept.GetID(); })");
 
   m_host.ResetModules();
   EXPECT_EQ(g_nObjectsAlive, aliveWithout);
+}
+
+// A module compiled while engine handles were not counted: its cache loads as it stands, and the
+// mesh it keeps in a global answers while its scene lives, then raises "Object Already Released"
+// once the scene's object let it go; the handle goes with the module's globals.
+TEST_F(ScriptApi, ACacheCompiledBeforeEngineHandlesWereCountedLoadsAndFollowsItsMesh) {
+  SaveUncountedCache({{"geCGameCore", "CMeshInterface@ GetAllMeshesMesh( int i )"},
+                      {"CMeshInterface", "int GetUserDataAsINT()"}},
+                     R"(CMeshInterface@ g_kept;
+void Keep() { @g_kept = GameCore.GetAllMeshesMesh(0); }
+int KeptData() { return g_kept.GetUserDataAsINT(); })");
+  SaveScene("room", {{"panel", {0, 0, 5}}});
+  Build(
+      R"(<Node Type="RenderableObject" Name="room"><Param File="room.zks" Directory=""/></Node>)");
+  geCBaseNode* room = Node<geCBaseNode>("room");
+  asIScriptContext* context = m_host.LoadScriptModule("kept.as", "kept", "kept");
+  ASSERT_NE(context, nullptr) << ScriptLog();
+  asIScriptModule* module = g_pScriptEngine->GetModule("kept", asGM_ONLY_IF_EXISTS);
+  context->Prepare(module->GetFunctionByDecl("void Keep()"));
+  ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED);
+  context->Prepare(module->GetFunctionByDecl("int KeptData()"));
+  ASSERT_EQ(context->Execute(), asEXECUTION_FINISHED);
+  EXPECT_EQ(context->GetReturnDWord(), room->GetID());
+
+  m_core->GetRootNode()->RemoveChild(room);
+  m_core->EndFrame();
+  context->Prepare(module->GetFunctionByDecl("int KeptData()"));
+  ASSERT_EQ(context->Execute(), asEXECUTION_EXCEPTION);
+  EXPECT_STREQ(context->GetExceptionString(), "Object Already Released");
+  m_host.ResetModules();
+  EXPECT_EQ(geCScriptEngineHandles::Instance().GetLiveCount(), 0u);
 }
 
 // A node whose own module keeps it in a global, out of the tree, at the program's end: the

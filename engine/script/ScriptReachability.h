@@ -1,0 +1,51 @@
+#pragma once
+// One script engine's scripts as the registries of what scripts hold (CScriptHandles,
+// CScriptOwnedObjects, CScriptReferences) see them: whether a script runs now, and what scripts
+// can still name (CScriptReach), gathered when first asked after a run. When the outermost run
+// ends, what the registries keep that no script names any more goes: what they keep is bounded
+// by what scripts hold, not by what they ever saw.
+#include <angelscript.h>
+
+#include <functional>
+#include <vector>
+
+#include "script/ScriptReach.h"
+
+class CScriptReachability {
+ public:
+  // `contexts` are the host's own (a suspended one's variables count); `roots` gives what the
+  // host hands back to scripts on its own (the parent objects).
+  CScriptReachability(AngelScript::asIScriptEngine* engine,
+                      std::vector<AngelScript::asIScriptContext*> contexts,
+                      std::function<std::vector<const void*>()> roots = {});
+  CScriptReachability(const CScriptReachability&) = delete;
+  CScriptReachability& operator=(const CScriptReachability&) = delete;
+
+  bool IsRunning() const { return m_dwRuns != 0; }
+  // What scripts name now, gathered anew after each run; asked only while none runs.
+  const CScriptReach& Reach();
+
+  // Marks a script run for its scope, or anything else that runs script code (building a module
+  // sets its globals). The outermost one's end lets go of what no script names.
+  class RunScope {
+   public:
+    explicit RunScope(CScriptReachability& reachability);
+    ~RunScope();
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+   private:
+    CScriptReachability& m_reachability;
+  };
+
+  // The registries let go of what no script names; nothing while a script runs.
+  void LetGoUnreached();
+
+ private:
+  AngelScript::asIScriptEngine* m_pEngine;
+  std::vector<AngelScript::asIScriptContext*> m_Contexts;
+  std::function<std::vector<const void*>()> m_Roots;
+  unsigned m_dwRuns = 0;
+  bool m_bReachKnown = false;
+  CScriptReach m_Reach;
+};
