@@ -21,6 +21,7 @@
 #include "console/GuiText.h"
 #include "console/MessageBoxYesNo.h"
 #include "console/MessageBoxYesNoCancel.h"
+#include "console/ReleasedObjects.h"
 #include "console/SceneEditor.h"
 #include "console/SurfaceEditor.h"
 #include "core/CopyName.h"
@@ -144,14 +145,24 @@ void CConsole::OpenSurfaceEditor(CSurfaceInterface* surface) {
   if (MakeTool(m_pSurfaceEditor)) m_pSurfaceEditor->Show(surface);
 }
 
+template <class Gather>
+void CConsole::Forget(Gather released) {
+  if (!m_pSurfaceEditor && !m_pSceneEditor) return;
+  const CReleasedObjects objects = released();
+  if (m_pSurfaceEditor) m_pSurfaceEditor->Forget(objects);
+  if (m_pSceneEditor) m_pSceneEditor->Forget(objects);
+}
+
 void CConsole::OnSceneReleased(CSceneInterface* scene) {
-  if (m_pSurfaceEditor) m_pSurfaceEditor->ForgetScene(scene);
-  if (m_pSceneEditor) m_pSceneEditor->ForgetScene(scene);
+  Forget([scene] { return CReleasedObjects::OfScene(scene); });
 }
 
 void CConsole::OnWorldObjectReleased(CWorldObjectInterface* object) {
-  if (m_pSurfaceEditor) m_pSurfaceEditor->ForgetObject(object);
-  if (m_pSceneEditor) m_pSceneEditor->ForgetObject(object);
+  Forget([object] { return CReleasedObjects::OfWorldObject(object); });
+}
+
+void CConsole::OnSurfaceReleased(CSurfaceInterface* surface) {
+  Forget([surface] { return CReleasedObjects::OfSurface(surface); });
 }
 
 void CConsole::MessageBoxYesNo(MessageBoxCallback yes, void* yesData, MessageBoxCallback no,

@@ -100,10 +100,11 @@ class CConsole final : public CConsoleControl,
   // The surface editor, made on first use, shown on `surface`. Nothing without GUI or when it
   // cannot be built.
   void OpenSurfaceEditor(CSurfaceInterface* surface);
-  // The tool windows let go of the scene's objects: the scene and surface editors close or drop
-  // what they show of it.
+  // The tool windows let go of what goes: the scene and surface editors (and the texture editor)
+  // close or drop what they show of it.
   void OnSceneReleased(CSceneInterface* scene) override;
   void OnWorldObjectReleased(CWorldObjectInterface* object) override;
+  void OnSurfaceReleased(CSurfaceInterface* surface) override;
 
   uint32_t Toggle() override;
   void HistoryUp() override;
@@ -140,6 +141,10 @@ class CConsole final : public CConsoleControl,
 
  private:
   void CreateWindows();
+  // The tool windows that hold objects of scenes let go of what `released` makes of them; nothing
+  // is gathered while no such window was made.
+  template <class Gather>
+  void Forget(Gather released);
   bool OpenFileWindow(std::unique_ptr<CFileWindow>& window, CFileWindow::Kind kind,
                       const char* startFolder, const char (*filters)[CFileWindow::kFilterSize],
                       UINT count, FileWindowCallback callback, void* data);

@@ -20,6 +20,7 @@
 #include "console/NoOpHandler.h"
 #include "console/PreviewSphere.h"
 #include "console/RelativeMetrics.h"
+#include "console/ReleasedObjects.h"
 #include "console/SelectionListItem.h"
 #include "console/SurfaceEditorRow.h"
 #include "console/TextureEditor.h"
@@ -119,43 +120,19 @@ UINT CSurfaceEditor::CreatePreviewScene() {
   return m_pPreviewScene ? 1 : 0;
 }
 
-namespace {
-
-bool MeshHoldsSurface(CMeshInterface* mesh, CSurfaceInterface* surface) {
-  for (UINT j = 0; j < mesh->GetNumberOfSurfaces(); ++j)
-    if (mesh->GetSurface(j) == surface) return true;
-  return false;
-}
-
-bool HoldsSurface(CSceneInterface* scene, CSurfaceInterface* surface) {
-  for (UINT i = 0; i < scene->GetNumberOfMeshes(); ++i)
-    if (MeshHoldsSurface(scene->GetMesh(i), surface)) return true;
-  return false;
-}
-
-}  // namespace
-
-void CSurfaceEditor::ForgetScene(CSceneInterface* scene) {
-  if (scene == m_pPreviewScene) m_pPreviewScene = nullptr;
-  if (m_pSurface != nullptr && HoldsSurface(scene, m_pSurface)) ForgetSurface();
-}
-
-void CSurfaceEditor::ForgetObject(CWorldObjectInterface* object) {
-  auto* mesh = dynamic_cast<CMeshInterface*>(object);
-  if (m_pSurface != nullptr && mesh != nullptr && MeshHoldsSurface(mesh, m_pSurface))
-    ForgetSurface();
-}
-
-void CSurfaceEditor::ForgetSurface() {
+void CSurfaceEditor::Forget(const CReleasedObjects& released) {
+  if (released.Holds(m_pPreviewScene)) m_pPreviewScene = nullptr;
+  const bool edited = released.Holds(m_pSurface);
+  if (edited) m_pSurface = nullptr;
   try {
-    m_pTextureEditor->ForgetSurface(m_pSurface);
-    if (m_dwShown) Hide();
+    // The texture editor may show another surface than this window: the one it was opened on.
+    m_pTextureEditor->Forget(released);
+    if (edited && m_dwShown) Hide();
   } catch (const CEGUI::Exception&) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "WARNING!!! - CEGUI::Exception When Closing SurfaceEditor Window\n");
   }
-  m_dwShown = 0;
-  m_pSurface = nullptr;
+  if (edited) m_dwShown = 0;
 }
 
 CEGUI::Window* CSurfaceEditor::Find(const std::string& name) const {

@@ -18,9 +18,9 @@ class Window;
 }  // namespace CEGUI
 
 class CEngineLog;
+class CReleasedObjects;
 class CSceneInterface;
 class CSurfaceInterface;
-class CWorldObjectInterface;
 class CTextureEditor;
 class CTextureRenderTarget;
 class CWindowRegistry;
@@ -53,13 +53,11 @@ class CSurfaceEditor {
   UINT RenderPreview();
   // 1 when the preview scene was made and kept.
   UINT CreatePreviewScene();
-  // The scene is being released. When it holds the edited surface, the window (and the texture
-  // editor on that surface) closes without writing anything and forgets the surface; when it is
-  // the preview scene, the editor goes on without a preview.
-  void ForgetScene(CSceneInterface* scene);
-  // The world object is being released: a mesh that holds the edited surface closes the window
-  // as ForgetScene does.
-  void ForgetObject(CWorldObjectInterface* object);
+  // Something is being released. When it holds the edited surface, the window closes without
+  // writing anything and forgets the surface; when it holds the surface the texture editor
+  // shows, that closes likewise; when it is the preview scene, the editor goes on without a
+  // preview.
+  void Forget(const CReleasedObjects& released);
 
   static bool OnOK(const CEGUI::EventArgs& args);
   static bool OnRefresh(const CEGUI::EventArgs& args);
@@ -100,8 +98,6 @@ class CSurfaceEditor {
   void GiveBackPreview();
   // Hides and disables the window and gives back its preview.
   void Hide();
-  // The edited surface goes: the window (and the texture editor on it) closes without writing.
-  void ForgetSurface();
   void Fill();
   void FillRow(const SurfaceEditorRow& row);
   void FillTextureCheckBox(const SurfaceEditorRow& row);

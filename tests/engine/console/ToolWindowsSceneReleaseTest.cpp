@@ -8,15 +8,24 @@
 #include <CEGUI/widgets/ListboxItem.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "EdgedFaces.h"
 #include "EditorBench.h"
 #include "ZKDXGlobals.h"
+#include "core/CopyName.h"
 #include "console/SceneEditor.h"
 #include "console/SurfaceEditor.h"
 #include "console/TextureEditor.h"
 #include "d3d/TextureRenderTarget.h"
+#include "files/ZKOMeshExporter.h"
+#include "files/ZKReader.h"
+#include "scene/LWOImportBuffer.h"
+#include "scene/Mesh.h"
+#include "spatial/CollisionManager.h"
+#include "spatial/MeshSpatialServices.h"
 
 namespace {
 
@@ -203,6 +212,140 @@ TEST_F(ToolWindowsSceneReleaseTest,
   EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/Refresh")));
   EXPECT_FLOAT_EQ(surface->GetMaterialValue(9), 0.5f);
   EXPECT_EQ(editor->RenderPreview(), 0u);
+}
+
+// An object loaded into a mesh, from the engine's object file or from a LightWave object,
+// frees the surfaces the mesh had: the scene editor drops their rows, and the surface and
+// texture editors on one of them close, writing nothing; the mesh's row stays.
+TEST_F(ToolWindowsSceneReleaseTest, AnObjectLoadedIntoTheEditedMeshClosesTheEditorsOnItsOldSurfaces) {
+  struct Way {
+    const char* name;
+    bool (*load)(EditorBench& bench, CScene* scene, CMesh* mesh);
+  };
+  const Way ways[] = {
+      {"object file",
+       [](EditorBench& bench, CScene* scene, CMesh* mesh) {
+         // The object of another mesh of the scene, saved beside it.
+         CMesh* crate = static_cast<CMesh*>(bench.AddMesh(scene, "crate", 1));
+         Vertex corners[3] = {};
+         corners[1].vecPosition = {1, 0, 0};
+         corners[2].vecPosition = {0, 1, 0};
+         Face face = {};
+         face.wIndex2 = 1;
+         face.wIndex3 = 2;
+         WORD indices[] = {0, 1, 2};
+         crate->SetVertices(3, corners, 1);
+         crate->SetFaces(1, &face);
+         crate->GetSurface(0)->SetIndices(3, indices);
+         bool made = false;
+         CZKReader reader(bench.Renderer(), bench.Log(), made);
+         return reader.GetObjectExporter()->SaveObject(crate) &&
+                reader.GetObjectExporter()->LoadObjectFromDirectory(mesh, scene->GetDirectory(),
+                                                                    "crate", 0);
+       }},
+      {"LightWave object",
+       [](EditorBench& bench, CScene*, CMesh* mesh) {
+         // A closed tetrahedron with the edges the import makes, for its shadow volume.
+         const std::vector<Triangle> triangles = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+         EdgedFaces built = FacesWithEdges(triangles, bench.Log());
+         auto object = std::make_unique<LWOImportBuffer>();
+         object->Reset();
+         CopyName(object->fileName, "wall");
+         if (!object->AllocatePoints(4)) return false;
+         const CVector3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+         for (int i = 0; i < 4; ++i) object->points[i].position = corners[i];
+         object->faceCount = 4;
+         std::vector<WORD> indices;
+         for (size_t i = 0; i < triangles.size(); ++i) {
+           const WORD edges[3] = {built.faces[i].wEdge1, built.faces[i].wEdge2, built.faces[i].wEdge3};
+           for (int k = 0; k < 3; ++k) {
+             object->faces[i].v[k] = triangles[i][k];
+             object->faces[i].edgeIndex[k] = edges[k];
+             indices.push_back(triangles[i][k]);
+           }
+           object->faces[i].normal = {0, 0, 1};
+         }
+         object->edges = std::move(built.edges);
+         object->edgeCount = built.edgeCount;
+         object->surfaceCount = 1;
+         object->surfaces[0].SetDefaults();
+         object->surfaces[0].SetName("imported");
+         object->surfaces[0].SetIndices(indices.data(), static_cast<UINT>(indices.size()));
+         return mesh->UpdateFromImportedData(*object) == 1;
+       }},
+  };
+  // The object file's bound volume and shadow volume are the spatial services' to make.
+  CCollisionManager collisions(bench.Renderer(), bench.Log());
+  CMeshSpatialServices spatial(bench.Log(), &collisions);
+  bench.console->context->ports.meshSpatial.Set(&spatial);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    CScene* scene = bench.AddScene("level");
+    scene->SetDirectory((bench.folder.Path() + "/").c_str());
+    auto* wall = static_cast<CMesh*>(bench.AddMesh(scene, "wall", 2));
+    Console().OpenSceneEditor(scene);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"level", "  wall", "    wall.0", "    wall.1"}));
+    ASSERT_TRUE(Edit(3));
+    CSurfaceEditor* editor = SurfaceEditor();
+    ASSERT_NE(editor, nullptr);
+    CTextureRenderTarget* target = editor->GetPreviewTarget();
+    ASSERT_NE(target, nullptr) << bench.Errors();
+    ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/Difuse/TextureButton")));
+    bench.Window(CSurfaceEditor::Widget("/Luminosity/Edit"))->setText("0.5");
+
+    List()->setItemSelectState(CEGUI::MCLGridRef(2, 0), true);
+    ASSERT_TRUE(way.load(bench, scene, wall)) << bench.Errors();
+    EXPECT_FALSE(editor->IsShown());
+    EXPECT_EQ(editor->GetSurface(), nullptr);
+    EXPECT_EQ(target->GetLockCount(), 0u);
+    EXPECT_FALSE(Shown(kTextureFrame));
+    EXPECT_EQ(editor->GetTextureEditor()->GetSurface(), nullptr);
+    const std::vector<std::string> names = Names();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[1], "  wall") << "the mesh stays listed";
+    for (const std::string& name : names)
+      EXPECT_EQ(name.find("wall."), std::string::npos) << name << " went";
+    EXPECT_FALSE(bench.Click(std::string(CSceneEditor::kFrameName) + "/Edit")) << "its row went";
+    EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/Refresh")));
+    EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/OK")));
+    CTextureEditor::OnFileChosen(bench.WriteImage("late.tga"), bench.Window(kTextureFrame));
+
+    ASSERT_GT(wall->GetNumberOfSurfaces(), 0u);
+    Console().OpenSurfaceEditor(wall->GetSurface(0));
+    EXPECT_TRUE(editor->IsShown()) << "a surface of the new object opens";
+    bench.Click(CSurfaceEditor::Widget("/OK"));
+    bench.Click(std::string(CSceneEditor::kFrameName) + "/OK");
+    bench.ReleaseScene(scene);
+  }
+  bench.console->context->ports.meshSpatial.Reset();
+  EXPECT_EQ(bench.Errors(), "");
+}
+
+// The texture editor stays on the surface it was opened on while the surface editor moves on to
+// another: it closes when its own surface goes, and the surface editor's stays.
+TEST_F(ToolWindowsSceneReleaseTest, TheTextureEditorGoesWithTheSurfaceItWasOpenedOn) {
+  CSurfaceInterface* first = bench.AddSurface("first");
+  CScene* firstScene = bench.scenes.back();
+  CSurfaceInterface* second = bench.AddSurface("second");
+  Console().OpenSurfaceEditor(first);
+  CSurfaceEditor* editor = SurfaceEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/Difuse/TextureButton")));
+  ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/OK")));
+  Console().OpenSurfaceEditor(second);
+  ASSERT_EQ(editor->GetSurface(), second);
+  ASSERT_TRUE(Shown(kTextureFrame));
+  ASSERT_EQ(editor->GetTextureEditor()->GetSurface(), first);
+
+  bench.ReleaseScene(firstScene);
+  EXPECT_FALSE(Shown(kTextureFrame));
+  EXPECT_EQ(editor->GetTextureEditor()->GetSurface(), nullptr);
+  EXPECT_TRUE(editor->IsShown()) << "the surface editor's surface stays";
+  EXPECT_EQ(editor->GetSurface(), second);
+  CTextureEditor::OnFileChosen(bench.WriteImage("late.tga"), bench.Window(kTextureFrame));
+  EXPECT_EQ(second->GetTexture(7), nullptr) << "a file chosen for the first loads nowhere";
+  EXPECT_EQ(bench.Bank()->GetTextureByName("late.tga", nullptr, 0), nullptr);
+  EXPECT_EQ(bench.Errors(), "");
 }
 
 }  // namespace
