@@ -27,6 +27,7 @@
 #include "core/CopyName.h"
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
+#include "d3d/D3D9Renderer.h"
 #include "script/ScriptStorage.h"
 
 using namespace AngelScript;
@@ -65,10 +66,14 @@ CConsole::CConsole(CEngineContext* context, CD3D9RendererInterface* renderer, CE
   if (gui == nullptr || !gui->IsStarted()) return;
   m_pGui = gui;
   CreateWindows();
+  m_pDevice = dynamic_cast<CD3D9Renderer*>(renderer);
+  if (m_pDevice) m_pDevice->AddDeviceLossHook(this);
 }
 
 // The tool windows go with their windows while the GUI runs.
 CConsole::~CConsole() {
+  if (m_pDevice) m_pDevice->RemoveDeviceLossHook(this);
+  m_pDevice = nullptr;
   if (m_pGui == nullptr || !m_pGui->IsStarted()) DetachGui();
   m_pLoadWindow.reset();
   m_pSaveWindow.reset();
@@ -82,6 +87,8 @@ CConsole::~CConsole() {
 
 // The GUI is going: the tool windows are left to it (the objects are never used again).
 void CConsole::DetachGui() {
+  if (m_pDevice) m_pDevice->RemoveDeviceLossHook(this);
+  m_pDevice = nullptr;
   m_pGui = nullptr;
   m_bPointerOnWindow.store(false);
   m_pLoadWindow.release();
@@ -163,6 +170,14 @@ void CConsole::OnWorldObjectReleased(CWorldObjectInterface* object) {
 
 void CConsole::OnSurfaceReleased(CSurfaceInterface* surface) {
   Forget([surface] { return CReleasedObjects::OfSurface(surface); });
+}
+
+void CConsole::OnDeviceLost() {
+  if (m_pSurfaceEditor) m_pSurfaceEditor->OnDeviceLost();
+}
+
+void CConsole::OnDeviceReset() {
+  if (m_pSurfaceEditor) m_pSurfaceEditor->OnDeviceReset();
 }
 
 void CConsole::MessageBoxYesNo(MessageBoxCallback yes, void* yesData, MessageBoxCallback no,

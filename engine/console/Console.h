@@ -21,6 +21,7 @@
 #include "console/QuestionBox.h"
 #include "console/ConsoleOutputStream.h"
 #include "core/ConsoleFrame.h"
+#include "d3d/DeviceLossHook.h"
 #include "input/ConsoleControl.h"
 #include "input/ConsoleFocus.h"
 #include "scene/SceneReleaseHook.h"
@@ -35,6 +36,7 @@ class WindowManager;
 class CD3D9RendererInterface;
 class CEngineContext;
 class CEngineLog;
+class CD3D9Renderer;
 class CGuiSystem;
 class CSceneEditor;
 class CSceneInterface;
@@ -46,7 +48,8 @@ class MessageBoxYesNoCancel;
 class CConsole final : public CConsoleControl,
                        public CConsoleFrame,
                        public CConsoleFocus,
-                       public CSceneReleaseHook {
+                       public CSceneReleaseHook,
+                       public CDeviceLossHook {
  public:
   static constexpr UINT kLineCount = 7;
   static constexpr UINT kHistoryCount = 7;
@@ -105,6 +108,10 @@ class CConsole final : public CConsoleControl,
   void OnSceneReleased(CSceneInterface* scene) override;
   void OnWorldObjectReleased(CWorldObjectInterface* object) override;
   void OnSurfaceReleased(CSurfaceInterface* surface) override;
+  // The surface editor gives its preview (a default-pool render target) back before a reset of
+  // the device and takes one again after it.
+  void OnDeviceLost() override;
+  void OnDeviceReset() override;
 
   uint32_t Toggle() override;
   void HistoryUp() override;
@@ -162,6 +169,7 @@ class CConsole final : public CConsoleControl,
   void ShowOutputText();
 
   CD3D9RendererInterface* m_pRenderer;
+  CD3D9Renderer* m_pDevice = nullptr;  // the renderer that tells of resets, while it is told
   CEngineContext* m_pContext;
   CEngineLog* m_pLog;
   CConsoleOutputStream m_output;

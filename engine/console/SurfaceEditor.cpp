@@ -338,9 +338,7 @@ void CSurfaceEditor::Fill() {
   std::snprintf(text, sizeof text, "Surface Editor: %s", m_pSurface->GetName() ? m_pSurface->GetName() : "");
   frame->setText(GuiText(text));
 
-  CEGUI::Window* preview = Find(Widget("/PreviewWindow"));
-  if (m_pPreviewTarget == nullptr || !m_previewImage.Show(m_pPreviewTarget->GetTexture(), preview))
-    m_previewImage.Destroy(preview);
+  ShowPreviewImage();
   CEGUI::Window* refresh = Find(Widget("/Refresh"));
   refresh->setEnabled(false);
 
@@ -478,6 +476,27 @@ UINT CSurfaceEditor::RenderPreview() {
   if (targetSet) renderer->GetRenderTargetStorageInterface()->RestoreRenderTarget();
   if (beganFrame) renderer->EndRendering();
   return 1;
+}
+
+void CSurfaceEditor::ShowPreviewImage() {
+  CEGUI::Window* preview = Find(Widget("/PreviewWindow"));
+  if (m_pPreviewTarget == nullptr || !m_previewImage.Show(m_pPreviewTarget->GetTexture(), preview))
+    m_previewImage.Destroy(preview);
+}
+
+void CSurfaceEditor::OnDeviceLost() { GiveBackPreview(); }
+
+void CSurfaceEditor::OnDeviceReset() {
+  if (!m_dwShown) return;
+  TakePreviewTarget();
+  try {
+    ShowPreviewImage();
+  } catch (const CEGUI::Exception&) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "WARNING!!! - CEGUI::Exception When Showing The Material Sphere\n");
+  }
+  if (RenderPreview() == 0)
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError, "WARNING!!! - Can't Render Material Sphere\n");
 }
 
 void CSurfaceEditor::GiveBackPreview() {

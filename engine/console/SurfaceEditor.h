@@ -59,6 +59,11 @@ class CSurfaceEditor {
   // preview.
   void Forget(const CReleasedObjects& released);
 
+  // The preview target and its image live in the device's default pool, which a reset cannot
+  // keep: they go back before it and, while the window is shown, are taken again and drawn after.
+  void OnDeviceLost();
+  void OnDeviceReset();
+
   static bool OnOK(const CEGUI::EventArgs& args);
   static bool OnRefresh(const CEGUI::EventArgs& args);
 
@@ -95,6 +100,8 @@ class CSurfaceEditor {
   void BuildRow(CEGUI::Window* frame, const SurfaceEditorRow& row, float y);
   void Subscribe();
   void TakePreviewTarget();
+  // Shows the preview target's texture on "/PreviewWindow", or nothing without a target.
+  void ShowPreviewImage();
   void GiveBackPreview();
   // Hides and disables the window and gives back its preview.
   void Hide();

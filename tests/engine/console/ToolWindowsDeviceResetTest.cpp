@@ -1,0 +1,79 @@
+// A reset of the device while the console's tool windows are shown: the surface editor's preview
+// target and its image live in the device's default pool, which the device refuses to reset
+// around. They go back before the reset and are taken again after it, while the editor is shown.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EditorBench.h"
+#include "ProcessExitCatcher.h"
+#include "console/SurfaceEditor.h"
+#include "d3d/TextureRenderTarget.h"
+
+namespace {
+
+class ToolWindowsDeviceResetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(bench.console->started) << bench.Errors(); }
+
+  CSurfaceEditor* SurfaceEditor() {
+    CEGUI::Window* preview = bench.Window(CSurfaceEditor::Widget("/PreviewWindow"));
+    return preview ? static_cast<CSurfaceEditor*>(preview->getUserData()) : nullptr;
+  }
+  std::string PreviewImage() {
+    return bench.Window(CSurfaceEditor::Widget("/PreviewWindow"))->getProperty("Image").c_str();
+  }
+  // Whether `target` is one the bank holds now.
+  bool InThePool(CTextureRenderTarget* target) {
+    CRenderTargetBank* targets = bench.Targets();
+    for (UINT i = 0; i < targets->GetPoolCount(CRenderTargetBank::kPlainPool); ++i)
+      if (targets->GetPlainPoolEntry(CRenderTargetBank::kPlainPool, i) == target) return true;
+    return false;
+  }
+  // The renderer's reset; false when it ended the program.
+  bool Reset() {
+    ProcessExitCatcher catcher;
+    try {
+      return bench.Renderer()->Reset() == 1;
+    } catch (const ProcessExited&) {
+      return false;
+    }
+  }
+
+  EditorBench bench;
+};
+
+TEST_F(ToolWindowsDeviceResetTest, TheSurfaceEditorGivesItsPreviewBackForAResetAndTakesItAgain) {
+  CSurfaceInterface* surface = bench.AddSurface("brick");
+  bench.console->console->OpenSurfaceEditor(surface);
+  CSurfaceEditor* editor = SurfaceEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor->GetPreviewTarget(), nullptr) << bench.Errors();
+
+  for (int reset = 0; reset < 2; ++reset) {
+    SCOPED_TRACE(reset);
+    ASSERT_TRUE(Reset()) << bench.Errors();
+    EXPECT_TRUE(editor->IsShown());
+    CTextureRenderTarget* target = editor->GetPreviewTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(InThePool(target)) << "a target of the bank made after the reset";
+    EXPECT_EQ(target->GetLockCount(), 1u);
+    EXPECT_EQ(PreviewImage(), CSurfaceEditor::kPreviewImageName);
+  }
+  bench.Window(CSurfaceEditor::Widget("/Luminosity/Edit"))->setText("0.5");
+  EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/Refresh")));
+  EXPECT_EQ(editor->RenderPreview(), 1u);
+
+  // Hidden, the editor takes nothing after a reset and opens with a target again.
+  CTextureRenderTarget* shown = editor->GetPreviewTarget();
+  ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/OK")));
+  EXPECT_EQ(shown->GetLockCount(), 0u);
+  ASSERT_TRUE(Reset()) << bench.Errors();
+  EXPECT_EQ(editor->GetPreviewTarget(), nullptr);
+  bench.console->console->OpenSurfaceEditor(surface);
+  ASSERT_NE(editor->GetPreviewTarget(), nullptr);
+  EXPECT_TRUE(InThePool(editor->GetPreviewTarget()));
+  EXPECT_EQ(bench.Errors(), "");
+}
+
+}  // namespace
