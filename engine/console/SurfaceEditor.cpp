@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "ZKDXInterface.h"
@@ -54,6 +55,8 @@ constexpr MapKind kMapKinds[] = {
 constexpr const char* kReflectionCombo = "/ReflectionCombo/Combobox";
 constexpr const char* kRefractionCombo = "/RefractionCombo/Combobox";
 constexpr const char* kColourEdits[] = {"Edit/R", "Edit/G", "Edit/B"};
+// Why Apply kept a row's value; empty otherwise.
+constexpr const char* kStatusText = "/Info/Status/Text";
 
 // The text of the first map kind whose bit of that map is set.
 const char* MapText(WORD flags, WORD MapKind::*bit) {
@@ -188,6 +191,7 @@ void CSurfaceEditor::BuildFixedWidgets(CEGUI::Window* frame) {
       {kRefractionCombo, "TaharezLook/Combobox", 0.775f, 0.27125f, 0.22f, 0.175f, nullptr,
        kMapCombobox},
       {"/RefractionCombo/Load", "TaharezLook/Button", 0.775f, 0.32375f, 0.13f, 0.0525f, "Load", kPlain},
+      {kStatusText, "TaharezLook/StaticText", 0.015f, 0.92f, 0.97f, 0.04375f, "", kLeft},
   };
   for (const Fixed& fixed : widgets) {
     CEGUI::Window* widget = m_windows.Create(fixed.type, Widget(fixed.path).c_str(), frame);
@@ -339,6 +343,7 @@ void CSurfaceEditor::Fill() {
   frame->setText(GuiText(text));
 
   ShowPreviewImage();
+  Find(Widget(kStatusText))->setText("");
   CEGUI::Window* refresh = Find(Widget("/Refresh"));
   refresh->setEnabled(false);
 
@@ -415,16 +420,30 @@ void CSurfaceEditor::Apply() {
   flags |= MapBit(Find(Widget(kRefractionCombo))->getText(), &MapKind::refraction);
   surface->SetFlags(flags);
 
+  // A value that is no finite number would reach the material as one: the row keeps its value,
+  // and the status line says why.
+  std::string refused;
   const auto rows = SurfaceEditorRow::Table();
   for (size_t i = rows.size(); i-- > 0;) {
     const SurfaceEditorRow& row = rows[i];
     if (!row.HasValue()) continue;
     CEGUI::Window* edit = Find(row.Widget("Edit"));
-    const float value = std::clamp(static_cast<float>(std::atof(edit->getText().c_str())), row.minimum,
-                                   row.maximum);
-    surface->SetMaterialValue(row.valueIndex, value);
+    const std::string typed = edit->getText().c_str();
+    const std::optional<double> number = SurfaceEditorRow::ReadNumber(typed.c_str());
+    float value = 0.0f;
+    if (number) {
+      value = row.Clamp(*number);
+      surface->SetMaterialValue(row.valueIndex, value);
+    } else {
+      value = surface->GetMaterialValue(row.valueIndex);
+      char text[kTextSize];
+      std::snprintf(text, sizeof text, "%s%s: \"%s\" Is No Finite Number, Kept %3.02f",
+                    refused.empty() ? "" : "; ", row.label, typed.c_str(), static_cast<double>(value));
+      refused += text;
+    }
     edit->setText(Number("%3.02f", value));
   }
+  Find(Widget(kStatusText))->setText(GuiText(refused.c_str()));
 
   const SurfaceEditorRow& colourRow = rows.front();
   float colour[3];
