@@ -310,6 +310,10 @@ void CSurfaceEditor::Show(CSurfaceInterface* surface) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "ERROR!!! - CEGUI::Exception When Displaying SceneEditor Window\n");
   }
+  RenderPreviewOrWarn();
+}
+
+void CSurfaceEditor::RenderPreviewOrWarn() {
   if (RenderPreview() == 0)
     LogTo(m_pLog, kSource, CEngineLog::kLevelError, "WARNING!!! - Can't Render Material Sphere\n");
 }
@@ -514,8 +518,7 @@ void CSurfaceEditor::OnDeviceReset() {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "WARNING!!! - CEGUI::Exception When Showing The Material Sphere\n");
   }
-  if (RenderPreview() == 0)
-    LogTo(m_pLog, kSource, CEngineLog::kLevelError, "WARNING!!! - Can't Render Material Sphere\n");
+  RenderPreviewOrWarn();
 }
 
 void CSurfaceEditor::GiveBackPreview() {

@@ -100,6 +100,8 @@ class CSurfaceEditor {
   void BuildRow(CEGUI::Window* frame, const SurfaceEditorRow& row, float y);
   void Subscribe();
   void TakePreviewTarget();
+  // RenderPreview, with a warning when there is nothing to render.
+  void RenderPreviewOrWarn();
   // Shows the preview target's texture on "/PreviewWindow", or nothing without a target.
   void ShowPreviewImage();
   void GiveBackPreview();
