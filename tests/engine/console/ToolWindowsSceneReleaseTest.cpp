@@ -58,6 +58,33 @@ class ToolWindowsSceneReleaseTest : public ::testing::Test {
     return preview ? static_cast<CSurfaceEditor*>(preview->getUserData()) : nullptr;
   }
   bool Shown(const std::string& frame) { return bench.Window(frame)->isVisible(); }
+  // The scene editor on the scene, Edit on the row, then the surface editor's texture editor
+  // open and a change waiting for Refresh, as a user leaves them; null when any step failed.
+  CSurfaceEditor* OpenEditorsWithAChange(CSceneInterface* scene, unsigned row) {
+    Console().OpenSceneEditor(scene);
+    if (!Edit(row)) return nullptr;
+    CSurfaceEditor* editor = SurfaceEditor();
+    if (editor == nullptr || editor->GetPreviewTarget() == nullptr ||
+        !bench.Click(CSurfaceEditor::Widget("/Difuse/TextureButton")) || !Shown(kTextureFrame))
+      return nullptr;
+    bench.Window(CSurfaceEditor::Widget("/Difuse/Edit"))->setText("0.5");
+    return bench.Window(CSurfaceEditor::Widget("/Refresh"))->isDisabled() ? nullptr : editor;
+  }
+  // Both editors closed on their surface, writing nothing, and the preview given back; the
+  // buttons pressed and a file chosen afterwards reach no freed surface.
+  void ExpectClosedAndHarmless(CSurfaceEditor* editor, CTextureRenderTarget* target) {
+    EXPECT_FALSE(editor->IsShown());
+    EXPECT_FALSE(Shown(CSurfaceEditor::kFrameName));
+    EXPECT_EQ(editor->GetSurface(), nullptr);
+    EXPECT_EQ(editor->GetPreviewTarget(), nullptr);
+    EXPECT_EQ(target->GetLockCount(), 0u);
+    EXPECT_FALSE(Shown(kTextureFrame));
+    EXPECT_EQ(editor->GetTextureEditor()->GetSurface(), nullptr);
+    EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/Refresh")));
+    EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/OK")));
+    CTextureEditor::OnFileChosen(bench.WriteImage("late.tga"), bench.Window(kTextureFrame));
+    EXPECT_EQ(bench.Bank()->GetTextureByName("late.tga", nullptr, 0), nullptr) << "loaded nowhere";
+  }
 
   EditorBench bench;
 };
@@ -129,31 +156,13 @@ TEST_F(ToolWindowsSceneReleaseTest, ASceneEditorOnOneSceneClosesWhenThatSceneGoe
 TEST_F(ToolWindowsSceneReleaseTest, TheSurfaceEditorAndItsTextureEditorCloseOnAReleasedSurface) {
   CScene* scene = bench.AddScene("level");
   bench.AddMesh(scene, "wall", 2);
-  Console().OpenSceneEditor(scene);
-  ASSERT_TRUE(Edit(3));
-  CSurfaceEditor* editor = SurfaceEditor();
-  ASSERT_NE(editor, nullptr);
+  CSurfaceEditor* editor = OpenEditorsWithAChange(scene, 3);
+  ASSERT_NE(editor, nullptr) << bench.Errors();
   CTextureRenderTarget* target = editor->GetPreviewTarget();
-  ASSERT_NE(target, nullptr) << bench.Errors();
-  ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/Difuse/TextureButton")));
-  ASSERT_TRUE(Shown(kTextureFrame));
-  bench.Window(CSurfaceEditor::Widget("/Difuse/Edit"))->setText("0.5");
-  ASSERT_FALSE(bench.Window(CSurfaceEditor::Widget("/Refresh"))->isDisabled());
 
   bench.ReleaseScene(scene);
-  EXPECT_FALSE(editor->IsShown());
-  EXPECT_FALSE(Shown(CSurfaceEditor::kFrameName));
-  EXPECT_EQ(editor->GetSurface(), nullptr);
-  EXPECT_EQ(editor->GetPreviewTarget(), nullptr);
-  EXPECT_EQ(target->GetLockCount(), 0u);
-  EXPECT_FALSE(Shown(kTextureFrame));
-  EXPECT_EQ(editor->GetTextureEditor()->GetSurface(), nullptr);
   EXPECT_FALSE(Shown(CSceneEditor::kFrameName));
-
-  EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/Refresh")));
-  EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/OK")));
-  CTextureEditor::OnFileChosen(bench.WriteImage("late.tga"), bench.Window(kTextureFrame));
-  EXPECT_EQ(bench.Bank()->GetTextureByName("late.tga", nullptr, 0), nullptr) << "loaded nowhere";
+  ExpectClosedAndHarmless(editor, target);
 
   CSurfaceInterface* next = bench.AddSurface("next");
   Console().OpenSurfaceEditor(next);
@@ -283,32 +292,20 @@ TEST_F(ToolWindowsSceneReleaseTest, AnObjectLoadedIntoTheEditedMeshClosesTheEdit
     CScene* scene = bench.AddScene("level");
     scene->SetDirectory((bench.folder.Path() + "/").c_str());
     auto* wall = static_cast<CMesh*>(bench.AddMesh(scene, "wall", 2));
-    Console().OpenSceneEditor(scene);
+    CSurfaceEditor* editor = OpenEditorsWithAChange(scene, 3);
+    ASSERT_NE(editor, nullptr) << bench.Errors();
     ASSERT_EQ(Names(), (std::vector<std::string>{"level", "  wall", "    wall.0", "    wall.1"}));
-    ASSERT_TRUE(Edit(3));
-    CSurfaceEditor* editor = SurfaceEditor();
-    ASSERT_NE(editor, nullptr);
     CTextureRenderTarget* target = editor->GetPreviewTarget();
-    ASSERT_NE(target, nullptr) << bench.Errors();
-    ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/Difuse/TextureButton")));
-    bench.Window(CSurfaceEditor::Widget("/Luminosity/Edit"))->setText("0.5");
 
     List()->setItemSelectState(CEGUI::MCLGridRef(2, 0), true);
     ASSERT_TRUE(way.load(bench, scene, wall)) << bench.Errors();
-    EXPECT_FALSE(editor->IsShown());
-    EXPECT_EQ(editor->GetSurface(), nullptr);
-    EXPECT_EQ(target->GetLockCount(), 0u);
-    EXPECT_FALSE(Shown(kTextureFrame));
-    EXPECT_EQ(editor->GetTextureEditor()->GetSurface(), nullptr);
+    ExpectClosedAndHarmless(editor, target);
     const std::vector<std::string> names = Names();
     ASSERT_GE(names.size(), 2u);
     EXPECT_EQ(names[1], "  wall") << "the mesh stays listed";
     for (const std::string& name : names)
       EXPECT_EQ(name.find("wall."), std::string::npos) << name << " went";
     EXPECT_FALSE(bench.Click(std::string(CSceneEditor::kFrameName) + "/Edit")) << "its row went";
-    EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/Refresh")));
-    EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/OK")));
-    CTextureEditor::OnFileChosen(bench.WriteImage("late.tga"), bench.Window(kTextureFrame));
 
     ASSERT_GT(wall->GetNumberOfSurfaces(), 0u);
     Console().OpenSurfaceEditor(wall->GetSurface(0));
