@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FuzzHarness.h"
+
 ToolWindowsDevice& ToolWindowsDevice::Instance() {
+  // After the harness's headless set-up, which the window and the device need.
+  FuzzHarness::Instance();
   static ToolWindowsDevice* device = new ToolWindowsDevice;
   return *device;
 }

@@ -10,6 +10,12 @@
 #include "ToolWindowsDevice.h"
 #include "ToolWindowsProgram.h"
 
+// The renderer and the GUI come up before the first input, whose time limit they would spend.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ToolWindowsDevice::Instance();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> object = ObjectFileBytes(ResidentObject());
   static const std::string images[] = {EncodeTga(RgbaImage::Pattern(8, 8)),

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "FuzzObjects.h"
 #include "ProcessExitCatcher.h"
 #include "ToolWindowsDevice.h"
 #include "console/SceneEditor.h"
@@ -56,37 +57,6 @@ std::vector<const SurfaceEditorRow*> ValueRows() {
   for (const SurfaceEditorRow& row : SurfaceEditorRow::Table())
     if (row.HasValue()) rows.push_back(&row);
   return rows;
-}
-
-// A tetrahedron with `surfaces` surfaces over its faces.
-void GiveTetrahedron(CMeshInterface* mesh, uint8_t surfaces) {
-  Vertex vertices[4] = {};
-  const CVector3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (int i = 0; i < 4; ++i) {
-    vertices[i].vecPosition = corners[i];
-    vertices[i].vecNormal = corners[i];
-  }
-  WORD indices[12] = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
-  Face faces[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    faces[i].wIndex1 = indices[3 * i];
-    faces[i].wIndex2 = indices[3 * i + 1];
-    faces[i].wIndex3 = indices[3 * i + 2];
-    faces[i].wFaceIndex = WORD(i);
-  }
-  mesh->SetVertices(4, vertices, 1);
-  mesh->SetFaces(4, faces);
-  for (uint8_t i = 0; i < surfaces % 3 + 1; ++i) {
-    CSurfaceInterface* surface = mesh->CreateSurface();
-    if (surface == nullptr) continue;
-    surface->SetName(("surface " + std::to_string(i)).c_str());
-    surface->SetIndices(12, indices);
-    D3DCOLORVALUE diffuse{0.4f, 0.25f, 0.125f, 1}, specular{}, emissive{0, 0, 0, 1};
-    CVector4 additional1(0.5f, 0, 0, 0), additional2(0, 0, 1, 0);
-    surface->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
-    float colour[3] = {0.8f, 0.5f, 0.25f};
-    surface->SetColor(colour);
-  }
 }
 
 bool Finite(const float* values, size_t count) {
@@ -133,7 +103,17 @@ CScene* ToolWindowsProgram::NewScene() {
 void ToolWindowsProgram::AddMesh(CScene* scene, uint8_t surfaces) {
   CMeshInterface* mesh = scene->AddMesh(0);
   mesh->SetName("mesh");
-  GiveTetrahedron(mesh, surfaces);
+  GiveTetrahedron(mesh, surfaces % 3 + 1);
+  // Coloured at a diffuse level that is not its red.
+  for (UINT j = 0; j < mesh->GetNumberOfSurfaces(); ++j) {
+    CSurfaceInterface* surface = mesh->GetSurface(j);
+    surface->SetName(("surface " + std::to_string(j)).c_str());
+    D3DCOLORVALUE diffuse{0.4f, 0.25f, 0.125f, 1}, specular{}, emissive{0, 0, 0, 1};
+    CVector4 additional1(0.5f, 0, 0, 0), additional2(0, 0, 1, 0);
+    surface->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
+    float colour[3] = {0.8f, 0.5f, 0.25f};
+    surface->SetColor(colour);
+  }
 }
 
 void ToolWindowsProgram::Run(const uint8_t* data, size_t size) {

@@ -27,7 +27,6 @@ class CMesh;
 class CScene;
 class CSceneEditor;
 class CSurfaceEditor;
-struct LWOImportBuffer;
 
 class ToolWindowsProgram {
  public:
