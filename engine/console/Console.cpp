@@ -410,6 +410,7 @@ int CConsole::Render(float fps) {
   }
   RefreshLiveLines();
   if (m_bTextChanged) ShowOutputText();
+  if (m_pSurfaceEditor) m_pSurfaceEditor->RenderDuePreview();
   if (CEGUI::System* system = GetGUISystem()) system->renderAllGUIContexts();
   TrackPointer();
   return 1;

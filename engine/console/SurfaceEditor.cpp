@@ -463,6 +463,7 @@ void CSurfaceEditor::Apply() {
 // --- the preview ---
 
 UINT CSurfaceEditor::RenderPreview() {
+  m_bPreviewDue = false;
   if (m_pPreviewTarget == nullptr || m_pSurface == nullptr || m_pPreviewScene == nullptr) return 0;
   CEngineRenderer* renderer = Renderer();
   CMeshInterface* sphere = m_pPreviewScene->GetNumberOfMeshes() ? m_pPreviewScene->GetMesh(0) : nullptr;
@@ -518,7 +519,13 @@ void CSurfaceEditor::OnDeviceReset() {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "WARNING!!! - CEGUI::Exception When Showing The Material Sphere\n");
   }
-  RenderPreviewOrWarn();
+  // Drawn inside the next frame that shows the GUI: the reset is not over while its hooks run,
+  // and what the sphere sets on the fresh device would stay for the game's frame.
+  m_bPreviewDue = true;
+}
+
+void CSurfaceEditor::RenderDuePreview() {
+  if (m_bPreviewDue) RenderPreviewOrWarn();
 }
 
 void CSurfaceEditor::GiveBackPreview() {

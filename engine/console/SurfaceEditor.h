@@ -63,6 +63,8 @@ class CSurfaceEditor {
   // keep: they go back before it and, while the window is shown, are taken again and drawn after.
   void OnDeviceLost();
   void OnDeviceReset();
+  // Renders the preview when a reset left it to draw; the console calls it in each frame it draws.
+  void RenderDuePreview();
 
   static bool OnOK(const CEGUI::EventArgs& args);
   static bool OnRefresh(const CEGUI::EventArgs& args);
@@ -127,5 +129,6 @@ class CSurfaceEditor {
   UINT m_dwShown = 0;
   UINT m_dwSyncing = 0;
   UINT m_dwFilling = 0;
+  bool m_bPreviewDue = false;  // a reset took a new target, not yet drawn into
   CWindowRegistry& m_windows;
 };
