@@ -534,6 +534,7 @@ void CSurfaceEditor::GiveBackPreview() {
   m_previewImage.Destroy(preview);
   if (m_pPreviewTarget) m_pPreviewTarget->Unlock();
   m_pPreviewTarget = nullptr;
+  m_bPreviewDue = false;
 }
 
 void CSurfaceEditor::Hide() {

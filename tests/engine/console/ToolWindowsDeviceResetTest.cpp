@@ -80,10 +80,13 @@ TEST_F(ToolWindowsDeviceResetTest, TheSurfaceEditorGivesItsPreviewBackForAResetA
   EXPECT_TRUE(bench.Click(CSurfaceEditor::Widget("/Refresh")));
   EXPECT_EQ(editor->RenderPreview(), 1u);
 
-  // Hidden, the editor takes nothing after a reset and opens with a target again.
+  // Closed before the console draws again, the editor has no preview left to draw; hidden, it
+  // takes nothing after a reset and opens with a target again.
+  ASSERT_TRUE(Reset()) << bench.Errors();
   CTextureRenderTarget* shown = editor->GetPreviewTarget();
   ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/OK")));
   EXPECT_EQ(shown->GetLockCount(), 0u);
+  bench.console->console->Render(60.0f);
   ASSERT_TRUE(Reset()) << bench.Errors();
   EXPECT_EQ(editor->GetPreviewTarget(), nullptr);
   bench.console->console->OpenSurfaceEditor(surface);
