@@ -32,6 +32,20 @@ namespace {
 const std::string kSceneList = std::string(CSceneEditor::kFrameName) + "/MultiColumnList";
 const std::string kTextureFrame = "ZeKorb/Console/SurfaceEditorTextureEditorWindow";
 
+// One triangle, drawn by the mesh's first surface.
+void GiveTriangle(CMeshInterface* mesh) {
+  Vertex corners[3] = {};
+  corners[1].vecPosition = {1, 0, 0};
+  corners[2].vecPosition = {0, 1, 0};
+  Face face = {};
+  face.wIndex2 = 1;
+  face.wIndex3 = 2;
+  WORD indices[] = {0, 1, 2};
+  mesh->SetVertices(3, corners, 1);
+  mesh->SetFaces(1, &face);
+  mesh->GetSurface(0)->SetIndices(3, indices);
+}
+
 class ToolWindowsSceneReleaseTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(bench.console->started) << bench.Errors(); }
@@ -235,17 +249,8 @@ TEST_F(ToolWindowsSceneReleaseTest, AnObjectLoadedIntoTheEditedMeshClosesTheEdit
       {"object file",
        [](EditorBench& bench, CScene* scene, CMesh* mesh) {
          // The object of another mesh of the scene, saved beside it.
-         CMesh* crate = static_cast<CMesh*>(bench.AddMesh(scene, "crate", 1));
-         Vertex corners[3] = {};
-         corners[1].vecPosition = {1, 0, 0};
-         corners[2].vecPosition = {0, 1, 0};
-         Face face = {};
-         face.wIndex2 = 1;
-         face.wIndex3 = 2;
-         WORD indices[] = {0, 1, 2};
-         crate->SetVertices(3, corners, 1);
-         crate->SetFaces(1, &face);
-         crate->GetSurface(0)->SetIndices(3, indices);
+         auto* crate = static_cast<CMesh*>(bench.AddMesh(scene, "crate", 1));
+         GiveTriangle(crate);
          bool made = false;
          CZKReader reader(bench.Renderer(), bench.Log(), made);
          return reader.GetObjectExporter()->SaveObject(crate) &&
@@ -342,6 +347,37 @@ TEST_F(ToolWindowsSceneReleaseTest, TheTextureEditorGoesWithTheSurfaceItWasOpene
   CTextureEditor::OnFileChosen(bench.WriteImage("late.tga"), bench.Window(kTextureFrame));
   EXPECT_EQ(second->GetTexture(7), nullptr) << "a file chosen for the first loads nowhere";
   EXPECT_EQ(bench.Bank()->GetTextureByName("late.tga", nullptr, 0), nullptr);
+  EXPECT_EQ(bench.Errors(), "");
+}
+
+// A mesh merged into another goes with the merge: the texture editor left on one of its surfaces
+// closes and its rows go, while the surface editor, moved on to the kept mesh, stays there.
+TEST_F(ToolWindowsSceneReleaseTest, AMeshMergedIntoAnotherTakesTheWindowsOnItsSurfacesAlong) {
+  CScene* scene = bench.AddScene("level");
+  CMeshInterface* wall = bench.AddMesh(scene, "wall", 1);
+  CMeshInterface* crate = bench.AddMesh(scene, "crate", 1);
+  GiveTriangle(wall);
+  GiveTriangle(crate);
+  Console().OpenSceneEditor(scene);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"level", "  wall", "    wall.0", "  crate",
+                                               "    crate.0"}));
+  ASSERT_TRUE(Edit(4));
+  CSurfaceEditor* editor = SurfaceEditor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/Difuse/TextureButton")));
+  ASSERT_TRUE(bench.Click(CSurfaceEditor::Widget("/OK")));
+  ASSERT_TRUE(Edit(2));
+  ASSERT_EQ(editor->GetSurface(), wall->GetSurface(0));
+  ASSERT_EQ(editor->GetTextureEditor()->GetSurface(), crate->GetSurface(0));
+
+  ASSERT_EQ(wall->Merge(crate, 1, nullptr, nullptr), 1u) << bench.Errors();
+  EXPECT_FALSE(Shown(kTextureFrame));
+  EXPECT_EQ(editor->GetTextureEditor()->GetSurface(), nullptr);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"level", "  wall", "    wall.0"}));
+  EXPECT_TRUE(editor->IsShown());
+  EXPECT_EQ(editor->GetSurface(), wall->GetSurface(0));
+  CTextureEditor::OnFileChosen(bench.WriteImage("late.tga"), bench.Window(kTextureFrame));
+  EXPECT_EQ(bench.Bank()->GetTextureByName("late.tga", nullptr, 0), nullptr) << "loaded nowhere";
   EXPECT_EQ(bench.Errors(), "");
 }
 
