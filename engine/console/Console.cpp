@@ -21,11 +21,13 @@
 #include "console/GuiText.h"
 #include "console/MessageBoxYesNo.h"
 #include "console/MessageBoxYesNoCancel.h"
+#include "console/ReleasedObjects.h"
 #include "console/SceneEditor.h"
 #include "console/SurfaceEditor.h"
 #include "core/CopyName.h"
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
+#include "d3d/D3D9Renderer.h"
 #include "script/ScriptStorage.h"
 
 using namespace AngelScript;
@@ -64,10 +66,14 @@ CConsole::CConsole(CEngineContext* context, CD3D9RendererInterface* renderer, CE
   if (gui == nullptr || !gui->IsStarted()) return;
   m_pGui = gui;
   CreateWindows();
+  m_pDevice = dynamic_cast<CD3D9Renderer*>(renderer);
+  if (m_pDevice) m_pDevice->AddDeviceLossHook(this);
 }
 
 // The tool windows go with their windows while the GUI runs.
 CConsole::~CConsole() {
+  if (m_pDevice) m_pDevice->RemoveDeviceLossHook(this);
+  m_pDevice = nullptr;
   if (m_pGui == nullptr || !m_pGui->IsStarted()) DetachGui();
   m_pLoadWindow.reset();
   m_pSaveWindow.reset();
@@ -81,6 +87,8 @@ CConsole::~CConsole() {
 
 // The GUI is going: the tool windows are left to it (the objects are never used again).
 void CConsole::DetachGui() {
+  if (m_pDevice) m_pDevice->RemoveDeviceLossHook(this);
+  m_pDevice = nullptr;
   m_pGui = nullptr;
   m_bPointerOnWindow.store(false);
   m_pLoadWindow.release();
@@ -144,14 +152,32 @@ void CConsole::OpenSurfaceEditor(CSurfaceInterface* surface) {
   if (MakeTool(m_pSurfaceEditor)) m_pSurfaceEditor->Show(surface);
 }
 
+template <class Gather>
+void CConsole::Forget(Gather released) {
+  if (!m_pSurfaceEditor && !m_pSceneEditor) return;
+  const CReleasedObjects objects = released();
+  if (m_pSurfaceEditor) m_pSurfaceEditor->Forget(objects);
+  if (m_pSceneEditor) m_pSceneEditor->Forget(objects);
+}
+
 void CConsole::OnSceneReleased(CSceneInterface* scene) {
-  if (m_pSurfaceEditor) m_pSurfaceEditor->ForgetScene(scene);
-  if (m_pSceneEditor) m_pSceneEditor->ForgetScene(scene);
+  Forget([scene] { return CReleasedObjects::OfScene(scene); });
 }
 
 void CConsole::OnWorldObjectReleased(CWorldObjectInterface* object) {
-  if (m_pSurfaceEditor) m_pSurfaceEditor->ForgetObject(object);
-  if (m_pSceneEditor) m_pSceneEditor->ForgetObject(object);
+  Forget([object] { return CReleasedObjects::OfWorldObject(object); });
+}
+
+void CConsole::OnSurfaceReleased(CSurfaceInterface* surface) {
+  Forget([surface] { return CReleasedObjects::OfSurface(surface); });
+}
+
+void CConsole::OnDeviceLost() {
+  if (m_pSurfaceEditor) m_pSurfaceEditor->OnDeviceLost();
+}
+
+void CConsole::OnDeviceReset() {
+  if (m_pSurfaceEditor) m_pSurfaceEditor->OnDeviceReset();
 }
 
 void CConsole::MessageBoxYesNo(MessageBoxCallback yes, void* yesData, MessageBoxCallback no,
@@ -384,6 +410,7 @@ int CConsole::Render(float fps) {
   }
   RefreshLiveLines();
   if (m_bTextChanged) ShowOutputText();
+  if (m_pSurfaceEditor) m_pSurfaceEditor->RenderDuePreview();
   if (CEGUI::System* system = GetGUISystem()) system->renderAllGUIContexts();
   TrackPointer();
   return 1;

@@ -21,6 +21,7 @@
 #include "console/QuestionBox.h"
 #include "console/ConsoleOutputStream.h"
 #include "core/ConsoleFrame.h"
+#include "d3d/DeviceLossHook.h"
 #include "input/ConsoleControl.h"
 #include "input/ConsoleFocus.h"
 #include "scene/SceneReleaseHook.h"
@@ -35,6 +36,7 @@ class WindowManager;
 class CD3D9RendererInterface;
 class CEngineContext;
 class CEngineLog;
+class CD3D9Renderer;
 class CGuiSystem;
 class CSceneEditor;
 class CSceneInterface;
@@ -46,7 +48,8 @@ class MessageBoxYesNoCancel;
 class CConsole final : public CConsoleControl,
                        public CConsoleFrame,
                        public CConsoleFocus,
-                       public CSceneReleaseHook {
+                       public CSceneReleaseHook,
+                       public CDeviceLossHook {
  public:
   static constexpr UINT kLineCount = 7;
   static constexpr UINT kHistoryCount = 7;
@@ -100,10 +103,15 @@ class CConsole final : public CConsoleControl,
   // The surface editor, made on first use, shown on `surface`. Nothing without GUI or when it
   // cannot be built.
   void OpenSurfaceEditor(CSurfaceInterface* surface);
-  // The tool windows let go of the scene's objects: the scene and surface editors close or drop
-  // what they show of it.
+  // The tool windows let go of what goes: the scene and surface editors (and the texture editor)
+  // close or drop what they show of it.
   void OnSceneReleased(CSceneInterface* scene) override;
   void OnWorldObjectReleased(CWorldObjectInterface* object) override;
+  void OnSurfaceReleased(CSurfaceInterface* surface) override;
+  // The surface editor gives its preview (a default-pool render target) back before a reset of
+  // the device and takes one again after it.
+  void OnDeviceLost() override;
+  void OnDeviceReset() override;
 
   uint32_t Toggle() override;
   void HistoryUp() override;
@@ -140,6 +148,10 @@ class CConsole final : public CConsoleControl,
 
  private:
   void CreateWindows();
+  // The tool windows that hold objects of scenes let go of what `released` makes of them; nothing
+  // is gathered while no such window was made.
+  template <class Gather>
+  void Forget(Gather released);
   bool OpenFileWindow(std::unique_ptr<CFileWindow>& window, CFileWindow::Kind kind,
                       const char* startFolder, const char (*filters)[CFileWindow::kFilterSize],
                       UINT count, FileWindowCallback callback, void* data);
@@ -157,6 +169,7 @@ class CConsole final : public CConsoleControl,
   void ShowOutputText();
 
   CD3D9RendererInterface* m_pRenderer;
+  CD3D9Renderer* m_pDevice = nullptr;  // the renderer that tells of resets, while it is told
   CEngineContext* m_pContext;
   CEngineLog* m_pLog;
   CConsoleOutputStream m_output;

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 
 #include "ZKDXInterface.h"
 #include "console/Console.h"
 #include "console/NoOpHandler.h"
+#include "console/ReleasedObjects.h"
 #include "console/RelativeMetrics.h"
 #include "console/SelectionListItem.h"
 #include "console/ToolWindows.h"
@@ -157,68 +157,32 @@ void CSceneEditor::AddRow(const char* kind, const char* name, void* object) {
   m_pList->setItem(nameItem, kNameColumn, row);
 }
 
-void CSceneEditor::ForgetScene(CSceneInterface* scene) {
-  const bool shownAlone = m_pShownScene == scene;
+void CSceneEditor::Forget(const CReleasedObjects& released) {
+  const bool shownAlone = released.GetScene() != nullptr && m_pShownScene == released.GetScene();
   if (shownAlone) m_pShownScene = nullptr;
   try {
     if (shownAlone && m_dwOpen) {
       m_dwOpen = 0;
       ShowToolFrame(m_pFrame, false, false);
     }
-    DropSceneRows(scene);
+    DropRows(released);
   } catch (const CEGUI::Exception&) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
-          "ERROR!!! - CEGUI::Exception When Removing A Released Scene\n");
+          "ERROR!!! - CEGUI::Exception When Removing Released Rows\n");
   }
 }
 
-namespace {
-
-// A mesh's row and its surfaces' rows.
-void AddMeshRows(std::unordered_set<const void*>& objects, CMeshInterface* mesh) {
-  objects.insert(mesh);
-  for (UINT j = 0; j < mesh->GetNumberOfSurfaces(); ++j) objects.insert(mesh->GetSurface(j));
-}
-
-}  // namespace
-
-void CSceneEditor::DropSceneRows(CSceneInterface* scene) {
-  // Objects another scene handed over to this one since the listing sit in that scene's rows.
-  std::unordered_set<const void*> objects;
-  for (UINT i = 0; i < scene->GetNumberOfMeshes(); ++i) AddMeshRows(objects, scene->GetMesh(i));
-  for (UINT i = 0; i < scene->GetNumberOfNullObjects(); ++i) objects.insert(scene->GetNull(i));
-  for (UINT i = 0; i < scene->GetNumberOfLights(); ++i) objects.insert(scene->GetLight(i));
-  for (UINT i = 0; i < scene->GetNumberOfCameras(); ++i) objects.insert(scene->GetCamera(i));
-  DropRows(objects, scene);
-}
-
-void CSceneEditor::ForgetObject(CWorldObjectInterface* object) {
-  // Rows carry each kind's own interface.
-  std::unordered_set<const void*> objects;
-  if (auto* mesh = dynamic_cast<CMeshInterface*>(object))
-    AddMeshRows(objects, mesh);
-  else if (auto* null = dynamic_cast<CNullInterface*>(object))
-    objects.insert(null);
-  else if (auto* light = dynamic_cast<CLightInterface*>(object))
-    objects.insert(light);
-  else if (auto* camera = dynamic_cast<CCameraInterface*>(object))
-    objects.insert(camera);
-  try {
-    DropRows(objects, nullptr);
-  } catch (const CEGUI::Exception&) {
-    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
-          "ERROR!!! - CEGUI::Exception When Removing A Released Object\n");
-  }
-}
-
-void CSceneEditor::DropRows(const std::unordered_set<const void*>& objects, const void* scene) {
+void CSceneEditor::DropRows(const CReleasedObjects& released) {
+  // Objects another scene handed over to the released one since the listing sit in that scene's
+  // rows: they go by what the released scene holds now.
   bool inSceneRows = false;
   for (unsigned row = 0; row < m_pList->getRowCount();) {
     const CEGUI::ListboxItem* kind =
         m_pList->getItemAtGridReference(CEGUI::MCLGridRef(row, kKindColumn));
     const void* object = kind ? kind->getUserData() : nullptr;
-    if (kind && kind->getText() == "scene") inSceneRows = scene != nullptr && object == scene;
-    if (inSceneRows || objects.count(object) != 0)
+    if (kind && kind->getText() == "scene")
+      inSceneRows = released.GetScene() != nullptr && object == released.GetScene();
+    if (inSceneRows || released.Holds(object))
       m_pList->removeRow(row);
     else
       ++row;

@@ -4,8 +4,6 @@
 // Every row carries the listed object; Edit on a surface row opens the surface editor for it.
 // The window is made once and hidden rather than destroyed; showing it while it is open keeps
 // the rows it shows.
-#include <unordered_set>
-
 #include "windef.h"
 
 namespace CEGUI {
@@ -15,8 +13,8 @@ class Window;
 }  // namespace CEGUI
 
 class CEngineLog;
+class CReleasedObjects;
 class CSceneInterface;
-class CWorldObjectInterface;
 class CWindowRegistry;
 
 class CSceneEditor {
@@ -39,11 +37,10 @@ class CSceneEditor {
   static bool OnOK(const CEGUI::EventArgs& args);
   static bool OnEdit(const CEGUI::EventArgs& args);
 
-  // The scene is being released: its rows go, so that no row leads to its objects, and a window
-  // opened on that scene alone closes.
-  void ForgetScene(CSceneInterface* scene);
-  // The world object is being released: its row, and a mesh's surface rows, go.
-  void ForgetObject(CWorldObjectInterface* object);
+  // Something is being released: its rows go (a scene's own row with the rows that follow it,
+  // and the rows of everything it holds), so that no row leads to it, and a window opened on a
+  // released scene alone closes.
+  void Forget(const CReleasedObjects& released);
 
   bool IsOpen() const { return m_dwOpen == 1; }
 
@@ -51,11 +48,7 @@ class CSceneEditor {
   void Build();
   void ListScene(CSceneInterface* scene);
   void AddRow(const char* kind, const char* name, void* object);
-  // Removes the scene's own row, the rows that follow it up to the next scene's row, and the
-  // rows of any object the scene holds now.
-  void DropSceneRows(CSceneInterface* scene);
-  // Removes the rows of `objects`, and with a scene, that scene's rows as DropSceneRows says.
-  void DropRows(const std::unordered_set<const void*>& objects, const void* scene);
+  void DropRows(const CReleasedObjects& released);
 
   CEngineLog* m_pLog;
   UINT m_dwOpen = 0;  // the frame's user data points here

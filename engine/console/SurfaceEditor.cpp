@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "ZKDXInterface.h"
@@ -20,6 +21,7 @@
 #include "console/NoOpHandler.h"
 #include "console/PreviewSphere.h"
 #include "console/RelativeMetrics.h"
+#include "console/ReleasedObjects.h"
 #include "console/SelectionListItem.h"
 #include "console/SurfaceEditorRow.h"
 #include "console/TextureEditor.h"
@@ -53,6 +55,8 @@ constexpr MapKind kMapKinds[] = {
 constexpr const char* kReflectionCombo = "/ReflectionCombo/Combobox";
 constexpr const char* kRefractionCombo = "/RefractionCombo/Combobox";
 constexpr const char* kColourEdits[] = {"Edit/R", "Edit/G", "Edit/B"};
+// Why Apply kept a row's value; empty otherwise.
+constexpr const char* kStatusText = "/Info/Status/Text";
 
 // The text of the first map kind whose bit of that map is set.
 const char* MapText(WORD flags, WORD MapKind::*bit) {
@@ -119,43 +123,19 @@ UINT CSurfaceEditor::CreatePreviewScene() {
   return m_pPreviewScene ? 1 : 0;
 }
 
-namespace {
-
-bool MeshHoldsSurface(CMeshInterface* mesh, CSurfaceInterface* surface) {
-  for (UINT j = 0; j < mesh->GetNumberOfSurfaces(); ++j)
-    if (mesh->GetSurface(j) == surface) return true;
-  return false;
-}
-
-bool HoldsSurface(CSceneInterface* scene, CSurfaceInterface* surface) {
-  for (UINT i = 0; i < scene->GetNumberOfMeshes(); ++i)
-    if (MeshHoldsSurface(scene->GetMesh(i), surface)) return true;
-  return false;
-}
-
-}  // namespace
-
-void CSurfaceEditor::ForgetScene(CSceneInterface* scene) {
-  if (scene == m_pPreviewScene) m_pPreviewScene = nullptr;
-  if (m_pSurface != nullptr && HoldsSurface(scene, m_pSurface)) ForgetSurface();
-}
-
-void CSurfaceEditor::ForgetObject(CWorldObjectInterface* object) {
-  auto* mesh = dynamic_cast<CMeshInterface*>(object);
-  if (m_pSurface != nullptr && mesh != nullptr && MeshHoldsSurface(mesh, m_pSurface))
-    ForgetSurface();
-}
-
-void CSurfaceEditor::ForgetSurface() {
+void CSurfaceEditor::Forget(const CReleasedObjects& released) {
+  if (released.Holds(m_pPreviewScene)) m_pPreviewScene = nullptr;
+  const bool edited = released.Holds(m_pSurface);
+  if (edited) m_pSurface = nullptr;
   try {
-    m_pTextureEditor->ForgetSurface(m_pSurface);
-    if (m_dwShown) Hide();
+    // The texture editor may show another surface than this window: the one it was opened on.
+    m_pTextureEditor->Forget(released);
+    if (edited && m_dwShown) Hide();
   } catch (const CEGUI::Exception&) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "WARNING!!! - CEGUI::Exception When Closing SurfaceEditor Window\n");
   }
-  m_dwShown = 0;
-  m_pSurface = nullptr;
+  if (edited) m_dwShown = 0;
 }
 
 CEGUI::Window* CSurfaceEditor::Find(const std::string& name) const {
@@ -211,6 +191,7 @@ void CSurfaceEditor::BuildFixedWidgets(CEGUI::Window* frame) {
       {kRefractionCombo, "TaharezLook/Combobox", 0.775f, 0.27125f, 0.22f, 0.175f, nullptr,
        kMapCombobox},
       {"/RefractionCombo/Load", "TaharezLook/Button", 0.775f, 0.32375f, 0.13f, 0.0525f, "Load", kPlain},
+      {kStatusText, "TaharezLook/StaticText", 0.015f, 0.92f, 0.97f, 0.04375f, "", kLeft},
   };
   for (const Fixed& fixed : widgets) {
     CEGUI::Window* widget = m_windows.Create(fixed.type, Widget(fixed.path).c_str(), frame);
@@ -329,6 +310,10 @@ void CSurfaceEditor::Show(CSurfaceInterface* surface) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelError,
           "ERROR!!! - CEGUI::Exception When Displaying SceneEditor Window\n");
   }
+  RenderPreviewOrWarn();
+}
+
+void CSurfaceEditor::RenderPreviewOrWarn() {
   if (RenderPreview() == 0)
     LogTo(m_pLog, kSource, CEngineLog::kLevelError, "WARNING!!! - Can't Render Material Sphere\n");
 }
@@ -361,9 +346,8 @@ void CSurfaceEditor::Fill() {
   std::snprintf(text, sizeof text, "Surface Editor: %s", m_pSurface->GetName() ? m_pSurface->GetName() : "");
   frame->setText(GuiText(text));
 
-  CEGUI::Window* preview = Find(Widget("/PreviewWindow"));
-  if (m_pPreviewTarget == nullptr || !m_previewImage.Show(m_pPreviewTarget->GetTexture(), preview))
-    m_previewImage.Destroy(preview);
+  ShowPreviewImage();
+  Find(Widget(kStatusText))->setText("");
   CEGUI::Window* refresh = Find(Widget("/Refresh"));
   refresh->setEnabled(false);
 
@@ -440,16 +424,30 @@ void CSurfaceEditor::Apply() {
   flags |= MapBit(Find(Widget(kRefractionCombo))->getText(), &MapKind::refraction);
   surface->SetFlags(flags);
 
+  // A value that is no finite number would reach the material as one: the row keeps its value,
+  // and the status line says why.
+  std::string refused;
   const auto rows = SurfaceEditorRow::Table();
   for (size_t i = rows.size(); i-- > 0;) {
     const SurfaceEditorRow& row = rows[i];
     if (!row.HasValue()) continue;
     CEGUI::Window* edit = Find(row.Widget("Edit"));
-    const float value = std::clamp(static_cast<float>(std::atof(edit->getText().c_str())), row.minimum,
-                                   row.maximum);
-    surface->SetMaterialValue(row.valueIndex, value);
+    const std::string typed = edit->getText().c_str();
+    const std::optional<double> number = SurfaceEditorRow::ReadNumber(typed.c_str());
+    float value = 0.0f;
+    if (number) {
+      value = row.Clamp(*number);
+      surface->SetMaterialValue(row.valueIndex, value);
+    } else {
+      value = surface->GetMaterialValue(row.valueIndex);
+      char text[kTextSize];
+      std::snprintf(text, sizeof text, "%s%s: \"%s\" Is No Finite Number, Kept %3.02f",
+                    refused.empty() ? "" : "; ", row.label, typed.c_str(), static_cast<double>(value));
+      refused += text;
+    }
     edit->setText(Number("%3.02f", value));
   }
+  Find(Widget(kStatusText))->setText(GuiText(refused.c_str()));
 
   const SurfaceEditorRow& colourRow = rows.front();
   float colour[3];
@@ -465,6 +463,7 @@ void CSurfaceEditor::Apply() {
 // --- the preview ---
 
 UINT CSurfaceEditor::RenderPreview() {
+  m_bPreviewDue = false;
   if (m_pPreviewTarget == nullptr || m_pSurface == nullptr || m_pPreviewScene == nullptr) return 0;
   CEngineRenderer* renderer = Renderer();
   CMeshInterface* sphere = m_pPreviewScene->GetNumberOfMeshes() ? m_pPreviewScene->GetMesh(0) : nullptr;
@@ -503,12 +502,39 @@ UINT CSurfaceEditor::RenderPreview() {
   return 1;
 }
 
+void CSurfaceEditor::ShowPreviewImage() {
+  CEGUI::Window* preview = Find(Widget("/PreviewWindow"));
+  if (m_pPreviewTarget == nullptr || !m_previewImage.Show(m_pPreviewTarget->GetTexture(), preview))
+    m_previewImage.Destroy(preview);
+}
+
+void CSurfaceEditor::OnDeviceLost() { GiveBackPreview(); }
+
+void CSurfaceEditor::OnDeviceReset() {
+  if (!m_dwShown) return;
+  TakePreviewTarget();
+  try {
+    ShowPreviewImage();
+  } catch (const CEGUI::Exception&) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "WARNING!!! - CEGUI::Exception When Showing The Material Sphere\n");
+  }
+  // Drawn inside the next frame that shows the GUI: the reset is not over while its hooks run,
+  // and what the sphere sets on the fresh device would stay for the game's frame.
+  m_bPreviewDue = true;
+}
+
+void CSurfaceEditor::RenderDuePreview() {
+  if (m_bPreviewDue) RenderPreviewOrWarn();
+}
+
 void CSurfaceEditor::GiveBackPreview() {
   CEGUI::Window* preview = nullptr;
   if (m_windows.Contains(Widget("/PreviewWindow").c_str())) preview = Find(Widget("/PreviewWindow"));
   m_previewImage.Destroy(preview);
   if (m_pPreviewTarget) m_pPreviewTarget->Unlock();
   m_pPreviewTarget = nullptr;
+  m_bPreviewDue = false;
 }
 
 void CSurfaceEditor::Hide() {

@@ -18,9 +18,9 @@ class Window;
 }  // namespace CEGUI
 
 class CEngineLog;
+class CReleasedObjects;
 class CSceneInterface;
 class CSurfaceInterface;
-class CWorldObjectInterface;
 class CTextureEditor;
 class CTextureRenderTarget;
 class CWindowRegistry;
@@ -53,13 +53,18 @@ class CSurfaceEditor {
   UINT RenderPreview();
   // 1 when the preview scene was made and kept.
   UINT CreatePreviewScene();
-  // The scene is being released. When it holds the edited surface, the window (and the texture
-  // editor on that surface) closes without writing anything and forgets the surface; when it is
-  // the preview scene, the editor goes on without a preview.
-  void ForgetScene(CSceneInterface* scene);
-  // The world object is being released: a mesh that holds the edited surface closes the window
-  // as ForgetScene does.
-  void ForgetObject(CWorldObjectInterface* object);
+  // Something is being released. When it holds the edited surface, the window closes without
+  // writing anything and forgets the surface; when it holds the surface the texture editor
+  // shows, that closes likewise; when it is the preview scene, the editor goes on without a
+  // preview.
+  void Forget(const CReleasedObjects& released);
+
+  // The preview target and its image live in the device's default pool, which a reset cannot
+  // keep: they go back before it and, while the window is shown, are taken again and drawn after.
+  void OnDeviceLost();
+  void OnDeviceReset();
+  // Renders the preview when a reset left it to draw; the console calls it in each frame it draws.
+  void RenderDuePreview();
 
   static bool OnOK(const CEGUI::EventArgs& args);
   static bool OnRefresh(const CEGUI::EventArgs& args);
@@ -97,11 +102,13 @@ class CSurfaceEditor {
   void BuildRow(CEGUI::Window* frame, const SurfaceEditorRow& row, float y);
   void Subscribe();
   void TakePreviewTarget();
+  // RenderPreview, with a warning when there is nothing to render.
+  void RenderPreviewOrWarn();
+  // Shows the preview target's texture on "/PreviewWindow", or nothing without a target.
+  void ShowPreviewImage();
   void GiveBackPreview();
   // Hides and disables the window and gives back its preview.
   void Hide();
-  // The edited surface goes: the window (and the texture editor on it) closes without writing.
-  void ForgetSurface();
   void Fill();
   void FillRow(const SurfaceEditorRow& row);
   void FillTextureCheckBox(const SurfaceEditorRow& row);
@@ -122,5 +129,6 @@ class CSurfaceEditor {
   UINT m_dwShown = 0;
   UINT m_dwSyncing = 0;
   UINT m_dwFilling = 0;
+  bool m_bPreviewDue = false;  // a reset took a new target, not yet drawn into
   CWindowRegistry& m_windows;
 };

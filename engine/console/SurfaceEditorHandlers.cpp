@@ -4,7 +4,7 @@
 #include <CEGUI/widgets/ToggleButton.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 
 #include "ZKDXInterface.h"
 #include "console/SurfaceEditor.h"
@@ -117,11 +117,11 @@ bool CSurfaceEditor::OnValueEdit(const CEGUI::EventArgs& args) {
                 [](CSurfaceEditor& editor, CEGUI::Window* edit) {
     if (editor.m_dwSyncing) return;
     const SurfaceEditorRow& row = RowOf(edit);
-    const float value = static_cast<float>(std::atof(edit->getText().c_str()));
-    auto* slider = static_cast<CEGUI::Slider*>(editor.Find(row.Widget("Slider")));
-    {
+    // A value that is no finite number leaves the slider where it is; Apply keeps the row's.
+    if (const std::optional<double> value = SurfaceEditorRow::ReadNumber(edit->getText().c_str())) {
+      auto* slider = static_cast<CEGUI::Slider*>(editor.Find(row.Widget("Slider")));
       SyncScope sync(editor.m_dwSyncing);
-      slider->setCurrentValue(value - row.sliderShift);
+      slider->setCurrentValue(row.Clamp(*value) - row.sliderShift);
     }
     editor.EnableRefresh();
   });

@@ -1,6 +1,8 @@
 #include "console/SurfaceEditorRow.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -50,4 +52,14 @@ const SurfaceEditorRow* SurfaceEditorRow::OfWidget(const std::string& windowName
 
 std::string SurfaceEditorRow::Widget(const char* column) const {
   return std::string(kWindow) + key + "/" + column;
+}
+
+float SurfaceEditorRow::Clamp(double value) const {
+  return static_cast<float>(std::clamp(value, static_cast<double>(minimum), static_cast<double>(maximum)));
+}
+
+std::optional<double> SurfaceEditorRow::ReadNumber(const char* text) {
+  const double value = std::strtod(text != nullptr ? text : "", nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
 }

@@ -2,6 +2,7 @@
 // One row of the surface editor's channel grid: a channel of the surface with its label, value
 // range, envelope and texture, and the widgets that stand for them. The table lists the rows top
 // to bottom; names of a row's widgets are "<window>/<key>/<column>".
+#include <optional>
 #include <span>
 #include <string>
 
@@ -34,6 +35,12 @@ struct SurfaceEditorRow {
   UINT sourceImage;
 
   bool HasValue() const { return kind == kValue; }
+  // `value` in the row's range, as a float.
+  float Clamp(double value) const;
+
+  // Typed text as a number, as atof reads it (text that is no number reads 0); nothing for a
+  // value that is no finite number ("nan", "inf", "1e999"), which no row takes.
+  static std::optional<double> ReadNumber(const char* text);
   bool HasEnvelope() const { return kind == kColour || kind == kValue; }
 
   // Every row, top (Color) to bottom (Height).

@@ -13,6 +13,7 @@
 #include "console/Console.h"
 #include "console/GuiText.h"
 #include "console/RelativeMetrics.h"
+#include "console/ReleasedObjects.h"
 #include "console/ToolWindows.h"
 #include "console/WindowRegistry.h"
 #include "core/CopyName.h"
@@ -147,8 +148,8 @@ void CTextureEditor::HideAndClear() {
   m_image.Destroy(m_windows.Find(WindowName("/PreviewWindow").c_str()));
 }
 
-void CTextureEditor::ForgetSurface(CSurfaceInterface* surface) {
-  if (surface == nullptr || surface != m_pSurface) return;
+void CTextureEditor::Forget(const CReleasedObjects& released) {
+  if (!released.Holds(m_pSurface)) return;
   m_pSurface = nullptr;
   m_pCheckBox = nullptr;
   if (m_dwOpen) HideAndClear();

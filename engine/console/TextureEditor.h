@@ -16,6 +16,7 @@ class Window;
 }  // namespace CEGUI
 
 class CEngineLog;
+class CReleasedObjects;
 class CSurfaceInterface;
 class CWindowRegistry;
 
@@ -40,9 +41,9 @@ class CTextureEditor {
   // Opens the window on the surface's texture of `kind`; `checkBox` may be null.
   void Show(CSurfaceInterface* surface, UINT kind, CEGUI::ToggleButton* checkBox);
 
-  // The surface is going: a window on it closes, and a file chosen for it later loads nowhere.
-  // Raises the GUI library's exceptions.
-  void ForgetSurface(CSurfaceInterface* surface);
+  // Something is being released: when it holds the shown surface, the window closes and a file
+  // chosen for that surface later loads nowhere. Raises the GUI library's exceptions.
+  void Forget(const CReleasedObjects& released);
 
   // The OK button's handler.
   static bool Close(const CEGUI::EventArgs& args);

@@ -253,6 +253,7 @@ void CD3D9Renderer::FreeOwnedBanks() {
 
 UINT CD3D9Renderer::Reset() {
   if (!m_pDevice || !m_pSettings) return 0;
+  for (CDeviceLossHook* hook : m_DeviceLossHooks) hook->OnDeviceLost();
   if (m_pTextureBank) m_pTextureBank->OnDeviceLost();
   // The current material, declaration and shaders are forgotten here by their banks; the index,
   // vertex and render-target banks hold default-pool objects the device cannot keep.
@@ -296,7 +297,18 @@ UINT CD3D9Renderer::Reset() {
   if (m_Banks.pIndexBuffers) m_Banks.pIndexBuffers->OnDeviceReset();
   if (m_Banks.pVertexBuffers) m_Banks.pVertexBuffers->OnDeviceReset();
   TellDeviceReset();
+  for (CDeviceLossHook* hook : m_DeviceLossHooks) hook->OnDeviceReset();
   return 1;
+}
+
+void CD3D9Renderer::AddDeviceLossHook(CDeviceLossHook* hook) {
+  if (hook != nullptr && std::find(m_DeviceLossHooks.begin(), m_DeviceLossHooks.end(), hook) ==
+                             m_DeviceLossHooks.end())
+    m_DeviceLossHooks.push_back(hook);
+}
+
+void CD3D9Renderer::RemoveDeviceLossHook(CDeviceLossHook* hook) {
+  std::erase(m_DeviceLossHooks, hook);
 }
 
 UINT CD3D9Renderer::ReleaseDevice() {

@@ -10,6 +10,7 @@
 // answer D3DERR_INVALIDCALL; the bank getters end the process while their bank is missing.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "d3d/D3D9Adapters.h"
 #include "d3d/D3D9StateCache.h"
@@ -80,6 +81,11 @@ class CD3D9Renderer final : public CEngineRenderer {
   UINT ReleaseDevice();
   // Told of every reset after the rendering profile; null for none.
   void SetGuiDeviceHook(CDeviceLossHook* hook) { m_pGuiHook = hook; }
+  // Holders of default-pool objects outside the banks (the console's tool windows): told of a
+  // reset before the banks let go of theirs, while everything they hold is whole, and after
+  // everything has been made again. Each hook once; removed before it goes.
+  void AddDeviceLossHook(CDeviceLossHook* hook);
+  void RemoveDeviceLossHook(CDeviceLossHook* hook);
   // Banks given before Initialize are used as they are; Initialize builds the missing ones.
   void SetBanks(const Banks& banks) { m_Banks = banks; }
   // The texture bank Initialize made; null when one was given, or before Initialize.
@@ -227,6 +233,7 @@ class CD3D9Renderer final : public CEngineRenderer {
   IDirect3DSwapChain9* m_pSwapChain = nullptr;
   D3DPRESENT_PARAMETERS m_PresentParameters = {};
   CDeviceLossHook* m_pGuiHook = nullptr;
+  std::vector<CDeviceLossHook*> m_DeviceLossHooks;
   CStateStack m_Stacks[kStackedStateCount];
   float m_WideScreenStack[CStateStack::kDepth] = {};
   UINT m_dwWideScreenDepth = 0;

@@ -60,6 +60,9 @@ void CTexture::MakeWrapped(const char* name, IDirect3DTexture9* texture, UINT wi
   CopyField(m_szFileNames[0], name);
   if (texture != nullptr) texture->AddRef();
   m_pD3DTexture = texture;
+  D3DSURFACE_DESC level = {};
+  m_bWrapsDefaultPool = texture != nullptr && SUCCEEDED(texture->GetLevelDesc(0, &level)) &&
+                        level.Pool == D3DPOOL_DEFAULT;
   m_dwWidth = width;
   m_dwHeight = height;
   m_Format = format;
@@ -152,7 +155,14 @@ void CTexture::ReleaseDeviceObjects() {
 }
 
 void CTexture::OnDeviceLost() {
-  if (m_dwDynamic == 1) ReleaseDeviceObjects();
+  if (m_dwDynamic == 1) {
+    ReleaseDeviceObjects();
+  } else if (m_bWrapsDefaultPool) {
+    // Whoever still holds it (a GUI image of a render target) keeps an empty texture: only the
+    // target it came from makes one again, under a new name. Nothing is left to load.
+    ReleaseDeviceObjects();
+    m_dwLoaded = 1;
+  }
 }
 
 void CTexture::OnDeviceReset() {

@@ -120,8 +120,9 @@ class CTexture final : public CSurfaceTextureImage {
   // Gives up the Direct3D objects (the device is going); the texture stays, unloaded.
   void ReleaseDeviceObjects();
   // A dynamic texture lives in the device's default pool, which a reset cannot keep: it gives
-  // up its Direct3D object before the reset and is made again, empty, after it. Other textures
-  // are kept by the device and do nothing.
+  // up its Direct3D object before the reset and is made again, empty, after it. A wrapped
+  // default-pool texture (a render target's) gives its up for good. Other textures are kept by
+  // the device and do nothing.
   void OnDeviceLost();
   void OnDeviceReset();
 
@@ -241,6 +242,7 @@ class CTexture final : public CSurfaceTextureImage {
   UINT m_dwHasAlpha = 0;
   UINT m_dwNormalMap = 0;
   UINT m_dwDynamic = 0;
+  bool m_bWrapsDefaultPool = false;  // a wrapped texture of the device's default pool
 };
 
 // The unit direction through the centre of texel (x, y) of face `face` (Direct3D's order) of a

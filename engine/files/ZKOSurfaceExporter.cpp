@@ -223,6 +223,9 @@ bool CZKOSurfaceExporter::WriteMATR(CSurface* surface, CChunkWriter& out) {
     emissive = block->Emissive;
     additional1 = *material->GetAdditionalMaterial1();
     additional2 = *material->GetAdditionalMaterial2();
+    // The reader takes x as the surface's diffuse level, which a shared material does not hold
+    // (it holds the diffuse red). Files written before held the red: they read as they always did.
+    additional1.x = surface->GetMaterialValue(CSurface::CHANNEL_DIFFUSE);
   }
   auto color = [&](const D3DCOLORVALUE& c) {
     return out.F32(c.r) && out.F32(c.g) && out.F32(c.b) && out.F32(c.a);

@@ -629,6 +629,7 @@ class CSurfaceInterface {
   virtual UINT GetShadeType() = 0;
   virtual WORD GetFlags() = 0;
   virtual WORD GetNumberOfIndices() = 0;
+  // The value SetMaterialValue takes: for the diffuse channel the level, not the Diffuse red.
   virtual float GetMaterialValue(UINT channel) = 0;
   // The image's name, or null when the slot is empty or the kind selects nothing.
   virtual const char* GetTextureFileName(UINT kind) = 0;

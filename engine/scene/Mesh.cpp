@@ -19,6 +19,7 @@
 #include "scene/MeshSurface.h"
 #include "d3d/MeshVertexBuffer.h"
 #include "scene/Scene.h"
+#include "scene/SceneReleaseHook.h"
 #include "scene/Surface.h"
 #include "scene/UpdateInputs.h"
 #include "core/EngineContext.h"
@@ -1452,6 +1453,10 @@ bool CMesh::ReplaceObject(const std::function<bool()>& read) {
   }
   // From here `held` keeps what goes: the old object, or what a failed read left.
   if (!replaced) SwapObjectParts(held);
+  // Windows showing the old surfaces let go of them while they are whole.
+  if (replaced)
+    for (CMeshSurface* surface : held.Surfaces)
+      if (surface != nullptr) GetEngineContext()->ports.sceneRelease->OnSurfaceReleased(surface);
   const bool hadVertexBuffer = held.pVertexBuffer != nullptr;
   ReleaseObjectParts(held);
   if (!replaced) return false;

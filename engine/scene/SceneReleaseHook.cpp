@@ -6,6 +6,7 @@ class CNoSceneReleaseHook final : public CSceneReleaseHook {
  public:
   void OnSceneReleased(CSceneInterface*) override {}
   void OnWorldObjectReleased(CWorldObjectInterface*) override {}
+  void OnSurfaceReleased(CSurfaceInterface*) override {}
 };
 
 }  // namespace

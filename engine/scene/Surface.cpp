@@ -500,6 +500,9 @@ CSurface::MaterialBlocks CSurface::ReadMaterial() const {
   blocks.emissive = material->Emissive;
   blocks.additional1 = *m_pMaterial->GetAdditionalMaterial1();
   blocks.additional2 = *m_pMaterial->GetAdditionalMaterial2();
+  // A shared material holds the diffuse red where the level belongs: every material made from
+  // these blocks keeps the level the surface was given.
+  blocks.additional1.x = m_fDiffuseLevel;
   return blocks;
 }
 
@@ -589,7 +592,8 @@ float CSurface::GetMaterialValue(UINT channel) {
   if (m_pMaterial == nullptr) return 0.0f;
   const MaterialBlocks blocks = ReadMaterial();
   switch (channel) {
-    case CHANNEL_DIFFUSE: return blocks.diffuse.r;
+    // The level, as SetMaterialValue takes it: reading and writing it back changes nothing.
+    case CHANNEL_DIFFUSE: return m_fDiffuseLevel;
     case CHANNEL_SPECULAR_GLOSSINESS: return blocks.additional1.y;
     case CHANNEL_SPECULAR_EXPONENT: return blocks.additional1.z;
     case CHANNEL_REFRACTION: return blocks.additional2.z;
@@ -667,9 +671,10 @@ void CSurface::SetColor(float* color) {
 
 bool CSurface::IsMaterialChannelActive(UINT channel) {
   if (GetMaterialEnvelope(channel) != nullptr) return true;
+  // Diffuse counts by the red it draws, whatever its level.
+  if (channel == CHANNEL_DIFFUSE) return ReadMaterial().diffuse.r > 0.0f;
   const float value = GetMaterialValue(channel);
   switch (channel) {
-    case CHANNEL_DIFFUSE:
     case CHANNEL_SPECULAR_GLOSSINESS:
     case CHANNEL_REFLECTION:
     case CHANNEL_FRESNEL_EXPONENT:
@@ -701,7 +706,7 @@ UINT CSurface::CopyMaterialFrom(CSurfaceInterface* other) {
   m_dwShadeType = other->GetShadeType();
   if (const float* color = other->GetColor()) std::memcpy(m_fColor, color, sizeof m_fColor);
   // The other's material may be a shared one, holding the bank's diffuse red for the level.
-  if (auto* source = dynamic_cast<CSurface*>(other)) TakeDiffuseLevel(source->m_fDiffuseLevel);
+  TakeDiffuseLevel(other->GetMaterialValue(CHANNEL_DIFFUSE));
   return 1;
 }
 
@@ -741,9 +746,7 @@ void CSurface::SetHasEnvelopes(UINT hasEnvelopes) {
   // The material is animated in place from now on: it must be this surface's alone, not one the
   // bank shares among surfaces of the same values, holding the diffuse level the frame scales
   // the colour by (a shared one holds the diffuse red there).
-  MaterialBlocks blocks = ReadMaterial();
-  blocks.additional1.x = m_fDiffuseLevel;
-  RebuildMaterial(blocks);
+  RebuildMaterial(ReadMaterial());
 }
 
 void CSurface::UpdateMaterial(float time) {

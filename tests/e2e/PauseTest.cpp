@@ -29,17 +29,6 @@ constexpr int kHalfPauseMs = 1500;
 // A frame of the software renderer on a loaded machine takes well under this.
 constexpr float kLongestFrame = 1.0f;
 
-// The share of pixels whose brightness differs by more than a shade between two pictures of the
-// same size; 1 when the sizes differ.
-double ChangedShare(const Screenshot& a, const Screenshot& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return 1.0;
-  int changed = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (std::abs(a.Brightness(x, y) - b.Brightness(x, y)) > 24) ++changed;
-  return static_cast<double>(changed) / (a.Width() * a.Height());
-}
-
 // "<time> delta <delta>" as the line "going on" writes them.
 bool ReadTimeAndDelta(const std::string& rest, float* time, float* delta) {
   return std::sscanf(rest.c_str(), "%f delta %f", time, delta) == 2;
@@ -71,7 +60,7 @@ TEST(Pause, NothingMovesWhilePausedAndTheGameGoesOnWhereItStopped) {
   const Screenshot later = session.Shoot("02-still-paused.png", kStep);
   ASSERT_TRUE(first.Loaded() && later.Loaded()) << first.Path() << " " << later.Path();
   EXPECT_GT(first.Share(kCrate), 0.005) << first.Path();
-  EXPECT_LT(ChangedShare(first, later), 0.001) << first.Path() << " " << later.Path();
+  EXPECT_LT(first.ChangedShare(later), 0.001) << first.Path() << " " << later.Path();
 
   session.Command("wait " + std::to_string(kHalfPauseMs) + "\n" + Press(kP));
   std::string resumedAt, goingOn;

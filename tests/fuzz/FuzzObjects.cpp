@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ChunkBuilder.h"
+#include "ZKDXInterface.h"
 
 std::vector<uint8_t> ObjectFileBytes(const FuzzObject& object) {
   std::vector<Vertex> vertices(object.Corners.size());
@@ -54,4 +55,26 @@ FuzzObject ResidentObject() {
           {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}},
           {{0, 2, 1}, {0, 1, 3, 0, 3, 2, 1, 2, 3}},
           true};
+}
+
+void GiveTetrahedron(CMeshInterface* mesh, unsigned surfaces) {
+  const FuzzObject tetrahedron = ResidentObject();
+  Vertex vertices[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    vertices[i].vecPosition = tetrahedron.Corners[i];
+    vertices[i].vecNormal = tetrahedron.Corners[i];
+  }
+  WORD indices[12] = {};
+  Face faces[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const std::array<WORD, 3>& t = tetrahedron.Triangles[i];
+    faces[i].wIndex1 = indices[3 * i] = t[0];
+    faces[i].wIndex2 = indices[3 * i + 1] = t[1];
+    faces[i].wIndex3 = indices[3 * i + 2] = t[2];
+    faces[i].wFaceIndex = WORD(i);
+  }
+  mesh->SetVertices(4, vertices, 1);
+  mesh->SetFaces(4, faces);
+  for (unsigned i = 0; i < surfaces; ++i)
+    if (CSurfaceInterface* surface = mesh->CreateSurface()) surface->SetIndices(12, indices);
 }

@@ -8,6 +8,8 @@
 
 #include "ZKDXRecords.h"
 
+class CMeshInterface;
+
 struct FuzzObject {
   std::vector<CVector3> Corners;
   std::vector<std::array<WORD, 3>> Triangles;
@@ -20,3 +22,7 @@ std::vector<uint8_t> ObjectFileBytes(const FuzzObject& object);
 // The object a mesh holds before the input is loaded into it: a tetrahedron with two surfaces
 // and a shadow volume.
 FuzzObject ResidentObject();
+
+// Gives the mesh the resident object's tetrahedron (vertices and faces) and `surfaces` surfaces,
+// each over all four faces, so that a mesh has faces to merge and vertices to morph.
+void GiveTetrahedron(CMeshInterface* mesh, unsigned surfaces);

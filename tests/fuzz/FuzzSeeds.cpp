@@ -33,6 +33,7 @@
 #include "RecordingRenderer.h"
 #include "TempDir.h"
 #include "TestScene.h"
+#include "ToolWindowsOps.h"
 #include "WaveWriter.h"
 #include "WorkingFolderScope.h"
 #include "ZipWriter.h"
@@ -570,25 +571,35 @@ void SoundSeeds() {
            .Samples(Tone(100, 2)).Bytes());
 }
 
-// Programs of the life target. Objects are numbered as the target numbers them when the
-// operation runs: scene 0's list, then scene 1's, then the objects kept beyond both; cameras
-// and lights, and meshes, among themselves where an operation takes only those.
-struct LifeStep {
-  LifeOp op;
+// A program of a program-of-operations target: each operation's byte, then its operands, as
+// many as the target's table says.
+template <class Op>
+struct ProgramStep {
+  Op op;
   std::vector<uint8_t> operands;
 };
-std::vector<uint8_t> LifeProgramBytes(const std::vector<LifeStep>& steps) {
+template <class Op, size_t N>
+std::vector<uint8_t> ProgramBytes(const std::vector<ProgramStep<Op>>& steps,
+                                  const uint8_t (&operandCounts)[N]) {
   std::vector<uint8_t> bytes;
-  for (const LifeStep& step : steps) {
-    if (step.operands.size() != kLifeOperands[static_cast<int>(step.op)]) {
+  for (const ProgramStep<Op>& step : steps) {
+    if (step.operands.size() != operandCounts[static_cast<int>(step.op)]) {
       std::fprintf(stderr, "seeds: operation %d takes %d operands\n", static_cast<int>(step.op),
-                   kLifeOperands[static_cast<int>(step.op)]);
+                   operandCounts[static_cast<int>(step.op)]);
       std::exit(1);
     }
     bytes.push_back(static_cast<uint8_t>(step.op));
     bytes.insert(bytes.end(), step.operands.begin(), step.operands.end());
   }
   return bytes;
+}
+
+// Programs of the life target. Objects are numbered as the target numbers them when the
+// operation runs: scene 0's list, then scene 1's, then the objects kept beyond both; cameras
+// and lights, and meshes, among themselves where an operation takes only those.
+using LifeStep = ProgramStep<LifeOp>;
+std::vector<uint8_t> LifeProgramBytes(const std::vector<LifeStep>& steps) {
+  return ProgramBytes(steps, kLifeOperands);
 }
 
 void LifeSeeds() {
@@ -799,6 +810,85 @@ void LifeSeeds() {
                          {kStep, {3}}}));
 }
 
+// Programs of the tool-window target. Each scene starts with a mesh of one surface and a light;
+// surfaces are numbered across the meshes of scene 0, then scene 1, and the scene editor's rows
+// as it lists them (scene, mesh, surfaces, ..., light).
+void ToolWindowsSeeds() {
+  using enum ToolOp;
+  const auto program = [](const std::vector<ProgramStep<ToolOp>>& steps) {
+    return ProgramBytes(steps, kToolOperands);
+  };
+  constexpr uint8_t kDifuse = 0, kRefraction = 5, kNan = 7, kInfinity = 9, kColourRow = 0;
+  // Values that are no numbers typed into the surface editor, refreshed and accepted.
+  Seed("tool_windows_fuzz", "surface-editor-non-numbers",
+       program({{kOpenSurfaceEditor, {0}},
+                {kTypeValue, {kDifuse, kNan}},
+                {kTypeValue, {kRefraction, kInfinity}},
+                {kTypeColour, {1, 6}},
+                {kSurfaceRefresh, {}},
+                {kMoveSlider, {kDifuse, 40}},
+                {kTypeValue, {kDifuse, 0}},
+                {kSurfaceOK, {}},
+                {kOpenSurfaceEditor, {0}},
+                {kTypeValue, {1, 0}},
+                {kSurfaceOK, {}}}));
+  // The scene editor's Edit opens the surface and texture editors, then their scene goes.
+  Seed("tool_windows_fuzz", "editors-on-a-released-scene",
+       program({{kOpenSceneEditor, {2}},
+                {kSceneEditorEdit, {2}},
+                {kTextureButton, {1}},
+                {kTypeValue, {kDifuse, 0}},
+                {kReleaseScene, {0}},
+                {kSurfaceRefresh, {}},
+                {kChooseFile, {0}},
+                {kSceneEditorEdit, {2}},
+                {kSurfaceOK, {}},
+                {kTextureEditorOK, {}}}));
+  // Objects loaded and imported into the edited mesh, and a mesh merged into another.
+  Seed("tool_windows_fuzz", "objects-loaded-into-edited-meshes",
+       program({{kAddMesh, {0, 2}},
+                {kOpenSceneEditor, {0}},
+                {kOpenSurfaceEditor, {0}},
+                {kTextureButton, {kColourRow}},
+                {kLoadObject, {0}},
+                {kChooseFile, {1}},
+                {kOpenSurfaceEditor, {1}},
+                {kImportObject, {1}},
+                {kSurfaceRefresh, {}},
+                {kOpenSurfaceEditor, {2}},
+                {kMerge, {0, 1}},
+                {kSceneEditorEdit, {3}},
+                {kSurfaceOK, {}}}));
+  // The texture editor stays on the first surface while the surface editor moves to another;
+  // the first one's scene goes and a file is chosen.
+  Seed("tool_windows_fuzz", "texture-editor-left-on-the-first-surface",
+       program({{kOpenSurfaceEditor, {0}},
+                {kTextureButton, {1}},
+                {kTextureEditorLoad, {}},
+                {kSurfaceOK, {}},
+                {kOpenSurfaceEditor, {1}},
+                {kReleaseObject, {0}},
+                {kChooseFile, {0}},
+                {kLoadWindowCancel, {}},
+                {kUntickTexture, {1}},
+                {kSurfaceOK, {}}}));
+  // Device resets while the surface editor is shown, hidden and shown again.
+  Seed("tool_windows_fuzz", "device-resets-around-the-surface-editor",
+       program({{kOpenSurfaceEditor, {0}},
+                {kAddEnvelope, {0, 0}},
+                {kResetDevice, {}},
+                {kTypeValue, {kDifuse, 5}},
+                {kSurfaceRefresh, {}},
+                {kRender, {}},
+                {kResetDevice, {}},
+                {kUntickEnvelope, {1}},
+                {kChooseMap, {0, 2}},
+                {kSurfaceOK, {}},
+                {kResetDevice, {}},
+                {kOpenSurfaceEditor, {1}},
+                {kRender, {}}}));
+}
+
 // Every seed written below `written` that the corpus lacks or holds otherwise, one line each.
 int CountStaleSeeds(const fs::path& written, const fs::path& corpus) {
   int stale = 0;
@@ -840,6 +930,7 @@ int main(int argc, char** argv) {
   LightWaveSceneSeeds();
   SoundSeeds();
   LifeSeeds();
+  ToolWindowsSeeds();
   if (!check) return 0;
   const int stale = CountStaleSeeds(g_root, fs::absolute(argv[2]));
   if (stale > 0) std::fprintf(stderr, "seeds: rewrite them with %s %s\n", argv[0], argv[2]);

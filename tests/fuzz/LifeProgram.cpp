@@ -5,6 +5,7 @@
 
 #include "D3DTestDevice.h"
 #include "FuzzEnvelopes.h"
+#include "FuzzObjects.h"
 #include "LifeGameScript.h"
 #include "LifeScript.h"
 #include "framework/ScriptEngineHandles.h"
@@ -40,28 +41,6 @@ bool CloneAs(CWorldObjectInterface* object, CWorldObjectInterface*& clone) {
 IDirect3DDevice9* NullDevice() {
   static CD3DTestDevice device(ZK_D3D_BACKEND_NULL);
   return device.get();
-}
-
-// A tetrahedron, so that a mesh has faces to merge and vertices to morph.
-void GiveTetrahedron(CMeshInterface* mesh, bool withSurface) {
-  Vertex vertices[4] = {};
-  const CVector3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (int i = 0; i < 4; ++i) {
-    vertices[i].vecPosition = corners[i];
-    vertices[i].vecNormal = corners[i];
-  }
-  WORD indices[12] = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
-  Face faces[4] = {};
-  for (int i = 0; i < 4; ++i) {
-    faces[i].wIndex1 = indices[3 * i];
-    faces[i].wIndex2 = indices[3 * i + 1];
-    faces[i].wIndex3 = indices[3 * i + 2];
-    faces[i].wFaceIndex = WORD(i);
-  }
-  mesh->SetVertices(4, vertices, 1);
-  mesh->SetFaces(4, faces);
-  if (!withSurface) return;
-  if (CSurfaceInterface* surface = mesh->CreateSurface()) surface->SetIndices(12, indices);
 }
 
 }  // namespace
@@ -277,7 +256,7 @@ std::vector<CChannelEnvelopeInterface*> LifeProgram::Channels(CWorldObjectInterf
 
 void LifeProgram::AddMesh(CScene* scene, uint8_t shape) {
   CMeshInterface* mesh = scene->AddMesh(0);
-  if (mesh != nullptr && shape % 3 != 0) GiveTetrahedron(mesh, shape % 3 == 2);
+  if (mesh != nullptr && shape % 3 != 0) GiveTetrahedron(mesh, shape % 3 == 2 ? 1 : 0);
 }
 
 // The kept reference goes first: the scene's list still stands for the creator's.

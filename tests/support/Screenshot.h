@@ -44,6 +44,9 @@ class Screenshot {
   bool Matches(const ProbeColour& colour, int x, int y) const;
   // The sum of the pixel's three channels.
   int Brightness(int x, int y) const;
+  // The share of pixels whose brightness differs by more than a shade from the other picture's;
+  // 1 when the sizes differ.
+  double ChangedShare(const Screenshot& other) const;
 
  private:
   // The pixel's red, green and blue bytes.

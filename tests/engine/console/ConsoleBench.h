@@ -25,6 +25,8 @@ class ConsoleBench {
     CWindowProcedure* procedure = nullptr;
     // The GUI's renderer; the library's Null renderer when not given.
     std::unique_ptr<CEGUI::Renderer> (*makeRenderer)() = nullptr;
+    // The engine renderer the console is given: it tells the tool windows of device resets.
+    CD3D9RendererInterface* renderer = nullptr;
   };
 
   ConsoleBench() : ConsoleBench(Options()) {}
@@ -35,7 +37,7 @@ class ConsoleBench {
                                      : gui.Start()) == 1);
     context->pScriptStorage = &storage;
     context->pGui = &gui.gui;
-    console = std::make_unique<CConsole>(GetEngineContext(), nullptr, &log, options.locked);
+    console = std::make_unique<CConsole>(GetEngineContext(), options.renderer, &log, options.locked);
     context->pConsole = console.get();
   }
   ~ConsoleBench() {

@@ -1,10 +1,10 @@
 #pragma once
 // The tool windows as the console makes them, with real scene objects: a console on a Null
-// renderer that wraps engine textures, the engine's scene list and surface factory, and a
-// renderer on the null device (or GL, every bank its own) with its own texture bank (files from a
-// temporary working folder) and render-target bank (one 32 x 32 target for the surface preview's
-// description). Buttons are clicked and check boxes ticked by firing their own events, as the GUI
-// library would.
+// renderer that wraps engine textures, told of the renderer's resets, the engine's scene list
+// and surface factory, and a renderer on the null device (or GL, every bank its own) with its own
+// texture bank (files from a temporary working folder) and render-target bank (one 32 x 32 target
+// for the surface preview's description). Buttons are clicked and check boxes ticked by firing
+// their own events, as the GUI library would.
 #include <CEGUI/widgets/PushButton.h>
 #include <CEGUI/widgets/ToggleButton.h>
 
@@ -55,7 +55,8 @@ class EditorBench {
     renderer.CreateDevice(settings);
     if (ownBanks) renderer.ReleaseFakeDynamicBuffers();
     renderer.context->pRenderer = renderer.renderer.get();
-    console.emplace(ConsoleBench::Options{.makeRenderer = &GuiTextureNullRenderer::Make});
+    console.emplace(ConsoleBench::Options{.makeRenderer = &GuiTextureNullRenderer::Make,
+                                          .renderer = Renderer()});
     console->context->pSceneItems = &items;
     console->context->ports.surfaceFactory.Set(&surfaces);
     if (auto* renderer = dynamic_cast<GuiTextureNullRenderer*>(console->gui.gui.GetRenderer()))

@@ -9,6 +9,7 @@
 #include <CEGUI/widgets/MultiColumnList.h>
 #include <CEGUI/widgets/Slider.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -61,7 +62,8 @@ TEST_F(SurfaceEditorTest, BuildsTheWholeTreeWithTheEditorOnEveryWidget) {
                                  "/Refresh", "/Info/Shader/Text", "/Shader/Load",
                                  "/ReflectionCombo/Text", "/ReflectionCombo/Combobox",
                                  "/ReflectionCombo/Load", "/RefractionCombo/Text",
-                                 "/RefractionCombo/Combobox", "/RefractionCombo/Load"};
+                                 "/RefractionCombo/Combobox", "/RefractionCombo/Load",
+                                 "/Info/Status/Text"};
   for (const char* key : {"Color", "Difuse", "Luminosity", "SpecularGloss", "SpecularExp",
                           "Transparency", "Refraction", "Reflection", "Fresnel", "Translucency",
                           "Bump", "Height"}) {
@@ -73,7 +75,7 @@ TEST_F(SurfaceEditorTest, BuildsTheWholeTreeWithTheEditorOnEveryWidget) {
       columns.insert({"Edit", "Slider"});
     for (const std::string& column : columns) names.insert("/" + std::string(key) + "/" + column);
   }
-  ASSERT_EQ(names.size(), 98u);
+  ASSERT_EQ(names.size(), 99u);
 
   CEGUI::Window* frame = bench.Window(CSurfaceEditor::kFrameName);
   ASSERT_NE(frame, nullptr);
@@ -216,6 +218,66 @@ TEST_F(SurfaceEditorTest, RefreshClampsAndWritesEveryValueBack) {
   bench.Click(W("/Refresh"));
   EXPECT_EQ(surface->GetFlags(), 0x807E | 0x0200);
   EXPECT_FALSE(Enabled("/Refresh"));
+}
+
+// OK writes every row back: the diffuse row reads the level it writes, so a coloured surface
+// keeps its colour however often it is edited. (A surface without red once turned black at the
+// first OK, and every other colour darkened by its red at each one.)
+TEST_F(SurfaceEditorTest, EditingOneValueLeavesTheDiffuseColourAsItWas) {
+  for (const float red : {0.0f, 0.8f}) {
+    SCOPED_TRACE(red);
+    CSurfaceInterface* surface = Surface("tile", {{1, 0.5f}});
+    float colour[3] = {red, 0.8f, 0.4f};
+    surface->SetColor(colour);
+    const D3DCOLORVALUE diffuse = surface->GetMaterial(0)->GetD3DMaterial()->Diffuse;
+    for (int ok = 0; ok < 3; ++ok) {
+      editor->Show(surface);
+      EXPECT_EQ(Text("/Difuse/Edit"), "0.50");
+      Type("/Luminosity/Edit", "0.3");
+      ASSERT_TRUE(bench.Click(W("/OK")));
+    }
+    EXPECT_FLOAT_EQ(surface->GetMaterialValue(9), 0.3f);
+    EXPECT_FLOAT_EQ(surface->GetMaterialValue(1), 0.5f);
+    const D3DCOLORVALUE after = surface->GetMaterial(0)->GetD3DMaterial()->Diffuse;
+    EXPECT_FLOAT_EQ(after.r, diffuse.r);
+    EXPECT_FLOAT_EQ(after.g, diffuse.g);
+    EXPECT_FLOAT_EQ(after.b, diffuse.b);
+  }
+}
+
+// Text that reads as no finite number would reach the material as NaN or infinity: the row keeps
+// its value, and the status line says why. Text that is no number at all still reads 0.
+TEST_F(SurfaceEditorTest, AValueThatIsNoFiniteNumberKeepsTheRowsValueAndSaysWhy) {
+  CSurfaceInterface* surface = Surface("brick", {{1, 0.25f}, {4, 1.5f}});
+  editor->Show(surface);
+  EXPECT_EQ(Text("/Info/Status/Text"), "");
+  for (const char* typed : {"nan", "-NAN", "inf", "-inf", "1e999"}) {
+    SCOPED_TRACE(typed);
+    Type("/Difuse/Edit", typed);
+    EXPECT_FLOAT_EQ(SliderValue("/Difuse/Slider"), 0.25f) << "the slider stays";
+    Type("/Refraction/Edit", typed);
+    EXPECT_TRUE(bench.Click(W("/Refresh")));
+    EXPECT_FLOAT_EQ(surface->GetMaterialValue(1), 0.25f);
+    EXPECT_FLOAT_EQ(surface->GetMaterialValue(4), 1.5f);
+    EXPECT_EQ(Text("/Difuse/Edit"), "0.25");
+    EXPECT_EQ(Text("/Refraction/Edit"), "1.50");
+    EXPECT_EQ(Text("/Info/Status/Text"),
+              std::string("Refraction: \"") + typed + "\" Is No Finite Number, Kept 1.50; " +
+                  "Difuse: \"" + typed + "\" Is No Finite Number, Kept 0.25");
+    const D3DMATERIAL9* block = surface->GetMaterial(0)->GetD3DMaterial();
+    EXPECT_TRUE(std::isfinite(block->Diffuse.r) && std::isfinite(block->Diffuse.g));
+  }
+  Type("/Difuse/Edit", "abc");
+  Type("/Refraction/Edit", "2");
+  bench.Click(W("/Refresh"));
+  EXPECT_FLOAT_EQ(surface->GetMaterialValue(1), 0.0f);
+  EXPECT_FLOAT_EQ(surface->GetMaterialValue(4), 2.0f);
+  EXPECT_EQ(Text("/Info/Status/Text"), "") << "nothing was kept this time";
+  Type("/Difuse/Edit", "nan");
+  bench.Click(W("/Refresh"));
+  bench.Click(W("/OK"));
+  editor->Show(surface);
+  EXPECT_EQ(Text("/Info/Status/Text"), "") << "a new showing starts without a reason";
 }
 
 TEST_F(SurfaceEditorTest, OKWithoutChangesWritesNothingAndGivesThePreviewBack) {

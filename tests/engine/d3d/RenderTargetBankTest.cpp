@@ -9,6 +9,7 @@
 #include "RenderTargetTestBench.h"
 #include "d3d/BackBufferRenderTarget.h"
 #include "d3d/DeviceLossHook.h"
+#include "d3d/Texture.h"
 
 namespace {
 
@@ -393,6 +394,33 @@ TEST(RenderTargetBank, AResetReleasesEveryTargetBeforeTheDeviceResetAndRebuildsT
   EXPECT_EQ(hook.liveAtLoss, ZkTestD3DLiveObjects());
   EXPECT_LT(hook.liveAtLoss, liveWithTargets);
   b.bench.renderer->SetGuiDeviceHook(nullptr);
+}
+
+// A target's texture held beyond the target (a GUI image of it) keeps a texture of the device's
+// default pool, which the device refuses to reset around: the texture gives its device texture
+// up at the reset, stays empty after it, and asks for no loading.
+TEST(RenderTargetBank, ATargetsTextureHeldElsewhereGivesUpItsDeviceTextureAtAReset) {
+  Bench b([](Bench& b, DeviceSettings& s) { b.Add(s, Bench::kRectangle, 1, 0x1, 32, 32); });
+  CTextureRenderTarget* target = nullptr;
+  ASSERT_EQ(b.bank->GetPlainRenderTarget(&target, SURFACE_KIND_RECTANGLE), 1u);
+  auto* held = dynamic_cast<CTexture*>(target->GetTexture());
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(held->GetD3DTexture(), nullptr);
+  held->AddReference();
+
+  ProcessExitCatcher catcher;
+  try {
+    ASSERT_EQ(b.bench.renderer->Reset(), 1u);
+    EXPECT_EQ(held->GetD3DTexture(), nullptr);
+    CTextureRenderTarget* remade = nullptr;
+    ASSERT_EQ(b.bank->GetPlainRenderTarget(&remade, SURFACE_KIND_RECTANGLE), 1u);
+    EXPECT_NE(remade->GetTexture(), held);
+    EXPECT_EQ(b.bank->GetTextureBank()->LoadAllTextures(), 1u);
+  } catch (const ProcessExited&) {
+    FAIL() << b.Errors();
+  }
+  held->Release();
+  EXPECT_EQ(b.Errors(), "");
 }
 
 TEST(RenderTargetBank, ReleasingTheDeviceDeletesTheTargetsFirst) {

@@ -167,6 +167,50 @@ TEST_F(SurfaceChunk, EnvelopesRoundTripBeforeTheMaterialAndMakeItUnshared) {
   EXPECT_EQ(MaterialOf(loaded)->unique, 1u);
 }
 
+// The material vector's x carries the surface's diffuse level, which a shared material does not
+// hold (it holds the diffuse red): a surface saved and loaded keeps its level, so an envelope
+// given afterwards scales its colour by the level, not by the red. Files that hold the red load
+// as they always did.
+TEST_F(SurfaceChunk, TheDiffuseLevelRoundTripsAndFilesHoldingTheRedLoadAsBefore) {
+  CSurface* written = bench.Make("lid", mesh);
+  D3DCOLORVALUE diffuse{0.4f, 0.25f, 0.125f, 1}, specular{}, emissive{0, 0, 0, 1};
+  CVector4 additional1(0.5f, 0, 0, 0), additional2;
+  written->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
+  float color[3] = {0.8f, 0.5f, 0.25f};
+  std::memcpy(written->GetColor(), color, sizeof color);
+  const std::vector<uint8_t> bytes = Write(written);
+  const SubChunk matr = SubChunks(bytes)[2];
+  ASSERT_EQ(matr.tag, "MATR");
+  float level = 0;
+  std::memcpy(&level, &bytes[matr.payload + 48], sizeof level);
+  EXPECT_EQ(level, 0.5f);
+
+  CSurface* loaded = Read(bytes);
+  ASSERT_TRUE(read) << Errors();
+  EXPECT_FLOAT_EQ(loaded->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), 0.5f);
+  auto* ramp = new CEnvelope(1, nullptr, 0);
+  ramp->Channel().AddKeyData(0, 0, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
+  ramp->Channel().AddKeyData(1, 10, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
+  loaded->SetMaterialEnvelope(CSurface::CHANNEL_LUMINOSITY, ramp);
+  loaded->UpdateMaterial(0);
+  EXPECT_FLOAT_EQ(MaterialOf(loaded)->block.Diffuse.r, 0.4f);
+  EXPECT_FLOAT_EQ(MaterialOf(loaded)->block.Diffuse.g, 0.25f);
+
+  CSurface* old = Read(Surf([](CChunkBuilder& b) {
+    NameChunk(b, "old");
+    b.Begin("COLR").F32(0.8f).F32(0.5f).F32(0.25f).End();
+    b.Begin("MATR").F32(0.4f).F32(0.25f).F32(0.125f).F32(1);
+    for (int i = 0; i < 8; ++i) b.F32(0);
+    b.F32(0.4f);
+    for (int i = 0; i < 7; ++i) b.F32(0);
+    b.End();
+  }));
+  ASSERT_TRUE(read) << Errors();
+  EXPECT_EQ(MaterialOf(old)->block.Diffuse.r, 0.4f);
+  EXPECT_EQ(MaterialOf(old)->block.Diffuse.b, 0.125f);
+  EXPECT_EQ(old->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), 0.4f);
+}
+
 TEST_F(SurfaceChunk, AnEnvelopeGivesTheSurfaceAMaterialOfItsOwnWhereverItIsRead) {
   // An envelope animates the material in place, so the surface gets one of its own: made so
   // when the envelope comes first, as every written file has it, and made anew when it follows.

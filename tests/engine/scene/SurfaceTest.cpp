@@ -387,7 +387,7 @@ TEST_F(SurfaceTest, MaterialChannelsLandWhereTheyLive) {
   CSurface* surface = bench.Make("s", mesh);
   GiveMaterial(surface, 1.0f);
   float white[3] = {1, 1, 1};
-  surface->SetColor(white);  // the diffuse channel reads Diffuse.r, the level times the red
+  surface->SetColor(white);
   for (const ChannelCase& c : cases) {
     SCOPED_TRACE(c.channel);
     surface->SetMaterialValue(c.channel, c.value);
@@ -401,6 +401,44 @@ TEST_F(SurfaceTest, MaterialChannelsLandWhereTheyLive) {
   EXPECT_EQ(surface->GetMaterialValue(7), 0.0f);
   EXPECT_FALSE(surface->IsMaterialChannelActive(7));
   EXPECT_EQ(bench.materials.live, 1);
+}
+
+// The diffuse channel reads the level it is set to, not the Diffuse red: every value read and
+// written back, as the surface editor and scripts do, leaves the surface as it was, whatever its
+// colour. (A red of 0 once read back as a level of 0: the surface turned black.)
+TEST_F(SurfaceTest, EveryValueReadAndWrittenBackLeavesTheSurfaceAsItWas) {
+  struct LevelCase {
+    const char* name;
+    float color[3];
+    bool texture;
+  };
+  const LevelCase cases[] = {{"orange", {0.8f, 0.5f, 0.25f}, false},
+                             {"blue green, no red", {0.0f, 0.8f, 0.4f}, false},
+                             {"under a colour texture", {0.8f, 0.5f, 0.25f}, true}};
+  for (const LevelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSurface* surface = bench.Make(c.name, mesh);
+    GiveMaterial(surface, 1.0f);
+    if (c.texture) {
+      ASSERT_EQ(surface->SetTexture(1, "colour.png"), 1u);
+    }
+    float color[3] = {c.color[0], c.color[1], c.color[2]};
+    surface->SetColor(color);
+    surface->SetMaterialValue(CSurface::CHANNEL_DIFFUSE, 0.5f);
+    surface->SetMaterialValue(CSurface::CHANNEL_LUMINOSITY, 0.25f);
+    const D3DCOLORVALUE diffuse = surface->GetMaterial(0)->GetD3DMaterial()->Diffuse;
+    EXPECT_FLOAT_EQ(diffuse.g, c.texture ? 0.5f : 0.5f * c.color[1]);
+    for (int round = 0; round < 3; ++round)
+      for (UINT channel = CSurface::CHANNEL_DIFFUSE; channel <= CSurface::CHANNEL_TRANSLUCENCY; ++channel)
+        surface->SetMaterialValue(channel, surface->GetMaterialValue(channel));
+    EXPECT_FLOAT_EQ(surface->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), 0.5f);
+    const D3DCOLORVALUE after = surface->GetMaterial(0)->GetD3DMaterial()->Diffuse;
+    EXPECT_FLOAT_EQ(after.r, diffuse.r);
+    EXPECT_FLOAT_EQ(after.g, diffuse.g);
+    EXPECT_FLOAT_EQ(after.b, diffuse.b);
+    // Diffuse is active by the red it draws.
+    EXPECT_EQ(surface->IsMaterialChannelActive(CSurface::CHANNEL_DIFFUSE), diffuse.r > 0.0f);
+  }
 }
 
 TEST_F(SurfaceTest, OpacityDrivesTheTransparentFlagAndEnvelopesLockChannels) {
