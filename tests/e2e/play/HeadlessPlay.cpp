@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-HeadlessPlay::HeadlessPlay(const std::string& buildTree) {
+HeadlessPlay::HeadlessPlay(const std::string& buildTree, const std::string& checkout)
+    : m_play(checkout + "/scripts/play") {
   m_environment.Set("DISPLAY", std::nullopt);
   m_environment.Set("WAYLAND_DISPLAY", std::nullopt);
   m_environment.Set("ZK_BUILD_DIR", buildTree);
@@ -16,7 +17,7 @@ HeadlessPlay::HeadlessPlay(const std::string& buildTree) {
 
 int HeadlessPlay::Run(const std::function<void(const std::string&)>& onLine) {
   m_output.clear();
-  FILE* play = popen("timeout 900 '" ZK_SOURCE_TREE "/scripts/play' 2>&1", "r");
+  FILE* play = popen(("timeout 900 '" + m_play + "' 2>&1").c_str(), "r");
   if (!play) return -1;
   char buffer[4096];
   while (std::fgets(buffer, sizeof buffer, play)) {
