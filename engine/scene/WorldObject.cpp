@@ -1,6 +1,5 @@
 #include "scene/WorldObject.h"
 
-#include <algorithm>
 
 #include "scene/CameraLinks.h"
 #include "scene/Motion.h"
@@ -28,13 +27,24 @@ CWorldObject::CWorldObject(CScene* scene, void* rendererContext, CEngineLog* log
 
 CWorldObject::~CWorldObject() {
   // Whatever still names this object stops naming it before the memory goes.
-  while (!m_NamingLinks.empty()) m_NamingLinks.back()->Cut();
+  while (m_pFirstNamingLink != nullptr) m_pFirstNamingLink->Cut();
   GiveBackRenderTargets();
 }
 
+void CWorldObject::AddNamingLink(CWorldObjectLink* link) {
+  link->m_pPreviousNaming = nullptr;
+  link->m_pNextNaming = m_pFirstNamingLink;
+  if (m_pFirstNamingLink != nullptr) m_pFirstNamingLink->m_pPreviousNaming = link;
+  m_pFirstNamingLink = link;
+}
+
 void CWorldObject::ForgetNamingLink(CWorldObjectLink* link) {
-  auto named = std::find(m_NamingLinks.begin(), m_NamingLinks.end(), link);
-  if (named != m_NamingLinks.end()) m_NamingLinks.erase(named);
+  if (link->m_pPreviousNaming != nullptr)
+    link->m_pPreviousNaming->m_pNextNaming = link->m_pNextNaming;
+  else
+    m_pFirstNamingLink = link->m_pNextNaming;
+  if (link->m_pNextNaming != nullptr) link->m_pNextNaming->m_pPreviousNaming = link->m_pPreviousNaming;
+  link->m_pPreviousNaming = link->m_pNextNaming = nullptr;
 }
 
 // Targets kept in the slots go back to the bank, which may then hand them out again. Only the

@@ -6,7 +6,6 @@
 // Each kind derives from this class and from its own interface (see TWorldObject); the engine
 // hands out the interface part only.
 #include <memory>
-#include <vector>
 
 #include "scene/KeepableMemory.h"
 #include "scene/UpdateGuard.h"
@@ -136,7 +135,7 @@ class CWorldObject : public CKeepableMemory {
 
  private:
   friend class CWorldObjectLink;
-  void AddNamingLink(CWorldObjectLink* link) { m_NamingLinks.push_back(link); }
+  void AddNamingLink(CWorldObjectLink* link);
   void ForgetNamingLink(CWorldObjectLink* link);
 
   // SetParent's checks and link, without telling the guard.
@@ -163,6 +162,7 @@ class CWorldObject : public CKeepableMemory {
   UINT m_dwQuaternionSet = 0;
   UINT m_dwParentType = 0;
   CWorldObjectLink m_Parent{this, &m_dwParentType};
-  // The links of other objects (and its own, for a light aiming at itself) that name this one.
-  std::vector<CWorldObjectLink*> m_NamingLinks;
+  // The first of the links of other objects (and its own, for a light aiming at itself) that
+  // name this one.
+  CWorldObjectLink* m_pFirstNamingLink = nullptr;
 };
