@@ -102,7 +102,8 @@ void CNull::LocalPlacement(CMatrix* world, CMatrix* rotation) {
 
 void CNull::PrepareMatrices(float frame) {
   if (m_dwFollowFrame == 0) frame = m_fFrameSet;
-  if (GetGuard()->Update(frame) == 1) {
+  m_dwChanged = GetGuard()->Update(frame);
+  if (m_dwChanged == 1) {
     m_Motion.Evaluate(frame);
     LocalPlacement(&m_mtxMatrix, &m_mtxRotationMatrix);
   }
@@ -113,7 +114,9 @@ void CNull::PrepareMatrices(float frame) {
 void CNull::UpdateHierarchy(float frame) {
   if (m_fHierarchyFrame != -1.0f) return;
   if (m_fFrameSet != -1.0f) frame = m_fFrameSet;
-  if (frame != -1.0f && GetGuard()->Update(frame) == 1) {
+  // The matrix pass's answer: a move since then waits for the next matrix pass, which places
+  // the null from its new local matrices.
+  if (frame != -1.0f && m_dwChanged == 1) {
     CWorldObject* parent = GetParent();
     if (parent != nullptr) {
       if (frame != parent->GetFramePrepared()) {

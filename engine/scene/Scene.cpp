@@ -865,7 +865,9 @@ void CScene::PrepareMatrices() {
   m_pCurrentLight = nullptr;
   m_dwMatrixPass = CUpdateGuard::NewPass();
   CEngineSampleScope sample(SAMPLE_PREPARE_MATRICES);
+  m_bPreparingMatrices = true;
   RunObjectPasses(m_pFirstWorldObject, m_fFrame, false);
+  m_bPreparingMatrices = false;
   m_pAmbientIntensity->CalcStep(m_fFrame);
 }
 

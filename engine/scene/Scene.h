@@ -191,6 +191,8 @@ class CScene : public CSceneInterface, public CKeepableMemory {
   void PrepareMatrices() override;
   // The number of the latest matrix pass, new at each (CUpdateGuard::NewPass); 0 before the first.
   UINT GetMatrixPass() const { return m_dwMatrixPass; }
+  // Whether the matrix pass is walking the objects now.
+  bool IsPreparingMatrices() const { return m_bPreparingMatrices; }
   // The hierarchy pass of every object, then SetActiveCamera on the active camera number, so
   // the camera's lists follow every new frame.
   void UpdateHierarchy() override;
@@ -358,6 +360,7 @@ class CScene : public CSceneInterface, public CKeepableMemory {
   UINT m_dwLightingModel;
   float m_fFrame = 0.0f;
   UINT m_dwMatrixPass = 0;
+  bool m_bPreparingMatrices = false;
   UINT m_dwFogType = 0;
   float m_fFogMinDistance = 0.0f;
   float m_fFogMaxDistance = 0.0f;
