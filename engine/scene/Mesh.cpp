@@ -130,7 +130,6 @@ CMesh::~CMesh() {
   // A mesh freed while its scene lives must not stay listed in the scene's octree. (A mesh
   // that outlived its scene forgot its cells when it was detached.)
   LeaveOctree();
-  DeleteOwnCamera(m_pCamera);
   if (!m_Surfaces.empty()) {
     for (CMeshSurface*& surface : m_Surfaces) {
       if (surface == nullptr) continue;

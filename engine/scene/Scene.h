@@ -297,10 +297,11 @@ class CScene : public CSceneInterface, public CKeepableMemory {
     return 1;
   }
   CWorldObject* GetCurrentMesh() const { return m_pCurrentMesh; }
-  // A camera that is going away stops being the active one.
-  void ForgetActiveCamera(CWorldObject* camera) {
-    if (m_pActiveCamera == camera) m_pActiveCamera = nullptr;
-  }
+  // Cameras made for one object alone (a light's or a mesh's), which no list holds: they look
+  // at this scene, so an object that leaves it leaves their visible lists too.
+  void AddObjectCamera(CCamera* camera) { m_ObjectCameras.push_back(camera); }
+  // The camera goes, or leaves with its object: the scene stops looking through it.
+  void ForgetObjectCamera(CCamera* camera);
   void SetShadowMode(UINT renderingProfile) { m_dwRenderingProfile = renderingProfile; }
   UINT GetShadowMode() const { return m_dwRenderingProfile; }
   CShader* GetShader() const { return m_pShader; }
@@ -336,6 +337,7 @@ class CScene : public CSceneInterface, public CKeepableMemory {
   std::vector<CWorldObject*> m_Meshes;
   std::vector<CWorldObject*> m_Lights;
   std::vector<CWorldObject*> m_Cameras;
+  std::vector<CCamera*> m_ObjectCameras;
   CWorldObject* m_pActiveCamera = nullptr;
   CSceneRender m_Render;
   CD3D9RendererInterface* m_pRenderer;

@@ -1,6 +1,6 @@
 #include "scene/WorldObject.h"
 
-
+#include "scene/Camera.h"
 #include "scene/CameraLinks.h"
 #include "scene/Motion.h"
 #include "scene/Scene.h"
@@ -26,6 +26,7 @@ CWorldObject::CWorldObject(CScene* scene, void* rendererContext, CEngineLog* log
       m_dwType(type) {}
 
 CWorldObject::~CWorldObject() {
+  DeleteOwnCamera();
   // Whatever still names this object stops naming it before the memory goes.
   while (m_pFirstNamingLink != nullptr) m_pFirstNamingLink->Cut();
   GiveBackRenderTargets();
@@ -60,10 +61,29 @@ void CWorldObject::GiveBackRenderTargets() {
   }
 }
 
-void CWorldObject::DeleteOwnCamera(CWorldObject* camera) {
-  if (camera == nullptr) return;
-  if (m_pScene != nullptr) m_pScene->ForgetActiveCamera(camera);
-  delete camera;
+void CWorldObject::SetOwnCamera(CCamera* camera) {
+  if (camera == m_pOwnCamera) return;
+  DeleteOwnCamera();
+  m_pOwnCamera = camera;
+  if (camera != nullptr && m_pScene != nullptr) m_pScene->AddObjectCamera(camera);
+}
+
+void CWorldObject::DeleteOwnCamera() {
+  if (m_pOwnCamera == nullptr) return;
+  if (m_pScene != nullptr) m_pScene->ForgetObjectCamera(m_pOwnCamera);
+  delete m_pOwnCamera;
+  m_pOwnCamera = nullptr;
+}
+
+void CWorldObject::MoveToScene(CScene* scene) {
+  if (scene == m_pScene) return;
+  if (m_pOwnCamera != nullptr) {
+    if (m_pScene != nullptr) m_pScene->ForgetObjectCamera(m_pOwnCamera);
+    m_pOwnCamera->MoveToScene(scene);
+    if (scene != nullptr) scene->AddObjectCamera(m_pOwnCamera);
+  }
+  m_pScene = scene;
+  ForgetSceneContents();
 }
 
 CWorldObject* CWorldObject::FromInterface(CWorldObjectInterface* object) {
@@ -87,7 +107,7 @@ CWorldObjectInterface* CWorldObject::GetNextInterface() const {
 }
 
 void CWorldObject::DetachFromScene() {
-  m_pScene = nullptr;
+  MoveToScene(nullptr);
   m_pNext = nullptr;
 }
 
