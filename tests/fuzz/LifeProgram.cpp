@@ -1,6 +1,7 @@
 #include "LifeProgram.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,7 @@ void LifeProgram::Run(const uint8_t* data, size_t size) {
 }
 
 void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
+  const std::array<CWorldObject*, 2> looked = NamedActiveCameras();
   const std::vector<CWorldObjectInterface*> all = Objects();
   const bool room = all.size() < kMostObjects;
   CScene* scene = SceneAt(operands[0]);
@@ -181,6 +183,8 @@ void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
     case LifeOp::kSettle: Settle(operands[0]); break;
     case LifeOp::kCount: break;
   }
+  // Only the program (or the script's Set) chooses another camera to look through.
+  if (op != LifeOp::kActiveCamera && op != LifeOp::kScriptCall) CheckActiveCameras(looked);
 }
 
 std::vector<CWorldObjectInterface*> LifeProgram::Objects() const {
@@ -479,6 +483,27 @@ void LifeProgram::CheckPlacements() {
                  "it at (%g %g %g)\n",
                  object->GetWorldObjectName(), placed.x, placed.y, placed.z, fresh._41, fresh._42,
                  fresh._43);
+    std::abort();
+  }
+}
+
+std::array<CWorldObject*, 2> LifeProgram::NamedActiveCameras() const {
+  std::array<CWorldObject*, 2> named = {};
+  for (int i = 0; i < 2; ++i)
+    named[i] = m_scenes[i]->GetCameraObject(m_scenes[i]->GetActiveCameraNumber());
+  return named;
+}
+
+void LifeProgram::CheckActiveCameras(const std::array<CWorldObject*, 2>& before) const {
+  for (int i = 0; i < 2; ++i) {
+    CScene* scene = m_scenes[i];
+    bool listed = false;
+    for (UINT c = 0; c < scene->GetNumberOfCameras(); ++c)
+      listed = listed || scene->GetCameraObject(c) == before[i];
+    if (before[i] == nullptr || !listed ||
+        scene->GetCameraObject(scene->GetActiveCameraNumber()) == before[i])
+      continue;
+    std::fprintf(stderr, "life: scene %d's active camera number names another camera\n", i);
     std::abort();
   }
 }

@@ -7,9 +7,11 @@
 // the program steps the scenes and reads every link, so that a link left naming a freed object
 // is read. It also places the cameras the shading language keeps on lights and meshes, chooses
 // the scenes' cameras, runs the scenes' two passes in any order with moves between them, and
-// checks that no move is lost: once the passes have run again, every object stands where a
-// fresh computation places it. The harness owns one reference to each object it keeps (AddRef) and releases only
+// checks that no move is lost (once the passes have run again, every object stands where a
+// fresh computation places it) and that a scene looks through the camera it was given for as
+// long as that camera stays in it. The harness owns one reference to each object it keeps (AddRef) and releases only
 // the references it owns: the creator's, which a scene's list stands for, and the kept ones.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_set>
@@ -90,6 +92,10 @@ class LifeProgram {
   // for, by motions whose keys the program has not changed: a key added at a frame already
   // answered is not something the objects' update guards see.
   bool IsCheckable(CWorldObject* object) const;
+  // The camera each scene's active camera number names.
+  std::array<CWorldObject*, 2> NamedActiveCameras() const;
+  // Aborts when a camera the number named is still in its scene but no longer named.
+  void CheckActiveCameras(const std::array<CWorldObject*, 2>& before) const;
 
   FuzzMeshBench m_bench;
   CLightSpatialServices m_lightSpatial{&m_bench.log};
