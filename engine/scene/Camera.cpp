@@ -145,7 +145,7 @@ CMatrix CCamera::ParentMatrix(float frame) const {
 
 void CCamera::PrepareMatrices(float frame) {
   if (m_dwFollowFrame == 0) frame = m_fFrameSet;
-  m_dwChanged = GetGuard()->Update(frame);
+  m_dwChanged = AskForMatrixPass(frame, m_dwChanged, m_fHierarchyFrame);
   if (m_dwChanged == 1) {
     m_pZoom->CalcStep(frame);
     m_Motion.Evaluate(frame);

@@ -386,7 +386,7 @@ void CLight::MotionToMatrix(CMatrix* out, float frame) {
 
 void CLight::PrepareMatrices(float frame) {
   if (m_dwFollowFrame == 0) frame = m_fFrameSet;
-  m_dwChanged = GetGuard()->Update(frame);
+  m_dwChanged = AskForMatrixPass(frame, m_dwChanged, m_fFrameEvaluated);
   if (m_dwChanged == 1) {
     m_Motion.Evaluate(frame);
     m_mtxView = CMatrix::Identity();

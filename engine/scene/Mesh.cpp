@@ -416,7 +416,7 @@ void CMesh::BuildLocalMatrices(CMatrix* matrix, CMatrix* rotation) {
 void CMesh::PrepareMatrices(float frame) {
   CEngineSampleScope sample(SAMPLE_PREPARE_MATRICES);
   const float f = ChooseFrame(frame);
-  m_dwChanged = GetGuard()->Update(f);
+  m_dwChanged = AskForMatrixPass(f, m_dwChanged, m_fHierarchyFrame);
   if (m_dwChanged == 1) {
     if (m_dwIsMorph != 0) m_MorphMotion.Evaluate(f);
     m_Motion.Evaluate(f);

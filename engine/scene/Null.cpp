@@ -102,7 +102,7 @@ void CNull::LocalPlacement(CMatrix* world, CMatrix* rotation) {
 
 void CNull::PrepareMatrices(float frame) {
   if (m_dwFollowFrame == 0) frame = m_fFrameSet;
-  m_dwChanged = GetGuard()->Update(frame);
+  m_dwChanged = AskForMatrixPass(frame, m_dwChanged, m_fHierarchyFrame);
   if (m_dwChanged == 1) {
     m_Motion.Evaluate(frame);
     LocalPlacement(&m_mtxMatrix, &m_mtxRotationMatrix);

@@ -10,7 +10,9 @@
 // The rule: a change is computed once, and never lost, whatever the order of scenes and passes.
 // - The owner asks in its matrix pass, and its hierarchy pass follows that answer without asking
 //   again. A change made after the question (between a scene's two passes, or while other
-//   scenes run theirs) is computed by the owner's next matrix pass.
+//   scenes run theirs) is computed by the owner's next matrix pass. What a matrix pass computed
+//   waits for a hierarchy pass to place it, even when another matrix pass comes first
+//   (CWorldObject::AskForMatrixPass).
 // - Objects that depend on the owner (children, cameras and lights aiming at it) compare a count
 //   of the changes the owner has computed with the count they last saw, so a change reaches
 //   them whoever asked first. Only while the owner's scene walks its matrix pass, before the

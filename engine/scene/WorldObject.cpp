@@ -269,6 +269,11 @@ void CWorldObject::ApplyParentPlacement(CMatrix* placement, float frame) {
   }
 }
 
+UINT CWorldObject::AskForMatrixPass(float frame, UINT lastAnswer, float placedFrame) {
+  const UINT answer = m_pGuard->Update(frame);
+  return lastAnswer == 1 && placedFrame == -1.0f ? 1 : answer;
+}
+
 void CWorldObject::PinOrFollowFrame(float frame, UINT recurse) {
   const UINT follow = frame == -1.0f ? 1 : 0;
   if (follow != m_dwFollowFrame) GetGuard()->Force();

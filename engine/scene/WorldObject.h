@@ -129,6 +129,10 @@ class CWorldObject : public CKeepableMemory {
   void SetTargetLink(CWorldObjectInterface* target, CWorldObjectLink& link, UINT& linkType);
   // What the kind collected of its scene (visible lists), which names that scene's objects.
   virtual void ForgetSceneContents() {}
+  // A matrix pass's question to the guard. The answer stays 1 while the local matrices the last
+  // matrix pass computed (`lastAnswer` 1) wait for a hierarchy pass (`placedFrame`, the kind's
+  // hierarchy frame, still -1.0): a second matrix pass must not leave them unplaced.
+  UINT AskForMatrixPass(float frame, UINT lastAnswer, float placedFrame);
 
   UINT m_dwFollowFrame = 1;
 

@@ -810,6 +810,12 @@ void LifeSeeds() {
                          {kScenePass, {1, 1}},
                          {kScenePass, {0, 1}},
                          {kSettle, {3}}}));
+  // A camera moved and its scene's matrix pass run twice before its hierarchy pass.
+  Seed("life_fuzz", "matrix-pass-twice",
+       LifeProgramBytes({{kAddCamera, {0}},
+                         {kMove, {0, 0, 29}},
+                         {kScenePass, {0, 0}},
+                         {kSettle, {0}}}));
 }
 
 // Every seed written below `written` that the corpus lacks or holds otherwise, one line each.

@@ -385,6 +385,8 @@ TEST_F(ScenePassesTest, AChangeIsComputedOnceAndNeverLostWhateverTheOrder) {
       {"the parent animated, the dependants' scene last", "faAbBfaAbB", "aAbB"},
       {"the parent animated, the passes interleaved", "fbaBAfabAB", "baBA"},
       {"everything moved between the passes", "fabpncdekAB", "abAB"},
+      {"a camera's matrix pass twice before its hierarchy pass", "caaA", "aAbB"},
+      {"dependants' matrix pass twice before their hierarchy pass", "faAbBdekbbB", "bBaA"},
   };
   for (const Case& c : cases) {
     TwoScenePasses scenes(&renderer, &log);
