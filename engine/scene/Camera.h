@@ -197,8 +197,6 @@ class CCamera final : public TWorldObject<CCameraInterface> {
   float m_fNearClipPlane = 1.0f;
   float m_fFarClipPlane = 10000.0f;
   float m_fHierarchyFrame = -1.0f;
-  // The answer of the last matrix pass, which the hierarchy pass follows.
-  UINT m_dwChanged = 1;
   CMatrix m_mtxProjection = CMatrix::Identity();
   CMatrix m_mtxCamera = CMatrix::Identity();
   // The view rotation of the last LookAt, kept for an eye that sits on its look-at point.

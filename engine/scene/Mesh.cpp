@@ -416,8 +416,7 @@ void CMesh::BuildLocalMatrices(CMatrix* matrix, CMatrix* rotation) {
 void CMesh::PrepareMatrices(float frame) {
   CEngineSampleScope sample(SAMPLE_PREPARE_MATRICES);
   const float f = ChooseFrame(frame);
-  m_dwChanged = AskForMatrixPass(f, m_dwChanged, m_fHierarchyFrame);
-  if (m_dwChanged == 1) {
+  if (AskForMatrixPass(f, &m_dwChanged)) {
     if (m_dwIsMorph != 0) m_MorphMotion.Evaluate(f);
     m_Motion.Evaluate(f);
     BuildLocalMatrices(&m_mtxMatrix, &m_mtxRotationMatrix);
@@ -437,7 +436,7 @@ void CMesh::UpdateHierarchy(float frame) {
   const float f = ChooseFrame(frame);
   if (f == -1.0f) return;
   CEngineSampleScope sample(SAMPLE_UPDATE_HIERARCHY);
-  if (m_dwChanged == 1) {
+  if (TakePlacement()) {
     if (CWorldObject* parent = GetParent()) {
       if (parent->GetFramePrepared() == f) {
         m_mtxMatrix = m_mtxMatrix * *parent->GetMatrix(f);

@@ -102,8 +102,7 @@ void CNull::LocalPlacement(CMatrix* world, CMatrix* rotation) {
 
 void CNull::PrepareMatrices(float frame) {
   if (m_dwFollowFrame == 0) frame = m_fFrameSet;
-  m_dwChanged = AskForMatrixPass(frame, m_dwChanged, m_fHierarchyFrame);
-  if (m_dwChanged == 1) {
+  if (AskForMatrixPass(frame)) {
     m_Motion.Evaluate(frame);
     LocalPlacement(&m_mtxMatrix, &m_mtxRotationMatrix);
   }
@@ -114,9 +113,8 @@ void CNull::PrepareMatrices(float frame) {
 void CNull::UpdateHierarchy(float frame) {
   if (m_fHierarchyFrame != -1.0f) return;
   if (m_fFrameSet != -1.0f) frame = m_fFrameSet;
-  // The matrix pass's answer: a move since then waits for the next matrix pass, which places
-  // the null from its new local matrices.
-  if (frame != -1.0f && m_dwChanged == 1) {
+  // What the matrix pass computed; a move since then waits for the next matrix pass.
+  if (frame != -1.0f && TakePlacement()) {
     CWorldObject* parent = GetParent();
     if (parent != nullptr) {
       if (frame != parent->GetFramePrepared()) {

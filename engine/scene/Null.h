@@ -101,8 +101,6 @@ class CNull final : public TWorldObject<CNullInterface> {
   UINT m_dwParentNumber = 0;
   UINT m_dwParentReferenceType = 0;
   float m_fHierarchyFrame = -1.0f;
-  // The answer of the last matrix pass, which the hierarchy pass follows.
-  UINT m_dwChanged = 1;
   CMotion m_Motion;
   UINT m_dwScriptApplied = 0;
 };

@@ -269,9 +269,17 @@ void CWorldObject::ApplyParentPlacement(CMatrix* placement, float frame) {
   }
 }
 
-UINT CWorldObject::AskForMatrixPass(float frame, UINT lastAnswer, float placedFrame) {
-  const UINT answer = m_pGuard->Update(frame);
-  return lastAnswer == 1 && placedFrame == -1.0f ? 1 : answer;
+bool CWorldObject::AskForMatrixPass(float frame, UINT* answer) {
+  const UINT changed = m_pGuard->Update(frame);
+  if (answer != nullptr) *answer = changed;
+  if (changed == 1) m_bPlacementPending = true;
+  return m_bPlacementPending;
+}
+
+bool CWorldObject::TakePlacement() {
+  const bool pending = m_bPlacementPending;
+  m_bPlacementPending = false;
+  return pending;
 }
 
 void CWorldObject::PinOrFollowFrame(float frame, UINT recurse) {

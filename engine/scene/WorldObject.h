@@ -129,10 +129,18 @@ class CWorldObject : public CKeepableMemory {
   void SetTargetLink(CWorldObjectInterface* target, CWorldObjectLink& link, UINT& linkType);
   // What the kind collected of its scene (visible lists), which names that scene's objects.
   virtual void ForgetSceneContents() {}
-  // A matrix pass's question to the guard. The answer stays 1 while the local matrices the last
-  // matrix pass computed (`lastAnswer` 1) wait for a hierarchy pass (`placedFrame`, the kind's
-  // hierarchy frame, still -1.0): a second matrix pass must not leave them unplaced.
-  UINT AskForMatrixPass(float frame, UINT lastAnswer, float placedFrame);
+  // A matrix pass's question to its guard, whose answer goes to `answer` (what the pass reports
+  // as the object's change). True when the pass is to compute the local matrices: on a change,
+  // and also while those an earlier matrix pass computed wait for a hierarchy pass to place
+  // them, so that a second matrix pass coming first does not leave them unplaced.
+  bool AskForMatrixPass(float frame, UINT* answer = nullptr);
+  // The hierarchy pass's question: whether a matrix pass computed local matrices it has not
+  // placed yet. Asking takes them: the pass is to place them now.
+  bool TakePlacement();
+
+  // Whether computed local matrices wait for a hierarchy pass; a new object has its first
+  // placement to make.
+  bool m_bPlacementPending = true;
 
   UINT m_dwFollowFrame = 1;
 
