@@ -145,7 +145,7 @@ CMatrix CCamera::ParentMatrix(float frame) const {
 
 void CCamera::PrepareMatrices(float frame) {
   if (m_dwFollowFrame == 0) frame = m_fFrameSet;
-  if (GetGuard()->Update(frame) == 1) {
+  if (AskForMatrixPass(frame)) {
     m_pZoom->CalcStep(frame);
     m_Motion.Evaluate(frame);
     m_mtxMatrix = LocalPlacement();
@@ -167,7 +167,9 @@ void CCamera::UpdateHierarchy(float frame) {
   // for the target's position: the inner request takes the matrices as they stand.
   if (m_fHierarchyFrame != -1.0f || m_bInHierarchyPass) return;
   if (m_fFrameSet != -1.0f) frame = m_fFrameSet;
-  if (frame != -1.0f && GetGuard()->Update(frame) == 1) {
+  // Only what the matrix pass computed: then the base matrix holds the local placement this pass
+  // turns into the view. A move since then waits for the next matrix pass.
+  if (frame != -1.0f && TakePlacement()) {
     m_bInHierarchyPass = true;
     if (GetParent() != nullptr) m_mtxMatrix = m_mtxMatrix * ParentMatrix(frame);
     CVector3 lookAt = LookAtPoint(frame);

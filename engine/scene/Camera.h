@@ -163,6 +163,11 @@ class CCamera final : public TWorldObject<CCameraInterface> {
     float fDistance;
   };
 
+  void ForgetSceneContents() override {
+    ClearVisibleMeshes();
+    ClearVisibleLights();
+  }
+
   // Bank about Z, pitch about X, heading about Y, then the translation: the local placement.
   CMatrix LocalPlacement();
   float CurrentBank() { return GetLocalRotation(*this, m_Motion).z; }

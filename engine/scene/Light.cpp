@@ -90,6 +90,8 @@ float DistanceToBox(const CVector4* corners, const CVector3& point) {
 CLight::CLight(CD3D9RendererInterface* renderer, CEngineLog* log, CScene* scene)
     : TWorldObject(scene, renderer, log, WORLD_OBJECT_LIGHT, GUARD_LIGHT),
       m_dwId(GetEngineContext()->dwLightCounter++) {
+  // A light places itself only after a matrix pass.
+  m_bPlacementPending = false;
   static constexpr float kDefaults[ENVELOPE_COUNT] = {0.5f, 90.0f, 80.0f, 20.0f,
                                                       FLT_MAX, 1.0f, 1.0f, 1.0f};
   for (UINT role = 0; role < ENVELOPE_COUNT; ++role)
@@ -187,7 +189,6 @@ void CLight::FinishLoaded() {
 CLight::~CLight() {
   LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "- (CLight) Releasing %s\n", m_szName);
   if (m_pBoundVolume != nullptr) Spatial()->ReleaseBoundVolume(m_pBoundVolume);
-  DeleteOwnCamera(m_pCamera);
 }
 
 
@@ -387,8 +388,7 @@ void CLight::MotionToMatrix(CMatrix* out, float frame) {
 
 void CLight::PrepareMatrices(float frame) {
   if (m_dwFollowFrame == 0) frame = m_fFrameSet;
-  m_dwChanged = GetGuard()->Update(frame);
-  if (m_dwChanged == 1) {
+  if (AskForMatrixPass(frame, &m_dwChanged)) {
     m_Motion.Evaluate(frame);
     m_mtxView = CMatrix::Identity();
     const CVector3 position = GetLocalPosition(*this, m_Motion);
@@ -435,7 +435,7 @@ void CLight::UpdateHierarchy(float frame) {
   // the target's position: the inner request takes the matrices as they stand.
   if (m_fFrameEvaluated != -1.0f || m_bInHierarchyPass) return;
   if (m_fFrameSet != -1.0f) frame = m_fFrameSet;
-  if (frame != -1.0f && m_dwChanged == 1) {
+  if (frame != -1.0f && TakePlacement()) {
     m_bInHierarchyPass = true;
     const float red = Value(ENVELOPE_RED), green = Value(ENVELOPE_GREEN),
                 blue = Value(ENVELOPE_BLUE), intensity = Value(ENVELOPE_INTENSITY);

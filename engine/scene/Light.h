@@ -177,8 +177,8 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
   void GetDirection(CVector3* out) const;
   CLightBoundVolumeInterface* GetBoundVolume() const { return m_pBoundVolume; }
   // The camera the shading language places at the light; the light owns it and frees it.
-  CWorldObject* GetCamera() const { return m_pCamera; }
-  void SetCamera(CWorldObject* camera) { m_pCamera = camera; }
+  CCamera* GetCamera() const { return GetOwnCamera(); }
+  void SetCamera(CCamera* camera) { SetOwnCamera(camera); }
   const FlareVertex* GetFlareQuad() const { return m_FlareQuad; }
   UINT GetChanged() const { return m_dwChanged; }
   // The wireframe gizmo of the scene's light display, at the light's world matrix.
@@ -214,6 +214,7 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
   float GetVisibilityStamp() const { return m_fVisibilityStamp; }
 
  private:
+  void ForgetSceneContents() override { ClearVisibleLists(); }
   float Value(EnvelopeRole role) const;
   void SetFlareSize(float size);
   void SetFlareColor(DWORD color);
@@ -249,7 +250,6 @@ class CLight final : public TWorldObject<CLightInterface>, public CCameraLightSo
   std::unique_ptr<CEnvelope> m_pEnvelopes[ENVELOPE_COUNT];
   std::vector<CWorldObject*> m_VisibleMeshes;
   std::vector<CWorldObject*> m_VisibleShadowVolumes;
-  CWorldObject* m_pCamera = nullptr;
   UINT m_dwVisibleMeshCapacity = kVisibleListStep;
   UINT m_dwVisibleShadowVolumeCapacity = kVisibleListStep;
   float m_fVisibilityStamp = -1.0f;

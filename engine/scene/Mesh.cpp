@@ -131,7 +131,6 @@ CMesh::~CMesh() {
   // A mesh freed while its scene lives must not stay listed in the scene's octree. (A mesh
   // that outlived its scene forgot its cells when it was detached.)
   LeaveOctree();
-  DeleteOwnCamera(m_pCamera);
   if (!m_Surfaces.empty()) {
     for (CMeshSurface*& surface : m_Surfaces) {
       if (surface == nullptr) continue;
@@ -418,8 +417,7 @@ void CMesh::BuildLocalMatrices(CMatrix* matrix, CMatrix* rotation) {
 void CMesh::PrepareMatrices(float frame) {
   CEngineSampleScope sample(SAMPLE_PREPARE_MATRICES);
   const float f = ChooseFrame(frame);
-  m_dwChanged = GetGuard()->Update(f);
-  if (m_dwChanged == 1) {
+  if (AskForMatrixPass(f, &m_dwChanged)) {
     if (m_dwIsMorph != 0) m_MorphMotion.Evaluate(f);
     m_Motion.Evaluate(f);
     BuildLocalMatrices(&m_mtxMatrix, &m_mtxRotationMatrix);
@@ -439,7 +437,7 @@ void CMesh::UpdateHierarchy(float frame) {
   const float f = ChooseFrame(frame);
   if (f == -1.0f) return;
   CEngineSampleScope sample(SAMPLE_UPDATE_HIERARCHY);
-  if (m_dwChanged == 1) {
+  if (TakePlacement()) {
     if (CWorldObject* parent = GetParent()) {
       if (parent->GetFramePrepared() == f) {
         m_mtxMatrix = m_mtxMatrix * *parent->GetMatrix(f);

@@ -217,8 +217,8 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   // Takes over the vertex buffer the coded rendering path made for the mesh.
   void SetGenericPathData(CMeshVertexBuffer* vertexBuffer);
   // The camera the shading language places at the mesh; the mesh owns it and frees it.
-  void SetCamera(CCamera* camera) { m_pCamera = camera; }
-  CCamera* GetCamera() const { return m_pCamera; }
+  void SetCamera(CCamera* camera) { SetOwnCamera(camera); }
+  CCamera* GetCamera() const { return GetOwnCamera(); }
   float GetCameraDistance() const { return m_fCameraDistance; }
   void SetCameraDistance(float distance) { m_fCameraDistance = distance; }
   CMatrix* GetInverseMatrix(float frame);
@@ -381,7 +381,6 @@ class CMesh final : public TWorldObject<CMeshInterface> {
   CSurfaceInterface* m_pCurrentSurface = nullptr;
   CMeshBoundVolumeInterface* m_pBoundVolume = nullptr;
   CMeshShadowVolume* m_pShadowVolume = nullptr;
-  CCamera* m_pCamera = nullptr;
   char m_szName[kNameLength] = {};
   char m_szShaderFileName[kNameLength] = {};
   std::unique_ptr<CEnvelope> m_pDissolve;

@@ -102,7 +102,7 @@ void CNull::LocalPlacement(CMatrix* world, CMatrix* rotation) {
 
 void CNull::PrepareMatrices(float frame) {
   if (m_dwFollowFrame == 0) frame = m_fFrameSet;
-  if (GetGuard()->Update(frame) == 1) {
+  if (AskForMatrixPass(frame)) {
     m_Motion.Evaluate(frame);
     LocalPlacement(&m_mtxMatrix, &m_mtxRotationMatrix);
   }
@@ -113,7 +113,8 @@ void CNull::PrepareMatrices(float frame) {
 void CNull::UpdateHierarchy(float frame) {
   if (m_fHierarchyFrame != -1.0f) return;
   if (m_fFrameSet != -1.0f) frame = m_fFrameSet;
-  if (frame != -1.0f && GetGuard()->Update(frame) == 1) {
+  // What the matrix pass computed; a move since then waits for the next matrix pass.
+  if (frame != -1.0f && TakePlacement()) {
     CWorldObject* parent = GetParent();
     if (parent != nullptr) {
       if (frame != parent->GetFramePrepared()) {

@@ -111,6 +111,7 @@ void CScene::Release() {
   m_Meshes.clear();
   m_Lights.clear();
   m_Cameras.clear();
+  m_ObjectCameras.clear();
   m_pActiveCamera = m_pCurrentMesh = m_pCurrentLight = nullptr;
   // The sprites outlive the scene (the device's bank holds them): a script may draw one, and a
   // later scene made at this address must not be taken for the one it names.
@@ -455,6 +456,7 @@ void CScene::StopNaming(CWorldObject* object) {
   // Nor may a camera or a light still list it as visible until the next frame collects again.
   for (CWorldObject* camera : m_Cameras)
     if (auto* engineCamera = dynamic_cast<CCamera*>(camera)) engineCamera->ForgetVisible(object);
+  for (CCamera* camera : m_ObjectCameras) camera->ForgetVisible(object);
   for (CWorldObject* light : m_Lights)
     if (auto* engineLight = dynamic_cast<CLight*>(light)) engineLight->ForgetVisibleMesh(object);
 }
@@ -485,7 +487,22 @@ void CScene::RebuildArray(std::vector<CWorldObject*>& array, UINT type) {
 
 void CScene::RebuildMeshArray() { RebuildArray(m_Meshes, WORLD_OBJECT_MESH); }
 void CScene::RebuildLightArray() { RebuildArray(m_Lights, WORLD_OBJECT_LIGHT); }
-void CScene::RebuildCameraArray() { RebuildArray(m_Cameras, WORLD_OBJECT_CAMERA); }
+
+void CScene::RebuildCameraArray() {
+  // The active camera number names a camera, not a place: it follows that camera when cameras
+  // listed before it come or go. When that camera itself goes, the number stays, and the next
+  // SetActiveCamera looks through the camera that holds it then, or through none.
+  const CWorldObject* named = GetCameraObject(m_dwActiveCameraNumber);
+  RebuildArray(m_Cameras, WORLD_OBJECT_CAMERA);
+  const auto found = std::find(m_Cameras.begin(), m_Cameras.end(), named);
+  if (named != nullptr && found != m_Cameras.end())
+    m_dwActiveCameraNumber = static_cast<UINT>(found - m_Cameras.begin());
+}
+
+void CScene::ForgetObjectCamera(CCamera* camera) {
+  std::erase(m_ObjectCameras, camera);
+  if (m_pActiveCamera == camera) m_pActiveCamera = nullptr;
+}
 
 void CScene::RebuildNullCount() {
   m_dwStaleKinds &= ~UINT(WORLD_OBJECT_NULL);
@@ -865,7 +882,9 @@ void CScene::PrepareMatrices() {
   m_pCurrentLight = nullptr;
   m_dwMatrixPass = CUpdateGuard::NewPass();
   CEngineSampleScope sample(SAMPLE_PREPARE_MATRICES);
+  m_bPreparingMatrices = true;
   RunObjectPasses(m_pFirstWorldObject, m_fFrame, false);
+  m_bPreparingMatrices = false;
   m_pAmbientIntensity->CalcStep(m_fFrame);
 }
 
@@ -1360,13 +1379,6 @@ void CScene::MoveObjectsFrom(CScene& source, UINT kinds) {
     }
     // The old scene's tree must not keep a mesh it no longer owns, nor the mesh its cells.
     if (auto* mesh = dynamic_cast<CMesh*>(object)) mesh->FileInOctree(m_pOctree.get());
-    // The lists a camera or a light collected name objects of the old scene.
-    if (auto* camera = dynamic_cast<CCamera*>(object)) {
-      camera->ClearVisibleMeshes();
-      camera->ClearVisibleLights();
-    } else if (auto* light = dynamic_cast<CLight*>(object)) {
-      light->ClearVisibleLists();
-    }
     if (tail != nullptr)
       tail->SetNextWorldObject(object);
     else

@@ -191,6 +191,8 @@ class CScene : public CSceneInterface, public CKeepableMemory {
   void PrepareMatrices() override;
   // The number of the latest matrix pass, new at each (CUpdateGuard::NewPass); 0 before the first.
   UINT GetMatrixPass() const { return m_dwMatrixPass; }
+  // Whether the matrix pass is walking the objects now.
+  bool IsPreparingMatrices() const { return m_bPreparingMatrices; }
   // The hierarchy pass of every object, then SetActiveCamera on the active camera number, so
   // the camera's lists follow every new frame.
   void UpdateHierarchy() override;
@@ -295,10 +297,11 @@ class CScene : public CSceneInterface, public CKeepableMemory {
     return 1;
   }
   CWorldObject* GetCurrentMesh() const { return m_pCurrentMesh; }
-  // A camera that is going away stops being the active one.
-  void ForgetActiveCamera(CWorldObject* camera) {
-    if (m_pActiveCamera == camera) m_pActiveCamera = nullptr;
-  }
+  // Cameras made for one object alone (a light's or a mesh's), which no list holds: they look
+  // at this scene, so an object that leaves it leaves their visible lists too.
+  void AddObjectCamera(CCamera* camera) { m_ObjectCameras.push_back(camera); }
+  // The camera goes, or leaves with its object: the scene stops looking through it.
+  void ForgetObjectCamera(CCamera* camera);
   void SetShadowMode(UINT renderingProfile) { m_dwRenderingProfile = renderingProfile; }
   UINT GetShadowMode() const { return m_dwRenderingProfile; }
   CShader* GetShader() const { return m_pShader; }
@@ -334,6 +337,7 @@ class CScene : public CSceneInterface, public CKeepableMemory {
   std::vector<CWorldObject*> m_Meshes;
   std::vector<CWorldObject*> m_Lights;
   std::vector<CWorldObject*> m_Cameras;
+  std::vector<CCamera*> m_ObjectCameras;
   CWorldObject* m_pActiveCamera = nullptr;
   CSceneRender m_Render;
   CD3D9RendererInterface* m_pRenderer;
@@ -358,6 +362,7 @@ class CScene : public CSceneInterface, public CKeepableMemory {
   UINT m_dwLightingModel;
   float m_fFrame = 0.0f;
   UINT m_dwMatrixPass = 0;
+  bool m_bPreparingMatrices = false;
   UINT m_dwFogType = 0;
   float m_fFogMinDistance = 0.0f;
   float m_fFogMaxDistance = 0.0f;

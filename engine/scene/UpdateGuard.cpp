@@ -60,19 +60,28 @@ UINT CUpdateGuard::Update(float frame) {
   }
   const UINT pass = CurrentPass();
   if (!IsAnswered(frame, pass)) Answer(frame, pass);
-  // The owner computes what the answer says: a force it holds is done.
+  // The owner computes what the answer says: a force it holds is done, and the changes
+  // counted so far are in its matrices.
   m_dwForce = 0;
+  m_dwComputedChanges = m_dwChanges;
+  m_dwAskedPass = pass;
   return m_dwChanged;
 }
 
 UINT CUpdateGuard::ChangesAt(float frame) {
   if (AnswersEveryQuestion(m_dwMode)) return ++m_dwChanges;
   // A guard asked again while it answers (a loop of links) gives the count standing.
-  if (!m_bAnswering) {
-    const UINT pass = CurrentPass();
-    if (!IsAnswered(frame, pass)) Answer(frame, pass);
-  }
+  if (m_bAnswering) return m_dwChanges;
+  if (!AnswersForTheOwner()) return m_dwComputedChanges;
+  const UINT pass = CurrentPass();
+  if (!IsAnswered(frame, pass)) Answer(frame, pass);
   return m_dwChanges;
+}
+
+bool CUpdateGuard::AnswersForTheOwner() const {
+  CScene* scene = m_pOwner != nullptr ? m_pOwner->GetOwnerScene() : nullptr;
+  if (scene == nullptr) return true;
+  return scene->IsPreparingMatrices() && m_dwAskedPass != scene->GetMatrixPass();
 }
 
 bool CUpdateGuard::IsAnswered(float frame, UINT pass) const {

@@ -3,13 +3,24 @@
 // matrices, so the object can keep them otherwise. A still object is given the same frame for
 // ever, so a frame alone does not tell one pass of its scene from the next: each answer holds
 // for the frame and the scene's matrix pass it was given in, and later questions in that pass
-// read it (that is also what ends walks over links that loop). A change is answered once: the
-// next pass at the same frame looks only for what can change without a new frame (an explicit
-// change, a parent or target that changed, a constant envelope given another value).
+// read it (that is also what ends walks over links that loop). At the frame already answered,
+// the next pass looks only for what can change without a new frame (an explicit change, a
+// parent or target that changed, a constant envelope given another value).
 //
-// Objects that depend on the owner (children, cameras and lights aiming at it) do not take the
-// owner's answer: they compare a count of the owner's changes with the count they last saw, so a
-// change reaches them whoever asked first, and an explicit change waits for the owner itself.
+// The rule: a change is computed once, and never lost, whatever the order of scenes and passes.
+// - The owner asks in its matrix pass, and its hierarchy pass follows that answer without asking
+//   again. A change made after the question (between a scene's two passes, or while other
+//   scenes run theirs) is computed by the owner's next matrix pass. What a matrix pass computed
+//   waits for a hierarchy pass to place it, even when another matrix pass comes first
+//   (CWorldObject::AskForMatrixPass).
+// - Objects that depend on the owner (children, cameras and lights aiming at it) compare a count
+//   of the changes the owner has computed with the count they last saw, so a change reaches
+//   them whoever asked first. Only while the owner's scene walks its matrix pass, before the
+//   owner's turn, does a dependant's question answer for the owner (the owner takes that answer
+//   in the same walk). Asked from another scene's passes, the owner's changes count once the
+//   owner's scene has computed them: a dependant whose scene runs first follows one pass later,
+//   and the owner's new frame stays new for the owner's own question.
+// - An owner without a scene has no pass to wait for: whoever asks first answers for the frame.
 #include <vector>
 
 #include "scene/UpdateInputs.h"
@@ -54,8 +65,11 @@ class CUpdateGuard {
     UINT dwChanges = 0;
   };
 
-  // The owner's count of changes, brought up to date for a question at the frame.
+  // The count of the owner's changes a dependant may count at the frame.
   UINT ChangesAt(float frame);
+  // Whether a dependant's question may answer for the owner: its scene walks the matrix pass
+  // and the owner has not asked in it yet, or it has no scene.
+  bool AnswersForTheOwner() const;
   bool IsAnswered(float frame, UINT pass) const;
   // Inspects the inputs for the frame in the pass and stores the answer.
   void Answer(float frame, UINT pass);
@@ -81,6 +95,10 @@ class CUpdateGuard {
   UINT m_dwInputsChanged = 1;
   // Counts the changes of the owner's placement; a force counts at once.
   UINT m_dwChanges = 1;
+  // The count when the owner last asked, which its matrices then took in.
+  UINT m_dwComputedChanges = 1;
+  // The scene pass of the owner's last question.
+  UINT m_dwAskedPass = 0;
   // A force came after the stored answer.
   bool m_bForcedSinceAnswer = true;
   bool m_bAnswering = false;

@@ -1,7 +1,6 @@
 #include "scene/WorldObject.h"
 
-#include <algorithm>
-
+#include "scene/Camera.h"
 #include "scene/CameraLinks.h"
 #include "scene/Motion.h"
 #include "scene/Scene.h"
@@ -27,14 +26,26 @@ CWorldObject::CWorldObject(CScene* scene, void* rendererContext, CEngineLog* log
       m_dwType(type) {}
 
 CWorldObject::~CWorldObject() {
+  DeleteOwnCamera();
   // Whatever still names this object stops naming it before the memory goes.
-  while (!m_NamingLinks.empty()) m_NamingLinks.back()->Cut();
+  while (m_pFirstNamingLink != nullptr) m_pFirstNamingLink->Cut();
   GiveBackRenderTargets();
 }
 
+void CWorldObject::AddNamingLink(CWorldObjectLink* link) {
+  link->m_pPreviousNaming = nullptr;
+  link->m_pNextNaming = m_pFirstNamingLink;
+  if (m_pFirstNamingLink != nullptr) m_pFirstNamingLink->m_pPreviousNaming = link;
+  m_pFirstNamingLink = link;
+}
+
 void CWorldObject::ForgetNamingLink(CWorldObjectLink* link) {
-  auto named = std::find(m_NamingLinks.begin(), m_NamingLinks.end(), link);
-  if (named != m_NamingLinks.end()) m_NamingLinks.erase(named);
+  if (link->m_pPreviousNaming != nullptr)
+    link->m_pPreviousNaming->m_pNextNaming = link->m_pNextNaming;
+  else
+    m_pFirstNamingLink = link->m_pNextNaming;
+  if (link->m_pNextNaming != nullptr) link->m_pNextNaming->m_pPreviousNaming = link->m_pPreviousNaming;
+  link->m_pPreviousNaming = link->m_pNextNaming = nullptr;
 }
 
 // Targets kept in the slots go back to the bank, which may then hand them out again. Only the
@@ -50,10 +61,29 @@ void CWorldObject::GiveBackRenderTargets() {
   }
 }
 
-void CWorldObject::DeleteOwnCamera(CWorldObject* camera) {
-  if (camera == nullptr) return;
-  if (m_pScene != nullptr) m_pScene->ForgetActiveCamera(camera);
-  delete camera;
+void CWorldObject::SetOwnCamera(CCamera* camera) {
+  if (camera == m_pOwnCamera) return;
+  DeleteOwnCamera();
+  m_pOwnCamera = camera;
+  if (camera != nullptr && m_pScene != nullptr) m_pScene->AddObjectCamera(camera);
+}
+
+void CWorldObject::DeleteOwnCamera() {
+  if (m_pOwnCamera == nullptr) return;
+  if (m_pScene != nullptr) m_pScene->ForgetObjectCamera(m_pOwnCamera);
+  delete m_pOwnCamera;
+  m_pOwnCamera = nullptr;
+}
+
+void CWorldObject::MoveToScene(CScene* scene) {
+  if (scene == m_pScene) return;
+  if (m_pOwnCamera != nullptr) {
+    if (m_pScene != nullptr) m_pScene->ForgetObjectCamera(m_pOwnCamera);
+    m_pOwnCamera->MoveToScene(scene);
+    if (scene != nullptr) scene->AddObjectCamera(m_pOwnCamera);
+  }
+  m_pScene = scene;
+  ForgetSceneContents();
 }
 
 CWorldObject* CWorldObject::FromInterface(CWorldObjectInterface* object) {
@@ -77,7 +107,7 @@ CWorldObjectInterface* CWorldObject::GetNextInterface() const {
 }
 
 void CWorldObject::DetachFromScene() {
-  m_pScene = nullptr;
+  MoveToScene(nullptr);
   m_pNext = nullptr;
 }
 
@@ -237,6 +267,19 @@ void CWorldObject::ApplyParentPlacement(CMatrix* placement, float frame) {
   } else {
     *placement = *placement * *parent->GetMatrix(frame);
   }
+}
+
+bool CWorldObject::AskForMatrixPass(float frame, UINT* answer) {
+  const UINT changed = m_pGuard->Update(frame);
+  if (answer != nullptr) *answer = changed;
+  if (changed == 1) m_bPlacementPending = true;
+  return m_bPlacementPending;
+}
+
+bool CWorldObject::TakePlacement() {
+  const bool pending = m_bPlacementPending;
+  m_bPlacementPending = false;
+  return pending;
 }
 
 void CWorldObject::PinOrFollowFrame(float frame, UINT recurse) {

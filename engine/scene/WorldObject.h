@@ -6,13 +6,13 @@
 // Each kind derives from this class and from its own interface (see TWorldObject); the engine
 // hands out the interface part only.
 #include <memory>
-#include <vector>
 
 #include "scene/KeepableMemory.h"
 #include "scene/UpdateGuard.h"
 #include "scene/WorldObjectLink.h"
 #include "ZKDXInterface.h"
 
+class CCamera;
 class CEngineLog;
 class CMotionInterface;
 class CRenderTargetInterface;
@@ -56,10 +56,17 @@ class CWorldObject : public CKeepableMemory {
   CWorldObjectInterface* GetNextInterface() const;
   CUpdateGuard* GetGuard() const { return m_pGuard.get(); }
   CScene* GetOwnerScene() const { return m_pScene; }
-  // Another scene took the object over (scenes merging); the list links are that scene's.
-  void MoveToScene(CScene* scene) { m_pScene = scene; }
+  // Another scene takes the object over (its first list, scenes merging), or none does (its
+  // scene went): what it collected of the old scene is forgotten, and the camera made for it
+  // alone goes along. The list links are the new scene's.
+  void MoveToScene(CScene* scene);
   // The scene went away while this object still had references: nothing links them any more.
   virtual void DetachFromScene();
+  // The camera the shading language made for this object alone (a light's, a mesh's): it looks
+  // at the object's scene, goes where the object goes and is freed with the object.
+  CCamera* GetOwnCamera() const { return m_pOwnCamera; }
+  // Takes a camera made in the object's scene; one it had before is freed.
+  void SetOwnCamera(CCamera* camera);
   UINT GetReferenceCount() const { return m_dwReferenceCount; }
   void AddReference() { ++m_dwReferenceCount; }
   // At zero (or when already at zero) the object leaves its scene and is destroyed; those that
@@ -117,12 +124,23 @@ class CWorldObject : public CKeepableMemory {
   // SetFrame for kinds that can be pinned: -1 follows the frame asked for, any other frame pins
   // the object there; recurse 1 passes the setting on to the children.
   void PinOrFollowFrame(float frame, UINT recurse);
-  // Frees a camera made for this object alone (a light's or mesh's own); the scene stops using
-  // it first.
-  void DeleteOwnCamera(CWorldObject* camera);
   // A target link of cameras and lights set from an interface: null clears it, an object of an
   // unknown kind leaves it; a new target forces the guard, as a still object aims only when told.
   void SetTargetLink(CWorldObjectInterface* target, CWorldObjectLink& link, UINT& linkType);
+  // What the kind collected of its scene (visible lists), which names that scene's objects.
+  virtual void ForgetSceneContents() {}
+  // A matrix pass's question to its guard, whose answer goes to `answer` (what the pass reports
+  // as the object's change). True when the pass is to compute the local matrices: on a change,
+  // and also while those an earlier matrix pass computed wait for a hierarchy pass to place
+  // them, so that a second matrix pass coming first does not leave them unplaced.
+  bool AskForMatrixPass(float frame, UINT* answer = nullptr);
+  // The hierarchy pass's question: whether a matrix pass computed local matrices it has not
+  // placed yet. Asking takes them: the pass is to place them now.
+  bool TakePlacement();
+
+  // Whether computed local matrices wait for a hierarchy pass; a new object has its first
+  // placement to make.
+  bool m_bPlacementPending = true;
 
   UINT m_dwFollowFrame = 1;
 
@@ -136,18 +154,21 @@ class CWorldObject : public CKeepableMemory {
 
  private:
   friend class CWorldObjectLink;
-  void AddNamingLink(CWorldObjectLink* link) { m_NamingLinks.push_back(link); }
+  void AddNamingLink(CWorldObjectLink* link);
   void ForgetNamingLink(CWorldObjectLink* link);
 
   // SetParent's checks and link, without telling the guard.
   void SetParentLink(CWorldObjectInterface* parent);
   void GiveBackRenderTargets();
+  // The scene stops looking through the own camera, which is freed.
+  void DeleteOwnCamera();
 
   CRenderTargetInterface* m_pRenderTargets[kRenderTargets] = {};
   CRenderTargetInterface* m_pCubeRenderTargets[kRenderTargets] = {};
   std::unique_ptr<CUpdateGuard> m_pGuard;
   UINT m_dwType;
   CWorldObject* m_pNext = nullptr;
+  CCamera* m_pOwnCamera = nullptr;
   UINT m_dwTag = 0;
   void* m_pUserData = nullptr;
   UINT m_dwUserValue1 = 0;
@@ -163,6 +184,7 @@ class CWorldObject : public CKeepableMemory {
   UINT m_dwQuaternionSet = 0;
   UINT m_dwParentType = 0;
   CWorldObjectLink m_Parent{this, &m_dwParentType};
-  // The links of other objects (and its own, for a light aiming at itself) that name this one.
-  std::vector<CWorldObjectLink*> m_NamingLinks;
+  // The first of the links of other objects (and its own, for a light aiming at itself) that
+  // name this one.
+  CWorldObjectLink* m_pFirstNamingLink = nullptr;
 };

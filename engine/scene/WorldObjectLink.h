@@ -5,7 +5,9 @@
 // reads null, clears the word that goes with it (the parent type, the target type, the morph
 // flag) and forces its holder's update guard, as if the holder had been given null. A link may
 // reach into another scene (the game hangs an object kept in a scene of its own from an
-// ancestor's mesh): it is cut just the same when that scene goes.
+// ancestor's mesh): it is cut just the same when that scene goes. The links that name one object
+// are chained through the links themselves, so that one comes and goes in constant time however
+// many name it.
 #include "windef.h"
 
 class CWorldObject;
@@ -26,7 +28,12 @@ class CWorldObjectLink {
   void Cut();
 
  private:
+  friend class CWorldObject;
+
   CWorldObject* m_pHolder;
   UINT* m_pLinkWord;
   CWorldObject* m_pTarget = nullptr;
+  // The neighbours among the links that name the same object.
+  CWorldObjectLink* m_pPreviousNaming = nullptr;
+  CWorldObjectLink* m_pNextNaming = nullptr;
 };

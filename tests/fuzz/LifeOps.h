@@ -32,6 +32,14 @@ enum class LifeOp : uint8_t {
   kScriptCall,      // kind: the script calls through what it keeps
   kScriptLink,      // scene, kind, index: an object of the scene is linked to what the script keeps
   kScriptKey,       // step (hold, remove, add back, change, make), index: on the script's channel
+  // Cameras, the two passes and moves between them.
+  kShaderCamera,    // light or mesh, direction (0 to 5 a cube face, 6 straight on), refresh: the
+                    // camera the shading language keeps on the object placed there
+  kActiveCamera,    // scene, camera (one past the cameras: none): the scene looks through it
+  kScenePass,       // scene, pass (even: the matrix pass, odd: the hierarchy pass)
+  kMove,            // object, axis, amount: an explicit position
+  kSettle,          // order: both scenes' passes twice more without a move; every object must
+                    // then stand where a fresh computation places it
   // Parts of objects, the game's script host, clones of morphing meshes.
   kScriptPart,      // scene, kind (surface, box, envelope, channel, key), index: a script keeps it
   kScriptPartCall,  // kind: the script calls through the part it keeps
@@ -44,6 +52,8 @@ enum class LifeOp : uint8_t {
 // How many operand bytes each operation reads.
 constexpr uint8_t kLifeOperands[] = {2, 1, 1, 1, 1, 1, 2, 2, 2, 3, 1, 1, 1,
                                      4, 3, 1, 1, 2, 2, 2, 2, 3, 1, 3, 2,
+                                     // Cameras, the two passes and moves between them.
+                                     3, 2, 2, 3, 1,
                                      // Parts of objects, the game's host, morphing clones.
                                      3, 1, 3, 1, 3};
 static_assert(sizeof kLifeOperands == static_cast<size_t>(LifeOp::kCount));

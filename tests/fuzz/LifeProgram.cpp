@@ -1,6 +1,10 @@
 #include "LifeProgram.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "D3DTestDevice.h"
@@ -12,9 +16,11 @@
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Mesh.h"
+#include "scene/Null.h"
 #include "scene/Scene.h"
 #include "script/ScriptHandles.h"
 #include "script/ScriptOwnedObjects.h"
+#include "shaders/ObjectCamera.h"
 
 namespace {
 
@@ -91,6 +97,7 @@ void LifeProgram::Run(const uint8_t* data, size_t size) {
 }
 
 void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
+  const std::array<CWorldObject*, 2> looked = NamedActiveCameras();
   const std::vector<CWorldObjectInterface*> all = Objects();
   const bool room = all.size() < kMostObjects;
   CScene* scene = SceneAt(operands[0]);
@@ -138,8 +145,10 @@ void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
       break;
     }
     case LifeOp::kLoadObject:
-      if (auto* mesh = As<CMeshInterface>(Pick(Objects(WORLD_OBJECT_MESH), operands[0])))
+      if (auto* mesh = As<CMeshInterface>(Pick(Objects(WORLD_OBJECT_MESH), operands[0]))) {
         mesh->LoadMesh(kObjectFile, 0, 0);
+        m_reshaped.insert(mesh);
+      }
       break;
     case LifeOp::kCreateBuffers:
       if (auto* mesh = As<CMeshInterface>(Pick(Objects(WORLD_OBJECT_MESH), operands[0])))
@@ -167,6 +176,16 @@ void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
     case LifeOp::kScriptKey:
       LifeScript::Instance().Key(&m_scriptChannel, operands[0], operands[1]);
       break;
+    case LifeOp::kShaderCamera: PlaceShaderCamera(operands); break;
+    case LifeOp::kActiveCamera: SetActiveCamera(scene, operands[1]); break;
+    case LifeOp::kScenePass:
+      if (operands[1] % 2 == 0)
+        scene->PrepareMatrices();
+      else
+        scene->UpdateHierarchy();
+      break;
+    case LifeOp::kMove: Move(operands); break;
+    case LifeOp::kSettle: Settle(operands[0]); break;
     case LifeOp::kScriptPart:
       LifeScript::Instance().HoldPart(scene, operands[1], operands[2]);
       break;
@@ -180,6 +199,8 @@ void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
       break;
     case LifeOp::kCount: break;
   }
+  // Only the program (or the script's Set) chooses another camera to look through.
+  if (op != LifeOp::kActiveCamera && op != LifeOp::kScriptCall) CheckActiveCameras(looked);
 }
 
 std::vector<CWorldObjectInterface*> LifeProgram::Objects() const {
@@ -301,6 +322,7 @@ void LifeProgram::Merge(const uint8_t* operands) {
   auto* mesh = As<CMeshInterface>(Pick(meshes, operands[0]));
   auto* other = As<CMeshInterface>(Pick(meshes, operands[1]));
   if (mesh == nullptr || IsKept(other)) return;
+  m_reshaped.insert(mesh);
   CMatrix moved = CMatrix::Identity();
   moved.m[3][0] = 2.0f;
   const uint8_t flags = operands[2];
@@ -319,11 +341,14 @@ void LifeProgram::Clone(CWorldObjectInterface* object) {
         CloneAs<CCameraInterface>(object, clone) || CloneAs<CNullInterface>(object, clone)))
     return;
   if (clone != nullptr && OwnerScene(clone) == nullptr) m_kept.push_back(clone);
+  if (clone != nullptr && m_reshaped.contains(object)) m_reshaped.insert(clone);
 }
 
 void LifeProgram::AddKey(const uint8_t* operands) {
-  const std::vector<CChannelEnvelopeInterface*> channels = Channels(Pick(Objects(), operands[0]));
+  CWorldObjectInterface* object = Pick(Objects(), operands[0]);
+  const std::vector<CChannelEnvelopeInterface*> channels = Channels(object);
   if (channels.empty()) return;
+  m_reshaped.insert(object);
   const float time = static_cast<float>(static_cast<int8_t>(operands[2])) / 4.0f;
   const UINT shape = operands[3] % (KEY_SHAPE_BEZIER2D + 1);
   channels[operands[1] % channels.size()]->AddKeyData(static_cast<float>(operands[3]) / 16.0f, time,
@@ -331,8 +356,10 @@ void LifeProgram::AddKey(const uint8_t* operands) {
 }
 
 void LifeProgram::RemoveKey(const uint8_t* operands) {
-  const std::vector<CChannelEnvelopeInterface*> channels = Channels(Pick(Objects(), operands[0]));
+  CWorldObjectInterface* object = Pick(Objects(), operands[0]);
+  const std::vector<CChannelEnvelopeInterface*> channels = Channels(object);
   if (channels.empty()) return;
+  m_reshaped.insert(object);
   CChannelEnvelopeInterface* channel = channels[operands[1] % channels.size()];
   if (const UINT keys = channel->GetNumberOfKeys(); keys > 0)
     channel->RemoveKey(channel->GetKey(static_cast<UINT>(operands[2] % keys)));
@@ -347,6 +374,7 @@ void LifeProgram::ListObject(CScene* scene, CWorldObjectInterface* object) {
 }
 
 void LifeProgram::Step(float frame) {
+  m_frame = frame;
   for (CScene* scene : m_scenes) {
     scene->SetFrame(frame);
     scene->PrepareMatrices();
@@ -367,10 +395,147 @@ void LifeProgram::ReadLinks() {
     if (auto* light = As<CLightInterface>(object)) read(light->GetTargetObject(0));
     if (auto* camera = As<CCameraInterface>(object)) read(camera->GetTargetObject(0));
     if (auto* mesh = As<CMeshInterface>(object)) read(mesh->GetMorphedTo(0));
+    if (auto* camera = As<CCameraInterface>(object)) ReadCamera(camera);
+    CCamera* own = As<CMesh>(object) != nullptr ? As<CMesh>(object)->GetCamera() : nullptr;
+    if (auto* light = As<CLight>(object)) own = dynamic_cast<CCamera*>(light->GetCamera());
+    if (own != nullptr) ReadCamera(own);
   }
+  for (CScene* scene : m_scenes)
+    if (CCamera* active = scene->GetActiveCameraObject()) ReadCamera(active);
   // A sprite's draw reaches the scene it names.
   for (FakeSprite& sprite : m_sprites)
     if (CSceneInterface* scene = sprite.GetScene()) scene->GetFrame();
+}
+
+void LifeProgram::ReadCamera(CCameraInterface* camera) {
+  if (CSceneInterface* scene = camera->GetScene()) scene->GetFrame();
+  for (UINT i = 0; i < camera->GetNumberOfVisibleMeshes(); ++i)
+    camera->GetVisibleMesh(i, 0)->GetWorldObjectType();
+  for (UINT i = 0; i < camera->GetNumberOfVisibleLights(); ++i)
+    camera->GetVisibleLight(i, 0)->GetWorldObjectType();
+}
+
+// As the shading language's SETCAMERA places it, in the scene of the object.
+void LifeProgram::PlaceShaderCamera(const uint8_t* operands) {
+  CWorldObjectInterface* object = Pick(Objects(WORLD_OBJECT_LIGHT | WORLD_OBJECT_MESH), operands[0]);
+  CWorldObject* engineObject = CWorldObject::FromInterface(object);
+  CScene* scene = engineObject != nullptr ? engineObject->GetOwnerScene() : nullptr;
+  if (scene == nullptr) return;
+  CObjectCamera cameras(&m_bench.renderer, &m_bench.log);
+  CCamera* camera = As<CLight>(object) != nullptr ? cameras.ForLight(As<CLight>(object))
+                                                  : cameras.ForMesh(As<CMesh>(object));
+  if (camera == nullptr) return;
+  const CMatrix& world = *engineObject->GetMatrixPointer();
+  const CVector3 eye(world._41, world._42, world._43);
+  const UINT direction = operands[1] % 7;
+  const CVector3 target =
+      direction < 6 ? CObjectCamera::CubeTarget(eye, direction) : eye + CVector3(0, 0, 1);
+  cameras.Place(scene, camera, eye, target, 1.0f, 0.0f, operands[2] % 2);
+}
+
+void LifeProgram::SetActiveCamera(CScene* scene, uint8_t camera) {
+  scene->SetActiveCamera(camera % (scene->GetNumberOfCameras() + 1));
+}
+
+void LifeProgram::Move(const uint8_t* operands) {
+  CWorldObjectInterface* object = Pick(Objects(), operands[0]);
+  const float amount = static_cast<float>(static_cast<int8_t>(operands[2])) / 4.0f;
+  const auto moved = [&](auto* kind) {
+    CVector3 at;
+    kind->GetPosition(&at, 1);
+    float* axes[3] = {&at.x, &at.y, &at.z};
+    *axes[operands[1] % 3] = amount;
+    kind->SetPosition(at);
+  };
+  if (auto* mesh = As<CMeshInterface>(object))
+    moved(mesh);
+  else if (auto* light = As<CLightInterface>(object))
+    moved(light);
+  else if (auto* camera = As<CCameraInterface>(object))
+    moved(camera);
+  else if (auto* null = As<CNullInterface>(object))
+    moved(null);
+}
+
+void LifeProgram::Settle(uint8_t order) {
+  const int first = order % 2;
+  const bool passByPass = (order / 2) % 2 == 1;
+  for (CScene* scene : m_scenes) scene->SetFrame(m_frame);
+  for (int round = 0; round < 2; ++round) {
+    CScene* scenes[2] = {m_scenes[first], m_scenes[1 - first]};
+    if (passByPass) {
+      for (CScene* scene : scenes) scene->PrepareMatrices();
+      for (CScene* scene : scenes) scene->UpdateHierarchy();
+    } else {
+      for (CScene* scene : scenes) {
+        scene->PrepareMatrices();
+        scene->UpdateHierarchy();
+      }
+    }
+  }
+  CheckPlacements();
+  ReadLinks();
+}
+
+bool LifeProgram::IsCheckable(CWorldObject* object) const {
+  int depth = 0;
+  for (CWorldObject* at = object; at != nullptr; at = at->GetParent(), ++depth) {
+    const UINT type = at->GetWorldObjectType();
+    // A camera parent is placed by its view, which the children's fresh computations do not
+    // read; lights place themselves by their kind.
+    const bool placedByMotion = type == WORLD_OBJECT_MESH || type == WORLD_OBJECT_NULL ||
+                                (type == WORLD_OBJECT_CAMERA && at == object);
+    CScene* scene = at->GetOwnerScene();
+    if (!placedByMotion || depth > kLongestList || (scene != m_scenes[0] && scene != m_scenes[1]) ||
+        m_reshaped.contains(at->GetInterface()) || at->GetFramePrepared() != m_frame)
+      return false;
+  }
+  return true;
+}
+
+void LifeProgram::CheckPlacements() {
+  const auto near = [](float a, float b) {
+    return std::isnan(a) || std::isnan(b) ||
+           std::fabs(a - b) <= 1e-3f * (1.0f + std::max(std::fabs(a), std::fabs(b)));
+  };
+  for (CWorldObjectInterface* listed : Objects()) {
+    CWorldObject* object = CWorldObject::FromInterface(listed);
+    if (object == nullptr || !IsCheckable(object)) continue;
+    CMatrix fresh;
+    object->MotionToMatrix(&fresh, m_frame);
+    const CMatrix& world = *object->GetMatrixPointer();
+    CVector3 placed(world._41, world._42, world._43);
+    if (auto* camera = As<CCamera>(listed)) placed = *camera->GetPositionVector();
+    if (near(placed.x, fresh._41) && near(placed.y, fresh._42) && near(placed.z, fresh._43))
+      continue;
+    std::fprintf(stderr,
+                 "life: a change was lost: %s stands at (%g %g %g), its motion and parents place "
+                 "it at (%g %g %g)\n",
+                 object->GetWorldObjectName(), placed.x, placed.y, placed.z, fresh._41, fresh._42,
+                 fresh._43);
+    std::abort();
+  }
+}
+
+std::array<CWorldObject*, 2> LifeProgram::NamedActiveCameras() const {
+  std::array<CWorldObject*, 2> named = {};
+  for (int i = 0; i < 2; ++i)
+    named[i] = m_scenes[i]->GetCameraObject(m_scenes[i]->GetActiveCameraNumber());
+  return named;
+}
+
+void LifeProgram::CheckActiveCameras(const std::array<CWorldObject*, 2>& before) const {
+  for (int i = 0; i < 2; ++i) {
+    CScene* scene = m_scenes[i];
+    bool listed = false;
+    for (UINT c = 0; c < scene->GetNumberOfCameras(); ++c)
+      listed = listed || scene->GetCameraObject(c) == before[i];
+    if (before[i] == nullptr || !listed ||
+        scene->GetCameraObject(scene->GetActiveCameraNumber()) == before[i])
+      continue;
+    std::fprintf(stderr, "life: scene %d's active camera number names another camera\n", i);
+    std::abort();
+  }
 }
 
 void LifeProgram::MorphCloneGrow(const uint8_t* operands) {

@@ -6,13 +6,19 @@
 // sprites join and leave them, a script keeps handles to all of them and to the parts of meshes,
 // and the game's script host keeps scenes and their objects across the scenes' release. Meshes'
 // vertex buffers are the renderer's real ones (on a null device), which clones share and
-// morphing meshes copy their targets into. Between operations
-// the program steps the scenes and reads every link, so that a link left naming a freed object
-// is read. The harness owns one reference to each object it keeps (AddRef) and releases only
+// morphing meshes copy their targets into. Between operations the program steps the scenes and
+// reads every link, so that a link left naming a freed object is read. It also places the
+// cameras the shading language keeps on lights and meshes, chooses the scenes' cameras, runs the
+// scenes' two passes in any order with moves between them, and checks that no move is lost (once
+// the passes have run again, every object stands where a fresh computation places it) and that a
+// scene looks through the camera it was given for as long as that camera stays in it. The
+// harness owns one reference to each object it keeps (AddRef) and releases only
 // the references it owns: the creator's, which a scene's list stands for, and the kept ones.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "FakeSprite.h"
@@ -24,6 +30,7 @@
 #include "spatial/LightSpatialServices.h"
 
 class CScene;
+class CWorldObject;
 
 class LifeProgram {
  public:
@@ -82,6 +89,26 @@ class LifeProgram {
   // beyond a scene, and every link an object or a sprite keeps.
   void Step(float frame);
   void ReadLinks();
+  // What a camera names: its scene and what it lists as visible.
+  static void ReadCamera(CCameraInterface* camera);
+
+  void PlaceShaderCamera(const uint8_t* operands);
+  void SetActiveCamera(CScene* scene, uint8_t camera);
+  void Move(const uint8_t* operands);
+  // Both scenes' passes twice, in one of four orders (each scene's two passes in turn, either
+  // scene first, or both matrix passes before both hierarchy passes), then the check.
+  void Settle(uint8_t order);
+  // Aborts when an object stands elsewhere than a fresh computation of its motion and parents
+  // places it.
+  void CheckPlacements();
+  // Whether the object and its parents all stand in the scenes at the frame the check asks
+  // for, by motions whose keys the program has not changed: a key added at a frame already
+  // answered is not something the objects' update guards see.
+  bool IsCheckable(CWorldObject* object) const;
+  // The camera each scene's active camera number names.
+  std::array<CWorldObject*, 2> NamedActiveCameras() const;
+  // Aborts when a camera the number named is still in its scene but no longer named.
+  void CheckActiveCameras(const std::array<CWorldObject*, 2>& before) const;
 
   FuzzMeshBench m_bench;
   // Made once the renderer has its device.
@@ -93,4 +120,8 @@ class LifeProgram {
   CChannelEnvelope m_scriptChannel;
   CScene* m_scenes[2] = {};
   std::vector<CWorldObjectInterface*> m_kept;
+  // The frame the scenes last stepped to, which a settle keeps.
+  float m_frame = 0.0f;
+  // Objects whose keys or geometry the program changed; their placement is not checked.
+  std::unordered_set<CWorldObjectInterface*> m_reshaped;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,169 @@ TEST_F(ScenePassesTest, StillMeshesComputeEachChangeOnce) {
     EXPECT_EQ(at.y, 1.0f);
     EXPECT_EQ(at.z, z);
     EXPECT_EQ(computed(), "00");
+  }
+}
+
+// Two scenes as the game keeps them: a mesh P in scene A that is animated along x until it is
+// moved, a null N and a camera C of their own there; in scene B a mesh D, a null E and a camera
+// K hung on P (an object kept in a scene of its own and hung on an ancestor's mesh).
+class TwoScenePasses {
+ public:
+  TwoScenePasses(CD3D9RendererInterface* renderer, CEngineLog* log) {
+    P = new CMesh(renderer, log, A, 0);
+    A->AppendWorldObject(P);
+    AnimateX(P->GetMotion(0.0f), 10.0f);
+    N = AddNull(A, renderer, log);
+    C = new CCamera(renderer, log, A);
+    A->AppendWorldObject(C);
+    D = new CMesh(renderer, log, B, 0);
+    B->AppendWorldObject(D);
+    E = AddNull(B, renderer, log);
+    K = new CCamera(renderer, log, B);
+    B->AppendWorldObject(K);
+    D->SetParentObject(P);
+    E->SetParentObject(P);
+    K->SetParent(P);
+    Do('0');
+    for (int i = 1; i < 6; ++i) Move(i);
+    Run("aAbBaAbB");
+  }
+  ~TwoScenePasses() {
+    A->Release();
+    B->Release();
+  }
+
+  // a, A: scene A's matrix and hierarchy passes; b, B: scene B's; f: the next frame for both;
+  // p, n, c, d, e, k: a move of that object.
+  void Run(const std::string& steps) {
+    for (char step : steps) Do(step);
+  }
+
+  // Where each object should be: "P N C D E K" with the world positions.
+  std::string Expected() const {
+    const CVector3 p = moves[0] > 0 ? Moved(0) : CVector3(frame, 0, 0);
+    return Describe({p, Moved(1), Moved(2), p + Moved(3), p + Moved(4), p + Moved(5)});
+  }
+  std::string Placed() const {
+    return Describe({Translation(*P->GetMatrixPointer()), Translation(*N->GetMatrixPointer()),
+                     *C->GetPositionVector(), Translation(*D->GetMatrixPointer()),
+                     Translation(*E->GetMatrixPointer()), *K->GetPositionVector()});
+  }
+  // The cameras' own matrices agree with where they stand and look along their Z axes.
+  bool CamerasPlacedFromTheirNewViews() const {
+    for (CCamera* camera : {C, K}) {
+      const CVector3 eye = Translation(*camera->GetCurrentMatrix());
+      const CVector3 position = *camera->GetPositionVector();
+      const CVector3 direction = *camera->GetDirectionVector();
+      if ((eye - position).Length() > 1e-4f || (direction - CVector3(0, 0, 1)).Length() > 1e-4f)
+        return false;
+    }
+    return true;
+  }
+  // Which of the two meshes computed their matrices in their last pass.
+  std::string Computed() const {
+    return std::to_string(P->GetIsDynamic()) + std::to_string(D->GetIsDynamic());
+  }
+
+ private:
+  static CNull* AddNull(CScene* scene, CD3D9RendererInterface* renderer, CEngineLog* log) {
+    auto* null = new CNull(renderer, log);
+    null->SetOwnerScene(scene);
+    scene->AppendWorldObject(null);
+    return null;
+  }
+  static CVector3 Translation(const CMatrix& matrix) { return {matrix._41, matrix._42, matrix._43}; }
+  static std::string Describe(std::initializer_list<CVector3> positions) {
+    std::string text;
+    char one[64];
+    for (const CVector3& at : positions) {
+      std::snprintf(one, sizeof one, "(%.3g %.3g %.3g) ", at.x + 0.0f, at.y + 0.0f, at.z + 0.0f);
+      text += one;
+    }
+    return text;
+  }
+  // Object i's explicit position after its moves so far (its offset from P for D, E and K).
+  CVector3 Moved(int i) const {
+    return CVector3(float(i), float(i % 3), 10.0f * float(moves[i]) + float(i));
+  }
+  void Move(int i) {
+    ++moves[i];
+    CWorldObject* objects[6] = {P, N, C, D, E, K};
+    const CVector3 at = Moved(i);
+    if (auto* mesh = dynamic_cast<CMesh*>(objects[i]))
+      mesh->SetPosition(at);
+    else if (auto* null = dynamic_cast<CNull*>(objects[i]))
+      null->SetPosition(at);
+    else if (auto* camera = dynamic_cast<CCamera*>(objects[i]))
+      camera->SetPosition(at);
+  }
+  void Do(char step) {
+    const std::string movers = "pncdek";
+    if (const size_t mover = movers.find(step); mover != std::string::npos)
+      return Move(static_cast<int>(mover));
+    switch (step) {
+      case 'a': A->PrepareMatrices(); break;
+      case 'A': A->UpdateHierarchy(); break;
+      case 'b': B->PrepareMatrices(); break;
+      case 'B': B->UpdateHierarchy(); break;
+      case 'f':
+        ++frame;
+        [[fallthrough]];
+      case '0':
+        A->SetFrame(frame);
+        B->SetFrame(frame);
+        break;
+    }
+  }
+
+  PassesTestScene* A = new PassesTestScene(nullptr, nullptr);
+  PassesTestScene* B = new PassesTestScene(nullptr, nullptr);
+  CMesh* P;
+  CNull* N;
+  CCamera* C;
+  CMesh* D;
+  CNull* E;
+  CCamera* K;
+  float frame = 0.0f;
+  int moves[6] = {};
+};
+
+// A change is computed once and never lost, whatever the order of the scenes and of their two
+// passes: after the steps of a case and two more rounds of its order without a move, every object
+// stands where its placement and its parent's put it, the cameras were placed from their new
+// views, and a further round computes nothing.
+TEST_F(ScenePassesTest, AChangeIsComputedOnceAndNeverLostWhateverTheOrder) {
+  struct Case {
+    const char* name;
+    const char* steps;
+    const char* round;  // the order of the passes the case keeps
+  };
+  const Case cases[] = {
+      {"a null moved between its scene's passes", "anA", "aAbB"},
+      {"a camera moved between its scene's passes", "acA", "aAbB"},
+      {"a null hung on another scene moved between its passes", "benB", "aAbB"},
+      {"a camera hung on another scene moved between its passes", "bkB", "aAbB"},
+      {"a mesh moved between its scene's passes", "bdB", "bBaA"},
+      {"the parent moved, the dependants' scene first", "pbBaA", "bBaA"},
+      {"the parent moved, the dependants' scene last", "paAbB", "aAbB"},
+      {"the parent moved between the dependants' passes", "bpBaA", "bBaA"},
+      {"the parent moved between both scenes' passes", "abpAB", "abAB"},
+      {"the parent moved between both, the dependants' first", "bapBA", "baBA"},
+      {"the parent animated, the dependants' scene first", "fbBaAfbBaA", "bBaA"},
+      {"the parent animated, the dependants' scene last", "faAbBfaAbB", "aAbB"},
+      {"the parent animated, the passes interleaved", "fbaBAfabAB", "baBA"},
+      {"everything moved between the passes", "fabpncdekAB", "abAB"},
+      {"a camera's matrix pass twice before its hierarchy pass", "caaA", "aAbB"},
+      {"dependants' matrix pass twice before their hierarchy pass", "faAbBdekbbB", "bBaA"},
+  };
+  for (const Case& c : cases) {
+    TwoScenePasses scenes(&renderer, &log);
+    scenes.Run(c.steps);
+    scenes.Run(std::string(c.round) + c.round);
+    EXPECT_EQ(scenes.Placed(), scenes.Expected()) << c.name;
+    EXPECT_TRUE(scenes.CamerasPlacedFromTheirNewViews()) << c.name;
+    scenes.Run(c.round);
+    EXPECT_EQ(scenes.Computed(), "00") << c.name;
   }
 }
 
