@@ -45,6 +45,8 @@ class CommandReader {
   void ResetLocked();
   // Whether the lines have to wait for frames, the clock, a screenshot or the program's input.
   bool Holding();
+  // Stops the platform clock where it stands, or lets it go on from there.
+  void StopClock(bool stop);
   enum class Outcome {
     Done,
     EndOfPass,       // the pointer moved: the next line waits until the pump has seen it
@@ -62,6 +64,7 @@ class CommandReader {
   uint64_t m_framesPresented = 0;
   uint64_t m_resumeAtFrame = 0;
   uint64_t m_resumeAtMicroseconds = 0;
+  bool m_clockStopped = false;  // by "clock stop": the waits move it on
   std::string m_screenshotFile;
   InputHold m_inputHold;
   bool m_tapHeld = false;

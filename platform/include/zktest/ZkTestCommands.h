@@ -24,6 +24,13 @@
 //   close                    the desktop asks the window to close
 //   frames <n>               the lines after it wait until n more frames have been presented
 //   wait <ms>                the lines after it wait until the platform clock has moved on so far
+//   clock stop|go            the platform clock, behind every timer of the program (its game time
+//                            among them), stops where it stands, or goes on from there without
+//                            a jump. While it stands, a wait moves it on by its time at once, so
+//                            the program's time goes only as the lines say ("wait 100" and
+//                            "frames 1" in turn: frames 100 ms apart however slowly it runs),
+//                            and a loop of the program that waits on the clock without pumping
+//                            its messages (so without reading commands) never ends.
 //   screenshot <file.png>    the next Present writes what it shows, at the window's size, as PNG;
 //                            a relative path starts from the command file's folder. The file
 //                            appears whole (it is written under another name, then renamed), and
@@ -53,5 +60,6 @@ ZKAPI BOOL ZkTestCommandsOpen(const char* path);
 // the next PeekMessageA, a partial line waits for the rest. Relative screenshot paths start from
 // the working folder unless a command file was opened.
 ZKAPI void ZkTestCommandsFeed(const char* text);
-// Stops reading and forgets pending text, waits and screenshots.
+// Stops reading and forgets pending text, waits and screenshots; a clock the commands stopped
+// goes on.
 ZKAPI void ZkTestCommandsReset();

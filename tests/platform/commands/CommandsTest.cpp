@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "TestWindow.h"
 #include "dinput.h"
 #include "windows.h"
+#include "zkplatform/ZkClock.h"
 #include "zktest/ZkTestClock.h"
 #include "zktest/ZkTestCommands.h"
 
@@ -133,8 +135,8 @@ const CommandCase kCommandCases[] = {
     {"RefusedLinesAreSkipped",
      "jump 3\nkey 30\nkey 30 sideways\nkey 300 down\nkey 0 down\nkey 30 down now\nkey 0x down\nbutton 3 down\n"
      "mouse 1\nmouse 1 99999\nmouse 5/4 1\nmouse 1/0 1\nmouse -1/4 1\nmouse 1/ 1\nmouse /4 1\nwheel 9999\nwheel x\n"
-     "frames -1\nwait\nscreenshot\nclose now\nkey 30 down\n",
-     WM_KEYDOWN, 'A', kAnyLParam, 'A', true, 22, 21},
+     "frames -1\nwait\nclock\nclock later\nscreenshot\nclose now\nkey 30 down\n",
+     WM_KEYDOWN, 'A', kAnyLParam, 'A', true, 24, 23},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandTableTest, ::testing::ValuesIn(kCommandCases),
@@ -316,6 +318,29 @@ TEST_F(CommandsTest, FramesAndWaitHoldTheLinesAfterThem) {
   ZkTestClockAdvance(1);
   Run("");
   EXPECT_TRUE(KeyDown('A'));
+}
+
+// Stopped, the clock stands however much real time passes, and a wait moves it on at once; it
+// goes on from where it stood, the time it stood still left out.
+TEST_F(CommandsTest, TheClockStopsAndGoesOnFromWhereItStood) {
+  using std::chrono::steady_clock;
+  Run("clock stop\n");
+  ASSERT_TRUE(ZkTestClockIsManual());
+  const uint64_t stopped = ZkClockMicroseconds();
+  for (const auto later = steady_clock::now() + std::chrono::milliseconds(20); steady_clock::now() < later;) {
+  }
+  EXPECT_EQ(ZkClockMicroseconds(), stopped);
+  Run("wait 250\nkey 30 down\n");
+  EXPECT_EQ(ZkClockMicroseconds(), stopped + 250000);
+  EXPECT_TRUE(KeyDown('A'));
+
+  const steady_clock::time_point before = steady_clock::now();
+  Run("clock go\n");
+  const uint64_t going = ZkClockMicroseconds();
+  const auto since = std::chrono::duration_cast<std::chrono::microseconds>(steady_clock::now() - before);
+  EXPECT_FALSE(ZkTestClockIsManual());
+  EXPECT_GE(going, stopped + 250000);
+  EXPECT_LE(going - stopped - 250000, static_cast<uint64_t>(since.count()));
 }
 
 TEST_F(CommandsTest, APartialLineWaitsForItsEnd) {
