@@ -34,7 +34,7 @@ void StartToMenu(GameSession& session) {
 }
 
 // Clicks and returns what the click started: the next event of the scripts (in the menu only a
-// click logs one), or "nothing" when none comes.
+// click logs one), or "nothing" when none comes by the test's deadline.
 std::string Click(GameSession& session, const EdgeClick& click) {
   session.Command(session.ClickMenuAt(kTileMiddle, click.y));
   std::string started;
