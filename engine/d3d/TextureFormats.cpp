@@ -38,6 +38,19 @@ TextureFormatChoice Fatal(const char* text) { return {D3DFMT_UNKNOWN, kFormatTit
 
 bool Is16Bit(D3DFORMAT format) { return format == D3DFMT_R5G6B5 || format == D3DFMT_A4R4G4B4; }
 
+// A two-file texture in the format its file suggests: compressed stays compressed (DXT5), four
+// bits stay four bits, eight bits and 5-6-5 take A8R8G8B8, and any other file (wider ones)
+// takes `otherwise`.
+TextureFormatChoice TwoFileByFile(D3DFORMAT file, D3DFORMAT otherwise) {
+  if (file == D3DFMT_A8R8G8B8 || file == D3DFMT_X8R8G8B8 || file == D3DFMT_R5G6B5)
+    return Use(D3DFMT_A8R8G8B8);
+  if (IsDxt1Or5(file)) return Use(D3DFMT_DXT5);
+  if (file == D3DFMT_A4R4G4B4) return Use(D3DFMT_A4R4G4B4);
+  return Use(otherwise);
+}
+
+// The wide formats a preset may ask for (A16B16G16R16, and A16B16G16R16F for high dynamic
+// range) keep an image of eight bits or less in a plain format; only wider files take them.
 TextureFormatChoice SingleFileNormalMap(D3DFORMAT requested, D3DFORMAT file) {
   switch (requested) {
     case D3DFMT_X8R8G8B8:
@@ -51,11 +64,12 @@ TextureFormatChoice SingleFileNormalMap(D3DFORMAT requested, D3DFORMAT file) {
       if (Is16Bit(file)) return Use(D3DFMT_R5G6B5);
       return Use(file == D3DFMT_V8U8 ? D3DFMT_V8U8 : D3DFMT_G16R16);
     case D3DFMT_A16B16G16R16:
+    case D3DFMT_A16B16G16R16F:
       if (IsDxt1Or5(file)) return Use(D3DFMT_DXT1);
       if (file == D3DFMT_A8R8G8B8 || file == D3DFMT_X8R8G8B8) return Use(D3DFMT_X8R8G8B8);
       if (Is16Bit(file)) return Use(D3DFMT_R5G6B5);
       if (file == D3DFMT_V8U8 || file == D3DFMT_G16R16) return Use(file);
-      return Use(D3DFMT_A16B16G16R16);
+      return Use(requested);
     case D3DFMT_R16F: return Use(D3DFMT_R16F);
     default: return Fatal(kUnknownNormalMap);
   }
@@ -77,18 +91,14 @@ TextureFormatChoice TwoFileNormalMap(D3DFORMAT requested, D3DFORMAT file, bool h
   if (file == D3DFMT_G16R16 || file == D3DFMT_V8U8)
     return Fatal("Only NormaMap in RGB Format May Be Merged With HeightMap: %s");
   switch (requested) {
-    case D3DFMT_X8R8G8B8:
-      if (IsDxt1Or5(file)) return Use(D3DFMT_DXT5);
-      return Use(file == D3DFMT_A4R4G4B4 ? D3DFMT_A4R4G4B4 : D3DFMT_A8R8G8B8);
+    case D3DFMT_X8R8G8B8: return TwoFileByFile(file, D3DFMT_A8R8G8B8);
     case D3DFMT_R5G6B5: return Use(D3DFMT_A4R4G4B4);
     case D3DFMT_DXT1: return Use(D3DFMT_DXT5);
     case D3DFMT_V8U8: return Use(D3DFMT_A8R8G8B8);
     case D3DFMT_G16R16:
-      if (file == D3DFMT_A8R8G8B8 || file == D3DFMT_X8R8G8B8 || file == D3DFMT_R5G6B5)
-        return Use(D3DFMT_A8R8G8B8);
-      if (IsDxt1Or5(file)) return Use(D3DFMT_DXT5);
-      if (file == D3DFMT_A4R4G4B4) return Use(D3DFMT_A4R4G4B4);
-      return Use(hasA16B16G16R16 ? D3DFMT_A16B16G16R16 : D3DFMT_A8R8G8B8);
+      return TwoFileByFile(file, hasA16B16G16R16 ? D3DFMT_A16B16G16R16 : D3DFMT_A8R8G8B8);
+    case D3DFMT_A16B16G16R16:
+    case D3DFMT_A16B16G16R16F: return TwoFileByFile(file, requested);
     case D3DFMT_R16F: return Use(D3DFMT_R16F);
     default: return Fatal(kUnknownNormalMap);
   }
@@ -96,11 +106,8 @@ TextureFormatChoice TwoFileNormalMap(D3DFORMAT requested, D3DFORMAT file, bool h
 
 TextureFormatChoice TwoFileDecal(D3DFORMAT requested, const FileFormatReader& fileFormat) {
   switch (requested) {
-    case D3DFMT_X8R8G8B8: {
-      const D3DFORMAT file = fileFormat();
-      if (IsDxt1Or5(file)) return Use(D3DFMT_DXT5);
-      return Use(file == D3DFMT_A4R4G4B4 ? D3DFMT_A4R4G4B4 : D3DFMT_A8R8G8B8);
-    }
+    case D3DFMT_X8R8G8B8: return TwoFileByFile(fileFormat(), D3DFMT_A8R8G8B8);
+    case D3DFMT_A16B16G16R16F: return TwoFileByFile(fileFormat(), requested);
     case D3DFMT_DXT1: return Use(D3DFMT_DXT5);
     case D3DFMT_R5G6B5: return Use(D3DFMT_A4R4G4B4);
     case D3DFMT_R16F: return Use(D3DFMT_R16F);

@@ -14,11 +14,14 @@ void LowerCase(char* text) {
   for (; *text != '\0'; ++text) *text = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
 }
 
-void CutLineEnd(char* text) {
+char* PathField(char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text == '"') ++text;
   size_t length = std::strlen(text);
   while (length > 0 && std::strchr("\r\n\t ", text[length - 1]) != nullptr) --length;
   if (length > 0 && text[length - 1] == '"') --length;
   text[length] = '\0';
+  return text;
 }
 
 const char* ItemName(const char* line, std::size_t& length) {

@@ -24,9 +24,10 @@ const char* Column(const char* line, UINT column);
 // Lower-cases the text in place.
 void LowerCase(char* text);
 
-// Ends the text before the line end, the blanks that trail it and a closing quote, so that a
-// path that ends a line ("Objects/Box.lwo", "\"Images/Spot.tga\"") is the path alone.
-void CutLineEnd(char* text);
+// The path a field holds, without the line end, the blanks around it and its quotes: a path that
+// ends a line ("Objects/Box.lwo", "  \"Spot.tga\"") is the path alone. Cuts the text in place and
+// gives where the path begins.
+char* PathField(char* text);
 
 // The text after the line's first blank, up to its line end ("AddNullObject Null (1)" names
 // "Null (1)"); a line without a blank names nothing. Gives the text and its length.

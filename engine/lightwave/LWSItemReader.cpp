@@ -94,8 +94,7 @@ void LWSItemReader::ReadLightKey() {
     const UINT named = m_file.LineNumber();
     for (int i = 0; i < 4; ++i) m_file.ReadLine("The Image Of The \"LightProjImage\"", named);
     std::string path = m_file.Line();
-    CutLineEnd(path.data());
-    CopyName(light.projectionImage, GetBaseFileName(path.data()));
+    CopyName(light.projectionImage, GetBaseFileName(PathField(path.data())));
     LowerCase(light.projectionImage);
     LogTo(m_import.log, kLwsSource, CEngineLog::kLevelInfo, "  - ProjectionImage: %s\n", light.projectionImage);
     light.hasProjectionImage = 1;

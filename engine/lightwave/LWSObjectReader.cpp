@@ -52,8 +52,7 @@ UINT LWSObjectReader::LoadObjectLayer() {
   LWSFields fields(m_file.Line());
   fields.Next();
   std::string path = fields.Next();
-  CutLineEnd(path.data());
-  char* name = GetBaseFileName(path.data());
+  char* name = GetBaseFileName(PathField(path.data()));
   if (std::strlen(name) >= sizeof object.fileName)
     m_file.Stop(kLwsTitle, "Mesh File Name Is Too Long: %s\n", m_file.Line());
   LowerCase(name);

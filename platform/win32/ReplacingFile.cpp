@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,14 +33,38 @@ std::string FollowLinks(std::string path) {
   return {};
 }
 
-// Makes a new file the earlier one's: its owner (where this process may give it) and its
-// permissions.
-void TakeOwnerAndPermissions(int descriptor, const struct stat& earlier) {
-  if (earlier.st_uid != geteuid() || earlier.st_gid != getegid())
-    if (fchown(descriptor, earlier.st_uid, earlier.st_gid) != 0) {
-      // Only a privileged process may give a file away; the file stays the saver's.
+// The access list a file may carry beside its permission bits (other users and groups named).
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// The earlier file's access list given to the new file, or the new file's own (one a folder hands
+// its new files) taken away where the earlier file had none. False when that cannot be done.
+bool TakeAccessList(int descriptor, const std::string& earlierPath) {
+  std::vector<char> list(256);
+  for (;;) {
+    const ssize_t length = getxattr(earlierPath.c_str(), kAccessList, list.data(), list.size());
+    if (length >= 0) return fsetxattr(descriptor, kAccessList, list.data(), length, 0) == 0;
+    if (errno == ERANGE) {
+      list.resize(list.size() * 4);
+      continue;
     }
-  fchmod(descriptor, earlier.st_mode & 07777);
+    if (errno == ENOTSUP) return true;  // a file system without access lists
+    if (errno != ENODATA) return false;
+    return fremovexattr(descriptor, kAccessList) == 0 || errno == ENODATA || errno == ENOTSUP;
+  }
+}
+
+// Makes a new file the earlier one's: its owner and group, its access list and its permissions.
+// False when the process may not give it all of them: put in place, the new file would take
+// access away from someone who had it.
+bool TakeOwnerAndPermissions(int descriptor, const std::string& earlierPath,
+                             const struct stat& earlier) {
+  struct stat made;
+  if (fstat(descriptor, &made) != 0) return false;
+  if ((made.st_uid != earlier.st_uid || made.st_gid != earlier.st_gid) &&
+      fchown(descriptor, earlier.st_uid, earlier.st_gid) != 0)
+    return false;
+  if (!TakeAccessList(descriptor, earlierPath)) return false;
+  return fchmod(descriptor, earlier.st_mode & 07777) == 0;
 }
 
 // Starts writing the file's data to the disk without waiting: the wait before its rename then
@@ -61,10 +86,9 @@ bool WrittenToDisk(const std::string& path) {
   return close(descriptor) == 0 && written;
 }
 
-// Writes the bytes of `from` over `path` and flushes them: room for them is taken first, so
-// that a full disk leaves the earlier file as it was.
-bool WriteOver(const std::string& path, FILE* from) {
-  const int source = fileno(from);
+// Writes the bytes of the file open as `source` over `path` and flushes them: room for them is
+// taken first, so that a full disk leaves the earlier file as it was.
+bool WriteOver(const std::string& path, int source) {
   struct stat written;
   if (fstat(source, &written) != 0) return false;
   const int target = open(path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -81,14 +105,27 @@ bool WriteOver(const std::string& path, FILE* from) {
   return close(target) == 0 && ok;
 }
 
+// WriteOver from the file at `sourcePath`.
+bool WriteOver(const std::string& path, const std::string& sourcePath) {
+  const int source = open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return false;
+  const bool written = WriteOver(path, source);
+  close(source);
+  return written;
+}
+
 }  // namespace
 
-ZkReplacingFile::ZkReplacingFile(const char* windowsPath, const char* mode) {
-  if (!windowsPath || !*windowsPath || !mode || mode[0] != 'w') {
+ZkReplacingFile::ZkReplacingFile(const char* windowsPath, const char* mode)
+    : ZkReplacingFile(ZkNativePath{windowsPath && *windowsPath ? ZkMapPath(windowsPath) : ""},
+                      mode) {}
+
+ZkReplacingFile::ZkReplacingFile(const ZkNativePath& path, const char* mode) {
+  if (path.path.empty() || !mode || mode[0] != 'w') {
     errno = EINVAL;
     return;
   }
-  m_target = FollowLinks(ZkMapPath(windowsPath));
+  m_target = FollowLinks(path.path);
   if (m_target.empty()) return;
   struct stat earlier;
   const bool exists = stat(m_target.c_str(), &earlier) == 0;
@@ -106,7 +143,9 @@ ZkReplacingFile::ZkReplacingFile(const char* windowsPath, const char* mode) {
     }
   }
   if (OpenBeside(mode, exists ? &earlier : nullptr)) return;
-  // A folder that refuses new files still lets its writable files be written.
+  // A folder that refuses new files still lets its writable files be written, and a file that a
+  // new one could not stand in for (another user's, a group's the saver is not in) is written
+  // as the same file.
   if (exists && (errno == EACCES || errno == EPERM)) OpenInPlace();
 }
 
@@ -121,7 +160,12 @@ bool ZkReplacingFile::OpenBeside(const char* mode, const struct stat* earlier) {
       if (errno == EEXIST) continue;
       return false;
     }
-    if (earlier) TakeOwnerAndPermissions(descriptor, *earlier);
+    if (earlier && !TakeOwnerAndPermissions(descriptor, m_target, *earlier)) {
+      close(descriptor);
+      unlink(candidate.c_str());
+      errno = EPERM;
+      return false;
+    }
     m_stream = fdopen(descriptor, mode);
     if (!m_stream) {
       const int error = errno;
@@ -159,16 +203,22 @@ bool ZkReplacingFile::Finish() {
 }
 
 bool ZkReplacingFile::Commit() {
-  const bool done = m_inPlace ? Finish() && WriteOver(m_target, m_stream)
-                              : !m_temporary.empty() && Finish() && WrittenToDisk(m_temporary) &&
-                                    std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
-  if (!done) {
-    Discard();
-    return false;
+  bool done = false;
+  if (m_inPlace) {
+    done = Finish() && WriteOver(m_target, fileno(m_stream));
+  } else if (!m_temporary.empty() && Finish() && WrittenToDisk(m_temporary)) {
+    if (std::rename(m_temporary.c_str(), m_target.c_str()) == 0) {
+      m_temporary.clear();
+      done = true;
+    } else {
+      // A name that may not be replaced (another user's file in a sticky folder, a file mounted
+      // in place) still takes the new bytes written over it; the new file then goes.
+      done = (errno == EPERM || errno == EACCES || errno == EBUSY) &&
+             WriteOver(m_target, m_temporary);
+    }
   }
-  m_temporary.clear();
   Discard();
-  return true;
+  return done;
 }
 
 void ZkReplacingFile::Discard() {

@@ -492,6 +492,12 @@ void LightWaveSceneSeeds() {
       .Line("LightType 1").Line("LightColor 1 0.5 0").Empty();
   Seed("lws_fuzz", "long-lines-in-blocks", longLines.Text());
   Seed("lws_fuzz", "items-cut", items.Cut(items.Text().size() * 2 / 3));
+  // File names quoted and without a folder, as some exporters write them.
+  CLWSBuilder quoted;
+  quoted.Header().Line("LoadObjectLayer 1 \"Box.lwo\"").Empty().Line("ShadowOptions 3").Empty();
+  quoted.Line("AddLight 20000000").Line("LightName Lamp").Empty().Line("LightType 1")
+      .Line("LightProjImage").Line("{ Image").Line("  1").Line("  2").Line("  \"Spot.TGA\"").Empty();
+  Seed("lws_fuzz", "quoted-file-names", quoted.Text());
 
   // Bones weighing the box's vertices by distance, one chained to a higher-numbered parent;
   // bones that mix both kinds; more bones on one weight map than a vertex holds.

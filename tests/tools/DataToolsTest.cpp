@@ -19,10 +19,12 @@
 #include <windows.h>
 
 #include "DemoEngine.h"
+#include "DemoFile.h"
 #include "DemoMedia.h"
 #include "DemoObjects.h"
 #include "DemoTextures.h"
 #include "EngineContextScope.h"
+#include "FileSizeLimit.h"
 #include "GlyphAtlas.h"
 #include "LogoScene.h"
 #include "ProbeProcess.h"
@@ -88,6 +90,54 @@ TEST(DataTools, ToolsRefuseWhatTheyCannotDo) {
   EXPECT_EQ(RunTool(ZK_ZKPACK, {dir / "missing"}), 2) << "usage";
   EXPECT_EQ(RunTool(ZK_ZKDEMO, {}), 2) << "usage";
   EXPECT_EQ(RunTool(ZK_ZKDEMO, {dir / "a", dir / "b", dir / "c"}), 2) << "usage";
+}
+
+// Bytes that deflate cannot shrink, so that an archive of them is as large as they are.
+std::string Incompressible(size_t size) {
+  std::string bytes(size, '\0');
+  uint32_t state = 12345;
+  for (char& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<char>(state >> 16);
+  }
+  return bytes;
+}
+
+// A repack that the disk cannot hold (as the docs' recipe packs over the game's archive) fails
+// and leaves the earlier archive whole, with nothing beside it.
+TEST(DataTools, APackThatCannotBeWrittenLeavesTheEarlierArchive) {
+  TempDir dir;
+  dir.Write("small/a.txt", "a few words");
+  dir.Write("large/b.bin", Incompressible(256 * 1024));
+  const std::string archive = dir / "out/vge.zkr";
+  fs::create_directory(dir / "out");
+  ASSERT_EQ(RunTool(ZK_ZKPACK, {dir / "small", archive}), 0);
+  const std::string earlier = Bytes(archive);
+  {
+    const FileSizeLimit disk(64 * 1024);
+    EXPECT_EQ(RunTool(ZK_ZKPACK, {dir / "large", archive}), 1);
+  }
+  const std::string after = Bytes(archive);
+  EXPECT_TRUE(after == earlier) << "the earlier archive of " << earlier.size()
+                                << " bytes became one of " << after.size();
+  EXPECT_EQ(Files(dir / "out").size(), 1u) << "nothing left beside the archive";
+  ASSERT_EQ(RunTool(ZK_ZKPACK, {dir / "large", archive}), 0);
+  EXPECT_GT(Bytes(archive).size(), 256u * 1024);
+}
+
+// The demo's generated pictures, sounds and files are written the same way.
+TEST(DataTools, AGeneratedFileThatCannotBeWrittenLeavesTheEarlierOne) {
+  TempDir dir;
+  dir.Write("textures/sky.png", "earlier");
+  {
+    const FileSizeLimit disk(1024);
+    EXPECT_FALSE(WriteDemoFile(dir / "textures/sky.png", Incompressible(64 * 1024)));
+  }
+  const std::string after = Bytes(dir / "textures/sky.png");
+  EXPECT_TRUE(after == "earlier") << "the earlier file became one of " << after.size() << " bytes";
+  EXPECT_EQ(Files(dir / "textures").size(), 1u) << "nothing left beside the file";
+  EXPECT_TRUE(WriteDemoFile(dir / "textures/sky.png", "later"));
+  EXPECT_EQ(Bytes(dir / "textures/sky.png"), "later");
 }
 
 // The build's data archive mounted as the game mounts it, in an empty working folder, so that

@@ -3,10 +3,10 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <fstream>
 #include <stdexcept>
 
 #include "LittleEndian.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -138,8 +138,5 @@ std::string ZipWriter::Bytes() const {
 }
 
 void ZipWriter::Write(const std::string& path) const {
-  const std::string bytes = Bytes();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("zip writer: cannot write " + path);
+  if (!WriteWholeFile(path, Bytes())) throw std::runtime_error("zip writer: cannot write " + path);
 }

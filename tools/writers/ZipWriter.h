@@ -14,7 +14,8 @@ class ZipWriter {
   ZipWriter& Add(const std::string& name, const std::string& data);
   // The whole archive.
   std::string Bytes() const;
-  // Throws std::runtime_error when the file cannot be written.
+  // Writes the archive beside `path` and puts it in the earlier one's place once whole; throws
+  // std::runtime_error, the earlier archive untouched, when it cannot be written.
   void Write(const std::string& path) const;
 
  private:

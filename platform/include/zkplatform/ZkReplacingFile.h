@@ -4,10 +4,13 @@
 // beside the target; the earlier file stays exactly as it was until Commit has written the new
 // one's data to the disk and puts it in its place in one step (so a crash leaves one or the
 // other under the name, never an empty file), and a save that is dropped leaves nothing behind. The
-// new file keeps the earlier one's permissions (and its owner, where the process may give it); a
-// target that is a symbolic link is the file the link leads to. Where the folder refuses new files,
-// and for a file of several names (hard links), Commit writes the target over in place instead,
-// after taking room for it, so that a full disk leaves it whole.
+// new file takes the earlier one's owner, group, access list and permissions; a target that is a
+// symbolic link is the file the link leads to. A save never takes access away from anyone who
+// had it: where the new file cannot take all of those (another user's file, a group the saver is
+// not in), where the folder refuses new files, for a file of several names (hard links), and
+// where the name may not be replaced at Commit (another user's file in a sticky folder, a file
+// mounted in place), Commit writes the target over in place instead, after taking room for it,
+// so that a full disk leaves it whole.
 #include <cstdio>
 #include <string>
 
@@ -15,12 +18,19 @@ struct stat;
 
 #include "zkplatform/ZkApi.h"
 
+// A path of this file system, taken as it stands rather than mapped as a Windows path: the
+// build's tools name their outputs so.
+struct ZkNativePath {
+  std::string path;
+};
+
 class ZKAPI_CPP ZkReplacingFile {
  public:
   // Creates the new file beside `windowsPath` (mapped as ZkFileOpen maps it) with the fopen
   // `mode` ("w", "wb", "w+b"). Nothing is created when the folder does not exist, or when the
   // target is a folder or a file that may not be written.
   ZkReplacingFile(const char* windowsPath, const char* mode);
+  ZkReplacingFile(const ZkNativePath& path, const char* mode);
   // A file that was not committed is deleted.
   ~ZkReplacingFile();
   ZkReplacingFile(const ZkReplacingFile&) = delete;

@@ -4,18 +4,22 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "EngineContextScope.h"
+#include "ImageWriter.h"
 #include "ProcessExitCatcher.h"
 #include "RecordingEngineLog.h"
 #include "RecordingRenderer.h"
 #include "TestCards.h"
+#include "TextureTestBench.h"
 #include "d3d/D3D9Adapters.h"
 #include "d3d/D3D9Enumeration.h"
 #include "d3d/DeviceSettings.h"
 #include "d3d/RenderingProfileInterface.h"
+#include "d3d/TextureFormats.h"
 
 namespace {
 
@@ -218,6 +222,63 @@ TEST_F(DeviceChoiceTest, UnsupportedSurfaceFormatsFallBackWithAWarning) {
     ChooseForInit(card);
     EXPECT_EQ(settings.SecondaryTextureFormat, c.expected) << c.code;
     EXPECT_EQ(Errors(), c.warning) << c.code;
+  }
+}
+
+// Whatever formats a preset's surface codes ask for (the high-dynamic-range 5 and 6 included,
+// and a code the engine does not know), every kind of file texture is made and loaded.
+TEST_F(DeviceChoiceTest, EveryKindOfTextureLoadsUnderEveryPresetCode) {
+  struct Kind {
+    const char* name;
+    std::function<CTextureInterface*(CTextureBank&)> create;
+    bool alpha;  // the texture holds the alpha of a second file or a material's value
+  };
+  MaterialTexture1 material{"colour.png", nullptr, nullptr, "grey.png", 0, 40, 50, 0};
+  const Kind kinds[] = {
+      {"decal", [](CTextureBank& b) { return b.CreateTexture("colour.png", 0); }, false},
+      {"normal map", [](CTextureBank& b) { return b.CreateTexture("normal.png", 1); }, false},
+      {"decal with alpha", [](CTextureBank& b) { return b.CreateTexture("colour.png", "grey.png", 0); }, true},
+      {"normal map with height",
+       [](CTextureBank& b) { return b.CreateTexture("normal.png", "grey.png", 1); }, true},
+      {"decal in its file's format",
+       [](CTextureBank& b) { return b.CreateTextureKeepFormat("photo.png", 0, 1); }, false},
+      {"alpha alone", [](CTextureBank& b) { return b.CreateTexture(nullptr, "grey.png", 0); }, true},
+      {"material", [&](CTextureBank& b) { return b.CreateTexture(&material); }, true},
+  };
+  for (WORD code = 0; code <= 7; ++code) {
+    presets = {Preset(ZK_SCHEME_GEFORCEFX, code, code)};
+    ASSERT_EQ(ChooseForInit(ShaderModel3Card()), ZK_SCHEME_GEFORCEFX);
+    TextureTestBench t([&](DeviceSettings& s) {
+      s.TextureFormat = settings.TextureFormat;
+      s.SecondaryTextureFormat = settings.SecondaryTextureFormat;
+    }, ShaderModel3Card());
+    t.folder.Write("colour.png", EncodePng(RgbaImage::Solid(8, 8, 200, 100, 50, 255)));
+    t.folder.Write("normal.png", EncodePng(RgbaImage::Solid(8, 8, 128, 128, 255, 255)));
+    t.folder.Write("grey.png", EncodePng(RgbaImage::Solid(8, 8, 90, 90, 90, 255)));
+    t.folder.Write("photo.png", EncodePng(RgbaImage::Pattern(8, 8)));
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(testing::Message() << "code " << code << " (" << GetD3DFormatName(settings.TextureFormat)
+                                      << ", " << GetD3DFormatName(settings.SecondaryTextureFormat)
+                                      << "), " << kind.name);
+      ProcessExitCatcher exits;
+      CTextureInterface* texture = nullptr;
+      try {
+        texture = kind.create(*t.bank);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(t.bank->LoadAllTextures(), 1u);
+      } catch (const ProcessExited&) {
+        const std::vector<ZkTestMessageBox> boxes = exits.Boxes();
+        FAIL() << "the program ended: " << (boxes.empty() ? "" : boxes.back().text);
+      }
+      EXPECT_EQ(texture->IsLoaded(), 1u);
+      ASSERT_NE(texture->GetD3DTexture(), nullptr);
+      D3DSURFACE_DESC level = {};
+      ASSERT_EQ(texture->GetD3DTexture()->GetLevelDesc(0, &level), D3D_OK);
+      EXPECT_EQ(level.Width, 8u);
+      if (kind.alpha)
+        for (D3DFORMAT opaque : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_DXT1})
+          EXPECT_NE(level.Format, opaque) << GetD3DFormatName(level.Format);
+    }
   }
 }
 

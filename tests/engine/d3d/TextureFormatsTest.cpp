@@ -41,7 +41,8 @@ TextureFormatChoice Choose(const FormatCase& c, int& fileReads) {
 TEST(TextureFormats, FileTexturesTakeTheFormatOfTheirRow) {
   const D3DFORMAT X8 = D3DFMT_X8R8G8B8, A8 = D3DFMT_A8R8G8B8, R5 = D3DFMT_R5G6B5, A4 = D3DFMT_A4R4G4B4,
                   G16 = D3DFMT_G16R16, A16 = D3DFMT_A16B16G16R16, V8 = D3DFMT_V8U8, L8 = D3DFMT_L8,
-                  R16F = D3DFMT_R16F, DXT1 = D3DFMT_DXT1, DXT5 = D3DFMT_DXT5, UNK = D3DFMT_UNKNOWN;
+                  R16F = D3DFMT_R16F, A16F = D3DFMT_A16B16G16R16F, DXT1 = D3DFMT_DXT1, DXT5 = D3DFMT_DXT5,
+                  UNK = D3DFMT_UNKNOWN;
   const FormatCase cases[] = {
       // single-file decals
       {kSingleDecal, X8, DXT5, 0, DXT1, nullptr},
@@ -52,6 +53,7 @@ TEST(TextureFormats, FileTexturesTakeTheFormatOfTheirRow) {
       {kSingleDecal, R5, DXT5, 0, R5, nullptr},
       {kSingleDecal, R16F, A8, 0, R16F, nullptr},
       {kSingleDecal, A8, DXT1, 0, UNK, nullptr},
+      {kSingleDecal, A16F, A8, 0, UNK, nullptr},
       // single-file normal maps
       {kSingleNormal, X8, DXT1, 0, DXT1, nullptr},
       {kSingleNormal, X8, R5, 0, R5, nullptr},
@@ -70,6 +72,12 @@ TEST(TextureFormats, FileTexturesTakeTheFormatOfTheirRow) {
       {kSingleNormal, A16, G16, 0, G16, nullptr},
       {kSingleNormal, A16, L8, 0, A16, nullptr},
       {kSingleNormal, R16F, A8, 0, R16F, nullptr},
+      // a high-dynamic-range preset: plain files stay plain, only wide ones are widened
+      {kSingleNormal, A16F, DXT5, 0, DXT1, nullptr},
+      {kSingleNormal, A16F, A8, 0, X8, nullptr},
+      {kSingleNormal, A16F, A4, 0, R5, nullptr},
+      {kSingleNormal, A16F, V8, 0, V8, nullptr},
+      {kSingleNormal, A16F, A16, 0, A16F, nullptr},
       {kSingleNormal, A8, A8, 0, UNK, kUnknownNormal},
       {kSingleNormal, A8, DXT5, 1, DXT5, nullptr},
       // two-file normal maps with a height map
@@ -85,6 +93,13 @@ TEST(TextureFormats, FileTexturesTakeTheFormatOfTheirRow) {
       {kTwoNormal, G16, L8, 0, A16, nullptr, true},
       {kTwoNormal, G16, L8, 0, A8, nullptr, false},
       {kTwoNormal, R16F, A8, 0, R16F, nullptr},
+      {kTwoNormal, A16, X8, 0, A8, nullptr},
+      {kTwoNormal, A16, DXT1, 0, DXT5, nullptr},
+      {kTwoNormal, A16, A4, 0, A4, nullptr},
+      {kTwoNormal, A16, L8, 0, A16, nullptr},
+      {kTwoNormal, A16F, R5, 0, A8, nullptr},
+      {kTwoNormal, A16F, DXT5, 0, DXT5, nullptr},
+      {kTwoNormal, A16F, A16F, 0, A16F, nullptr},
       {kTwoNormal, A8, A8, 0, UNK, kUnknownNormal},
       {kTwoNormal, X8, V8, 0, UNK, "Only NormaMap in RGB Format May Be Merged With HeightMap: %s"},
       {kTwoNormal, X8, G16, 0, UNK, "Only NormaMap in RGB Format May Be Merged With HeightMap: %s"},
@@ -95,6 +110,10 @@ TEST(TextureFormats, FileTexturesTakeTheFormatOfTheirRow) {
       {kTwoDecal, DXT1, A8, 0, DXT5, nullptr},
       {kTwoDecal, R5, A8, 0, A4, nullptr},
       {kTwoDecal, R16F, A8, 0, R16F, nullptr},
+      {kTwoDecal, A16F, X8, 0, A8, nullptr},
+      {kTwoDecal, A16F, DXT1, 0, DXT5, nullptr},
+      {kTwoDecal, A16F, A4, 0, A4, nullptr},
+      {kTwoDecal, A16F, A16, 0, A16F, nullptr},
       {kTwoDecal, A8, A8, 0, UNK, "UnKnown Decal Texture Requested Format: %s"},
   };
   for (const FormatCase& c : cases) {
@@ -118,12 +137,14 @@ TEST(TextureFormats, FileTexturesTakeTheFormatOfTheirRow) {
   }
 }
 
-TEST(TextureFormats, ATwoFileDecalReadsTheFileOnlyForX8R8G8B8) {
+TEST(TextureFormats, ATwoFileDecalReadsTheFileOnlyWhereItsRowDependsOnIt) {
   int reads = 0;
   Choose({kTwoDecal, D3DFMT_DXT1, D3DFMT_A8R8G8B8, 0, D3DFMT_DXT5, nullptr}, reads);
   EXPECT_EQ(reads, 0);
   Choose({kTwoDecal, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, 0, D3DFMT_A8R8G8B8, nullptr}, reads);
   EXPECT_EQ(reads, 1);
+  Choose({kTwoDecal, D3DFMT_A16B16G16R16F, D3DFMT_A8R8G8B8, 0, D3DFMT_A8R8G8B8, nullptr}, reads);
+  EXPECT_EQ(reads, 2);
 }
 
 TEST(TextureFormats, MaterialTexturesFollowTheEnumerationsTextureFormat) {

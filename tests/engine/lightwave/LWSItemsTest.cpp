@@ -67,6 +67,10 @@ TEST(LWSItemsTest, ObjectKeysFillTheObjectRecord) {
        [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
       {"blanks after the path are not the name's", {}, "Objects/box.lwo  ",
        [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
+      {"a quoted path without a folder", {}, " \"Box.lwo\"",
+       [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "box.lwo"); }},
+      {"a quoted path with blanks in the name", {}, "\"My Py\xc3\x96r\xc3\xa4.lwo\" ",
+       [](const LWOImportBuffer& o) { EXPECT_STREQ(o.fileName, "my py\xc3\x96r\xc3\xa4.lwo"); }},
       {"UnseenByCamera 1 clears seen by camera", {"UnseenByCamera 1", "UnseenByRays 1"}, "Objects/box.lwo",
        [](const LWOImportBuffer& o) {
          EXPECT_EQ(o.seenByCamera, 0u);
@@ -431,6 +435,12 @@ TEST(LWSItemsTest, LightKeysFillTheLightRecord) {
          EXPECT_EQ(l.hasProjectionImage, 1u);
          EXPECT_EQ(l.lensFlare, 1u);
        }},
+      {"a projection image named without a folder",
+       {"LightProjImage", "{ Image", "  1", "  2", "  \"Spot.TGA\""},
+       [](const LWSLightBuffer& l) { EXPECT_STREQ(l.projectionImage, "spot.tga"); }},
+      {"an unquoted projection image without a folder",
+       {"LightProjImage", "{ Image", "  1", "  2", "\tSpot.TGA "},
+       [](const LWSLightBuffer& l) { EXPECT_STREQ(l.projectionImage, "spot.tga"); }},
   };
   for (const LightCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,11 +5,13 @@
 // pictures compared with goldens. The test scene is shared by the plain and the effects suites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,10 +79,13 @@ struct Profile {
   UINT profile;
   // Files read loose from the folder a developer's override.zk names, not from the archive.
   bool loose = false;
+  // The shadow casters' scale: made this many times smaller and scaled back by their motion.
+  float casterScale = 1.0f;
 };
 
 inline void PrintTo(const Profile& p, std::ostream* out) {
   *out << "profile " << p.profile << (p.loose ? " loose" : "");
+  if (p.casterScale != 1.0f) *out << " casters scaled " << p.casterScale;
 }
 
 // For a loose run: a developer's override.zk naming the loose shader folder, read and applied to
@@ -267,7 +272,7 @@ class ShadowDrawTest : public DefaultShaderFilesDrawTest {
   }
 
   CMesh* AddCaster(const char* name, const CVector3& centre, float half) {
-    return AddShadowCasterBox(world, name, centre, half);
+    return AddShadowCasterBox(world, name, centre, half, nullptr, GetParam().casterScale);
   }
 
   // The sun shining down and to the right, a floor, and a cube on it whose shadow falls to its
@@ -328,5 +333,14 @@ class ShadowDrawTest : public DefaultShaderFilesDrawTest {
 };
 
 inline std::string ProfileName(const testing::TestParamInfo<Profile>& info) {
-  return "Profile" + std::to_string(info.param.profile) + (info.param.loose ? "Loose" : "");
+  std::string name = "Profile" + std::to_string(info.param.profile) + (info.param.loose ? "Loose" : "");
+  if (info.param.casterScale != 1.0f) {
+    // "Scaled0_01", "Scaled100": test names take letters, digits and underscores.
+    std::ostringstream scale;
+    scale << info.param.casterScale;
+    std::string digits = scale.str();
+    std::replace(digits.begin(), digits.end(), '.', '_');
+    name += "Scaled" + digits;
+  }
+  return name;
 }

@@ -9,9 +9,11 @@
 #include "EdgedFaces.h"
 #include "GenericPassScene.h"
 
-// The box joins `scene`, the world's scene unless given.
+// The box joins `scene`, the world's scene unless given. A `scale` other than 1 builds it that
+// many times smaller (or larger) in its own units and scales it back by its motion, as a model
+// made in other units: in the world it stands as it would unscaled.
 inline CMesh* AddShadowCasterBox(GenericPassScene& world, const char* name, const CVector3& centre,
-                                 float half, CScene* scene = nullptr) {
+                                 float half, CScene* scene = nullptr, float scale = 1.0f) {
   if (scene == nullptr) scene = world.scene;
   auto* mesh = new CMesh(&world.banks.Renderer(), &world.banks.bench.log, scene, 0);
   mesh->SetName(name);
@@ -20,9 +22,9 @@ inline CMesh* AddShadowCasterBox(GenericPassScene& world, const char* name, cons
   for (UINT i = 0; i < 8; ++i) {
     Vertex& v = vertices[i];
     v = {};
-    v.vecPosition =
-        centre + CVector3((i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half);
-    v.vecNormal = (v.vecPosition - centre) * (1.0f / (half * std::sqrt(3.0f)));
+    const CVector3 corner((i & 1) ? half : -half, (i & 2) ? half : -half, (i & 4) ? half : -half);
+    v.vecPosition = (centre + corner) * (1.0f / scale);
+    v.vecNormal = corner * (1.0f / (half * std::sqrt(3.0f)));
     for (WORD& bone : v.wBonesIndices) bone = 0xFFFF;
   }
   const std::vector<Triangle> triangles = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6},
@@ -43,7 +45,12 @@ inline CMesh* AddShadowCasterBox(GenericPassScene& world, const char* name, cons
   mesh->SetFaces(12, built.faces.data());
   mesh->SetFlags(mesh->GetFlags() | CMesh::kFlagCastsShadow);
   mesh->PrepareShadowVolume(built.edges.get(), built.edgeCount);
-  GenericPassScene::UnitScale(mesh->GetFirstMotion());
+  CMotion* motion = mesh->GetFirstMotion();
+  GenericPassScene::UnitScale(motion);
+  for (UINT channel : {MOTION_SCALE_X, MOTION_SCALE_Y, MOTION_SCALE_Z}) {
+    motion->GetChannel(channel)->RemoveAllKeys();
+    motion->GetChannel(channel)->AddKeyData(scale, 0.0f, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
   mesh->PrepareMatrices(0.0f);
   auto* surface = dynamic_cast<CSurface*>(mesh->CreateSurface());
   surface->SetIndices(static_cast<UINT>(indices.size()), indices.data());

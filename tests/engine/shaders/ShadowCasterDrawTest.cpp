@@ -2,6 +2,8 @@
 // meshes join a scene already prepared without one, which then takes its shadow profile.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "DefaultShaderFilesScene.h"
 
 namespace {
@@ -25,7 +27,8 @@ TEST_P(ShadowCasterDrawTest, ACasterJoiningAPreparedSceneShadowsItsFloor) {
 
   auto* furniture = new PassesTestScene(&world.banks.Renderer(), &world.banks.bench.log);
   furniture->SetLightingModel(GetParam().lightingModel);
-  CMesh* cube = AddShadowCasterBox(world, "cube", kCubeCentre, kCubeHalf, furniture);
+  CMesh* cube =
+      AddShadowCasterBox(world, "cube", kCubeCentre, kCubeHalf, furniture, GetParam().casterScale);
   ASSERT_EQ(cube->GetCanCastShadowVolume(), 1u) << world.banks.bench.Errors();
   ASSERT_EQ(furniture->ApplyDefaultShader(nullptr, nullptr, nullptr), 1u)
       << world.banks.bench.Errors();
@@ -42,7 +45,9 @@ TEST_P(ShadowCasterDrawTest, ACasterJoiningAPreparedSceneShadowsItsFloor) {
 
 // The test scene seen from twenty times as far through a lens twenty times as long: nearly the
 // same picture, the cube a hundred and fifty units from the camera. Its shadow stays at its
-// foot: the volumes are not pushed off by an amount that grows with the distance.
+// foot and its top, facing the light, stays lit: the volumes are pushed off the caster by a
+// length that grows neither with the distance nor with the caster's scale, and reach the floor
+// at every scale.
 void ShadowCasterDrawTest::ExpectShadowAtTheFoot(const CVector3& lit) {
   CCamera& camera = *world.camera;
   CVector3 target(0.0f, -1.0f, 9.0f);
@@ -62,6 +67,8 @@ void ShadowCasterDrawTest::ExpectShadowAtTheFoot(const CVector3& lit) {
     for (const CVector3& point : foot)
       EXPECT_LT(picture.BrightnessAt(camera, point) * 2, light)
           << point.x << ", " << point.z << " against " << light;
+    const int top = picture.BrightnessAt(camera, kCubeCentre + CVector3(0.0f, kCubeHalf, 0.0f));
+    EXPECT_GE(top * 2, light) << "the lit top " << top << " against " << light;
   }
 }
 
@@ -77,7 +84,16 @@ TEST_P(ShadowCasterDrawTest, AFarCasterKeepsALampsShadowAtItsFoot) {
   ExpectShadowAtTheFoot(CVector3(1.5f, -1.0f, 8.55f));
 }
 
+// Both shadow profiles with casters made in centimetres, in metres and a hundred times larger.
+std::vector<Profile> ShadowProfilesAndCasterScales() {
+  std::vector<Profile> all;
+  for (const float scale : {0.01f, 0.03f, 0.1f, 1.0f, 10.0f, 100.0f})
+    for (const Profile& profile : {Profile{1, 2}, Profile{2, 11}})
+      all.push_back({profile.lightingModel, profile.profile, false, scale});
+  return all;
+}
+
 INSTANTIATE_TEST_SUITE_P(ShadowProfiles, ShadowCasterDrawTest,
-                         testing::Values(Profile{1, 2}, Profile{2, 11}), ProfileName);
+                         testing::ValuesIn(ShadowProfilesAndCasterScales()), ProfileName);
 
 }  // namespace

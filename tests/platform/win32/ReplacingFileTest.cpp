@@ -2,14 +2,20 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -231,19 +237,57 @@ TEST(ReplacingFileTest, TheNewFileIsFlushedBeforeItTakesTheName) {
   EXPECT_EQ(ReadFileText(target), "later");
 }
 
-// Runs `body` in a child process as a user who is not root (root writes anywhere); the exit
-// status of the child, or 77 when no such user could be taken.
-int AsAnotherUser(const std::function<bool()>& body) {
+// A user by the ids a process takes: its user, its group and the other groups it is in.
+struct User {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups;
+};
+
+// The user and group of those names, with the other groups named; empty when one is missing.
+std::optional<User> FindUser(const char* userName, const char* groupName,
+                             const std::vector<const char*>& others = {}) {
+  const passwd* account = getpwnam(userName);
+  const group* primary = getgrnam(groupName);
+  if (account == nullptr || primary == nullptr) return std::nullopt;
+  User found{account->pw_uid, primary->gr_gid, {}};
+  for (const char* other : others) {
+    const group* entry = getgrnam(other);
+    if (entry == nullptr) return std::nullopt;
+    found.groups.push_back(entry->gr_gid);
+  }
+  return found;
+}
+
+// Runs `body` in a child process as `user`; the exit status of the child, or 77 when the
+// process could not become that user.
+int AsUser(const User& user, const std::function<bool()>& body) {
   const pid_t child = fork();
   if (child == 0) {
-    if (geteuid() == 0 &&
-        (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+    const bool already = geteuid() == user.uid && getegid() == user.gid;
+    if (!already && (setgroups(user.groups.size(), user.groups.data()) != 0 ||
+                     setresgid(user.gid, user.gid, user.gid) != 0 ||
+                     setresuid(user.uid, user.uid, user.uid) != 0))
       _exit(77);
     _exit(body() ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+
+// Runs `body` in a child process as a user who is not root (root writes anywhere): nobody when
+// the test runs as root, else the test's own user. 77 when no such user could be taken.
+int AsAnotherUser(const std::function<bool()>& body) {
+  if (geteuid() != 0) return AsUser({geteuid(), getegid(), {}}, body);
+  const std::optional<User> nobody = FindUser("nobody", "nogroup");
+  return nobody ? AsUser(*nobody, body) : 77;
+}
+
+struct stat Status(const std::string& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status;
 }
 
 // A writable file in a folder its user may not add files to is written in place.
@@ -270,6 +314,143 @@ TEST(ReplacingFileTest, AFolderThatRefusesNewFilesHasItsFilesWrittenInPlace) {
   EXPECT_EQ(ReadFileText(target), "later");
   EXPECT_EQ(Permissions(target), 0666u);
   EXPECT_EQ(Names(folder), std::set<std::string>{"profile.xml"});
+}
+
+// A file shared with other users, saved by one who does not own it. Needs root, to hand the
+// files to their owners and to become the saver.
+class SharedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users and act as one";
+    owner = FindUser("daemon", "daemon");
+    if (!owner) GTEST_SKIP() << "no user and group daemon to own the shared file";
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+  }
+
+  // The shared file in `folder`, made with `mode` and then given to `user` and `group`.
+  void Share(const std::string& folder, mode_t folderMode, gid_t folderGroup, uid_t user,
+             gid_t group, mode_t mode) {
+    dir.Write(folder + "/notes.txt", "earlier text");
+    shared = dir / (folder + "/notes.txt");
+    ASSERT_EQ(chown((dir / folder).c_str(), owner->uid, folderGroup), 0);
+    ASSERT_EQ(chmod((dir / folder).c_str(), folderMode), 0);
+    ASSERT_EQ(chown(shared.c_str(), user, group), 0);
+    ASSERT_EQ(chmod(shared.c_str(), mode), 0);
+    before = Status(shared);
+  }
+
+  // The shared file holds `text` and is still the same file: its owner, group and permissions,
+  // and nothing left beside it.
+  void ExpectTheSameFileWith(const std::string& text) {
+    const struct stat after = Status(shared);
+    EXPECT_EQ(ReadFileText(shared), text);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Names(shared.substr(0, shared.rfind('/'))), std::set<std::string>{"notes.txt"});
+  }
+
+  TempDir dir;
+  std::optional<User> owner;
+  std::string shared;
+  struct stat before {};
+};
+
+// A sticky folder (1777) lets no one replace another user's file, but its writable files can be
+// written.
+TEST_F(SharedFileTest, AnotherUsersWritableFileInAStickyFolderIsSaved) {
+  const std::optional<User> saver = FindUser("nobody", "nogroup");
+  if (!saver) GTEST_SKIP() << "no user nobody and group nogroup to save as";
+  ASSERT_NO_FATAL_FAILURE(Share("public", 01777, 0, owner->uid, owner->gid, 0666));
+  const int status = AsUser(*saver, [&] { return Save(shared, "later text"); });
+  ASSERT_NE(status, 77) << "could not become nobody";
+  EXPECT_EQ(status, 0) << "the save failed";
+  ExpectTheSameFileWith("later text");
+}
+
+// A file of the group "users" saved by a member who is not its owner stays the owner's and the
+// group's: the owner can still write it.
+TEST_F(SharedFileTest, AGroupsFileSavedByAnotherMemberKeepsItsOwnerAndGroup) {
+  const std::optional<User> member = FindUser("nobody", "nogroup", {"users"});
+  if (!member) GTEST_SKIP() << "no user nobody and groups nogroup and users";
+  const gid_t users = member->groups[0];
+  ASSERT_NO_FATAL_FAILURE(Share("team", 0775, users, owner->uid, users, 0664));
+  ASSERT_EQ(AsUser(*member, [&] { return Save(shared, "member's text"); }), 0);
+  ExpectTheSameFileWith("member's text");
+  EXPECT_EQ(AsUser(*owner, [&] { return Save(shared, "owner's text"); }), 0)
+      << "the owner can no longer save their file";
+  EXPECT_EQ(ReadFileText(shared), "owner's text");
+}
+
+// A file mounted in place of another may not be replaced by a rename; it is written over.
+TEST_F(SharedFileTest, AFileMountedInPlaceIsWrittenOver) {
+  dir.Write("data/real.cfg", "real text");
+  dir.Write("data/mounted.cfg", "hidden text");
+  const std::string real = dir / "data/real.cfg", mounted = dir / "data/mounted.cfg";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(real.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      _exit(77);
+    _exit(Save(mounted, "saved text") ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace of its own for this process";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+  EXPECT_EQ(ReadFileText(real), "saved text");
+  EXPECT_EQ(ReadFileText(mounted), "hidden text");
+  EXPECT_EQ(Names(dir / "data"), (std::set<std::string>{"mounted.cfg", "real.cfg"}));
+}
+
+// A raw access list (the file system's own layout): the owner's, the group's and the others'
+// permissions, with one more user allowed to read and write.
+std::string AccessListWithUser(uid_t user) {
+  std::string list;
+  const auto put = [&list](uint32_t value, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) list += static_cast<char>(value >> (8 * i));
+  };
+  put(2, 4);  // version
+  const uint32_t kAnyone = 0xFFFFFFFF;
+  const uint32_t entries[][3] = {{0x01, 6, kAnyone}, {0x02, 6, user}, {0x04, 4, kAnyone},
+                                 {0x10, 6, kAnyone}, {0x20, 0, kAnyone}};
+  for (const auto& [tag, permissions, id] : entries) {
+    put(tag, 2);
+    put(permissions, 2);
+    put(id, 4);
+  }
+  return list;
+}
+
+std::string AccessListOf(const std::string& path) {
+  char list[1024];
+  const ssize_t length = getxattr(path.c_str(), "system.posix_acl_access", list, sizeof list);
+  return length > 0 ? std::string(list, static_cast<size_t>(length)) : "";
+}
+
+// The users an access list names keep their access to the saved file; a file without one gets
+// none from its folder's.
+TEST(ReplacingFileTest, TheEarlierFilesAccessListIsKept) {
+  TempDir dir;
+  dir.Write("profile.xml", "earlier");
+  const std::string target = dir / "profile.xml";
+  const std::string list = AccessListWithUser(geteuid() + 1);
+  if (setxattr(target.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+    GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+  ASSERT_TRUE(Save(target, "later"));
+  EXPECT_EQ(ReadFileText(target), "later");
+  EXPECT_EQ(AccessListOf(target), list);
+
+  // A folder whose new files get a list: the earlier file had none, the saved one has none.
+  dir.Write("plain.xml", "earlier");
+  const std::string plain = dir / "plain.xml";
+  const mode_t mode = Permissions(plain);
+  ASSERT_EQ(setxattr(dir.Path().c_str(), "system.posix_acl_default", list.data(), list.size(), 0), 0);
+  ASSERT_TRUE(Save(plain, "later"));
+  EXPECT_EQ(AccessListOf(plain), "");
+  EXPECT_EQ(Permissions(plain), mode);
 }
 
 TEST(ReplacingFileTest, NothingIsMadeInAMissingFolderOrInPlaceOfAFolder) {

@@ -1,17 +1,25 @@
 vs_2_0
 // Every corner a hair farther from the light: where the volume is closed by the caster's own
 // faces towards the light, it lies just behind them, so that those faces are never counted as
-// shadowed by themselves. The push is a length in the mesh's units, the same however far the
-// camera stands, so that a far caster's shadow stays at its foot.
-def c95, 0.01, 0, 0, 0
+// shadowed by themselves; corners of faces turned away go on to the volume's far end. Both are
+// lengths in the world, the same however the mesh is scaled and however far the camera stands:
+// a direction in the mesh is scaled by the mesh units one world unit along it takes.
+def c95, 0.01, 0.000000000001, 0, 0
 dcl_position v0
 dcl_normal v1
 add r6.xyz, v0, -c17
 dp3 r4.x, v1, r6
 slt r4.y, c16.x, r4.x
 nrm r7.xyz, r6
+mul r5.xyz, r7.x, c4
+mad r5.xyz, r7.y, c5, r5
+mad r5.xyz, r7.z, c6, r5
+dp3 r5.w, r5, r5
+max r5.w, r5.w, c95.y
+rsq r5.w, r5.w
 mul r4.z, c18.w, r4.y
 add r4.z, r4.z, c95.x
+mul r4.z, r4.z, r5.w
 mad r0.xyz, r7, r4.z, v0
 mov r0.w, c16.y
 mul r2, r0.x, c0
