@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -247,9 +248,10 @@ void CommandReader::Poll() {
     if (m_tapHeld) {
       ZkTestInputKey(m_tapWindow, m_tapKey, FALSE);
       m_tapHeld = false;
-      m_inputHold.Start(InputState::Reader::Keyboard, ZkClockMicroseconds());
+      m_inputHold.Start(InputState::Reader::Keyboard, HoldMicroseconds());
       continue;
     }
+    StandStillForTap(false);
     std::string line;
     bool overlong = false;
     if (!m_lineWaitingForWindow.empty())
@@ -319,6 +321,7 @@ void CommandReader::ResetLocked() {
   m_screenshotFile.clear();
   if (m_tapHeld) ZkTestInputKey(m_tapWindow, m_tapKey, FALSE);
   m_tapHeld = false;
+  StandStillForTap(false);
   m_inputHold.Clear();
 }
 
@@ -331,10 +334,25 @@ void CommandReader::StopClock(bool stop) {
     ZkTestClockGoOn();
 }
 
+void CommandReader::StandStillForTap(bool stand) {
+  if (stand && !ZkTestClockIsManual()) {
+    ZkTestClockSetManual(ZkClockMicroseconds());
+    m_tapStoppedClock = true;
+  } else if (!stand && m_tapStoppedClock) {
+    m_tapStoppedClock = false;
+    ZkTestClockGoOn();
+  }
+}
+
+uint64_t CommandReader::HoldMicroseconds() const {
+  if (!m_clockStopped && !m_tapStoppedClock) return ZkClockMicroseconds();
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool CommandReader::Holding() {
-  const uint64_t now = ZkClockMicroseconds();
-  return m_framesPresented < m_resumeAtFrame || now < m_resumeAtMicroseconds || !m_screenshotFile.empty() ||
-         m_inputHold.Holding(m_framesPresented, now);
+  return m_framesPresented < m_resumeAtFrame || ZkClockMicroseconds() < m_resumeAtMicroseconds ||
+         !m_screenshotFile.empty() || m_inputHold.Holding(m_framesPresented, HoldMicroseconds());
 }
 
 CommandReader::Outcome CommandReader::Run(const std::string& text) {
@@ -366,6 +384,8 @@ CommandReader::Outcome CommandReader::Run(const std::string& text) {
     default: {
       HWND window = InputWindow();
       if (!window) return Outcome::WaitForWindow;
+      // The clock stands from before the key goes down, so that no frame sees it held for long.
+      if (command.verb == Verb::Tap) StandStillForTap(true);
       refusal = SendToWindow(command, window);
       if (command.verb == Verb::Tap && refusal.empty()) {
         m_tapHeld = true;
@@ -373,11 +393,11 @@ CommandReader::Outcome CommandReader::Run(const std::string& text) {
         m_tapKey = static_cast<BYTE>(command.numbers[0]);
         // At least a frame, also for a program that reads its keys from messages only.
         m_resumeAtFrame = m_framesPresented + 1;
-        m_inputHold.Start(InputState::Reader::Keyboard, ZkClockMicroseconds());
+        m_inputHold.Start(InputState::Reader::Keyboard, HoldMicroseconds());
       }
       // Pressed and let go at once, a button would never be seen by a program that reads it.
       if (command.verb == Verb::Button && refusal.empty())
-        m_inputHold.Start(InputState::Reader::Mouse, ZkClockMicroseconds());
+        m_inputHold.Start(InputState::Reader::Mouse, HoldMicroseconds());
     }
   }
   Echo(line, refusal);

@@ -225,13 +225,15 @@ TEST_F(CommandsTest, TapLetsGoOneFrameLaterAndHoldsTheNextLineTillThen) {
 
 // A key tapped, or a button pressed and let go, through a DirectInput device that the program
 // reads: the key or button stays as commanded, and the lines after it wait, until the device has
-// read it twice and two frames have been presented after that.
+// read it twice and two frames have been presented after that. A tap takes none of the program's
+// time: the clock stands until the lines after it go on.
 struct HoldCase {
   const char* name;
   const char* commands;  // a change held, then another, then "key 31 down"
   int vk;                // what the first change pressed
   const GUID* device;
   const DIDATAFORMAT* format;
+  bool clockStands;
 };
 void PrintTo(const HoldCase& c, std::ostream* out) { *out << c.name; }
 
@@ -252,6 +254,8 @@ TEST_P(InputHoldTest, TheLinesWaitTillTheDeviceHasReadTheChangeAndFramesHavePass
 
   Run(c.commands);
   EXPECT_TRUE(KeyDown(c.vk));
+  EXPECT_EQ(ZkTestClockIsManual(), c.clockStands);
+  const uint64_t pressedAt = ZkClockMicroseconds();
   frame();
   frame();
   Run("");
@@ -268,16 +272,20 @@ TEST_P(InputHoldTest, TheLinesWaitTillTheDeviceHasReadTheChangeAndFramesHavePass
   Run("");
   EXPECT_FALSE(KeyDown(c.vk)) << "seen, two frames";
   EXPECT_FALSE(KeyDown('S')) << "the second change is held too";
+  if (c.clockStands) {
+    EXPECT_EQ(ZkClockMicroseconds(), pressedAt);
+  }
 
   // Without a device that reads it, nothing is held.
   ASSERT_EQ(reader->Unacquire(), DI_OK);
   Run("");
   EXPECT_TRUE(KeyDown('S'));
+  EXPECT_FALSE(ZkTestClockIsManual());
 }
 
 const HoldCase kHoldCases[] = {
-    {"Tap", "tap 30\nkey 31 down\n", 'A', &GUID_SysKeyboard, &c_dfDIKeyboard},
-    {"Click", "button 0 down\nbutton 0 up\nkey 31 down\n", VK_LBUTTON, &GUID_SysMouse, &c_dfDIMouse2},
+    {"Tap", "tap 30\nkey 31 down\n", 'A', &GUID_SysKeyboard, &c_dfDIKeyboard, true},
+    {"Click", "button 0 down\nbutton 0 up\nkey 31 down\n", VK_LBUTTON, &GUID_SysMouse, &c_dfDIMouse2, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, InputHoldTest, ::testing::ValuesIn(kHoldCases),
