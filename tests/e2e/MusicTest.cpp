@@ -41,6 +41,9 @@ TEST(Music, TheMenuMusicLoopsAndALevelsMusicGoesWithTheLevel) {
     session.Command(Press(kEscape));
     ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
     ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
+    // The level's nodes go at the end of the frame that showed the menu again, its music with
+    // them.
+    ASSERT_TRUE(session.Await(Log::Sound, "- Releasing Ogg Object\n"));
     EXPECT_EQ(OggStreamsHeld(session.Read(Log::Sound)), 1u) << session.Read(Log::Sound);
   }
   const std::string soundLog = session.Read(Log::Sound);
