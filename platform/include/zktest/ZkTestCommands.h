@@ -40,11 +40,12 @@
 // often, on a thread of its own, and a game takes what was read once a frame, so a press let go
 // at once would go unnoticed. While a DirectInput device of that kind is acquired, a tap's key is
 // let go, and the lines after a tap or a button wait, until such a device has read the change
-// twice and two more frames have been presented (at most two seconds of the platform clock, or of
-// real time while the clock stands). A tap holds its key for at least one frame in any case, and
-// takes none of the program's time: the platform clock stands while it holds its key and then the
-// lines after it (unless it stands already), so that a tap stays a short press, as short as the
-// program can see, however slowly the program runs.
+// twice and two more frames have been presented, however long those frames take (a device that
+// has not read the change twice within two seconds of the platform clock, or of real time while
+// the clock stands, is taken for one that is not read). A tap holds its key for at least one
+// frame in any case, and takes none of the program's time: the platform clock stands while it
+// holds its key and then the lines after it (unless it stands already), so that a tap stays a
+// short press, as short as the program can see, however slowly the program runs.
 // Input goes to the window that has the focus, through the same calls as ZkTestInput.h, so it
 // reaches the message pump, GetAsyncKeyState and DirectInput as a real keyboard and mouse do.
 // When no window has the focus, the newest visible window is given it first (an offscreen

@@ -308,6 +308,36 @@ TEST_F(CommandsTest, AHoldEndsAfterTwoSecondsWhenTheDeviceNeverReads) {
   EXPECT_FALSE(KeyDown('A'));
 }
 
+// A slow program (a sanitized game under load presents a frame every few seconds) has read the
+// change on its input thread long before its frames come: the change stays until they have.
+TEST_P(InputHoldTest, ADeviceThatHasReadTheChangeHoldsItTillTheFramesHoweverLongTheyTake) {
+  const HoldCase& c = GetParam();
+  ZkTestClockSetManual(1000000);
+  CD3DTestDevice device(ZK_D3D_BACKEND_NULL, D3DCREATE_HARDWARE_VERTEXPROCESSING, window.Handle());
+  ASSERT_TRUE(device.ok());
+  InputDevice reader(*c.device, *c.format, window.Handle());
+  ASSERT_TRUE(reader.ok());
+  ASSERT_EQ(reader->Acquire(), DI_OK);
+  auto frame = [&] { ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK); };
+  std::vector<BYTE> state(c.format->dwDataSize);
+  Run(c.commands);
+  Run("");  // the change arrives
+  for (int read = 0; read < 2; ++read) {
+    ASSERT_EQ(reader->GetDeviceState(c.format->dwDataSize, state.data()), DI_OK);
+    Run("");
+  }
+  frame();
+  Run("");
+  ZkTestClockAdvance(10000000);
+  Run("");
+  EXPECT_TRUE(KeyDown(c.vk)) << "read, then ten seconds to the next frame";
+  for (int frames = 0; frames < 3 && KeyDown(c.vk); ++frames) {
+    frame();
+    Run("");
+  }
+  EXPECT_FALSE(KeyDown(c.vk)) << "let go once the frames have come";
+}
+
 TEST_F(CommandsTest, FramesAndWaitHoldTheLinesAfterThem) {
   CD3DTestDevice device(ZK_D3D_BACKEND_NULL, D3DCREATE_HARDWARE_VERTEXPROCESSING, window.Handle());
   ASSERT_TRUE(device.ok());
