@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,39 +19,42 @@
 #include "winbase.h"
 #include "winuser.h"
 #include "zkplatform/ZkClock.h"
+#include "zktest/ZkTestClock.h"
 #include "zktest/ZkTestCommands.h"
 #include "zktest/ZkTestD3D.h"
 #include "zktest/ZkTestInput.h"
 
 namespace {
 
-enum class Verb { Key, Tap, Text, Mouse, Button, Wheel, Close, Frames, Wait, Screenshot };
+enum class Verb { Key, Tap, Text, Mouse, Button, Wheel, Close, Frames, Wait, Clock, Screenshot };
 
 struct Syntax {
   const char* name;
   Verb verb;
   // One letter each: n a number in [low, high]; p a coordinate, a number in [low, high] or a
-  // share "<part>/<whole>" of the client area; d "down" or "up"; r the rest.
+  // share "<part>/<whole>" of the client area; w one of the two `words`; r the rest.
   const char* arguments;
   long low;
   long high;
   const char* usage;
+  const char* words[2] = {"down", "up"};
 };
 
 // The wheel's delta (120 a notch) travels as a signed 16-bit value.
 constexpr long kMaxNotches = std::numeric_limits<SHORT>::max() / WHEEL_DELTA;
 
 constexpr Syntax kCommands[] = {
-    {"key", Verb::Key, "nd", 0, 255, "key <dik> down|up"},
+    {"key", Verb::Key, "nw", 0, 255, "key <dik> down|up"},
     {"tap", Verb::Tap, "n", 0, 255, "tap <dik>"},
     {"text", Verb::Text, "r", 0, 0, "text <utf8>"},
     {"mouse", Verb::Mouse, "pp", std::numeric_limits<SHORT>::min(), std::numeric_limits<SHORT>::max(),
      "mouse <x>[/<width>] <y>[/<height>]"},
-    {"button", Verb::Button, "nd", 0, 2, "button <0|1|2> down|up"},
+    {"button", Verb::Button, "nw", 0, 2, "button <0|1|2> down|up"},
     {"wheel", Verb::Wheel, "n", -kMaxNotches, kMaxNotches, "wheel <notches>"},
     {"close", Verb::Close, "", 0, 0, "close"},
     {"frames", Verb::Frames, "n", 0, 1000000000, "frames <n>"},
     {"wait", Verb::Wait, "n", 0, 1000000000, "wait <ms>"},
+    {"clock", Verb::Clock, "w", 0, 0, "clock stop|go", {"stop", "go"}},
     {"screenshot", Verb::Screenshot, "r", 0, 0, "screenshot <file.png>"},
 };
 
@@ -58,7 +62,7 @@ struct Command {
   Verb verb = Verb::Close;
   long numbers[2] = {};
   long wholes[2] = {};  // for a coordinate given as a share: what the number is a share of; else 0
-  bool down = false;
+  bool firstWord = false;  // the first of the command's two words ("down", "stop") was given
   std::string rest;
 };
 
@@ -127,9 +131,9 @@ bool Parse(const std::string& line, Command& command, std::string& error) {
         return false;
       ++number;
     }
-    if (*argument == 'd') {
-      if (word != "down" && word != "up") return false;
-      command.down = word == "down";
+    if (*argument == 'w') {
+      if (word != syntax->words[0] && word != syntax->words[1]) return false;
+      command.firstWord = word == syntax->words[0];
     }
   }
   if (at != line.size()) return false;
@@ -172,14 +176,14 @@ std::string SendToWindow(const Command& command, HWND window) {
   switch (command.verb) {
     case Verb::Key:
     case Verb::Tap:
-      return ZkTestInputKey(window, static_cast<BYTE>(first), command.verb == Verb::Tap || command.down)
+      return ZkTestInputKey(window, static_cast<BYTE>(first), command.verb == Verb::Tap || command.firstWord)
                  ? ""
                  : "no key has that code";
     case Verb::Text: return TypeText(window, command.rest) ? "" : "the window did not take it";
     case Verb::Mouse:
       return MovePointer(window, command) ? "" : "the window did not take it";
     case Verb::Button:
-      return ZkTestInputMouseButton(window, first, command.down, 1) ? "" : "the window did not take it";
+      return ZkTestInputMouseButton(window, first, command.firstWord, 1) ? "" : "the window did not take it";
     case Verb::Wheel: return ZkTestInputMouseWheel(window, first) ? "" : "the window did not take it";
     case Verb::Close: return ZkTestInputClose(window) ? "" : "the window did not take it";
     default: return "not a window command";
@@ -244,9 +248,10 @@ void CommandReader::Poll() {
     if (m_tapHeld) {
       ZkTestInputKey(m_tapWindow, m_tapKey, FALSE);
       m_tapHeld = false;
-      m_inputHold.Start(InputState::Reader::Keyboard, ZkClockMicroseconds());
+      m_inputHold.Start(InputState::Reader::Keyboard, HoldMicroseconds());
       continue;
     }
+    StandStillForTap(false);
     std::string line;
     bool overlong = false;
     if (!m_lineWaitingForWindow.empty())
@@ -312,16 +317,42 @@ void CommandReader::ResetLocked() {
   m_lineWaitingForWindow.clear();
   m_resumeAtFrame = 0;
   m_resumeAtMicroseconds = 0;
+  StopClock(false);
   m_screenshotFile.clear();
   if (m_tapHeld) ZkTestInputKey(m_tapWindow, m_tapKey, FALSE);
   m_tapHeld = false;
+  StandStillForTap(false);
   m_inputHold.Clear();
 }
 
+void CommandReader::StopClock(bool stop) {
+  if (stop == m_clockStopped) return;
+  m_clockStopped = stop;
+  if (stop)
+    ZkTestClockSetManual(ZkClockMicroseconds());
+  else
+    ZkTestClockGoOn();
+}
+
+void CommandReader::StandStillForTap(bool stand) {
+  if (stand && !ZkTestClockIsManual()) {
+    ZkTestClockSetManual(ZkClockMicroseconds());
+    m_tapStoppedClock = true;
+  } else if (!stand && m_tapStoppedClock) {
+    m_tapStoppedClock = false;
+    ZkTestClockGoOn();
+  }
+}
+
+uint64_t CommandReader::HoldMicroseconds() const {
+  if (!m_clockStopped && !m_tapStoppedClock) return ZkClockMicroseconds();
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 bool CommandReader::Holding() {
-  const uint64_t now = ZkClockMicroseconds();
-  return m_framesPresented < m_resumeAtFrame || now < m_resumeAtMicroseconds || !m_screenshotFile.empty() ||
-         m_inputHold.Holding(m_framesPresented, now);
+  return m_framesPresented < m_resumeAtFrame || ZkClockMicroseconds() < m_resumeAtMicroseconds ||
+         !m_screenshotFile.empty() || m_inputHold.Holding(m_framesPresented, HoldMicroseconds());
 }
 
 CommandReader::Outcome CommandReader::Run(const std::string& text) {
@@ -336,7 +367,13 @@ CommandReader::Outcome CommandReader::Run(const std::string& text) {
   switch (command.verb) {
     case Verb::Frames: m_resumeAtFrame = m_framesPresented + command.numbers[0]; break;
     case Verb::Wait:
-      m_resumeAtMicroseconds = ZkClockMicroseconds() + static_cast<uint64_t>(command.numbers[0]) * 1000;
+      if (m_clockStopped)
+        ZkTestClockAdvance(static_cast<uint64_t>(command.numbers[0]) * 1000);
+      else
+        m_resumeAtMicroseconds = ZkClockMicroseconds() + static_cast<uint64_t>(command.numbers[0]) * 1000;
+      break;
+    case Verb::Clock:
+      StopClock(command.firstWord);
       break;
     case Verb::Screenshot:
       if (ZkTestD3DGetBackend() == ZK_D3D_BACKEND_NULL)
@@ -347,6 +384,8 @@ CommandReader::Outcome CommandReader::Run(const std::string& text) {
     default: {
       HWND window = InputWindow();
       if (!window) return Outcome::WaitForWindow;
+      // The clock stands from before the key goes down, so that no frame sees it held for long.
+      if (command.verb == Verb::Tap) StandStillForTap(true);
       refusal = SendToWindow(command, window);
       if (command.verb == Verb::Tap && refusal.empty()) {
         m_tapHeld = true;
@@ -354,11 +393,11 @@ CommandReader::Outcome CommandReader::Run(const std::string& text) {
         m_tapKey = static_cast<BYTE>(command.numbers[0]);
         // At least a frame, also for a program that reads its keys from messages only.
         m_resumeAtFrame = m_framesPresented + 1;
-        m_inputHold.Start(InputState::Reader::Keyboard, ZkClockMicroseconds());
+        m_inputHold.Start(InputState::Reader::Keyboard, HoldMicroseconds());
       }
       // Pressed and let go at once, a button would never be seen by a program that reads it.
       if (command.verb == Verb::Button && refusal.empty())
-        m_inputHold.Start(InputState::Reader::Mouse, ZkClockMicroseconds());
+        m_inputHold.Start(InputState::Reader::Mouse, HoldMicroseconds());
     }
   }
   Echo(line, refusal);

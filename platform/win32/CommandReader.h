@@ -45,6 +45,14 @@ class CommandReader {
   void ResetLocked();
   // Whether the lines have to wait for frames, the clock, a screenshot or the program's input.
   bool Holding();
+  // Stops the platform clock where it stands, or lets it go on from there.
+  void StopClock(bool stop);
+  // While a tap holds its key and then the lines after it, the clock stands (unless it stands
+  // already), so that the tap takes none of the program's time.
+  void StandStillForTap(bool stand);
+  // The clock input holds are measured on: the platform's, or real time while the commands keep
+  // the platform's still, so that a program whose input never reads is not waited for for ever.
+  uint64_t HoldMicroseconds() const;
   enum class Outcome {
     Done,
     EndOfPass,       // the pointer moved: the next line waits until the pump has seen it
@@ -62,6 +70,8 @@ class CommandReader {
   uint64_t m_framesPresented = 0;
   uint64_t m_resumeAtFrame = 0;
   uint64_t m_resumeAtMicroseconds = 0;
+  bool m_clockStopped = false;  // by "clock stop": the waits move it on
+  bool m_tapStoppedClock = false;
   std::string m_screenshotFile;
   InputHold m_inputHold;
   bool m_tapHeld = false;

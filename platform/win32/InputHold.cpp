@@ -26,17 +26,20 @@ void InputHold::BeginPass() {
 bool InputHold::Holding(uint64_t framesPresented, uint64_t nowMicroseconds) {
   if (!m_active) return false;
   const InputState::Readers readers = InputState::Instance().ReadersOf(m_reader);
-  if (readers.acquired <= 0 || nowMicroseconds >= m_startedAt + kLongestMicroseconds) {
-    m_active = false;
-    return false;
-  }
-  if (!m_changeArrived) return true;
+  if (readers.acquired <= 0) return End();
   if (!m_seen) {
-    if (readers.reads < m_readsAtChange + kReads) return true;
+    if (!m_changeArrived || readers.reads < m_readsAtChange + kReads) {
+      // The reads come from a thread of the program's own, whatever its frames cost.
+      return nowMicroseconds < m_startedAt + kLongestMicroseconds || End();
+    }
     m_seen = true;
     m_seenAtFrame = framesPresented;
   }
-  if (framesPresented < m_seenAtFrame + kFrames) return true;
+  // However long the program takes to present them: before then it has not acted on the change.
+  return framesPresented < m_seenAtFrame + kFrames || End();
+}
+
+bool InputHold::End() {
   m_active = false;
   return false;
 }

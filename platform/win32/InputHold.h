@@ -4,8 +4,9 @@
 // thread of the program's own, and a game takes what they reported once a frame: a change undone
 // before then is never seen. So the hold lasts until a device of that kind has read twice since
 // the change (the first read saw it; the second began once the reports of the first were made)
-// and two more frames have been presented. It ends at once while no such device is acquired, and
-// after two seconds of the platform clock in any case, for a program whose input does not read.
+// and two more frames have been presented, however long the program takes to present them. It
+// ends at once while no such device is acquired, and when the device has not read the change
+// twice within two seconds, for a program whose input does not read.
 #include <cstdint>
 
 #include "InputState.h"
@@ -23,6 +24,8 @@ class InputHold {
   void Clear() { m_active = false; }
 
  private:
+  // Ends the hold; false, for Holding.
+  bool End();
   bool m_active = false;
   InputState::Reader m_reader = InputState::Reader::Keyboard;
   uint64_t m_startedAt = 0;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -13,25 +12,24 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
 // Plays into the first level, runs SceneSummary() in the console and waits for its message box,
 // which without a display goes to standard error; then ends the game in order.
 void SummaryOverTheFirstLevel(GameSession& session, const std::string& summary) {
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
   // The back-quote key opens the console; Enter runs the typed line.
   session.Command("tap 0x29\nframes 2\ntext SceneSummary();\ntap 0x1c\n");
-  EXPECT_TRUE(session.Await(Log::Output, "Script Message: " + summary, 30s));
+  EXPECT_TRUE(session.Await(Log::Output, "Script Message: " + summary));
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 TEST(ActiveScene, ConsoleSceneSummaryNamesTheLogoUnlessTheLogoIsOff) {
-  GameSession session(480s);
+  GameSession session;
   // Small, so that software rendering keeps up; the menu scales with it.
   session.SetWindowSize(400, 300);
   std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,7 +14,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
 // How often `text` stands in `log`.
@@ -26,7 +24,7 @@ size_t Count(const std::string& log, const std::string& text) {
 }
 
 TEST(BrokenShaderFile, TheLevelStillShowsItsWallsAndTheErrorLogNamesTheLineOnce) {
-  GameSession session(300s);
+  GameSession session;
   // Small, so that software rendering keeps up; the menu scales with it.
   session.SetWindowSize(400, 300);
   // The surface shader copied loose into the folder the override file names, which the engine
@@ -39,10 +37,10 @@ TEST(BrokenShaderFile, TheLevelStillShowsItsWallsAndTheErrorLogNamesTheLineOnce)
   ASSERT_TRUE(session.Edit("myshaders/PerVertex/surface.ssh", "SETTEXTURE 0 T0", "SETTEXTUER 0 T0"));
 
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 60s));
-  const Screenshot shown = session.Shoot("level.png", 30s);
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
+  const Screenshot shown = session.Shoot("level.png");
   ASSERT_TRUE(shown.Loaded()) << shown.Path();
   for (const ProbeColour& colour : {demo_colours::kWall, demo_colours::kFloor})
     EXPECT_GT(shown.Share(colour), 0.005) << colour.name << " in " << shown.Path();
@@ -50,14 +48,14 @@ TEST(BrokenShaderFile, TheLevelStillShowsItsWallsAndTheErrorLogNamesTheLineOnce)
   // Sixty frames more of the level add nothing to the error log.
   const size_t errorsShown = session.Read(Log::EngineError).size();
   session.Command("frames 60\n");
-  const Screenshot later = session.Shoot("later.png", 60s);
+  const Screenshot later = session.Shoot("later.png");
   ASSERT_TRUE(later.Loaded()) << later.Path();
   EXPECT_GT(later.Share(demo_colours::kWall), 0.005) << later.Path();
   const std::string errorsLater = session.Read(Log::EngineError);
   EXPECT_EQ(errorsLater.size(), errorsShown) << errorsLater.substr(errorsShown);
 
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
   const std::string errors = session.Read(Log::EngineError);
   EXPECT_EQ(errors.find("DrawIndexedPrimitive"), std::string::npos) << errors.size() << " bytes";
   EXPECT_EQ(errors.find("There's no adequate VB"), std::string::npos) << errors.size() << " bytes";

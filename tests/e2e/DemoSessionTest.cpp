@@ -22,7 +22,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
 using namespace demo_colours;
@@ -51,11 +50,6 @@ constexpr int kHeight = 300;
 // How far down the screen, at least, a patch moves when it comes one cell nearer the camera.
 constexpr double kCellNearer = 0.015;
 
-// Limits: one per step, one for the whole run.
-constexpr auto kWholeRun = 240s;
-constexpr auto kStartUp = 90s;
-constexpr auto kStep = 30s;
-
 // A letter typed as a typist types it: the key held while its character is typed.
 std::string Type(int code, char letter) {
   return Key(code, "down") + "text " + letter + "\n" + kHold + Key(code, "up") + kLetGo;
@@ -75,7 +69,7 @@ std::string TurnAndWalkALeg() { return StopThenPress(kD) + kStepTime + Key(kW, "
 
 // The next node tree the game logs: a node a line from its heading to an empty line.
 ::testing::AssertionResult AwaitNodeTree(GameSession& session, std::string* tree) {
-  return session.AwaitSection(Log::Game, "G A M E   T R E E:\n", "\n\n", kStep, tree);
+  return session.AwaitSection(Log::Game, "G A M E   T R E E:\n", "\n\n", tree);
 }
 
 // The first level's nodes as the game log's node tree shows them.
@@ -85,29 +79,15 @@ constexpr const char* kLevelNodes[] = {"-CPeltoLevel (", "-GamePlayer (", "-Crat
 // Start-up to the menu: the logo in the centre while it plays, then the menu without it.
 void StartToMenu(GameSession& session) {
   session.SetWindowSize(kWidth, kHeight);
-  session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "GameCoreModule: first frame\n", kStartUp));
-  const Screenshot logo = session.Shoot("01-logo.png", kStep);
+  const Screenshot logo = session.StartAndShootTheLogo("01-logo.png");
   ASSERT_TRUE(logo.Loaded()) << logo.Path();
   EXPECT_GT(logo.Share(kLogo, kCentre), 0.8) << logo.Path();
 
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
-  const Screenshot menu = session.Shoot("02-menu.png", kStep);
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
+  const Screenshot menu = session.Shoot("02-menu.png");
   ASSERT_TRUE(menu.Loaded()) << menu.Path();
   EXPECT_GT(menu.Share(kMenuBackground), 0.3) << menu.Path();
   EXPECT_LT(menu.Share(kLogo, kCentre), 0.02) << menu.Path();
-}
-
-// "Play" clicked: the first level loads, its nodes in the tree.
-void PlayFirstLevel(GameSession& session) {
-  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  ASSERT_TRUE(session.Await(Log::Game, ">> Loading level 'level1'\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Game, "  - Found level 'level1'\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", kStep));
-  std::string tree;
-  ASSERT_TRUE(AwaitNodeTree(session, &tree));
-  for (const char* levelNode : kLevelNodes)
-    EXPECT_NE(tree.find(levelNode), std::string::npos) << levelNode << " not in " << tree;
 }
 
 // The first level on screen: its floor, walls and crate.
@@ -117,11 +97,28 @@ void ShowsFirstLevel(const Screenshot& shown) {
     EXPECT_GT(shown.Share(colour), 0.005) << colour.name << " in " << shown.Path();
 }
 
+// "Play" clicked: the first level loads, its nodes in the tree, and shows. The game's clock
+// stands from the click to the picture, taken two seconds of the game's time after the level was
+// built, once the camera has glided to its place behind the player: a later picture finds the
+// crate where this one does unless it moved, however slowly the level loaded.
+void PlayFirstLevel(GameSession& session, Screenshot* shown) {
+  session.Command("clock stop\n" + session.ClickMenu(GameSession::MenuButton::Play));
+  ASSERT_TRUE(session.Await(Log::Game, ">> Loading level 'level1'\n"));
+  ASSERT_TRUE(session.Await(Log::Game, "  - Found level 'level1'\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
+  std::string tree;
+  ASSERT_TRUE(AwaitNodeTree(session, &tree));
+  for (const char* levelNode : kLevelNodes)
+    EXPECT_NE(tree.find(levelNode), std::string::npos) << levelNode << " not in " << tree;
+  *shown = session.ShootStopped(std::chrono::seconds(2), "03-level.png");
+  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(*shown));
+}
+
 // The crate pushed from its start, a cell a step, and come to rest on the layout's cell.
 ::testing::AssertionResult CrateArrivesAsLaidOut(GameSession& session) {
   std::string pushedFrom, arrivedAt;
   ::testing::AssertionResult pushed =
-      session.AwaitLine(Log::Script, "DEMO: crate pushed ", kStep, &pushedFrom);
+      session.AwaitLine(Log::Script, "DEMO: crate pushed ", &pushedFrom);
   if (!pushed)
     return ::testing::AssertionFailure() << "the crate was never pushed: " << pushed.message();
   if (pushedFrom != kCrateStart)
@@ -129,7 +126,7 @@ void ShowsFirstLevel(const Screenshot& shown) {
                                          << "; the layout has it start on " << kCrateStart;
   // One arrival a cell pushed; the layout's cell is a few cells on at most.
   for (int cell = 0; cell < 10 && arrivedAt != kCrateArrival; ++cell)
-    if (!session.AwaitLine(Log::Script, "DEMO: crate arrived ", kStep, &arrivedAt))
+    if (!session.AwaitLine(Log::Script, "DEMO: crate arrived ", &arrivedAt))
       return ::testing::AssertionFailure() << "the crate stopped on " << arrivedAt
                                            << "; the layout has it rest on " << kCrateArrival;
   return ::testing::AssertionSuccess();
@@ -141,9 +138,9 @@ void ShowsFirstLevel(const Screenshot& shown) {
 // walked three cells, the crate two). The crate has come nearer the camera, down the screen.
 void PushCrate(GameSession& session, const Screenshot& before) {
   session.Command(Key(kW, "down"));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started ", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started "));
   ASSERT_TRUE(CrateArrivesAsLaidOut(session));
-  const Screenshot after = session.Shoot("04-pushed.png", kStep);
+  const Screenshot after = session.Shoot("04-pushed.png");
   ASSERT_TRUE(after.Loaded()) << after.Path();
   const Screenshot::Patch was = before.Find(kCrate), is = after.Find(kCrate);
   EXPECT_GT(is.pixels, 0) << after.Path();
@@ -157,25 +154,25 @@ void PushCrate(GameSession& session, const Screenshot& before) {
 // socket's row, the cable counting down, until the cable's length ends the link there.
 void PlugAndWalkTheCableOut(GameSession& session) {
   session.Command(TurnAndWalkALeg() + TurnAndWalkALeg());
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + kSouthLegStart + "\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + kWestLegStart + "\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: socket offered " + kSocket + "\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + kSouthLegStart + "\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + kWestLegStart + "\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: socket offered " + kSocket + "\n"));
   session.Command(StopThenPress(kSpace));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: plugged " + kSocket + "\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: plugged " + kSocket + "\n"));
 
   session.Command(Press(kD) + kStepTime + Press(kD) + kStepTime + Key(kW, "down"));
   std::string lastCell;
   for (int x = 2; x <= 1 + kCableLength; ++x) {
     lastCell = std::to_string(x) + " " + std::to_string(kSocketRow);
-    ASSERT_TRUE(session.Await(Log::Script, "DEMO: sub player cell " + lastCell + "\n", kStep));
+    ASSERT_TRUE(session.Await(Log::Script, "DEMO: sub player cell " + lastCell + "\n"));
     ASSERT_TRUE(session.Await(
-        Log::Script, "DEMO: cable left " + std::to_string(kCableLength - (x - 1)) + "\n", kStep));
+        Log::Script, "DEMO: cable left " + std::to_string(kCableLength - (x - 1)) + "\n"));
     if (x == 4) {
-      const Screenshot cable = session.Shoot("05-cable.png", kStep);
+      const Screenshot cable = session.Shoot("05-cable.png");
       EXPECT_GT(cable.Share(kCable), 0.0005) << cable.Path();
     }
   }
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: unplugged " + lastCell + "\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: unplugged " + lastCell + "\n"));
   session.Command(Key(kW, "up"));
 }
 
@@ -192,8 +189,8 @@ void CheckEntityWalked(const GameSession& session) {
 // mini level, whose generations follow one another while W is held; Escape back to the menu.
 void SecondLevel(GameSession& session) {
   session.Command(Key(kW, "up") + Press(kEscape));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   std::string tree;
   ASSERT_TRUE(AwaitNodeTree(session, &tree));
   EXPECT_NE(tree.find("-MainMenu ("), std::string::npos) << tree;
@@ -201,20 +198,20 @@ void SecondLevel(GameSession& session) {
     EXPECT_EQ(tree.find(levelNode), std::string::npos) << levelNode << " in " << tree;
 
   session.Command(session.ClickMenu(GameSession::MenuButton::Level2));
-  ASSERT_TRUE(session.Await(Log::Game, ">> Loading level 'level2'\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level2\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Game, ">> Loading level 'level2'\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level2\n"));
   session.Command(Key(kW, "down"));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: generation entered ", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: generation entered "));
   session.Command(Key(kW, "up") + Press(kEscape));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
 }
 
 // Escape until the game exits: once in the menu, twice from a level that a failed step left.
 void ExitGame(GameSession& session) {
   for (int presses = 0; presses < 3; ++presses) {
     session.Command(Press(kEscape));
-    if (session.Await(Log::Script, "DEMO: exit\n", kStep)) return;
+    if (session.Await(Log::Script, "DEMO: exit\n")) return;
   }
   ADD_FAILURE() << "Escape did not end the game";
 }
@@ -290,21 +287,20 @@ void CheckLogsAfterRun(GameSession& session) {
 
 void PlayWholeSession(GameSession& session) {
   ASSERT_NO_FATAL_FAILURE(StartToMenu(session));
-  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
-  const Screenshot level = session.Shoot("03-level.png", kStep);
-  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(level));
+  Screenshot level("");
+  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session, &level));
   ASSERT_NO_FATAL_FAILURE(PushCrate(session, level));
   // The steps after the push go on after a failure, so that the run still ends and is checked.
   EXPECT_NO_FATAL_FAILURE(PlugAndWalkTheCableOut(session));
   EXPECT_NO_FATAL_FAILURE(SecondLevel(session));
   ExitGame(session);
-  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
   CheckEntityWalked(session);
   CheckLogsAfterRun(session);
 }
 
 TEST(DemoSession, PlaysTwiceOnOneCopyTheSecondTimeFromTheCaches) {
-  GameSession session(2 * kWholeRun);
+  GameSession session;
   // The second run goes on after a failed first one: it shows what the caches do either way.
   EXPECT_NO_FATAL_FAILURE(PlayWholeSession(session));
   const std::string firstScriptLog = session.Read(Log::Script);
@@ -321,22 +317,20 @@ TEST(DemoSession, PlaysTwiceOnOneCopyTheSecondTimeFromTheCaches) {
 // by the override file as a player would: the menu scales with the window, and the session's
 // click still lands on "Play", so the first level loads and shows.
 TEST(DemoSession, ThePlayScriptsSessionReachesTheFirstLevelAtAnotherWindowSize) {
-  GameSession session(kWholeRun);
+  GameSession session;
   std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
       << "width = 1024\r\nheight = 768\r\n";
   session.Start();
   const std::string commands = GameProcess::ReadFile(ZK_PLAY_SESSION);
   ASSERT_NE(commands.find("screenshot 03-level.png"), std::string::npos) << ZK_PLAY_SESSION;
   session.Command(commands);
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStartUp));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
   // The session's own picture of the level, written beside its commands.
-  const std::string picture = session.Game().Beside("03-level.png");
-  ASSERT_TRUE(session.Game().WaitForText(picture, "PNG", kStep));
-  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(Screenshot(picture)));
+  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(session.AwaitPicture("03-level.png")));
 
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
   EXPECT_TRUE(InOrder(session.Read(Log::Engine), {"- Loading Override File (override.zk) From: ",
                                                   "- width: 1024\n", "- height: 768\n"}))
       << session.Read(Log::Engine);
@@ -345,11 +339,11 @@ TEST(DemoSession, ThePlayScriptsSessionReachesTheFirstLevelAtAnotherWindowSize) 
 // A game module that does not compile: the game ends at once with the build failure's box on
 // standard error and exit code 1, and the first wait says so instead of running out of time.
 TEST(DemoSession, AGameModuleThatDoesNotCompileEndsTheRunWithItsMessage) {
-  GameSession session(kWholeRun);
+  GameSession session;
   ASSERT_TRUE(session.Edit("game/scripts/GameCore.as", "void main()", "void main("));
   session.Start();
   const ::testing::AssertionResult reached =
-      session.Await(Log::Script, "GameCoreModule: first frame\n", kStartUp);
+      session.Await(Log::Script, "GameCoreModule: first frame\n");
   ASSERT_FALSE(reached);
   EXPECT_NE(std::string(reached.message()).find("the game ended first, with exit code 1"),
             std::string::npos)
@@ -358,17 +352,18 @@ TEST(DemoSession, AGameModuleThatDoesNotCompileEndsTheRunWithItsMessage) {
                 .find("Vantor - AngelScript ERROR: ERROR Building AngelScript file"),
             std::string::npos)
       << reached.message();
-  EXPECT_EQ(session.End(kStep), 1);
+  EXPECT_EQ(session.End(), 1);
 }
 
 // The crate laid one cell nearer the player: the arrival check says where the layout has it.
 TEST(DemoSession, ACrateMovedOneCellFailsTheArrivalCheck) {
-  GameSession session(kWholeRun);
+  GameSession session;
   ASSERT_TRUE(session.Edit("game/levels/level1/config.xml",
                            "InitX=\"3.5\" InitY=\"0\" InitZ=\"6.5\"",
                            "InitX=\"2.5\" InitY=\"0\" InitZ=\"6.5\""));
   ASSERT_NO_FATAL_FAILURE(StartToMenu(session));
-  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
+  Screenshot level("");
+  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session, &level));
   session.Command(Key(kW, "down"));
   const ::testing::AssertionResult arrived = CrateArrivesAsLaidOut(session);
   ASSERT_FALSE(arrived);
@@ -383,20 +378,19 @@ TEST(DemoSession, ACrateMovedOneCellFailsTheArrivalCheck) {
 // menu) are the console's alone. Nothing steps or is pushed, the level stays loaded, and the
 // crate shows where it was; once the console is closed, the same keys move the player again.
 TEST(DemoSession, KeysTypedIntoTheOpenConsoleLeaveTheLevelAlone) {
-  GameSession session(kWholeRun);
+  GameSession session;
   std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
       << "lock_console = 0\r\n";
   ASSERT_NO_FATAL_FAILURE(StartToMenu(session));
-  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
-  const Screenshot before = session.Shoot("03-level.png", kStep);
-  ASSERT_NO_FATAL_FAILURE(ShowsFirstLevel(before));
+  Screenshot before("");
+  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session, &before));
 
   session.Command(Press(kBackQuote) + Type(kW, 'w') + Type(kS, 's') + Type(kZ, 'z') +
                   Type(kX, 'x') + Press(kEnter) + Press(kEscape) + kStepTime);
-  const Screenshot typed = session.Shoot("04-console-typed.png", kStep);
+  const Screenshot typed = session.Shoot("04-console-typed.png");
   ASSERT_TRUE(typed.Loaded()) << typed.Path();
   session.Command(Press(kBackQuote));
-  const Screenshot closed = session.Shoot("05-console-closed.png", kStep);
+  const Screenshot closed = session.Shoot("05-console-closed.png");
   ASSERT_TRUE(closed.Loaded()) << closed.Path();
 
   const std::string scriptLog = session.Read(Log::Script);
@@ -409,12 +403,12 @@ TEST(DemoSession, KeysTypedIntoTheOpenConsoleLeaveTheLevelAlone) {
   EXPECT_LT(std::abs(is.row - was.row), kCellNearer / 3) << before.Path() << " " << closed.Path();
 
   session.Command(Key(kW, "down"));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started ", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started "));
   ASSERT_TRUE(CrateArrivesAsLaidOut(session));
   session.Command(Key(kW, "up") + Press(kEscape));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
   ExitGame(session);
-  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace

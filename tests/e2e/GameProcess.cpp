@@ -26,10 +26,11 @@ bool WrittenByARun(const fs::path& file) {
 
 }  // namespace
 
-GameProcess::GameProcess(const std::string& programFolder) {
+GameProcess::GameProcess(fs::path folder) : m_folder(std::move(folder)) {
   // Times are kept too: the game compares its script files with their bytecode caches by them.
+  const fs::path programFolder = ZK_PROGRAM_FOLDER;
   const fs::path copy = m_folder / "bin";
-  fs::create_directory(copy);
+  fs::create_directories(copy);
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(programFolder)) {
     const fs::path target = copy / fs::relative(entry.path(), programFolder);
     if (entry.is_directory()) {
@@ -55,20 +56,24 @@ GameProcess::~GameProcess() {
 }
 
 std::string GameProcess::Bin(const std::string& relative) const {
-  return relative.empty() ? m_folder / "bin" : m_folder / ("bin/" + relative);
+  return (relative.empty() ? m_folder / "bin" : m_folder / "bin" / relative).string();
 }
 
-void GameProcess::Start() {
+void GameProcess::Start(const std::string& firstCommands) {
   // Read and write: opening does not wait for the game, which opens the FIFO at its first frame.
+  // Closed, the FIFO forgets what an earlier run left unread.
   if (m_commands >= 0) close(m_commands);
   m_commands = open((m_folder / "commands").c_str(), O_RDWR | O_CLOEXEC);
   if (m_commands < 0) throw std::runtime_error("cannot open the command FIFO");
+  Command(firstCommands);
   const std::string program = Bin("cpelto");
-  const std::string output = m_folder / "output.txt";
+  const std::string output = (m_folder / "output.txt").string();
   std::vector<std::string> variables = {
       "SDL_VIDEODRIVER=offscreen",           "ALSOFT_DRIVERS=null",
-      "XDG_RUNTIME_DIR=" + (m_folder / "xdg-runtime"), "XDG_DATA_HOME=" + (m_folder / "xdg-data"),
-      "XDG_CONFIG_HOME=" + (m_folder / "xdg-config"),  "ZK_COMMANDS=" + (m_folder / "commands")};
+      "XDG_RUNTIME_DIR=" + (m_folder / "xdg-runtime").string(),
+      "XDG_DATA_HOME=" + (m_folder / "xdg-data").string(),
+      "XDG_CONFIG_HOME=" + (m_folder / "xdg-config").string(),
+      "ZK_COMMANDS=" + (m_folder / "commands").string()};
   m_pid = fork();
   if (m_pid < 0) throw std::runtime_error("fork failed");
   if (m_pid == 0) {
@@ -79,7 +84,7 @@ void GameProcess::Start() {
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
     // Started from elsewhere: the game finds its data beside itself, not in the working folder.
-    if (chdir(m_folder.Path().c_str()) != 0) _exit(126);
+    if (chdir(m_folder.c_str()) != 0) _exit(126);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -112,11 +117,6 @@ int GameProcess::Wait(std::chrono::seconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return m_exitCode;
-}
-
-bool GameProcess::WaitForText(const std::string& path, const std::string& text,
-                              std::chrono::seconds limit) {
-  return FindText(path, text, 0, limit) != std::string::npos;
 }
 
 size_t GameProcess::FindText(const std::string& path, const std::string& text, size_t from,

@@ -4,40 +4,34 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "DemoColours.h"
-#include "GameProcess.h"
 #include "GameSession.h"
 
 namespace {
 
-using namespace std::chrono_literals;
-
+using Log = GameSession::Log;
 using demo_colours::kCentre;
 using demo_colours::kLogo;
 
 TEST(GameRun, ShowsTheLogoThenEndsInOrderOnSigterm) {
-  GameProcess game(ZK_PROGRAM_FOLDER);
-  game.Start();
-  ASSERT_TRUE(game.WaitForText(game.Bin("runtime/AngelScript.log"), "GameCoreModule: first frame",
-                               120s))
-      << game.Output();
-  game.Command("screenshot logo.png\n");
-  ASSERT_TRUE(game.WaitForText(game.Beside("logo.png"), "PNG", 60s)) << game.Output();
-  // The logo holds for three seconds of game time and is gone a second later.
-  game.Command("wait 5000\nscreenshot after.png\n");
-  ASSERT_TRUE(game.WaitForText(game.Beside("after.png"), "PNG", 60s)) << game.Output();
-  game.Signal(SIGTERM);
-  EXPECT_EQ(game.Wait(60s), 0) << game.Output();
+  GameSession session;
+  const Screenshot logo = session.StartAndShootTheLogo("logo.png");
+  // The logo holds for three seconds of game time and has shrunk away a second later, when the
+  // menu says it shows.
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
+  const Screenshot after = session.Shoot("after.png");
+  session.Game().Signal(SIGTERM);
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 
-  EXPECT_GT(Screenshot(game.Beside("logo.png")).Share(kLogo, kCentre), 0.8);
-  EXPECT_LT(Screenshot(game.Beside("after.png")).Share(kLogo, kCentre), 0.05);
+  ASSERT_TRUE(logo.Loaded() && after.Loaded()) << logo.Path() << " " << after.Path();
+  EXPECT_GT(logo.Share(kLogo, kCentre), 0.8) << logo.Path();
+  EXPECT_LT(after.Share(kLogo, kCentre), 0.05) << after.Path();
 
-  const std::string gameLog = GameProcess::ReadFile(game.Bin("runtime/GameEngine.log"));
+  const std::string gameLog = session.Read(Log::Game);
   // The core's banner and the sound device, the game tree and settings, the node types, the
   // engine and its archive, the game's managers with its script module and node tree, the
   // cursors; then the release of the core and the count of objects left over.
@@ -59,11 +53,11 @@ TEST(GameRun, ShowsTheLogoThenEndsInOrderOnSigterm) {
                                 "AngelScript Released\n"}))
       << gameLog;
   EXPECT_EQ(gameLog.find("KERNEL ERROR"), std::string::npos) << gameLog;
-  const std::string scriptLog = GameProcess::ReadFile(game.Bin("runtime/AngelScript.log"));
+  const std::string scriptLog = session.Read(Log::Script);
   EXPECT_TRUE(InOrder(scriptLog, {"GameCoreModule: main\n", "GameCoreModule: first frame\n"}))
       << scriptLog;
 
-  const std::string engineLog = GameProcess::ReadFile(game.Bin("ZeKorb.Log"));
+  const std::string engineLog = session.Read(Log::Engine);
   // The archive mounted, then the shader archive; the logo scene read from the one, its default
   // shader files and their programs from the other (nothing lies loose), its texture; and the
   // engine closed by the game's exit.
@@ -85,13 +79,12 @@ TEST(GameRun, ShowsTheLogoThenEndsInOrderOnSigterm) {
 // back-quote key opens it over the game's frame, a line typed into it shows in its edit box and,
 // run with Enter, prints its output; the key closes it again.
 TEST(GameRun, TheUnlockedConsoleOpensOverTheGameAndRunsATypedLine) {
-  using Log = GameSession::Log;
-  GameSession session(240s);
+  GameSession session;
   // The game's configuration locks the console; the override file beside the data unlocks it.
   std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
       << "lock_console = 0\r\n";
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
 
   // Where the console's windows lie on the 800 x 600 screen, right of the menu's buttons and below
   // its video: its output text, the lines at the bottom of that text, and its edit box.
@@ -104,33 +97,33 @@ TEST(GameRun, TheUnlockedConsoleOpensOverTheGameAndRunsATypedLine) {
   const std::string backQuote = "tap 0x29\n";
   const std::string enter = "tap 0x1c\n";
 
-  const Screenshot closed = session.Shoot("01-closed.png", 30s);
+  const Screenshot closed = session.Shoot("01-closed.png");
   ASSERT_TRUE(closed.Loaded()) << closed.Path();
   EXPECT_GT(closed.Share(demo_colours::kMenuBackground, kOutputArea), 0.9) << closed.Path();
 
   // A line long enough to reach across the edit box's right half.
   session.Command(backQuote + "frames 2\ntext ShowBones(3);  // the bones of the active scene\n");
-  const Screenshot typed = session.Shoot("02-typed.png", 30s);
+  const Screenshot typed = session.Shoot("02-typed.png");
   ASSERT_TRUE(typed.Loaded()) << typed.Path();
   EXPECT_LT(typed.Share(demo_colours::kMenuBackground, kOutputArea), 0.02) << typed.Path();
   EXPECT_GT(typed.Share(kText, kEditbox), 0.05) << typed.Path();
   EXPECT_LT(typed.Share(kText, kLastLines), 0.005) << typed.Path();
 
   session.Command(enter);
-  const Screenshot ran = session.Shoot("03-ran.png", 30s);
+  const Screenshot ran = session.Shoot("03-ran.png");
   ASSERT_TRUE(ran.Loaded()) << ran.Path();
   // The command's answer, "ShowBones With Parameter: 3", in the output; the edit box emptied.
   EXPECT_GT(ran.Share(kText, kLastLines), 0.03) << ran.Path();
   EXPECT_LT(ran.Share(kText, kEditbox), 0.01) << ran.Path();
 
   session.Command(backQuote);
-  const Screenshot closedAgain = session.Shoot("04-closed-again.png", 30s);
+  const Screenshot closedAgain = session.Shoot("04-closed-again.png");
   ASSERT_TRUE(closedAgain.Loaded()) << closedAgain.Path();
   EXPECT_GT(closedAgain.Share(demo_colours::kMenuBackground, kOutputArea), 0.9)
       << closedAgain.Path();
 
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
   const std::string engineLog = session.Read(Log::Engine);
   EXPECT_TRUE(InOrder(engineLog, {"- Loading Override File (override.zk) From: ",
                                   "    - lock_console: 0\n"}))
@@ -152,11 +145,12 @@ TEST(GameRun, StartUpFailuresEndWithTheirMessageAndCodeOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GameProcess game(ZK_PROGRAM_FOLDER);
-    c.spoil(game);
-    game.Start();
-    EXPECT_EQ(game.Wait(60s), 1) << game.Output();
-    EXPECT_NE(game.Output().find(c.message), std::string::npos) << game.Output();
+    GameSession session;
+    c.spoil(session.Game());
+    session.Start();
+    EXPECT_EQ(session.End(), 1) << session.Game().Output();
+    EXPECT_NE(session.Game().Output().find(c.message), std::string::npos)
+        << session.Game().Output();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,45 +22,15 @@ std::string Tail(const std::string& text) {
   return text.substr(at);
 }
 
-// Copies a folder without its FIFO and other special files, which cannot be copied.
-void CopyFolder(const fs::path& from, const fs::path& to) {
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
-    const fs::path target = to / fs::relative(entry.path(), from);
-    if (entry.is_directory())
-      fs::create_directories(target);
-    else if (entry.is_regular_file())
-      fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
-  }
-}
-
 }  // namespace
 
-GameSession::GameSession(std::chrono::seconds wholeLimit)
-    : m_game(ZK_PROGRAM_FOLDER),
-      m_deadline(std::chrono::steady_clock::now() + wholeLimit),
-      m_wholeLimit(wholeLimit) {}
+GameSession::GameSession(fs::path folder) : m_game(std::move(folder)) {}
 
 GameSession::~GameSession() {
   if (!::testing::Test::HasFailure()) return;
   m_game.Wait(std::chrono::seconds(0));
   for (Log log : kLogs)
     std::cerr << "----- the end of " << Path(log) << ":\n" << Tail(Read(log)) << "\n";
-  KeepForInspection();
-}
-
-void GameSession::KeepForInspection() const {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path kept =
-      fs::path(ZK_FAILURE_FOLDER) / (std::string(test->test_suite_name()) + "." + test->name());
-  std::error_code failed;
-  fs::remove_all(kept, failed);
-  fs::create_directories(kept, failed);
-  try {
-    CopyFolder(m_game.Beside(""), kept);
-    std::cerr << "The game's folder is kept in " << kept.string() << "\n";
-  } catch (const fs::filesystem_error& error) {
-    std::cerr << "The game's folder could not be kept: " << error.what() << "\n";
-  }
 }
 
 std::string GameSession::Path(Log log) const {
@@ -101,7 +72,24 @@ void GameSession::SetWindowSize(int width, int height) {
   return ::testing::AssertionSuccess();
 }
 
-void GameSession::Start() {
+void GameSession::Start() { StartWith(""); }
+
+Screenshot GameSession::StartAndShootTheLogo(const std::string& name) {
+  // The game first reads its commands when it loads the logo's scene, after the commercial
+  // splash, whose loop reads none and waits on the clock. Stopped there, the game's time stands
+  // at the start of the logo, however long the game or the test takes to get to the picture.
+  StartWith("clock stop\n");
+  const ::testing::AssertionResult shown = Await(Log::Script, "DEMO: logo shown\n");
+  if (!shown) {
+    ADD_FAILURE() << shown.message()
+                  << " (the clock stops at the game's first reading of commands: one before the "
+                     "splash has ended would hold the splash on screen)";
+    return Screenshot("");
+  }
+  return ShootStopped(std::chrono::milliseconds(0), name);
+}
+
+void GameSession::StartWith(const std::string& firstCommands) {
   // A run's logs go beside the copy, so that the next run's waits see its own lines only; logs
   // of a game played in build/bin before the copy was made go.
   for (Log log : kLogs) {
@@ -115,25 +103,23 @@ void GameSession::Start() {
   }
   m_read.clear();
   ++m_runs;
-  m_game.Start();
+  m_game.Start(firstCommands);
 }
 
-std::chrono::milliseconds GameSession::Remaining(std::chrono::seconds limit) const {
+std::chrono::milliseconds GameSession::Remaining() const {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      m_deadline - std::chrono::steady_clock::now());
-  return std::max(std::chrono::milliseconds(0), std::min<std::chrono::milliseconds>(left, limit));
+      E2eTestRun::Deadline() - std::chrono::steady_clock::now());
+  return std::max(std::chrono::milliseconds(0), left);
 }
 
-::testing::AssertionResult GameSession::Await(Log log, const std::string& text,
-                                              std::chrono::seconds limit) {
-  return AwaitLine(log, text, limit, nullptr);
+::testing::AssertionResult GameSession::Await(Log log, const std::string& text) {
+  return AwaitLine(log, text, nullptr);
 }
 
 ::testing::AssertionResult GameSession::AwaitLine(Log log, const std::string& prefix,
-                                                  std::chrono::seconds limit, std::string* rest) {
+                                                  std::string* rest) {
   const std::string path = Path(log);
-  const bool wholeRunOver = std::chrono::steady_clock::now() + limit > m_deadline;
-  const size_t found = m_game.FindText(path, prefix, m_read[log], Remaining(limit));
+  const size_t found = m_game.FindText(path, prefix, m_read[log], Remaining());
   if (found == std::string::npos) {
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     failure << "no \"" << prefix << "\" in " << path;
@@ -142,10 +128,8 @@ std::chrono::milliseconds GameSession::Remaining(std::chrono::seconds limit) con
       return failure << ": the game ended first, with exit code " << exitCode
                      << "; its output ends:\n"
                      << Tail(m_game.Output());
-    return failure << " within "
-                   << (wholeRunOver ? "the whole run's " + std::to_string(m_wholeLimit.count())
-                                    : std::to_string(limit.count()))
-                   << " s";
+    return failure << " by the test's deadline (" << E2eTestRun::Limit().count()
+                   << " s after it started)";
   }
   const std::string text = GameProcess::ReadFile(path);
   const size_t lineEnd = text.find('\n', found);
@@ -156,27 +140,47 @@ std::chrono::milliseconds GameSession::Remaining(std::chrono::seconds limit) con
 
 ::testing::AssertionResult GameSession::AwaitSection(Log log, const std::string& heading,
                                                      const std::string& end,
-                                                     std::chrono::seconds limit,
                                                      std::string* section) {
-  ::testing::AssertionResult found = AwaitLine(log, heading, limit, nullptr);
+  ::testing::AssertionResult found = AwaitLine(log, heading, nullptr);
   if (!found) return found;
   const size_t begin = m_read[log];
-  found = AwaitLine(log, end, limit, nullptr);
+  found = AwaitLine(log, end, nullptr);
   if (found) *section = Read(log).substr(begin, m_read[log] - begin);
   return found;
 }
 
-Screenshot GameSession::Shoot(const std::string& name, std::chrono::seconds limit) {
+std::string GameSession::Unread(Log log) const {
+  const std::string text = Read(log);
+  const auto read = m_read.find(log);
+  return read == m_read.end() ? text : text.substr(std::min(read->second, text.size()));
+}
+
+Screenshot GameSession::Shoot(const std::string& name) {
   // Each run's pictures apart; two frames first, so that what the awaited line announced is drawn.
   const std::string file = "run" + std::to_string(m_runs) + "-" + name;
   m_game.Command("frames 2\nscreenshot " + file + "\n");
+  return AwaitPicture(file);
+}
+
+Screenshot GameSession::ShootStopped(std::chrono::milliseconds time, const std::string& name) {
+  constexpr std::chrono::milliseconds kFrame(100);
+  std::string frames;
+  for (auto left = time; left > std::chrono::milliseconds(0); left -= kFrame)
+    frames += "wait " + std::to_string(std::min(left, kFrame).count()) + "\nframes 1\n";
+  Command(frames);
+  Screenshot shot = Shoot(name);
+  Command("clock go\n");
+  return shot;
+}
+
+Screenshot GameSession::AwaitPicture(const std::string& file) {
   // The file appears whole, under its name only once written.
-  m_game.FindText(m_game.Beside(file), "PNG", 0, Remaining(limit));
+  m_game.FindText(m_game.Beside(file), "PNG", 0, Remaining());
   return Screenshot(m_game.Beside(file));
 }
 
-int GameSession::End(std::chrono::seconds limit) {
-  return m_game.Wait(std::chrono::duration_cast<std::chrono::seconds>(Remaining(limit)));
+int GameSession::End() {
+  return m_game.Wait(std::chrono::duration_cast<std::chrono::seconds>(Remaining()));
 }
 
 std::string GameSession::ClickMenu(MenuButton button) const {

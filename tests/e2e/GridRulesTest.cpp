@@ -15,7 +15,6 @@
 // it from there.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -26,14 +25,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 using namespace demo_colours;
 using namespace demo_keys;
-
-constexpr auto kWholeRun = 360s;
-constexpr auto kStartUp = 90s;
-constexpr auto kStep = 30s;
 
 // The game started at a small window, so that software rendering keeps up (the menu scales with
 // it), and the level of the menu's button loaded.
@@ -41,10 +35,10 @@ constexpr auto kStep = 30s;
                                         const std::string& level) {
   session.SetWindowSize(400, 300);
   session.Start();
-  ::testing::AssertionResult menu = session.Await(Log::Script, "DEMO: menu shown\n", kStartUp);
+  ::testing::AssertionResult menu = session.Await(Log::Script, "DEMO: menu shown\n");
   if (!menu) return menu;
   session.Command(session.ClickMenu(button));
-  return session.Await(Log::Script, "DEMO: level loaded " + level + "\n", kStep);
+  return session.Await(Log::Script, "DEMO: level loaded " + level + "\n");
 }
 
 // A key pressed and let go once the game has seen it down, however slowly it runs.
@@ -53,9 +47,9 @@ std::string Tap(int code) { return "tap " + std::to_string(code) + "\n"; }
 // Escape back to the menu, and again to end the game.
 void LeaveTheGame(GameSession& session) {
   session.Command(Tap(kEscape));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(Tap(kEscape));
-  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 std::string Cell(int x, int z) { return std::to_string(x) + " " + std::to_string(z) + "\n"; }
@@ -69,20 +63,20 @@ std::string From(const std::string& log, const std::string& from) {
 }
 
 TEST(Level1Jump, BesideTheCrateOrWhileWalkingEnterIsRefusedAndStandingThePlayerJumps) {
-  GameSession session(kWholeRun);
+  GameSession session;
   ASSERT_TRUE(StartInLevel(session, GameSession::MenuButton::Play, "level1"));
 
   // The crate two cells ahead: no jump; a step to (2, 6).
   session.Command(Tap(kEnter) + Tap(kW));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 2 6\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 2 6\n"));
   // The crate right ahead: no jump; the step pushes it from (3, 6) to (4, 6).
   session.Command(Tap(kEnter) + Tap(kW));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 2 6\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: crate pushed 3 6\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: crate arrived 4 6\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 6\n", kStep));
-  const Screenshot pushed = session.Shoot("01-crate-ahead.png", kStep);
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 2 6\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: crate pushed 3 6\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: crate arrived 4 6\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 6\n"));
+  const Screenshot pushed = session.Shoot("01-crate-ahead.png");
   ASSERT_TRUE(pushed.Loaded()) << pushed.Path();
   EXPECT_GT(pushed.Share(kCrate), 0.005) << pushed.Path();
   EXPECT_EQ(session.Read(Log::Script).find(kJumpStarted), std::string::npos)
@@ -90,18 +84,18 @@ TEST(Level1Jump, BesideTheCrateOrWhileWalkingEnterIsRefusedAndStandingThePlayerJ
 
   // Turned south, standing on (3, 6): the jump lands two cells on.
   session.Command(Tap(kD));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 6\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 6\n"));
   session.Command(Tap(kEnter));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: jump started 3 6\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 4\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: jump started 3 6\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped 3 4\n"));
 
   // W held walks on south until the wall; it is held while Enter is pressed, so the player is
   // walking then, however slowly the game runs.
   session.Command(Key(kW, "down"));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 3 4\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started 3 4\n"));
   session.Command(Tap(kEnter) + Key(kW, "up"));
   std::string stoppedOn;
-  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: player stopped ", kStep, &stoppedOn));
+  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: player stopped ", &stoppedOn));
   int x = 0, z = 0;
   ASSERT_EQ(std::sscanf(stoppedOn.c_str(), "%d %d", &x, &z), 2) << stoppedOn;
   EXPECT_EQ(x, 3);
@@ -152,46 +146,46 @@ constexpr char kCrateNode[] = R"(<Node Type="MovableObject" Name="Crate">
 ::testing::AssertionResult StepNorth(GameSession& session, int x, int z) {
   session.Command(Tap(kW));
   ::testing::AssertionResult started =
-      session.Await(Log::Script, "DEMO: step started " + Cell(x, z), kStep);
+      session.Await(Log::Script, "DEMO: step started " + Cell(x, z));
   if (!started) return started;
-  return session.Await(Log::Script, "DEMO: player stopped " + Cell(x, z + 1), kStep);
+  return session.Await(Log::Script, "DEMO: player stopped " + Cell(x, z + 1));
 }
 
 TEST(MiniLevelLap, PillarsStandAndTheCrateComesRoundWhereTheRowsShowThem) {
-  GameSession session(kWholeRun);
+  GameSession session;
   ASSERT_TRUE(WriteTestLevel(session));
   ASSERT_TRUE(StartInLevel(session, GameSession::MenuButton::Level2, "level2"));
 
   for (int z = 1; z < 12; ++z) ASSERT_TRUE(StepNorth(session, 3, z));
   // Row 12: the pillar on its left stops a step aside, its right is open.
   session.Command(Tap(kZ) + Tap(kX));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(4, 12), kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(4, 12)));
   EXPECT_EQ(session.Read(Log::Script).find("DEMO: player stopped " + Cell(2, 12)),
             std::string::npos);
   // Back into column 3 and on into the rows that have come round.
   session.Command(Tap(kZ));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(3, 12), kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(3, 12)));
   ASSERT_TRUE(StepNorth(session, 3, 12));
   // Row 13 is row 1 come round: the pillar stands on its right.
   session.Command(Tap(kX) + Tap(kW));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + Cell(3, 13), kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + Cell(3, 13)));
   EXPECT_EQ(session.Read(Log::Script).find("DEMO: player stopped " + Cell(4, 13)),
             std::string::npos);
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(3, 14), kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(3, 14)));
   for (int z = 14; z < 17; ++z) ASSERT_TRUE(StepNorth(session, 3, z));
 
   // Two cells right, behind the crate, which has come round onto (5, 18).
   session.Command(Tap(kX));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(4, 17), kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(4, 17)));
   session.Command(Tap(kX));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(5, 17), kStep));
-  const Screenshot ahead = session.Shoot("01-crate-ahead.png", kStep);
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(5, 17)));
+  const Screenshot ahead = session.Shoot("01-crate-ahead.png");
   ASSERT_TRUE(ahead.Loaded()) << ahead.Path();
   EXPECT_GT(ahead.Share(kCrate), 0.005) << ahead.Path();
   EXPECT_GT(ahead.Share(kWall), 0.02) << ahead.Path();
   session.Command(Tap(kW));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + Cell(5, 17), kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(5, 18), kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + Cell(5, 17)));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + Cell(5, 18)));
   EXPECT_TRUE(InOrder(session.Read(Log::Script),
                       {"DEMO: crate arrived " + Cell(5, 18), "DEMO: step started " + Cell(5, 17),
                        "DEMO: crate pushed " + Cell(5, 18), "DEMO: crate arrived " + Cell(5, 19)}))

@@ -6,7 +6,6 @@
 // cell it landed on and walks on from there.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -16,7 +15,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 using namespace demo_colours;
 using namespace demo_keys;
@@ -24,10 +22,6 @@ using namespace demo_keys;
 // The window is shrunk so that software rendering keeps up.
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-
-constexpr auto kWholeRun = 300s;
-constexpr auto kStartUp = 90s;
-constexpr auto kStep = 30s;
 
 // Under the camera, which hangs behind and above the player, the corridor fills the lower half.
 constexpr Screenshot::Region kLowerHalf = {0, 0.5, 1, 1};
@@ -56,17 +50,17 @@ void ShowsTheCorridor(const Screenshot& shown) {
 }
 
 TEST(Level2Corridor, HoldingWWalksOnThroughTheGenerationsWithTheFollowerAndAJumpEnds) {
-  GameSession session(kWholeRun);
+  GameSession session;
   session.SetWindowSize(kWidth, kHeight);
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStartUp));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(session.ClickMenu(GameSession::MenuButton::Level2));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level2\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level2\n"));
 
   session.Command(Key(kW, "down") + "wait 17000\n");
-  ASSERT_NO_FATAL_FAILURE(ShowsTheCorridor(session.Shoot("01-after-17s.png", kStep)));
+  ASSERT_NO_FATAL_FAILURE(ShowsTheCorridor(session.Shoot("01-after-17s.png")));
   session.Command("wait 8000\n");
-  ASSERT_NO_FATAL_FAILURE(ShowsTheCorridor(session.Shoot("02-after-25s.png", kStep)));
+  ASSERT_NO_FATAL_FAILURE(ShowsTheCorridor(session.Shoot("02-after-25s.png")));
 
   // The follower kept stepping in every generation the player walked through.
   const std::string walked = session.Read(Log::Script);
@@ -87,19 +81,18 @@ TEST(Level2Corridor, HoldingWWalksOnThroughTheGenerationsWithTheFollowerAndAJump
   // Standing again, the player jumps two cells ahead; the jump ends there and W walks on.
   session.Command(Key(kW, "up") + "wait 2500\n" + Press(kEnter));
   std::string jumpedFrom;
-  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: jump started ", kStep, &jumpedFrom));
+  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: jump started ", &jumpedFrom));
   int x = 0, z = 0;
   ASSERT_TRUE(ReadCell(jumpedFrom, &x, &z)) << jumpedFrom;
   session.Command("wait 4000\n" + Key(kW, "down"));
   EXPECT_TRUE(session.Await(Log::Script,
                             "DEMO: step started " + std::to_string(x) + " " +
-                                std::to_string(z + 2) + "\n",
-                            kStep));
+                                std::to_string(z + 2) + "\n"));
 
   session.Command(Key(kW, "up") + Press(kEscape));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(Press(kEscape));
-  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace

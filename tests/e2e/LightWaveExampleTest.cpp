@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -14,7 +13,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
 // Puts the page's level-object lines into the first level of the session's copy.
@@ -31,22 +29,22 @@ using Log = GameSession::Log;
 // Plays the first level until the object `added` has joined it, and shows it.
 Screenshot PlayUntilAdded(GameSession& session, const std::string& added) {
   session.Start();
-  EXPECT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  EXPECT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
-  EXPECT_TRUE(session.Await(Log::Game, ">>> Adding " + added + "\n", 30s));
-  return session.Shoot("pyramid.png", 30s);
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
+  EXPECT_TRUE(session.Await(Log::Game, ">>> Adding " + added + "\n"));
+  return session.Shoot("pyramid.png");
 }
 
 TEST(LightWaveExample, ThePagesLevelObjectLinesShowThePyramid) {
-  GameSession session(240s);
+  GameSession session;
   ASSERT_TRUE(PlaceThePyramid(session));
   const Screenshot shown = PlayUntilAdded(session, "pyramid.lwo");
   ASSERT_TRUE(shown.Loaded()) << shown.Path();
   EXPECT_GT(shown.Share(demo_colours::kPyramid), 0.005) << shown.Path();
 
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
   const std::string engineLog = session.Read(Log::Engine);
   EXPECT_TRUE(
       InOrder(engineLog, {"- Loading lightwave\\pyramid.lws\n", "- Loading LWO6 Mesh:pyramid.lwo\n",
@@ -59,7 +57,7 @@ TEST(LightWaveExample, ThePagesLevelObjectLinesShowThePyramid) {
 // Exporters and content makers name objects with blanks, brackets and accents: the scene asks
 // for the object file by its whole name, and the pyramid shows as before.
 TEST(LightWaveExample, AnObjectFileNamedWithBlanksAndAccentsShows) {
-  GameSession session(240s);
+  GameSession session;
   ASSERT_TRUE(PlaceThePyramid(session));
   const std::string named = "Pyramid \xC3\x84 (1).lwo";
   std::filesystem::rename(session.Game().Bin("runtime/lightwave/Objects/pyramid.lwo"),
@@ -69,7 +67,7 @@ TEST(LightWaveExample, AnObjectFileNamedWithBlanksAndAccentsShows) {
   ASSERT_TRUE(shown.Loaded()) << shown.Path();
   EXPECT_GT(shown.Share(demo_colours::kPyramid), 0.005) << shown.Path();
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace

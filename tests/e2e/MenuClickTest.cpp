@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <string>
 
 #include "GameSession.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
 // A click 4 units (2 pixels of the 400 x 300 window) inside a tile's upper or lower edge, at the
@@ -32,27 +30,27 @@ constexpr EdgeClick kQuitLower = {"Quit, lower edge", 80 + 4, "exit"};
 
 void StartToMenu(GameSession& session) {
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
 }
 
 // Clicks and returns what the click started: the next event of the scripts (in the menu only a
-// click logs one), or "nothing" when none comes.
+// click logs one), or "nothing" when none comes by the test's deadline.
 std::string Click(GameSession& session, const EdgeClick& click) {
   session.Command(session.ClickMenuAt(kTileMiddle, click.y));
   std::string started;
-  if (!session.AwaitLine(Log::Script, "DEMO: ", 10s, &started)) return "nothing";
+  if (!session.AwaitLine(Log::Script, "DEMO: ", &started)) return "nothing";
   return started;
 }
 
 // Escape in a level: back to the menu, which says so again.
 void BackToMenu(GameSession& session) {
   session.Command("tap 1\n");
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", 30s));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 30s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
 }
 
 TEST(MenuClick, ClicksNearEachTilesEdgesStartThatTile) {
-  GameSession session(480s);
+  GameSession session;
   // Small, so that software rendering keeps up; the menu scales with it.
   session.SetWindowSize(400, 300);
 
@@ -66,7 +64,7 @@ TEST(MenuClick, ClicksNearEachTilesEdgesStartThatTile) {
     }
     if (started == "exit") break;
   }
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 
   // Quit's upper edge, in a run of its own.
   ASSERT_NO_FATAL_FAILURE(StartToMenu(session));
@@ -76,7 +74,7 @@ TEST(MenuClick, ClicksNearEachTilesEdgesStartThatTile) {
     session.Command("wait 2000\n");  // whatever it started, the run ends here
     session.Game().Signal(SIGTERM);
   }
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // first level the menu's music is the only music the server still holds.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "DemoKeys.h"
@@ -11,13 +10,8 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 using namespace demo_keys;
-
-constexpr auto kWholeRun = 240s;
-constexpr auto kStartUp = 90s;
-constexpr auto kStep = 30s;
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t count = 0;
@@ -35,18 +29,21 @@ size_t OggStreamsHeld(const std::string& soundLog) {
 }
 
 TEST(Music, TheMenuMusicLoopsAndALevelsMusicGoesWithTheLevel) {
-  GameSession session(kWholeRun);
+  GameSession session;
   session.SetWindowSize(400, 300);
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStartUp));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   for (int visit = 1; visit <= 2; ++visit) {
     SCOPED_TRACE(visit);
     session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-    ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", kStep));
+    ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
     EXPECT_EQ(OggStreamsHeld(session.Read(Log::Sound)), 2u) << session.Read(Log::Sound);
     session.Command(Press(kEscape));
-    ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
-    ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+    ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
+    ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
+    // The level's nodes go at the end of the frame that showed the menu again, its music with
+    // them.
+    ASSERT_TRUE(session.Await(Log::Sound, "- Releasing Ogg Object\n"));
     EXPECT_EQ(OggStreamsHeld(session.Read(Log::Sound)), 1u) << session.Read(Log::Sound);
   }
   const std::string soundLog = session.Read(Log::Sound);
@@ -57,7 +54,7 @@ TEST(Music, TheMenuMusicLoopsAndALevelsMusicGoesWithTheLevel) {
   EXPECT_EQ(soundLog.find("Can't Set Volume"), std::string::npos) << soundLog;
 
   session.Command(Press(kEscape));
-  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace

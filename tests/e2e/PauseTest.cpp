@@ -4,7 +4,6 @@
 // to rest where the layout has it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,14 +14,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 using namespace demo_colours;
 using namespace demo_keys;
-
-constexpr auto kWholeRun = 240s;
-constexpr auto kStartUp = 90s;
-constexpr auto kStep = 30s;
 
 // The pause lasts this long on the game's clock, in two halves with a screenshot after each.
 constexpr int kHalfPauseMs = 1500;
@@ -35,37 +29,37 @@ bool ReadTimeAndDelta(const std::string& rest, float* time, float* delta) {
 }
 
 TEST(Pause, NothingMovesWhilePausedAndTheGameGoesOnWhereItStopped) {
-  GameSession session(kWholeRun);
+  GameSession session;
   session.SetWindowSize(400, 300);
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStartUp));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
 
   // W held walks the player into the crate, which it then pushes two cells on: both move for
   // some seconds after the push starts.
   session.Command(Key(kW, "down"));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: crate pushed 3 6\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: crate pushed 3 6\n"));
   session.Command(Press(kP));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: paused\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: paused\n"));
   std::string pausedFrame;
-  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: paused frame delta ", kStep, &pausedFrame));
+  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: paused frame delta ", &pausedFrame));
   EXPECT_EQ(std::strtof(pausedFrame.c_str(), nullptr), 0.0f) << pausedFrame;
   const size_t at = pausedFrame.find(" at ");
   ASSERT_NE(at, std::string::npos) << pausedFrame;
   const std::string pausedAt = pausedFrame.substr(at + 4);
 
-  const Screenshot first = session.Shoot("01-paused.png", kStep);
+  const Screenshot first = session.Shoot("01-paused.png");
   session.Command("wait " + std::to_string(kHalfPauseMs) + "\n");
-  const Screenshot later = session.Shoot("02-still-paused.png", kStep);
+  const Screenshot later = session.Shoot("02-still-paused.png");
   ASSERT_TRUE(first.Loaded() && later.Loaded()) << first.Path() << " " << later.Path();
   EXPECT_GT(first.Share(kCrate), 0.005) << first.Path();
   EXPECT_LT(first.ChangedShare(later), 0.001) << first.Path() << " " << later.Path();
 
   session.Command("wait " + std::to_string(kHalfPauseMs) + "\n" + Press(kP));
   std::string resumedAt, goingOn;
-  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: resumed at ", kStep, &resumedAt));
-  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: going on ", kStep, &goingOn));
+  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: resumed at ", &resumedAt));
+  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: going on ", &goingOn));
   // The same time and the same places as in the pause's first frame, to the last digit.
   EXPECT_EQ(resumedAt, pausedAt);
 
@@ -77,11 +71,11 @@ TEST(Pause, NothingMovesWhilePausedAndTheGameGoesOnWhereItStopped) {
   EXPECT_LT(time - pausedTime, kLongestFrame) << pausedAt << " / " << goingOn;
 
   // The push goes on from where it stopped.
-  EXPECT_TRUE(session.Await(Log::Script, "DEMO: crate arrived 5 6\n", kStep));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: crate arrived 5 6\n"));
   session.Command(Key(kW, "up") + Press(kEscape));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(Press(kEscape));
-  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace

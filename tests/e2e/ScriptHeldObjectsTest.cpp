@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,37 +15,33 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 using namespace demo_colours;
 using namespace demo_keys;
-
-constexpr auto kStartUp = 90s;
-constexpr auto kStep = 30s;
 
 // Small, so that software rendering keeps up; the menu scales with it.
 void StartSmall(GameSession& session) {
   session.SetWindowSize(400, 300);
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStartUp));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
 }
 
 void PlayFirstLevel(GameSession& session) {
   session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
 }
 
 // Escape in the level goes back to the menu, Escape in the menu ends the game with 0.
 void LeaveInOrder(GameSession& session) {
   session.Command(Press(kEscape));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(Press(kEscape));
-  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 TEST(ScriptHeldObjects, ALevelTheCoreScriptKeepsIsNamedAfterItsUnloadAndTheGamePlaysOn) {
-  GameSession session(300s);
+  GameSession session;
   // Every frame the core's module keeps the level while there is one; once the level has left
   // the tree, it logs the kept level's name and lets it go.
   ASSERT_TRUE(session.Edit("game/scripts/GameCore.as", "bool g_bFirstFrameSeen = false;\n",
@@ -76,10 +71,10 @@ void KeepTheLevel()
   // The level leaves the tree in the frame of Escape, when the menu shows again; the next frame
   // the module finds it gone and names the level it kept.
   session.Command(Press(kEscape));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   std::string kept;
-  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: kept level ", kStep, &kept));
+  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: kept level ", &kept));
   EXPECT_EQ(kept.rfind("CPeltoLevel with ", 0), 0u) << kept;
   EXPECT_NE(kept, "CPeltoLevel with 0 nodes");
 
@@ -104,7 +99,7 @@ std::string RemovingHandler(const std::vector<std::string>& names) {
 }
 
 TEST(ScriptHeldObjects, NodesAMessageHandlerTakesOutAreNotDrawnAndTheGamePlaysOn) {
-  GameSession session(300s);
+  GameSession session;
   // The back-quote key (the console's, locked in the game) sends message 99 to the crate in the
   // level, else to the menu. The crate's handler takes the walking entity and then the crate
   // itself, whose script is running, out of the tree; the menu's takes the menu itself, which
@@ -129,32 +124,32 @@ TEST(ScriptHeldObjects, NodesAMessageHandlerTakesOutAreNotDrawnAndTheGamePlaysOn
   ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
 
   session.Command(Press(kBackQuote));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0 0\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0 0\n"));
   // The player walks on where the crate stood.
   session.Command(Press(kW));
-  EXPECT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n", kStep));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n"));
   session.Command(Press(kEscape));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
 
-  const Screenshot menu = session.Shoot("01-menu.png", kStep);
+  const Screenshot menu = session.Shoot("01-menu.png");
   ASSERT_TRUE(menu.Loaded()) << menu.Path();
   ASSERT_GT(menu.Share(kMenuBackground), 0.3) << menu.Path();
   session.Command(Press(kBackQuote));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0\n", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0\n"));
   session.Command("frames 2\n");
-  const Screenshot gone = session.Shoot("02-menu-removed.png", kStep);
+  const Screenshot gone = session.Shoot("02-menu-removed.png");
   ASSERT_TRUE(gone.Loaded()) << gone.Path();
   EXPECT_LT(gone.Share(kMenuBackground), 0.01) << gone.Path();
 
   // Escape without a level ends the game.
   session.Command(Press(kEscape));
-  EXPECT_TRUE(session.Await(Log::Script, "DEMO: exit\n", kStep));
-  EXPECT_EQ(session.End(kStep), 0) << session.Game().Output();
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: exit\n"));
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 TEST(ScriptHeldObjects, AConsoleLineTakesAKeyOutOfItsChannelAndPutsItBack) {
-  GameSession session(300s);
+  GameSession session;
   std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
       << "lock_console = 0\r\n";
   ASSERT_NO_FATAL_FAILURE(StartSmall(session));
@@ -165,9 +160,9 @@ TEST(ScriptHeldObjects, AConsoleLineTakesAKeyOutOfItsChannelAndPutsItBack) {
       "CKeyInterface@ k = c.CreateKey(); c.AddKey(k); c.RemoveKey(k); k.SetKeyValue(2); "
       "if (c.AddKey(k) == 1 && c.GetNumberOfKeys() == 1) MessageBox(\"key back\");\n"
       "tap 0x1c\n");
-  EXPECT_TRUE(session.Await(Log::Output, "Script Message: key back", kStep));
+  EXPECT_TRUE(session.Await(Log::Output, "Script Message: key back"));
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -13,11 +12,10 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
 TEST(ScriptSpotLight, ASpotLightMadeByAConsoleLineReachesTheDevice) {
-  GameSession session(300s);
+  GameSession session;
   // Small, so that software rendering keeps up; the menu scales with it.
   session.SetWindowSize(400, 300);
   std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
@@ -27,23 +25,23 @@ TEST(ScriptSpotLight, ASpotLightMadeByAConsoleLineReachesTheDevice) {
   ASSERT_TRUE(session.Edit("cfg/config.xml", "use_shaders=\"1\"", "use_shaders=\"0\""));
 
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 60s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
   // The back-quote key opens the console; Enter runs each typed line. The summary after the
   // light tells when the line has run.
   session.Command(
       "tap 0x29\nframes 2\n"
       "text GetZeKorbD3DInterface().GetActiveScene().AddLight().SetType(2);\ntap 0x1c\n"
       "frames 2\ntext SceneSummary();\ntap 0x1c\n");
-  ASSERT_TRUE(session.Await(Log::Output, "Script Message: Scene level1:", 30s));
+  ASSERT_TRUE(session.Await(Log::Output, "Script Message: Scene level1:"));
   // Frames drawn with the light, the last of them shot.
   session.Command("frames 20\n");
-  session.Shoot("lit", 30s);
+  session.Shoot("lit");
   const std::string errors = session.Read(Log::EngineError);
   EXPECT_EQ(errors.find("SetLight Error"), std::string::npos) << errors.substr(0, 2000);
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace

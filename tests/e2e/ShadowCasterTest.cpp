@@ -16,10 +16,14 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
-// The first level with the page's pyramid, seen once the camera has settled behind the player.
+// The first level with the page's pyramid, seen two seconds of the game's time after it was
+// built: the camera has glided to its place behind the player within the first, and the player,
+// standing, starts its idle animations only after four. The game's clock stands from the click
+// on, and goes only as the commands say, so that both runs picture the same moment however long
+// the game takes to load the level or the test to send its lines: the camera, which hangs on the
+// player, the player and the walking entity in the same places.
 Screenshot FirstLevelWithThePyramid(GameSession& session, bool perPixel, bool shadows) {
   const std::string lines = DocPage("content.md").Example("lightwave-level-object");
   EXPECT_NE(lines.find("File=\"pyramid.lws\""), std::string::npos) << lines;
@@ -30,15 +34,14 @@ Screenshot FirstLevelWithThePyramid(GameSession& session, bool perPixel, bool sh
       session.Edit("cfg/config.xml", "use_perpixel=\"0\"", "use_perpixel=" + flag(perPixel)));
   EXPECT_TRUE(session.Edit("cfg/config.xml", "shadows=\"0\"", "shadows=" + flag(shadows)));
   session.Start();
-  EXPECT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
-  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  EXPECT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
-  EXPECT_TRUE(session.Await(Log::Game, ">>> Adding pyramid.lwo\n", 30s));
-  // The camera glides to its place behind the player within a second.
-  session.Command("wait 2000\n");
-  Screenshot shot = session.Shoot(std::string(shadows ? "shadows" : "no-shadows") + ".png", 60s);
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
+  session.Command("clock stop\n" + session.ClickMenu(GameSession::MenuButton::Play));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
+  EXPECT_TRUE(session.Await(Log::Game, ">>> Adding pyramid.lwo\n"));
+  Screenshot shot = session.ShootStopped(std::chrono::seconds(2),
+                                        std::string(shadows ? "shadows" : "no-shadows") + ".png");
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
   return shot;
 }
 
@@ -89,7 +92,7 @@ class ShadowCasterTest : public ::testing::TestWithParam<bool> {};
 TEST_P(ShadowCasterTest, ThePyramidShadowsTheFloorBesideItWithShadowsOn) {
   const bool perPixel = GetParam();
   // Both runs kept to the end, so that a failure keeps both pictures for inspection.
-  GameSession plainRun(300s), shadowedRun(300s);
+  GameSession plainRun, shadowedRun;
   Screenshot pictures[2] = {Screenshot(""), Screenshot("")};
   for (bool shadows : {false, true}) {
     GameSession& session = shadows ? shadowedRun : plainRun;

@@ -4,39 +4,39 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <string>
 
 #include "GameSession.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
 TEST(TapKey, EachTapOfWTakesThePlayerOneStepForward) {
-  GameSession session(240s);
+  GameSession session;
   // Small, so that software rendering keeps up; the menu scales with it.
   session.SetWindowSize(400, 300);
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", 30s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
 
   // The player starts on (1, 6) facing east, the crate two cells ahead; the second and third
   // steps push it against the wall. A step takes about a second, and W counts only once the
   // player stands again: the next tap waits well past the step's end.
   for (const char* cell : {"1 6", "2 6", "3 6"}) {
     session.Command("tap 17\n");
-    EXPECT_TRUE(session.Await(Log::Script, std::string("DEMO: step started ") + cell + "\n", 15s));
+    EXPECT_TRUE(session.Await(Log::Script, std::string("DEMO: step started ") + cell + "\n"));
     session.Command("wait 3000\n");
   }
-  // A tap is one step: nothing follows the third.
-  ASSERT_TRUE(session.Shoot("after-taps.png", 30s).Loaded());
-  EXPECT_FALSE(session.Await(Log::Script, "DEMO: step started", 1s));
+  // A tap is one step: nothing follows the third in the three seconds of the game's clock before
+  // the picture.
+  ASSERT_TRUE(session.Shoot("after-taps.png").Loaded());
+  EXPECT_EQ(session.Unread(Log::Script).find("DEMO: step started"), std::string::npos)
+      << session.Unread(Log::Script);
 
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace

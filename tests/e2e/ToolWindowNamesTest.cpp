@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -12,7 +11,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 
 // Whether any pixel of the row `y` between the shares `left` and `right` of the width is text:
@@ -24,13 +22,13 @@ bool HasText(const Screenshot& shot, int y, double left, double right) {
 }
 
 TEST(ToolWindowNames, TheSceneEditorShowsANameInBracketsOnItsRow) {
-  GameSession session(240s);
+  GameSession session;
   session.SetWindowSize(800, 600);
   std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
       << "lock_console = 0\r\n";
   ASSERT_TRUE(session.Edit("lightwave/pyramid.lws", "LightName Light\n", "LightName [lamp]\n"));
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   // The console loads the example beside the menu's scenes and lists every scene; the pointer
   // waits in a corner, off the list.
   session.Command(
@@ -38,8 +36,8 @@ TEST(ToolWindowNames, TheSceneEditorShowsANameInBracketsOnItsRow) {
       "GetZeKorbD3DInterface().AddScene(s); "
       "GetZeKorbD3DInterface().LoadScene(s, \"lightwave\\\\pyramid\", 0); ShowToolBox();\n"
       "tap 0x1c\n");
-  ASSERT_TRUE(session.Await(Log::Engine, "- Loading LWO6 Mesh:pyramid.lwo\n", 30s));
-  const Screenshot shown = session.Shoot("scene-editor.png", 30s);
+  ASSERT_TRUE(session.Await(Log::Engine, "- Loading LWO6 Mesh:pyramid.lwo\n"));
+  const Screenshot shown = session.Shoot("scene-editor.png");
   ASSERT_TRUE(shown.Loaded()) << shown.Path();
 
   // The list's rows: the type column (a tenth of the list) and the name column after it, below
@@ -60,7 +58,7 @@ TEST(ToolWindowNames, TheSceneEditorShowsANameInBracketsOnItsRow) {
   EXPECT_EQ(unnamed, 0) << shown.Path();
 
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace

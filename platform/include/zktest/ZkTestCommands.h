@@ -24,6 +24,13 @@
 //   close                    the desktop asks the window to close
 //   frames <n>               the lines after it wait until n more frames have been presented
 //   wait <ms>                the lines after it wait until the platform clock has moved on so far
+//   clock stop|go            the platform clock, behind every timer of the program (its game time
+//                            among them), stops where it stands, or goes on from there without
+//                            a jump. While it stands, a wait moves it on by its time at once, so
+//                            the program's time goes only as the lines say ("wait 100" and
+//                            "frames 1" in turn: frames 100 ms apart however slowly it runs),
+//                            and a loop of the program that waits on the clock without pumping
+//                            its messages (so without reading commands) never ends.
 //   screenshot <file.png>    the next Present writes what it shows, at the window's size, as PNG;
 //                            a relative path starts from the command file's folder. The file
 //                            appears whole (it is written under another name, then renamed), and
@@ -33,8 +40,12 @@
 // often, on a thread of its own, and a game takes what was read once a frame, so a press let go
 // at once would go unnoticed. While a DirectInput device of that kind is acquired, a tap's key is
 // let go, and the lines after a tap or a button wait, until such a device has read the change
-// twice and two more frames have been presented (at most two seconds of the platform clock). A tap
-// holds its key for at least one frame in any case.
+// twice and two more frames have been presented, however long those frames take (a device that
+// has not read the change twice within two seconds of the platform clock, or of real time while
+// the clock stands, is taken for one that is not read). A tap holds its key for at least one
+// frame in any case, and takes none of the program's time: the platform clock stands while it
+// holds its key and then the lines after it (unless it stands already), so that a tap stays a
+// short press, as short as the program can see, however slowly the program runs.
 // Input goes to the window that has the focus, through the same calls as ZkTestInput.h, so it
 // reaches the message pump, GetAsyncKeyState and DirectInput as a real keyboard and mouse do.
 // When no window has the focus, the newest visible window is given it first (an offscreen
@@ -53,5 +64,6 @@ ZKAPI BOOL ZkTestCommandsOpen(const char* path);
 // the next PeekMessageA, a partial line waits for the rest. Relative screenshot paths start from
 // the working folder unless a command file was opened.
 ZKAPI void ZkTestCommandsFeed(const char* text);
-// Stops reading and forgets pending text, waits and screenshots.
+// Stops reading and forgets pending text, waits and screenshots; a clock the commands stopped
+// goes on.
 ZKAPI void ZkTestCommandsReset();

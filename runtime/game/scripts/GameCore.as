@@ -4,6 +4,8 @@
 //
 // Every event a whole-game run waits for writes one line "DEMO: <event> <values>" to the script
 // log; cells are written "x z". The lines and where they come from:
+//   logo shown               menu.as, the menu's first update, while the studio logo is drawn
+//                            over it (the game's first four seconds)
 //   menu shown               menu.as, when the menu is on screen (after the studio logo)
 //   level loaded <name>      level.as, when a level has been built
 //   step started <x> <z>     player.as, the player's cell when a step forward starts

@@ -1,13 +1,20 @@
-// The start menu's module: its music, and the line "DEMO: menu shown" once the menu is on
-// screen: after the studio logo (three seconds and one to shrink away) the first time, and at
-// once when Escape brings it back from a level. The menu's "UserData1" says whether it has been
-// shown since an item last left it (the items set it back to 0).
+// The start menu's module: its music, and the lines "DEMO: logo shown" at its first update,
+// while the studio logo is drawn over it (three seconds, then one to shrink away), and
+// "DEMO: menu shown" once the menu is on screen: after the logo the first time, and at once when
+// Escape brings it back from a level. The menu's "UserData1" says whether it has been shown
+// since an item last left it (the items set it back to 0).
 const float kLogoTime = 4.0f;
+bool g_bLogoSaid = false;
 void OnUpdate()
 {
+    const float fTime = GameCore.GetGlobalArg().m_fCurrentTime;
+    if (!g_bLogoSaid && fTime < kLogoTime)
+    {
+        g_bLogoSaid = true;
+        Log("DEMO: logo shown\n");
+    }
     geCBaseNode@ pMenu = GameCore.GetRootNode().GetNodeByName("MainMenu");
-    if (pMenu.GetPropertyAsFloat("UserData1") != 0 ||
-        GameCore.GetGlobalArg().m_fCurrentTime < kLogoTime)
+    if (pMenu.GetPropertyAsFloat("UserData1") != 0 || fTime < kLogoTime)
         return;
     pMenu.SetProperty("UserData1", "1");
     GameCore.PlayTonarisByName("MenuMusic");

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "TestWindow.h"
 #include "dinput.h"
 #include "windows.h"
+#include "zkplatform/ZkClock.h"
 #include "zktest/ZkTestClock.h"
 #include "zktest/ZkTestCommands.h"
 
@@ -133,8 +135,8 @@ const CommandCase kCommandCases[] = {
     {"RefusedLinesAreSkipped",
      "jump 3\nkey 30\nkey 30 sideways\nkey 300 down\nkey 0 down\nkey 30 down now\nkey 0x down\nbutton 3 down\n"
      "mouse 1\nmouse 1 99999\nmouse 5/4 1\nmouse 1/0 1\nmouse -1/4 1\nmouse 1/ 1\nmouse /4 1\nwheel 9999\nwheel x\n"
-     "frames -1\nwait\nscreenshot\nclose now\nkey 30 down\n",
-     WM_KEYDOWN, 'A', kAnyLParam, 'A', true, 22, 21},
+     "frames -1\nwait\nclock\nclock later\nscreenshot\nclose now\nkey 30 down\n",
+     WM_KEYDOWN, 'A', kAnyLParam, 'A', true, 24, 23},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandTableTest, ::testing::ValuesIn(kCommandCases),
@@ -223,13 +225,15 @@ TEST_F(CommandsTest, TapLetsGoOneFrameLaterAndHoldsTheNextLineTillThen) {
 
 // A key tapped, or a button pressed and let go, through a DirectInput device that the program
 // reads: the key or button stays as commanded, and the lines after it wait, until the device has
-// read it twice and two frames have been presented after that.
+// read it twice and two frames have been presented after that. A tap takes none of the program's
+// time: the clock stands until the lines after it go on.
 struct HoldCase {
   const char* name;
   const char* commands;  // a change held, then another, then "key 31 down"
   int vk;                // what the first change pressed
   const GUID* device;
   const DIDATAFORMAT* format;
+  bool clockStands;
 };
 void PrintTo(const HoldCase& c, std::ostream* out) { *out << c.name; }
 
@@ -250,6 +254,8 @@ TEST_P(InputHoldTest, TheLinesWaitTillTheDeviceHasReadTheChangeAndFramesHavePass
 
   Run(c.commands);
   EXPECT_TRUE(KeyDown(c.vk));
+  EXPECT_EQ(ZkTestClockIsManual(), c.clockStands);
+  const uint64_t pressedAt = ZkClockMicroseconds();
   frame();
   frame();
   Run("");
@@ -266,16 +272,20 @@ TEST_P(InputHoldTest, TheLinesWaitTillTheDeviceHasReadTheChangeAndFramesHavePass
   Run("");
   EXPECT_FALSE(KeyDown(c.vk)) << "seen, two frames";
   EXPECT_FALSE(KeyDown('S')) << "the second change is held too";
+  if (c.clockStands) {
+    EXPECT_EQ(ZkClockMicroseconds(), pressedAt);
+  }
 
   // Without a device that reads it, nothing is held.
   ASSERT_EQ(reader->Unacquire(), DI_OK);
   Run("");
   EXPECT_TRUE(KeyDown('S'));
+  EXPECT_FALSE(ZkTestClockIsManual());
 }
 
 const HoldCase kHoldCases[] = {
-    {"Tap", "tap 30\nkey 31 down\n", 'A', &GUID_SysKeyboard, &c_dfDIKeyboard},
-    {"Click", "button 0 down\nbutton 0 up\nkey 31 down\n", VK_LBUTTON, &GUID_SysMouse, &c_dfDIMouse2},
+    {"Tap", "tap 30\nkey 31 down\n", 'A', &GUID_SysKeyboard, &c_dfDIKeyboard, true},
+    {"Click", "button 0 down\nbutton 0 up\nkey 31 down\n", VK_LBUTTON, &GUID_SysMouse, &c_dfDIMouse2, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, InputHoldTest, ::testing::ValuesIn(kHoldCases),
@@ -298,6 +308,36 @@ TEST_F(CommandsTest, AHoldEndsAfterTwoSecondsWhenTheDeviceNeverReads) {
   EXPECT_FALSE(KeyDown('A'));
 }
 
+// A slow program (a sanitized game under load presents a frame every few seconds) has read the
+// change on its input thread long before its frames come: the change stays until they have.
+TEST_P(InputHoldTest, ADeviceThatHasReadTheChangeHoldsItTillTheFramesHoweverLongTheyTake) {
+  const HoldCase& c = GetParam();
+  ZkTestClockSetManual(1000000);
+  CD3DTestDevice device(ZK_D3D_BACKEND_NULL, D3DCREATE_HARDWARE_VERTEXPROCESSING, window.Handle());
+  ASSERT_TRUE(device.ok());
+  InputDevice reader(*c.device, *c.format, window.Handle());
+  ASSERT_TRUE(reader.ok());
+  ASSERT_EQ(reader->Acquire(), DI_OK);
+  auto frame = [&] { ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK); };
+  std::vector<BYTE> state(c.format->dwDataSize);
+  Run(c.commands);
+  Run("");  // the change arrives
+  for (int read = 0; read < 2; ++read) {
+    ASSERT_EQ(reader->GetDeviceState(c.format->dwDataSize, state.data()), DI_OK);
+    Run("");
+  }
+  frame();
+  Run("");
+  ZkTestClockAdvance(10000000);
+  Run("");
+  EXPECT_TRUE(KeyDown(c.vk)) << "read, then ten seconds to the next frame";
+  for (int frames = 0; frames < 3 && KeyDown(c.vk); ++frames) {
+    frame();
+    Run("");
+  }
+  EXPECT_FALSE(KeyDown(c.vk)) << "let go once the frames have come";
+}
+
 TEST_F(CommandsTest, FramesAndWaitHoldTheLinesAfterThem) {
   CD3DTestDevice device(ZK_D3D_BACKEND_NULL, D3DCREATE_HARDWARE_VERTEXPROCESSING, window.Handle());
   ASSERT_TRUE(device.ok());
@@ -316,6 +356,29 @@ TEST_F(CommandsTest, FramesAndWaitHoldTheLinesAfterThem) {
   ZkTestClockAdvance(1);
   Run("");
   EXPECT_TRUE(KeyDown('A'));
+}
+
+// Stopped, the clock stands however much real time passes, and a wait moves it on at once; it
+// goes on from where it stood, the time it stood still left out.
+TEST_F(CommandsTest, TheClockStopsAndGoesOnFromWhereItStood) {
+  using std::chrono::steady_clock;
+  Run("clock stop\n");
+  ASSERT_TRUE(ZkTestClockIsManual());
+  const uint64_t stopped = ZkClockMicroseconds();
+  for (const auto later = steady_clock::now() + std::chrono::milliseconds(20); steady_clock::now() < later;) {
+  }
+  EXPECT_EQ(ZkClockMicroseconds(), stopped);
+  Run("wait 250\nkey 30 down\n");
+  EXPECT_EQ(ZkClockMicroseconds(), stopped + 250000);
+  EXPECT_TRUE(KeyDown('A'));
+
+  const steady_clock::time_point before = steady_clock::now();
+  Run("clock go\n");
+  const uint64_t going = ZkClockMicroseconds();
+  const auto since = std::chrono::duration_cast<std::chrono::microseconds>(steady_clock::now() - before);
+  EXPECT_FALSE(ZkTestClockIsManual());
+  EXPECT_GE(going, stopped + 250000);
+  EXPECT_LE(going - stopped - 250000, static_cast<uint64_t>(since.count()));
 }
 
 TEST_F(CommandsTest, APartialLineWaitsForItsEnd) {
