@@ -319,6 +319,8 @@ TEST_F(ToolWindowsSceneReleaseTest, AnObjectLoadedIntoTheEditedMeshClosesTheEdit
     bench.Click(std::string(CSceneEditor::kFrameName) + "/OK");
     bench.ReleaseScene(scene);
   }
+  // The surface editor's preview sphere took its volumes from these services too.
+  bench.ReleaseConsole();
   bench.console->context->ports.meshSpatial.Reset();
   EXPECT_EQ(bench.Errors(), "");
 }
