@@ -37,8 +37,8 @@ void CEngineShutdown::ReleaseServices() {
   ReleaseSoundServer(context);
   ReleaseInputControllers(context);
   ReleaseParticleFactory(context);
-  ReleaseSceneServices(context);
   ReleaseConsole(context);
+  ReleaseSceneServices(context);
   ReleaseGui(context);
   ReleaseRenderer(context);
   ReleaseVirtualFileSystem(context);
@@ -105,9 +105,10 @@ void CEngineShutdown::ReleaseSceneServices(CEngineContext* context) {
   context->pZKReader = nullptr;
 }
 
-// The console's windows go before the GUI, and the console before the script host it runs lines
-// in. A console whose line is running (the line closed the engine) is on the caller's stack: it
-// is only cut loose, and left to the ending process.
+// The console's windows go before the GUI, and the console before the scene services its preview
+// scene gives its volumes back to and the script host it runs lines in. A console whose line is
+// running (the line closed the engine) is on the caller's stack: it is only cut loose, and left to
+// the ending process.
 void CEngineShutdown::ReleaseConsole(CEngineContext* context) {
   if (!context->pConsole) return;
   CEngineWindow::GetWindowProcedure()->SetConsole(nullptr);

@@ -66,10 +66,15 @@ class EditorBench {
   }
   ~EditorBench() {
     // Editors first, while the scenes they show are alive; then the scenes.
+    ReleaseConsole();
+    for (CScene* scene : scenes) scene->Release();
+  }
+
+  // The console and its tool windows go now, with the surface editor's preview scene.
+  void ReleaseConsole() {
     console->context->ports.sceneRelease.Reset();
     console->console.reset();
     console->context->pConsole = nullptr;
-    for (CScene* scene : scenes) scene->Release();
   }
 
   CD3D9Renderer* Renderer() { return renderer.renderer.get(); }

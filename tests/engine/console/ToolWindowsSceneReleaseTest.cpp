@@ -8,12 +8,15 @@
 #include <CEGUI/widgets/ListboxItem.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "EdgedFaces.h"
 #include "EditorBench.h"
+#include "FakeMeshBoundVolume.h"
+#include "FakeMeshSpatial.h"
 #include "ZKDXGlobals.h"
 #include "core/CopyName.h"
 #include "console/SceneEditor.h"
@@ -26,6 +29,7 @@
 #include "scene/Mesh.h"
 #include "spatial/CollisionManager.h"
 #include "spatial/MeshSpatialServices.h"
+#include "startup/EngineShutdown.h"
 
 namespace {
 
@@ -319,6 +323,8 @@ TEST_F(ToolWindowsSceneReleaseTest, AnObjectLoadedIntoTheEditedMeshClosesTheEdit
     bench.Click(std::string(CSceneEditor::kFrameName) + "/OK");
     bench.ReleaseScene(scene);
   }
+  // The surface editor's preview sphere took its volumes from these services too.
+  bench.ReleaseConsole();
   bench.console->context->ports.meshSpatial.Reset();
   EXPECT_EQ(bench.Errors(), "");
 }
@@ -378,6 +384,34 @@ TEST_F(ToolWindowsSceneReleaseTest, AMeshMergedIntoAnotherTakesTheWindowsOnItsSu
   EXPECT_EQ(editor->GetSurface(), wall->GetSurface(0));
   CTextureEditor::OnFileChosen(bench.WriteImage("late.tga"), bench.Window(kTextureFrame));
   EXPECT_EQ(bench.Bank()->GetTextureByName("late.tga", nullptr, 0), nullptr) << "loaded nowhere";
+  EXPECT_EQ(bench.Errors(), "");
+}
+
+// The engine's shutdown frees the console while the scene's services are still set: the surface
+// editor's preview sphere gives its volumes back to the spatial services that made them.
+TEST_F(ToolWindowsSceneReleaseTest, TheShutdownFreesThePreviewSphereWhileItsSpatialServicesAreSet) {
+  FakeMeshBoundVolume volume;  // the preview's camera asks it what it sees
+  FakeMeshSpatial spatial;
+  spatial.boundVolume = &volume;
+  CEngineContext* context = GetEngineContext();
+  context->ports.meshSpatial.Set(&spatial);
+  Console().OpenSurfaceEditor(bench.AddSurface("wall"));
+  ASSERT_NE(SurfaceEditor(), nullptr);
+  ASSERT_NE(SurfaceEditor()->GetPreviewScene(), nullptr);
+  // The shutdown frees the console; the GUI, the script host and the files stay the bench's.
+  context->pConsole = bench.console->console.release();
+  context->pGui = nullptr;
+  context->pScriptStorage = nullptr;
+  context->pVirtualFileSystem = nullptr;
+  spatial.calls.clear();
+
+  CEngineShutdown::Instance().ReleaseServices();
+  EXPECT_EQ(context->pConsole, nullptr);
+  const auto told = [&](const char* call) {
+    return std::count(spatial.calls.begin(), spatial.calls.end(), call);
+  };
+  EXPECT_EQ(told("ReleaseShadowVolume"), 1);
+  EXPECT_EQ(told("ReleaseBoundVolume"), 1);
   EXPECT_EQ(bench.Errors(), "");
 }
 
