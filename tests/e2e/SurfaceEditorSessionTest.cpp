@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,14 +15,12 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Log = GameSession::Log;
 using namespace demo_colours;
 using namespace demo_keys;
 
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kAlt = 0x38;
-constexpr auto kStep = 30s;
 // Where the scene editor lists the level's floor surface: after the studio logo's scene (the
 // scene, its mesh, surface, light and camera), the level's scene and its floor mesh.
 constexpr size_t kFloorRow = 7;
@@ -98,20 +95,20 @@ FloorLook LookOfTheFloor(const Screenshot& shot) {
 }
 
 TEST(SurfaceEditorSession, OKThreeTimesAndAltEnterLeaveTheFloorAsItWasAndTheGameGoesOn) {
-  GameSession session(360s);
+  GameSession session;
   session.SetWindowSize(kWidth, kHeight);
   // The game's configuration locks the console; the override file beside the data unlocks it.
   std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
       << "lock_console = 0\r\n";
   session.Start();
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n", 90s));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
   session.Command(session.ClickMenu(GameSession::MenuButton::Play));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n", kStep));
-  ASSERT_TRUE(session.Await(Log::Engine, kFloorTexture, kStep)) << "the floor's own";
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
+  ASSERT_TRUE(session.Await(Log::Engine, kFloorTexture)) << "the floor's own";
   // Paused, the picture stands still: what the editing leaves shows as a change.
   session.Command(Press(kP));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: paused\n", kStep));
-  const Screenshot before = session.Shoot("01-before.png", kStep);
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: paused\n"));
+  const Screenshot before = session.Shoot("01-before.png");
   ASSERT_TRUE(before.Loaded()) << before.Path();
   const FloorLook floor = LookOfTheFloor(before);
   ASSERT_GT(floor.pixels, kWidth * kHeight / 20) << before.Path();
@@ -120,7 +117,7 @@ TEST(SurfaceEditorSession, OKThreeTimesAndAltEnterLeaveTheFloorAsItWasAndTheGame
   // opens; the GUI follows it by its moves from there. The scene editor lists every scene.
   session.Command("mouse 795 595\n" + Press(kBackQuote) + "mouse 794 594\ntext ShowToolBox();\n" +
                   Press(kEnter) + "frames 2\n");
-  const Screenshot listed = session.Shoot("02-scene-editor.png", kStep);
+  const Screenshot listed = session.Shoot("02-scene-editor.png");
   ASSERT_TRUE(listed.Loaded()) << listed.Path();
   const std::vector<int> rows = ListedRows(listed);
   ASSERT_GT(rows.size(), kFloorRow) << listed.Path();
@@ -131,8 +128,8 @@ TEST(SurfaceEditorSession, OKThreeTimesAndAltEnterLeaveTheFloorAsItWasAndTheGame
   // it: a click on its part below the scene editor brings it to the front.
   const auto showTheFloor = [&session] {
     session.Command(Click(kSceneEditorEdit));
-    const bool shown = session.Await(Log::Engine, kFloorTexture, kStep) &&
-                       session.Await(Log::Engine, kFloorTexture, kStep);
+    const bool shown = session.Await(Log::Engine, kFloorTexture) &&
+                       session.Await(Log::Engine, kFloorTexture);
     session.Command(Click(kSurfaceEditorBelow));
     return shown;
   };
@@ -150,16 +147,16 @@ TEST(SurfaceEditorSession, OKThreeTimesAndAltEnterLeaveTheFloorAsItWasAndTheGame
   for (int reset = 0; reset < 2; ++reset) {
     SCOPED_TRACE(reset);
     session.Command(Key(kAlt, "down") + kHold + Press(kEnter) + Key(kAlt, "up") + kLetGo);
-    ASSERT_TRUE(session.Await(Log::Engine, "  - D3D9 Device Successfully Reseted\n", kStep));
-    ASSERT_TRUE(session.Await(Log::Engine, "Changing Screen Mode\n", kStep));
-    ASSERT_TRUE(session.Await(Log::Engine, kFloorTexture, kStep));
+    ASSERT_TRUE(session.Await(Log::Engine, "  - D3D9 Device Successfully Reseted\n"));
+    ASSERT_TRUE(session.Await(Log::Engine, "Changing Screen Mode\n"));
+    ASSERT_TRUE(session.Await(Log::Engine, kFloorTexture));
   }
-  const Screenshot shown = session.Shoot("03-surface-editor.png", kStep);
+  const Screenshot shown = session.Shoot("03-surface-editor.png");
   ASSERT_TRUE(shown.Loaded()) << shown.Path();
   EXPECT_GT(shown.Share(kFloor, kPreview), 0.2) << "the sphere in the floor's colour: " << shown.Path();
   session.Command(Click(kSurfaceEditorOK) + Click(kSceneEditorOK) + Press(kBackQuote) +
                   "mouse 795 595\nframes 2\n");
-  const Screenshot after = session.Shoot("04-after.png", kStep);
+  const Screenshot after = session.Shoot("04-after.png");
   ASSERT_TRUE(after.Loaded()) << after.Path();
   const FloorLook edited = LookOfTheFloor(after);
   EXPECT_NEAR(edited.pixels, floor.pixels, floor.pixels / 50) << after.Path();
@@ -168,12 +165,12 @@ TEST(SurfaceEditorSession, OKThreeTimesAndAltEnterLeaveTheFloorAsItWasAndTheGame
 
   // The game goes on: resumed, the player steps forward.
   session.Command(Press(kP));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: resumed at ", kStep));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: resumed at "));
   session.Command(Press(kW));
-  EXPECT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n", kStep));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n"));
 
   session.Game().Signal(SIGTERM);
-  EXPECT_EQ(session.End(60s), 0) << session.Game().Output();
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
 }  // namespace
