@@ -123,7 +123,7 @@ TEST_F(FileWindowTest, FiltersFillTheComboboxWithTheJoinedTextShown) {
 // Filters past the buffers: more than 64, an unterminated 8-byte one, a joined text past 255.
 TEST_F(FileWindowTest, FiltersAreBoundedToTheirBuffers) {
   std::vector<std::array<char, 8>> many(70);
-  for (size_t i = 0; i < many.size(); ++i) std::snprintf(many[i].data(), 8, "*.%05zu", i);
+  for (size_t i = 0; i < many.size(); ++i) std::snprintf(many[i].data(), 8, "*.%05zu", i % 100000);
   std::memcpy(many[1].data(), "abcdefgh", 8);  // no terminator
   ASSERT_TRUE(OpenSave(nullptr, &accepted, reinterpret_cast<const Filter*>(many[0].data()), 70));
   auto* combobox = static_cast<CEGUI::Combobox*>(Widget(kSave, "/Combobox"));

@@ -275,9 +275,10 @@ TEST_F(DeviceChoiceTest, EveryKindOfTextureLoadsUnderEveryPresetCode) {
       D3DSURFACE_DESC level = {};
       ASSERT_EQ(texture->GetD3DTexture()->GetLevelDesc(0, &level), D3D_OK);
       EXPECT_EQ(level.Width, 8u);
-      if (kind.alpha)
+      if (kind.alpha) {
         for (D3DFORMAT opaque : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_DXT1})
           EXPECT_NE(level.Format, opaque) << GetD3DFormatName(level.Format);
+      }
     }
   }
 }
