@@ -35,7 +35,9 @@ using namespace demo_keys;
 const std::string kCrateStart = "3 6";
 const std::string kCrateArrival = "5 6";
 const std::string kSouthLegStart = "4 6";
+const std::string kSouthLegBeforeLast = "4 2";
 const std::string kWestLegStart = "4 1";
+const std::string kWestLegBeforeLast = "2 1";
 const std::string kSocket = "1 1";
 constexpr int kSocketRow = 1;
 constexpr int kCableLength = 6;
@@ -55,17 +57,23 @@ std::string Type(int code, char letter) {
   return Key(code, "down") + "text " + letter + "\n" + kHold + Key(code, "up") + kLetGo;
 }
 
-// Nothing is logged when the player stands, so the game's clock is given the time it needs:
-// a step ends a second or so after W is let go, and a leg of the walk (five cells at one cell a
-// second, ended by a wall) takes a few seconds.
-constexpr char kStepTime[] = "wait 1500\n";
-constexpr char kLegTime[] = "wait 7000\n";
+// The line the player logs when it stands on `cell` again, after a step or a turn.
+::testing::AssertionResult StoodOn(GameSession& session, const std::string& cell) {
+  return session.Await(Log::Script, "DEMO: player stopped " + cell + "\n");
+}
 
-// W let go and a key pressed once the step under way has ended: the player turns only when
-// standing.
-std::string StopThenPress(int code) { return Key(kW, "up") + kStepTime + Press(code); }
-// A turn, then W held for a leg of the walk.
-std::string TurnAndWalkALeg() { return StopThenPress(kD) + kStepTime + Key(kW, "down") + kLegTime; }
+// Standing on `from`, the player turns right and walks with W held until W, let go once the
+// player has walked on from `beforeLast`, ends the walk on the next cell: however slowly the game
+// runs, and whether or not the walking entity stood in the way for a while.
+void TurnAndWalkALeg(GameSession& session, const std::string& from,
+                     const std::string& beforeLast) {
+  session.Command(Press(kD));
+  ASSERT_TRUE(StoodOn(session, from));
+  session.Command(Key(kW, "down"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + from + "\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step continued " + beforeLast + "\n"));
+  session.Command(Key(kW, "up"));
+}
 
 // The next node tree the game logs: a node a line from its heading to an empty line.
 ::testing::AssertionResult AwaitNodeTree(GameSession& session, std::string* tree) {
@@ -153,14 +161,22 @@ void PushCrate(GameSession& session, const Screenshot& before) {
 // offers itself; Space plugs the cable in. Turned east, the sub player walks out along the
 // socket's row, the cable counting down, until the cable's length ends the link there.
 void PlugAndWalkTheCableOut(GameSession& session) {
-  session.Command(TurnAndWalkALeg() + TurnAndWalkALeg());
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + kSouthLegStart + "\n"));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: step started " + kWestLegStart + "\n"));
+  session.Command(Key(kW, "up"));
+  ASSERT_TRUE(StoodOn(session, kSouthLegStart));
+  ASSERT_NO_FATAL_FAILURE(TurnAndWalkALeg(session, kSouthLegStart, kSouthLegBeforeLast));
+  ASSERT_TRUE(StoodOn(session, kWestLegStart));
+  ASSERT_NO_FATAL_FAILURE(TurnAndWalkALeg(session, kWestLegStart, kWestLegBeforeLast));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: socket offered " + kSocket + "\n"));
-  session.Command(StopThenPress(kSpace));
+  ASSERT_TRUE(StoodOn(session, kSocket));
+  session.Command(Press(kSpace));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: plugged " + kSocket + "\n"));
 
-  session.Command(Press(kD) + kStepTime + Press(kD) + kStepTime + Key(kW, "down"));
+  // Two turns right face the sub player east.
+  session.Command(Press(kD));
+  ASSERT_TRUE(StoodOn(session, kSocket));
+  session.Command(Press(kD));
+  ASSERT_TRUE(StoodOn(session, kSocket));
+  session.Command(Key(kW, "down"));
   std::string lastCell;
   for (int x = 2; x <= 1 + kCableLength; ++x) {
     lastCell = std::to_string(x) + " " + std::to_string(kSocketRow);
@@ -373,6 +389,9 @@ TEST(DemoSession, ACrateMovedOneCellFailsTheArrivalCheck) {
       << arrived.message();
 }
 
+// Time for a step that the keys might have started to show: nothing is logged when none starts.
+constexpr char kAWhile[] = "wait 1500\n";
+
 // The engine's console, unlocked with the override file, open over the first level: a line with
 // the keys that walk and strafe, run with Enter (the jump key), and Escape (the key back to the
 // menu) are the console's alone. Nothing steps or is pushed, the level stays loaded, and the
@@ -386,7 +405,7 @@ TEST(DemoSession, KeysTypedIntoTheOpenConsoleLeaveTheLevelAlone) {
   ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session, &before));
 
   session.Command(Press(kBackQuote) + Type(kW, 'w') + Type(kS, 's') + Type(kZ, 'z') +
-                  Type(kX, 'x') + Press(kEnter) + Press(kEscape) + kStepTime);
+                  Type(kX, 'x') + Press(kEnter) + Press(kEscape) + kAWhile);
   const Screenshot typed = session.Shoot("04-console-typed.png");
   ASSERT_TRUE(typed.Loaded()) << typed.Path();
   session.Command(Press(kBackQuote));

@@ -9,6 +9,8 @@
 //   menu shown               menu.as, when the menu is on screen (after the studio logo)
 //   level loaded <name>      level.as, when a level has been built
 //   step started <x> <z>     player.as, the player's cell when a step forward starts
+//   step continued <x> <z>   player.as, the player's cell when W, still held, walks it on
+//                            into the next cell
 //   jump started <x> <z>     player.as, the player's cell when a jump starts
 //   player stopped <x> <z>   player.as, the player's cell when it stands again after a move
 //   crate pushed <x> <z>     crate.as, the crate's cell when it starts to move

@@ -29,6 +29,12 @@ void OnStartForward(const geSUpdateArgument &in a)
     Log("DEMO: step started " + Cell(Player().m_vecPosition) + "\n");
 }
 
+// W still held at the end of a step: the player walks on from this cell without standing.
+void OnContinueWalking(const geSUpdateArgument &in a)
+{
+    Log("DEMO: step continued " + Cell(Player().m_vecPosition) + "\n");
+}
+
 void OnStartJump(const geSUpdateArgument &in a)
 {
     Log("DEMO: jump started " + Cell(Player().m_vecPosition) + "\n");
