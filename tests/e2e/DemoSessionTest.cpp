@@ -65,8 +65,7 @@ std::string Type(int code, char letter) {
 // Standing on `from`, the player turns right and walks with W held until W, let go once the
 // player has walked on from `beforeLast`, ends the walk on the next cell: however slowly the game
 // runs, and whether or not the walking entity stood in the way for a while.
-void TurnAndWalkALeg(GameSession& session, const std::string& from,
-                     const std::string& beforeLast) {
+void TurnAndWalkALeg(GameSession& session, const std::string& from, const std::string& beforeLast) {
   session.Command(Press(kD));
   ASSERT_TRUE(StoodOn(session, from));
   session.Command(Key(kW, "down"));

@@ -1,9 +1,9 @@
 // The second level played as the pages describe it: an endless corridor north with a violet
-// entity following the player. W held for 25 seconds walks the player some twenty rows past the
-// end of the level's 13-row map; the lower half of the picture still shows the corridor's floor
-// and walls at 17 and at 25 seconds, and the follower stepped in every generation the player
-// walked through. Then Enter jumps two cells ahead, and the jump ends: the player stands on the
-// cell it landed on and walks on from there.
+// entity following the player. W held walks the player some twenty rows past the end of the
+// level's 13-row map; the lower half of the picture still shows the corridor's floor and walls
+// when the player enters the fourth and the sixth generation, and the follower stepped in every
+// generation the player walked through. Then Enter jumps two cells ahead, and the jump ends: the
+// player stands on the cell it landed on and walks on from there.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,20 +23,16 @@ using namespace demo_keys;
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
 
+// The generation the walk goes on to; the player enters it some twenty rows past the end of the
+// level's 13-row map.
+constexpr int kLastGeneration = 6;
+
 // Under the camera, which hangs behind and above the player, the corridor fills the lower half.
 constexpr Screenshot::Region kLowerHalf = {0, 0.5, 1, 1};
 
 // The cell "x z" at the start of `rest`; false when it holds none.
 bool ReadCell(const std::string& rest, int* x, int* z) {
   return std::sscanf(rest.c_str(), "%d %d", x, z) == 2;
-}
-
-// The rest of the last line of the log that starts with `prefix`, or "" when none does.
-std::string LastLine(const std::string& log, const std::string& prefix) {
-  const size_t at = log.rfind(prefix);
-  if (at == std::string::npos) return "";
-  const size_t end = log.find('\n', at);
-  return log.substr(at + prefix.size(), end - at - prefix.size());
 }
 
 // The corridor goes on under the camera: most of the lower half is lit, floor and walls both.
@@ -57,19 +53,18 @@ TEST(Level2Corridor, HoldingWWalksOnThroughTheGenerationsWithTheFollowerAndAJump
   session.Command(session.ClickMenu(GameSession::MenuButton::Level2));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level2\n"));
 
-  session.Command(Key(kW, "down") + "wait 17000\n");
-  ASSERT_NO_FATAL_FAILURE(ShowsTheCorridor(session.Shoot("01-after-17s.png")));
-  session.Command("wait 8000\n");
-  ASSERT_NO_FATAL_FAILURE(ShowsTheCorridor(session.Shoot("02-after-25s.png")));
+  // Generations are four rows each; the player starts in the first.
+  session.Command(Key(kW, "down"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: generation entered 4\n"));
+  ASSERT_NO_FATAL_FAILURE(ShowsTheCorridor(session.Shoot("01-generation-4.png")));
+  ASSERT_TRUE(session.Await(Log::Script,
+                            "DEMO: generation entered " + std::to_string(kLastGeneration) + "\n"));
+  ASSERT_NO_FATAL_FAILURE(
+      ShowsTheCorridor(session.Shoot("02-generation-" + std::to_string(kLastGeneration) + ".png")));
 
   // The follower kept stepping in every generation the player walked through.
   const std::string walked = session.Read(Log::Script);
-  int generation = 0;
-  ASSERT_EQ(std::sscanf(LastLine(walked, "DEMO: generation entered ").c_str(), "%d", &generation),
-            1)
-      << walked;
-  EXPECT_GE(generation, 4) << walked;
-  for (int passed = 1; passed < generation; ++passed) {
+  for (int passed = 1; passed < kLastGeneration; ++passed) {
     const std::string entered = "DEMO: generation entered " + std::to_string(passed) + "\n";
     const std::string left = "DEMO: generation entered " + std::to_string(passed + 1) + "\n";
     const size_t from = walked.find(entered), to = walked.find(left);
@@ -79,15 +74,19 @@ TEST(Level2Corridor, HoldingWWalksOnThroughTheGenerationsWithTheFollowerAndAJump
   }
 
   // Standing again, the player jumps two cells ahead; the jump ends there and W walks on.
-  session.Command(Key(kW, "up") + "wait 2500\n" + Press(kEnter));
+  session.Command(Key(kW, "up"));
+  std::string stoodOn;
+  ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: player stopped ", &stoodOn));
+  session.Command(Press(kEnter));
   std::string jumpedFrom;
   ASSERT_TRUE(session.AwaitLine(Log::Script, "DEMO: jump started ", &jumpedFrom));
+  EXPECT_EQ(jumpedFrom, stoodOn);
   int x = 0, z = 0;
   ASSERT_TRUE(ReadCell(jumpedFrom, &x, &z)) << jumpedFrom;
-  session.Command("wait 4000\n" + Key(kW, "down"));
-  EXPECT_TRUE(session.Await(Log::Script,
-                            "DEMO: step started " + std::to_string(x) + " " +
-                                std::to_string(z + 2) + "\n"));
+  const std::string landedOn = std::to_string(x) + " " + std::to_string(z + 2) + "\n";
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: player stopped " + landedOn));
+  session.Command(Key(kW, "down"));
+  EXPECT_TRUE(session.Await(Log::Script, "DEMO: step started " + landedOn));
 
   session.Command(Key(kW, "up") + Press(kEscape));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));

@@ -22,15 +22,19 @@ TEST(TapKey, EachTapOfWTakesThePlayerOneStepForward) {
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
 
   // The player starts on (1, 6) facing east, the crate two cells ahead; the second and third
-  // steps push it against the wall. A step takes about a second, and W counts only once the
-  // player stands again: the next tap waits well past the step's end.
-  for (const char* cell : {"1 6", "2 6", "3 6"}) {
+  // steps push it against the wall. W counts only once the player stands again, so each tap
+  // waits for the step before it to end.
+  const char* const cells[] = {"1 6", "2 6", "3 6", "4 6"};
+  for (int step = 0; step < 3; ++step) {
     session.Command("tap 17\n");
-    EXPECT_TRUE(session.Await(Log::Script, std::string("DEMO: step started ") + cell + "\n"));
-    session.Command("wait 3000\n");
+    ASSERT_TRUE(
+        session.Await(Log::Script, std::string("DEMO: step started ") + cells[step] + "\n"));
+    ASSERT_TRUE(
+        session.Await(Log::Script, std::string("DEMO: player stopped ") + cells[step + 1] + "\n"));
   }
   // A tap is one step: nothing follows the third in the three seconds of the game's clock before
   // the picture.
+  session.Command("wait 3000\n");
   ASSERT_TRUE(session.Shoot("after-taps.png").Loaded());
   EXPECT_EQ(session.Unread(Log::Script).find("DEMO: step started"), std::string::npos)
       << session.Unread(Log::Script);
