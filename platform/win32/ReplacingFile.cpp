@@ -2,12 +2,15 @@
 // one file system: a reader sees the earlier file or the new one, never a part of either.
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "zkplatform/ZkPaths.h"
@@ -86,6 +89,28 @@ bool WrittenToDisk(const std::string& path) {
   return close(descriptor) == 0 && written;
 }
 
+// Writes the first `size` bytes of the file open as `source` to `target` where it stands, taking
+// whatever part of them each write takes.
+bool CopyBytes(int source, off_t size, int target) {
+  std::vector<char> buffer(1 << 16);
+  for (off_t at = 0; at < size;) {
+    const size_t wanted = static_cast<size_t>(std::min<off_t>(size - at, buffer.size()));
+    const ssize_t read = pread(source, buffer.data(), wanted, at);
+    if (read <= 0) {
+      if (read == 0) errno = EIO;  // the new file ended before its own length
+      return false;
+    }
+    for (ssize_t put = 0; put < read;) {
+      const ssize_t wrote = write(target, buffer.data() + put, static_cast<size_t>(read - put));
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) return false;
+      put += wrote;
+    }
+    at += read;
+  }
+  return true;
+}
+
 // Writes the bytes of the file open as `source` over `path` and flushes them: room for them is
 // taken first, so that a full disk leaves the earlier file as it was.
 bool WriteOver(const std::string& path, int source) {
@@ -93,16 +118,36 @@ bool WriteOver(const std::string& path, int source) {
   if (fstat(source, &written) != 0) return false;
   const int target = open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (target < 0) return false;
-  bool ok = written.st_size == 0 ||
-            fallocate(target, FALLOC_FL_KEEP_SIZE, 0, written.st_size) == 0 || errno == EOPNOTSUPP;
-  std::vector<char> buffer(1 << 16);
-  for (off_t at = 0; ok && at < written.st_size;) {
-    const ssize_t read = pread(source, buffer.data(), buffer.size(), at);
-    ok = read > 0 && pwrite(target, buffer.data(), static_cast<size_t>(read), at) == read;
-    at += read;
-  }
-  ok = ok && ftruncate(target, written.st_size) == 0 && fsync(target) == 0;
+  const bool ok =
+      (written.st_size == 0 || fallocate(target, FALLOC_FL_KEEP_SIZE, 0, written.st_size) == 0 ||
+       errno == EOPNOTSUPP) &&
+      CopyBytes(source, written.st_size, target) && ftruncate(target, written.st_size) == 0 &&
+      fsync(target) == 0;
   return close(target) == 0 && ok;
+}
+
+// Writes the bytes of the file open as `source` into the pipe or device open as `target`. A pipe
+// whose reader has gone fails the save with EPIPE instead of ending the process with SIGPIPE.
+bool WriteInto(int target, int source) {
+  struct stat written;
+  if (fstat(source, &written) != 0) return false;
+  sigset_t brokenPipe, previous, pending;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &brokenPipe, &previous);
+  sigpending(&pending);
+  const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+  // A pipe or a character device keeps nothing to flush, and says so with EINVAL.
+  const bool ok = CopyBytes(source, written.st_size, target) &&
+                  (fsync(target) == 0 || errno == EINVAL);
+  const int error = errno;
+  if (!ok && error == EPIPE && !alreadyPending) {
+    const timespec now{};
+    sigtimedwait(&brokenPipe, nullptr, &now);  // the signal this write raised, taken back
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return ok;
 }
 
 // WriteOver from the file at `sourcePath`.
@@ -121,18 +166,29 @@ ZkReplacingFile::ZkReplacingFile(const char* windowsPath, const char* mode)
                       mode) {}
 
 ZkReplacingFile::ZkReplacingFile(const ZkNativePath& path, const char* mode) {
-  if (path.path.empty() || !mode || mode[0] != 'w') {
+  Open(path.path, mode);
+  if (!m_stream) m_error = errno;
+}
+
+void ZkReplacingFile::Open(const std::string& path, const char* mode) {
+  if (path.empty() || !mode || mode[0] != 'w') {
     errno = EINVAL;
     return;
   }
-  m_target = FollowLinks(path.path);
-  if (m_target.empty()) return;
+  // stat follows every link, also the system's own (/proc/self/fd/N), whose text names no file.
   struct stat earlier;
+  if (stat(path.c_str(), &earlier) == 0 && !S_ISREG(earlier.st_mode) &&
+      !S_ISDIR(earlier.st_mode)) {
+    OpenInto(path, S_ISFIFO(earlier.st_mode));
+    return;
+  }
+  m_target = FollowLinks(path);
+  if (m_target.empty()) return;
   const bool exists = stat(m_target.c_str(), &earlier) == 0;
   if (exists) {
     // What could not be opened for writing is not replaced either.
     if (S_ISDIR(earlier.st_mode)) {
-      errno = EACCES;
+      errno = EISDIR;
       return;
     }
     if (access(m_target.c_str(), W_OK) != 0) return;
@@ -147,6 +203,22 @@ ZkReplacingFile::ZkReplacingFile(const ZkNativePath& path, const char* mode) {
   // new one could not stand in for (another user's, a group's the saver is not in) is written
   // as the same file.
   if (exists && (errno == EACCES || errno == EPERM)) OpenInPlace();
+}
+
+void ZkReplacingFile::OpenInto(const std::string& path, bool pipe) {
+  m_intoPipe = pipe;
+  // Opened without waiting for a reader; its writes then wait for a slow one, as any program's do.
+  const int descriptor = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) OpenInPlace();
+  if (!m_stream) {
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+    return;
+  }
+  m_special = descriptor;
 }
 
 bool ZkReplacingFile::OpenBeside(const char* mode, const struct stat* earlier) {
@@ -198,13 +270,16 @@ bool ZkReplacingFile::Finish() {
     written = std::fclose(m_stream) == 0 && written;
     m_stream = nullptr;
   }
+  if (!written) m_error = errno;
   m_written = written;
   return written;
 }
 
 bool ZkReplacingFile::Commit() {
   bool done = false;
-  if (m_inPlace) {
+  if (m_special >= 0) {
+    done = Finish() && WriteInto(m_special, fileno(m_stream));
+  } else if (m_inPlace) {
     done = Finish() && WriteOver(m_target, fileno(m_stream));
   } else if (!m_temporary.empty() && Finish() && WrittenToDisk(m_temporary)) {
     if (std::rename(m_temporary.c_str(), m_target.c_str()) == 0) {
@@ -217,13 +292,23 @@ bool ZkReplacingFile::Commit() {
              WriteOver(m_target, m_temporary);
     }
   }
+  if (!done && m_error == 0) m_error = errno;
   Discard();
+  if (!done) errno = m_error;
   return done;
+}
+
+std::string ZkReplacingFile::Reason() const {
+  if (m_error == 0) return "";
+  if (m_error == ENXIO && m_intoPipe) return "no process reads the pipe";
+  return std::strerror(m_error);
 }
 
 void ZkReplacingFile::Discard() {
   if (m_stream) std::fclose(m_stream);
   m_stream = nullptr;
+  if (m_special >= 0) close(m_special);
+  m_special = -1;
   if (!m_temporary.empty()) unlink(m_temporary.c_str());
   m_temporary.clear();
   m_written = false;

@@ -1,9 +1,14 @@
 // The data tools: two runs give the same bytes, and the data archive the build packs reads back
 // through the engine's virtual file system and scene reader as the game reads it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -123,6 +128,70 @@ TEST(DataTools, APackThatCannotBeWrittenLeavesTheEarlierArchive) {
   EXPECT_EQ(Files(dir / "out").size(), 1u) << "nothing left beside the archive";
   ASSERT_EQ(RunTool(ZK_ZKPACK, {dir / "large", archive}), 0);
   EXPECT_GT(Bytes(archive).size(), 256u * 1024);
+}
+
+// What zkpack with `arguments` says on its standard error; `status` is its exit status.
+std::string PackErrors(const std::vector<std::string>& arguments, int& status) {
+  const TempDir errors;
+  std::string command = "'" ZK_ZKPACK "'";
+  for (const std::string& argument : arguments) command += " '" + argument + "'";
+  const int result = std::system((command + " 2>'" + (errors / "stderr") + "'").c_str());
+  status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return Bytes(errors / "stderr");
+}
+
+// A pack that cannot be written says where and the system's reason, and packs nothing.
+TEST(DataTools, APackThatCannotBeWrittenSaysWhy) {
+  TempDir dir;
+  dir.Write("small/a.txt", "a few words");
+  dir.Write("large/b.bin", Incompressible(256 * 1024));
+  dir.Write("file", "");
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const struct {
+    const char* folder;
+    std::string archive;
+    const char* reason;
+  } cases[] = {{"small", dir / "missing/vge.zkr", "No such file or directory"},
+               {"small", dir / "file/vge.zkr", "Not a directory"},
+               {"small", dir / "folder", "Is a directory"},
+               {"small", dir / "pipe", "no process reads the pipe"},
+               {"large", dir / "full.zkr", "File too large"}};  // the disk full at 64 KiB
+  for (const auto& [folder, archive, reason] : cases) {
+    SCOPED_TRACE(archive);
+    int status = -1;
+    std::string errors;
+    {
+      const FileSizeLimit disk(64 * 1024);
+      errors = PackErrors({dir / folder, archive}, status);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(errors, "zkpack: cannot write " + archive + ": " + reason + "\n");
+  }
+  EXPECT_EQ(Files(dir.Path()).size(), 3u) << "nothing packed beside the fixtures";
+  struct stat pipe {};
+  EXPECT_TRUE(lstat((dir / "pipe").c_str(), &pipe) == 0 && S_ISFIFO(pipe.st_mode));
+}
+
+// A pipe is the way to a program that reads the archive: it stays a pipe and gets the archive.
+TEST(DataTools, APackIntoAPipeReachesItsReader) {
+  TempDir dir;
+  dir.Write("small/a.txt", "a few words");
+  ASSERT_EQ(RunTool(ZK_ZKPACK, {dir / "small", dir / "a.zkr"}), 0);
+  const std::string pipe = dir / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  // The archive is smaller than the pipe holds, so the pack ends before the test reads.
+  EXPECT_EQ(RunTool(ZK_ZKPACK, {dir / "small", pipe}), 0);
+  std::string received;
+  char buffer[4096];
+  for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;)
+    received.append(buffer, static_cast<size_t>(got));
+  close(reader);
+  EXPECT_EQ(received, Bytes(dir / "a.zkr"));
+  struct stat status {};
+  EXPECT_TRUE(lstat(pipe.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
 }
 
 // The demo's generated pictures, sounds and files are written the same way.

@@ -1,12 +1,16 @@
 #include "WholeFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "zkplatform/ZkReplacingFile.h"
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* reason) {
   ZkReplacingFile file(ZkNativePath{path}, "wb");
-  return file.Stream() != nullptr &&
-         std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) == bytes.size() &&
-         file.Commit();
+  FILE* stream = file.Stream();
+  const bool written = stream && std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  if (written && file.Commit()) return true;
+  if (reason) *reason = stream && !written ? std::strerror(errno) : file.Reason();
+  return false;
 }

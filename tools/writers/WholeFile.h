@@ -5,5 +5,6 @@
 #include <string>
 
 // False, the earlier file untouched and nothing left beside it, when the file could not be
-// written whole.
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
+// written whole; `reason`, when given, then says why ("No space left on device").
+bool WriteWholeFile(const std::string& path, const std::string& bytes,
+                    std::string* reason = nullptr);

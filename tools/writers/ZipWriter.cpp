@@ -138,5 +138,7 @@ std::string ZipWriter::Bytes() const {
 }
 
 void ZipWriter::Write(const std::string& path) const {
-  if (!WriteWholeFile(path, Bytes())) throw std::runtime_error("zip writer: cannot write " + path);
+  std::string reason;
+  if (!WriteWholeFile(path, Bytes(), &reason))
+    throw std::runtime_error("cannot write " + path + ": " + reason);
 }

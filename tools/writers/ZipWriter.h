@@ -14,8 +14,9 @@ class ZipWriter {
   ZipWriter& Add(const std::string& name, const std::string& data);
   // The whole archive.
   std::string Bytes() const;
-  // Writes the archive beside `path` and puts it in the earlier one's place once whole; throws
-  // std::runtime_error, the earlier archive untouched, when it cannot be written.
+  // Writes the archive beside `path` and puts it in the earlier one's place once whole (a pipe or
+  // a device takes it as it is); throws std::runtime_error "cannot write PATH: REASON", the
+  // earlier archive untouched, when it cannot be written.
   void Write(const std::string& path) const;
 
  private:

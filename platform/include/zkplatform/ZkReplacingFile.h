@@ -10,7 +10,10 @@
 // not in), where the folder refuses new files, for a file of several names (hard links), and
 // where the name may not be replaced at Commit (another user's file in a sticky folder, a file
 // mounted in place), Commit writes the target over in place instead, after taking room for it,
-// so that a full disk leaves it whole.
+// so that a full disk leaves it whole. A pipe or a device is never replaced: it keeps no earlier
+// bytes and its name is the user's way to it, so Commit writes the new bytes into it as they are
+// (a dropped save writes nothing). A pipe that no process reads is refused at once rather than
+// waiting for a reader, which could hang the save forever.
 #include <cstdio>
 #include <string>
 
@@ -28,7 +31,7 @@ class ZKAPI_CPP ZkReplacingFile {
  public:
   // Creates the new file beside `windowsPath` (mapped as ZkFileOpen maps it) with the fopen
   // `mode` ("w", "wb", "w+b"). Nothing is created when the folder does not exist, or when the
-  // target is a folder or a file that may not be written.
+  // target is a folder, a file that may not be written or a pipe that no process reads.
   ZkReplacingFile(const char* windowsPath, const char* mode);
   ZkReplacingFile(const ZkNativePath& path, const char* mode);
   // A file that was not committed is deleted.
@@ -45,16 +48,25 @@ class ZKAPI_CPP ZkReplacingFile {
   // place of the target. False, with the target untouched and the new file deleted, when a
   // write, the close, the disk or the move failed.
   bool Commit();
+  // Why the file could not be created or committed: the system's reason for the call that
+  // failed ("No such file or directory"), or "no process reads the pipe". Empty while nothing
+  // failed. errno holds the same error after a failed construction or Commit.
+  std::string Reason() const;
 
  private:
+  void Open(const std::string& path, const char* mode);
   bool OpenBeside(const char* mode, const struct stat* earlier);
   void OpenInPlace();
+  void OpenInto(const std::string& path, bool pipe);
   void Discard();
 
   FILE* m_stream = nullptr;
   std::string m_target;     // the file itself, links followed
   std::string m_temporary;  // the new file beside it; empty when written in place
   bool m_inPlace = false;   // the stream is an unnamed file written over the target at Commit
+  int m_special = -1;       // the pipe or device written into at Commit, open from the start
+  bool m_intoPipe = false;
+  int m_error = 0;          // the errno of the call that failed
   bool m_finished = false;
   bool m_written = false;
 };

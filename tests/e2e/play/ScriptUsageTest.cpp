@@ -112,6 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "--sanitize=address and --sanitize=thread"},
         Refusal{"scripts/test -R Scene --sanitize=memory",
                 "scripts/test: --sanitize takes address or thread, not 'memory'"},
+        Refusal{"scripts/test --santize=address",
+                "scripts/test: unknown option --santize=address: the sanitizers are"},
+        Refusal{"scripts/test -R Scene --Sanitize=address",
+                "scripts/test: unknown option --Sanitize=address: the sanitizers are"},
+        Refusal{"scripts/test --output-on-failur",
+                "scripts/test: unknown option --output-on-failur (scripts/test --help)\n"},
+        Refusal{"scripts/test --tests-regex=Paths",
+                "scripts/test: unknown option --tests-regex=Paths (scripts/test --help)\n"},
+        Refusal{"scripts/test Paths",
+                "scripts/test: unknown argument 'Paths': to run the tests whose names match it, "
+                "give -R Paths"},
+        Refusal{"scripts/test -j 2 -R", "scripts/test: -R needs a value"},
+        Refusal{"scripts/build --hlep",
+                "scripts/build: unknown option --hlep: it takes TARGET names and --help"},
+        Refusal{"scripts/build play -j4", "scripts/build: unknown option -j4"},
+        Refusal{"scripts/deps --x", "scripts/deps: unknown argument '--x': it takes only --help"},
+        Refusal{"scripts/deps ccache", "scripts/deps: unknown argument 'ccache'"},
         Refusal{"scripts/fuzz lwo_fuzz sixty",
                 "scripts/fuzz: SECONDS is 'sixty', not a whole number above 0"},
         Refusal{"scripts/fuzz lwo_fuzz 0", "scripts/fuzz: SECONDS is '0'"},
@@ -139,6 +156,21 @@ TEST_F(ScriptsTest, SanitizerRunOfNamedProgramsTakesTheOptionAnywhereAndBuildsIt
   ASSERT_NE(ctest, std::string::npos) << calls;
   EXPECT_NE(calls.find("-R Scene", ctest), std::string::npos) << calls;
   EXPECT_EQ(calls.find("--sanitize", ctest), std::string::npos) << calls;
+}
+
+// CTest's own options reach it as they were given, values and all.
+TEST_F(ScriptsTest, CTestOptionsPassThroughToCTest) {
+  m_folder.Write("bin/cmake", "#!/bin/sh\necho \"cmake $*\" >>'" + Calls() + "'\nexit 0\n");
+  ASSERT_EQ(chmod((m_folder / "bin/cmake").c_str(), 0755), 0);
+  const std::string given =
+      "-R Paths -E -slow -j3 --parallel 2 -LE long --repeat until-fail:2 -V -N "
+      "--show-only=json-v1 --no-tests=error --output-on-failure --timeout 60";
+  std::string output;
+  EXPECT_EQ(Run("scripts/test " + given, output), 3) << output;  // ctest's
+  const std::string calls = ReadFileText(Calls());
+  const size_t ctest = calls.find("ctest --test-dir ");
+  ASSERT_NE(ctest, std::string::npos) << calls;
+  EXPECT_NE(calls.find(" " + given + "\n", ctest), std::string::npos) << calls;
 }
 
 // scripts/play keeps the platform's echo of each command of its session off the terminal, but

@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FileSizeLimit.h"
@@ -456,14 +458,155 @@ TEST(ReplacingFileTest, TheEarlierFilesAccessListIsKept) {
 TEST(ReplacingFileTest, NothingIsMadeInAMissingFolderOrInPlaceOfAFolder) {
   TempDir dir;
   dir.Write("Objects/keep", "");
-  for (const std::string& target : {dir / "missing\\box.zko", dir / "Objects", std::string()}) {
+  dir.Write("file", "");
+  const struct {
+    std::string target;
+    const char* reason;
+  } refused[] = {{dir / "missing\\box.zko", "No such file or directory"},
+                 {dir / "file/box.zko", "Not a directory"},
+                 {dir / "Objects", "Is a directory"},
+                 {"", "Invalid argument"}};
+  for (const auto& [target, reason] : refused) {
     SCOPED_TRACE(target);
     ZkReplacingFile file(target.c_str(), "wb");
     EXPECT_EQ(file.Stream(), nullptr);
+    EXPECT_EQ(file.Reason(), reason);
     EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Reason(), reason) << "the reason the file was not made stays";
   }
-  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"Objects"});
+  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"Objects", "file"}));
   EXPECT_EQ(Names(dir / "Objects"), std::set<std::string>{"keep"});
+}
+
+// A save that fails part-way says the system's reason: here the disk that is full.
+TEST(ReplacingFileTest, AFailedCommitSaysWhy) {
+  TempDir dir;
+  ZkReplacingFile file((dir / "level.zks").c_str(), "wb");
+  {
+    const FileSizeLimit disk(16);
+    ASSERT_TRUE(Write(file, std::string(1000, 'n')));  // held in the stream's buffer
+    EXPECT_EQ(file.Reason(), "");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(errno, EFBIG);
+  }
+  EXPECT_EQ(file.Reason(), "File too large");
+}
+
+bool IsPipe(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// What `reader` holds up to the end its writers left.
+std::string Drain(int reader) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(reader, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<size_t>(got));
+  return text;
+}
+
+// A named pipe in the test's folder, and its read end, opened without waiting for a writer.
+class ReplacingFilePipeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+  }
+  void TearDown() override { CloseReader(); }
+  void CloseReader() {
+    if (reader >= 0) close(reader);
+    reader = -1;
+  }
+
+  TempDir dir;
+  const std::string pipe = dir / "level.zks";
+  int reader = -1;
+};
+
+// A pipe is the user's way to a program that reads the save: it stays a pipe and gets the bytes,
+// whether named, reached through a link, or the process's own (as a shell's ">(reader)" gives).
+TEST_F(ReplacingFilePipeTest, IsWrittenIntoAndStaysAPipe) {
+  {
+    ZkReplacingFile dropped(pipe.c_str(), "wb");
+    ASSERT_TRUE(Write(dropped, "never sent"));
+  }
+  EXPECT_EQ(Drain(reader), "") << "a dropped save sends nothing";
+  EXPECT_TRUE(Save(pipe, "saved text"));
+  EXPECT_EQ(Drain(reader), "saved text");
+
+  const std::string link = dir / "link.zks";
+  ASSERT_EQ(symlink("level.zks", link.c_str()), 0);
+  EXPECT_TRUE(Save(link, "through the link"));
+  EXPECT_EQ(Drain(reader), "through the link");
+  EXPECT_TRUE(IsPipe(pipe));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"level.zks", "link.zks"}));
+
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+  EXPECT_TRUE(Save("/proc/self/fd/" + std::to_string(ends[1]), "to our own pipe"));
+  close(ends[1]);
+  EXPECT_EQ(Drain(ends[0]), "to our own pipe");
+  close(ends[0]);
+}
+
+// Opening a pipe for writing waits for a reader: a save must not hang on one that no process
+// reads, nor end the process when its reader goes.
+TEST_F(ReplacingFilePipeTest, ThatNoProcessReadsIsRefusedAtOnce) {
+  {
+    ZkReplacingFile left(pipe.c_str(), "wb");
+    ASSERT_TRUE(Write(left, "nobody hears this"));
+    CloseReader();
+    EXPECT_FALSE(left.Commit());
+    EXPECT_EQ(left.Reason(), "Broken pipe");
+  }
+  ZkReplacingFile unread(pipe.c_str(), "wb");
+  const int error = errno;
+  EXPECT_EQ(unread.Stream(), nullptr);
+  EXPECT_EQ(error, ENXIO);
+  EXPECT_EQ(unread.Reason(), "no process reads the pipe");
+  EXPECT_FALSE(unread.Commit());
+  EXPECT_TRUE(IsPipe(pipe));
+  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"level.zks"});
+}
+
+// A save larger than a pipe holds waits for its reader instead of failing half sent.
+TEST_F(ReplacingFilePipeTest, ASaveLargerThanThePipeHoldsReachesASlowReaderWhole) {
+  ASSERT_EQ(fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK), 0);
+  std::string text(1 << 20, '\0');
+  for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 / 5);
+  std::string received;
+  {
+    ZkReplacingFile file(pipe.c_str(), "wb");
+    ASSERT_TRUE(Write(file, text));
+    // Reads until the save's end closes the pipe, or at once when the save never opened it.
+    std::thread reading([&] { received = Drain(reader); });
+    EXPECT_TRUE(file.Commit()) << file.Reason();
+    reading.join();
+  }
+  EXPECT_EQ(received.size(), text.size());
+  EXPECT_TRUE(received == text);
+  EXPECT_TRUE(IsPipe(pipe));
+}
+
+// A device node takes the bytes as it is: here one that passes over them, made where the test
+// may (root only).
+TEST(ReplacingFileTest, ADeviceIsWrittenIntoAndStaysADevice) {
+  TempDir dir;
+  const std::string device = dir / "null";
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+  const int probe = open(device.c_str(), O_WRONLY);
+  if (probe < 0) GTEST_SKIP() << "devices cannot be opened here: " << std::strerror(errno);
+  close(probe);
+  EXPECT_TRUE(Save(device, "passed over"));
+  struct stat status {};
+  ASSERT_EQ(lstat(device.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+  EXPECT_EQ(status.st_rdev, makedev(1, 3));
+  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"null"});
 }
 
 }  // namespace
