@@ -280,7 +280,8 @@ class CSurface final : public CMeshSurface, public CKeepableMemory {
   // refraction, transparency, translucency.
   std::unique_ptr<CEnvelopeInterface> m_Envelopes[kEnvelopeCount];
   float m_fColor[3] = {};
-  // The diffuse level last asked of the bank: a shared material holds the diffuse red instead.
+  // The diffuse level the surface draws with: the last asked of the bank (a shared material holds
+  // the diffuse red instead), or the one a keyed diffuse gave at the last frame.
   float m_fDiffuseLevel = 0.0f;
   float m_fClipValue = 0.5f;
   float m_fAnimationTime = -1.0f;
