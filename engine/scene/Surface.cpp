@@ -688,6 +688,21 @@ bool CSurface::IsMaterialChannelActive(UINT channel) {
   return false;
 }
 
+bool CSurface::TakeDiffuseLevelFromColor() {
+  if (m_pMaterial == nullptr || HasColor0Texture()) return false;
+  const MaterialBlocks blocks = ReadMaterial();
+  for (UINT component = 0; component < 3; ++component) {
+    if (m_fColor[component] == 0.0f ||
+        GetMaterialEnvelope(CHANNEL_COLOR_RED + component) != nullptr)
+      continue;
+    const float level = DiffuseLevel(blocks, component);
+    if (!std::isfinite(level)) return false;
+    TakeDiffuseLevel(level);
+    return true;
+  }
+  return false;
+}
+
 UINT CSurface::CopyMaterialFrom(CSurfaceInterface* other) {
   if (other == nullptr || other == this) return 0;
   for (UINT channel = CHANNEL_DIFFUSE; channel <= CHANNEL_TRANSLUCENCY; ++channel)

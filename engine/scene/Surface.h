@@ -193,6 +193,10 @@ class CSurface final : public CMeshSurface, public CKeepableMemory {
   UINT GetIndexCount() const { return static_cast<UINT>(m_Indices.size()); }
   CIndexBufferInterface* GetIndexBuffer() const { return m_pIndexBuffer; }
   bool IsMaterialChannelActive(UINT channel);
+  // The diffuse level becomes the Diffuse over the colour, of the first component that tells it:
+  // one whose colour is not 0 and has no envelope. Under a colour 0 texture the Diffuse is
+  // the level itself and tells nothing. False, the level kept, when no component tells it.
+  bool TakeDiffuseLevelFromColor();
   // Whether the two surfaces draw the same way; logs each step.
   bool IsSimilar(CSurface* other);
   // Appends the other surface's indices plus the offset, releases it and clears the pointer.
