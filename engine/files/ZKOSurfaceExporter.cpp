@@ -168,6 +168,18 @@ bool WriteFlags(CChunkWriter& out, const SurfaceTexture& record) {
          out.F32Chunk("TOPF", record.fOpacityValue);
 }
 
+// Files written before the diffuse level was stored hold the diffuse red in its place: where the
+// value read is the red, the Diffuse over the colour tells the level. A file written since whose
+// level is its red has a colour red of 1 or a level of 0 (its Diffuse is the level times the
+// colour), and the colour gives back that same level. Under a colour 0 texture the Diffuse is
+// the level, and an envelope on the red may have written the red: the value read stands.
+void TakeEarlierDiffuseLevel(CSurface* surface) {
+  CMaterialInterface* material = surface->GetMaterial(0);
+  if (material == nullptr || surface->GetColorREnvelope() != nullptr) return;
+  if (surface->GetMaterialValue(CSurface::CHANNEL_DIFFUSE) == material->GetD3DMaterial()->Diffuse.r)
+    surface->TakeDiffuseLevelFromColor();
+}
+
 bool ReadText(CChunkReader& in, std::string& text) {
   char field[kTextField];
   if (!in.Text(field, sizeof field)) return false;
@@ -224,7 +236,7 @@ bool CZKOSurfaceExporter::WriteMATR(CSurface* surface, CChunkWriter& out) {
     additional1 = *material->GetAdditionalMaterial1();
     additional2 = *material->GetAdditionalMaterial2();
     // The reader takes x as the surface's diffuse level, which a shared material does not hold
-    // (it holds the diffuse red). Files written before held the red: they read as they always did.
+    // (it holds the diffuse red). Files written before held the red: the reader tells them apart.
     additional1.x = surface->GetMaterialValue(CSurface::CHANNEL_DIFFUSE);
   }
   auto color = [&](const D3DCOLORVALUE& c) {
@@ -435,6 +447,8 @@ bool CZKOSurfaceExporter::ReadSURF(CSurface* surface, CChunkReader& in,
       },
       report, "ERROR! - Surface, Incorrect Size Of Chunk Length And Read Data: %s, %s\n");
   if (!read) return false;
+  // Only now: the colour 0 texture that decides it is written after the material.
+  TakeEarlierDiffuseLevel(surface);
   LogInfo(__LINE__, "  - %s - %s Loaded Successfully\n", meshName, surface->GetName());
   return true;
 }

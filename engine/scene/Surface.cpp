@@ -592,7 +592,8 @@ float CSurface::GetMaterialValue(UINT channel) {
   if (m_pMaterial == nullptr) return 0.0f;
   const MaterialBlocks blocks = ReadMaterial();
   switch (channel) {
-    // The level, as SetMaterialValue takes it: reading and writing it back changes nothing.
+    // The level, as SetMaterialValue takes it (a keyed one as the last frame drew it): reading
+    // and writing it back changes nothing.
     case CHANNEL_DIFFUSE: return m_fDiffuseLevel;
     case CHANNEL_SPECULAR_GLOSSINESS: return blocks.additional1.y;
     case CHANNEL_SPECULAR_EXPONENT: return blocks.additional1.z;
@@ -683,6 +684,21 @@ bool CSurface::IsMaterialChannelActive(UINT channel) {
     case CHANNEL_SPECULAR_EXPONENT: return value > 0.1f;
     case CHANNEL_REFRACTION: return value != 1.0f;
     case CHANNEL_TRANSPARENCY: return value < 1.0f;
+  }
+  return false;
+}
+
+bool CSurface::TakeDiffuseLevelFromColor() {
+  if (m_pMaterial == nullptr || HasColor0Texture()) return false;
+  const MaterialBlocks blocks = ReadMaterial();
+  for (UINT component = 0; component < 3; ++component) {
+    if (m_fColor[component] == 0.0f ||
+        GetMaterialEnvelope(CHANNEL_COLOR_RED + component) != nullptr)
+      continue;
+    const float level = DiffuseLevel(blocks, component);
+    if (!std::isfinite(level)) return false;
+    TakeDiffuseLevel(level);
+    return true;
   }
   return false;
 }
@@ -792,8 +808,10 @@ void CSurface::UpdateMaterial(float time) {
         ambient[component] = diffuse[component] = v;
   } else {
     // Formed afresh from the colour every frame: scaling the previous frame's product again
-    // would fade the colour towards black.
-    if (diffuseCounts) additional1->x = v;
+    // would fade the colour towards black. The keyed level is the surface's until the next
+    // frame, as every keyed channel's value stays in the material: it is read, and kept when
+    // the material is rebuilt or the envelope goes.
+    if (diffuseCounts) additional1->x = m_fDiffuseLevel = v;
     for (int component = 0; component < 3; ++component)
       ambient[component] = diffuse[component] = base[component] * additional1->x;
   }

@@ -193,6 +193,10 @@ class CSurface final : public CMeshSurface, public CKeepableMemory {
   UINT GetIndexCount() const { return static_cast<UINT>(m_Indices.size()); }
   CIndexBufferInterface* GetIndexBuffer() const { return m_pIndexBuffer; }
   bool IsMaterialChannelActive(UINT channel);
+  // The diffuse level becomes the Diffuse over the colour, of the first component that tells it:
+  // one whose colour is not 0 and has no envelope. Under a colour 0 texture the Diffuse is
+  // the level itself and tells nothing. False, the level kept, when no component tells it.
+  bool TakeDiffuseLevelFromColor();
   // Whether the two surfaces draw the same way; logs each step.
   bool IsSimilar(CSurface* other);
   // Appends the other surface's indices plus the offset, releases it and clears the pointer.
@@ -280,7 +284,8 @@ class CSurface final : public CMeshSurface, public CKeepableMemory {
   // refraction, transparency, translucency.
   std::unique_ptr<CEnvelopeInterface> m_Envelopes[kEnvelopeCount];
   float m_fColor[3] = {};
-  // The diffuse level last asked of the bank: a shared material holds the diffuse red instead.
+  // The diffuse level the surface draws with: the last asked of the bank (a shared material holds
+  // the diffuse red instead), or the one a keyed diffuse gave at the last frame.
   float m_fDiffuseLevel = 0.0f;
   float m_fClipValue = 0.5f;
   float m_fAnimationTime = -1.0f;

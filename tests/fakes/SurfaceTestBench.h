@@ -11,9 +11,18 @@
 #include "RecordingEngineLog.h"
 #include "RecordingRenderer.h"
 #include "TestScene.h"
+#include "scene/Envelope.h"
 #include "scene/Mesh.h"
 #include "scene/Surface.h"
 #include "scene/SurfaceFactory.h"
+
+// An envelope keyed linearly from `from` at frame 0 to `to` at frame 10, then holding.
+inline CEnvelope* Ramp(float from, float to) {
+  auto* envelope = new CEnvelope(1, nullptr, 0);
+  envelope->Channel().AddKeyData(from, 0, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
+  envelope->Channel().AddKeyData(to, 10, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
+  return envelope;
+}
 
 class SurfaceTestBench {
  public:

@@ -18,7 +18,9 @@
 #include "BoxGeometry.h"
 #include "ChunkBuilder.h"
 #include "CursorFileWriter.h"
+#include "EarlierSurfaceLayout.h"
 #include "EngineContextScope.h"
+#include "FuzzMeshBench.h"
 #include "FuzzObjects.h"
 #include "FuzzSceneBench.h"
 #include "ImageWriter.h"
@@ -40,6 +42,7 @@
 #include "ZkzWriter.h"
 #include "files/ZKSSceneExporter.h"
 #include "files/ZKOMeshExporter.h"
+#include "scene/Envelope.h"
 #include "scene/Light.h"
 #include "scene/Mesh.h"
 #include "scene/Null.h"
@@ -137,6 +140,42 @@ void SceneSeeds() {
   Seed("scene_fuzz", "counts-without-objects", countsOnly.Bytes());
 }
 
+// A lamp saved as the object writer laid surfaces out before it stored their diffuse level: the
+// material's x holds the diffuse red, beside a keyed luminosity.
+void EarlierSurfaceLayoutSeed() {
+  TempDir folder;
+  EngineContextScope context;
+  FuzzMeshBench bench;
+  auto* scene = new TestScene(&bench.renderer, &bench.log);
+  scene->SetDirectory((folder.Path() + "/").c_str());
+  auto* mesh = new CMesh(&bench.renderer, &bench.log, scene, 0);
+  mesh->SetName("lamp");
+  scene->AppendWorldObject(mesh);
+  GiveTetrahedron(mesh, 1);
+  CSurfaceInterface* surface = mesh->GetSurface(0);
+  D3DCOLORVALUE diffuse{1, 1, 1, 1}, specular{}, emissive{0, 0, 0, 1};
+  CVector4 additional1(1, 0, 0, 0), additional2(0, 0, 1, 0);
+  surface->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
+  float colour[3] = {0.5f, 0.8f, 0.4f};
+  surface->SetColor(colour);
+  surface->SetMaterialValue(1, 0.8f);
+  auto* luminosity = new CEnvelope(1, nullptr, 0);
+  luminosity->Channel().AddKeyData(0, 0, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
+  luminosity->Channel().AddKeyData(1, 10, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
+  surface->SetMaterialEnvelope(9, luminosity);
+  if (bench.reader.GetObjectExporter()->SaveObject(mesh)) {
+    const std::string saved = ReadAll(folder / "Objects/lamp.zko");
+    std::vector<uint8_t> bytes(saved.begin(), saved.end());
+    if (StoreDiffuseRedAsLevel(bytes) == 1)
+      Seed("object_fuzz", "earlier-layout-diffuse-red-keyed", bytes);
+    else
+      std::fprintf(stderr, "seeds: the lamp's material was not found\n");
+  } else {
+    std::fprintf(stderr, "seeds: the lamp was not saved\n");
+  }
+  scene->Release();
+}
+
 void ObjectSeeds() {
   TempDir folder;
   EngineContextScope context;
@@ -201,6 +240,7 @@ void ObjectSeeds() {
   cube.Surfaces = {{0, 2, 3, 0, 3, 1}, {4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4}};
   cube.bShadowVolume = true;
   Seed("object_fuzz", "larger-than-resident", ObjectFileBytes(cube));
+  EarlierSurfaceLayoutSeed();
 }
 
 // A root with two leaf children, for a minimum cell size of 1.

@@ -17,6 +17,7 @@
 
 #include "EditorBench.h"
 #include "RecordingScenePasses.h"
+#include "SurfaceTestBench.h"
 #include "console/SurfaceEditor.h"
 #include "console/SurfaceEditorRow.h"
 #include "d3d/TextureRenderTarget.h"
@@ -243,6 +244,28 @@ TEST_F(SurfaceEditorTest, EditingOneValueLeavesTheDiffuseColourAsItWas) {
     EXPECT_FLOAT_EQ(after.g, diffuse.g);
     EXPECT_FLOAT_EQ(after.b, diffuse.b);
   }
+}
+
+// A keyed diffuse shows the level the frame drew, and OK after another edit leaves it drawn.
+// (The row once showed the level the surface was given, and OK put it back until the next frame.)
+TEST_F(SurfaceEditorTest, AKeyedDiffuseShowsTheLevelTheFrameDrew) {
+  CSurfaceInterface* surface = Surface("glow", {{1, 1.0f}});
+  float colour[3] = {1.0f, 0.5f, 0.2f};
+  surface->SetColor(colour);
+  surface->SetMaterialEnvelope(1, Ramp(1, 0));
+  static_cast<CSurface*>(surface)->UpdateMaterial(7.5f);
+  editor->Show(surface);
+  EXPECT_EQ(Text("/Difuse/Edit"), "0.25");
+  EXPECT_FLOAT_EQ(SliderValue("/Difuse/Slider"), 0.25f);
+  EXPECT_TRUE(Ticked("/Difuse/EnvelopeCheckBox"));
+  Type("/Luminosity/Edit", "0.3");
+  ASSERT_TRUE(bench.Click(W("/OK")));
+  EXPECT_FLOAT_EQ(surface->GetMaterialValue(9), 0.3f);
+  EXPECT_FLOAT_EQ(surface->GetMaterialValue(1), 0.25f);
+  EXPECT_FLOAT_EQ(surface->GetMaterial(0)->GetAdditionalMaterial1()->x, 0.25f);
+  // OK writes the colour back as whole 255ths.
+  EXPECT_FLOAT_EQ(surface->GetMaterial(0)->GetD3DMaterial()->Diffuse.g,
+                  0.25f * surface->GetColor()[1]);
 }
 
 // Text that reads as no finite number would reach the material as NaN or infinity: the row keeps

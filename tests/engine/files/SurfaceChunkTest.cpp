@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "EarlierSurfaceLayout.h"
 #include "ProcessExitCatcher.h"
 #include "SurfaceChunkFixture.h"
 #include "scene/Envelope.h"
@@ -169,9 +170,9 @@ TEST_F(SurfaceChunk, EnvelopesRoundTripBeforeTheMaterialAndMakeItUnshared) {
 
 // The material vector's x carries the surface's diffuse level, which a shared material does not
 // hold (it holds the diffuse red): a surface saved and loaded keeps its level, so an envelope
-// given afterwards scales its colour by the level, not by the red. Files that hold the red load
-// as they always did.
-TEST_F(SurfaceChunk, TheDiffuseLevelRoundTripsAndFilesHoldingTheRedLoadAsBefore) {
+// given afterwards scales its colour by the level, not by the red. A file that holds the red
+// there, as files written before did, reads its level from its colour.
+TEST_F(SurfaceChunk, TheDiffuseLevelRoundTripsAndFilesHoldingTheRedReadItFromTheColour) {
   CSurface* written = bench.Make("lid", mesh);
   D3DCOLORVALUE diffuse{0.4f, 0.25f, 0.125f, 1}, specular{}, emissive{0, 0, 0, 1};
   CVector4 additional1(0.5f, 0, 0, 0), additional2;
@@ -188,10 +189,7 @@ TEST_F(SurfaceChunk, TheDiffuseLevelRoundTripsAndFilesHoldingTheRedLoadAsBefore)
   CSurface* loaded = Read(bytes);
   ASSERT_TRUE(read) << Errors();
   EXPECT_FLOAT_EQ(loaded->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), 0.5f);
-  auto* ramp = new CEnvelope(1, nullptr, 0);
-  ramp->Channel().AddKeyData(0, 0, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
-  ramp->Channel().AddKeyData(1, 10, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
-  loaded->SetMaterialEnvelope(CSurface::CHANNEL_LUMINOSITY, ramp);
+  loaded->SetMaterialEnvelope(CSurface::CHANNEL_LUMINOSITY, Ramp(0, 1));
   loaded->UpdateMaterial(0);
   EXPECT_FLOAT_EQ(MaterialOf(loaded)->block.Diffuse.r, 0.4f);
   EXPECT_FLOAT_EQ(MaterialOf(loaded)->block.Diffuse.g, 0.25f);
@@ -208,7 +206,125 @@ TEST_F(SurfaceChunk, TheDiffuseLevelRoundTripsAndFilesHoldingTheRedLoadAsBefore)
   ASSERT_TRUE(read) << Errors();
   EXPECT_EQ(MaterialOf(old)->block.Diffuse.r, 0.4f);
   EXPECT_EQ(MaterialOf(old)->block.Diffuse.b, 0.125f);
-  EXPECT_EQ(old->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), 0.4f);
+  EXPECT_FLOAT_EQ(old->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), 0.5f);
+  old->SetMaterialEnvelope(CSurface::CHANNEL_LUMINOSITY, Ramp(0, 1));
+  old->UpdateMaterial(0);
+  EXPECT_FLOAT_EQ(MaterialOf(old)->block.Diffuse.r, 0.4f);
+  EXPECT_FLOAT_EQ(MaterialOf(old)->block.Diffuse.b, 0.125f);
+}
+
+// A surface coloured at a diffuse level, under a colour image when one is named (shown modulated,
+// so that the frame draws the level).
+struct Levelled {
+  const char* name;
+  float colour[3];
+  float level;
+  const char* image;
+};
+
+CSurface* LevelledSurface(SurfaceTestBench& bench, CMesh* mesh, const Levelled& look) {
+  CSurface* surface = bench.Make("lid", mesh);
+  D3DCOLORVALUE diffuse{1, 1, 1, 1}, specular{}, emissive{0, 0, 0, 1};
+  CVector4 additional1(1, 0, 0, 0), additional2(0, 0, 1, 0);
+  surface->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
+  if (look.image != nullptr) {
+    surface->SetTexture(CSurface::TEXTURE_COLOR0, look.image);
+    surface->GetColor0Texture()->wOpacity = 4;
+  }
+  float colour[3] = {look.colour[0], look.colour[1], look.colour[2]};
+  surface->SetColor(colour);
+  surface->SetMaterialValue(CSurface::CHANNEL_DIFFUSE, look.level);
+  return surface;
+}
+
+void ExpectSameDiffuse(CSurface* drawn, CSurface* expected) {
+  const D3DCOLORVALUE& a = MaterialOf(drawn)->block.Diffuse;
+  const D3DCOLORVALUE& b = MaterialOf(expected)->block.Diffuse;
+  EXPECT_FLOAT_EQ(a.r, b.r);
+  EXPECT_FLOAT_EQ(a.g, b.g);
+  EXPECT_FLOAT_EQ(a.b, b.b);
+}
+
+// Files written before the level was stored hold the diffuse red in its place. Their surfaces
+// keep their colour at the first frame of a keyed channel, keyed in the file or given after
+// loading, and read the level they were given. (They drew at the level times the red: 0.4
+// became 0.2, and a colour without red turned black.) Under a colour image the Diffuse is the
+// level itself, and the value read is the level in either layout.
+TEST_F(SurfaceChunk, EarlierFilesHoldingTheDiffuseRedKeepTheirColourAtTheFirstFrame) {
+  struct EarlierCase {
+    Levelled look;
+    bool keyedInTheFile;
+  };
+  const EarlierCase cases[] = {
+      {{"orange, keyed in the file", {0.5f, 0.8f, 0.4f}, 0.8f, nullptr}, true},
+      {{"orange, keyed after loading", {0.5f, 0.8f, 0.4f}, 0.8f, nullptr}, false},
+      {{"green and blue, no red", {0.0f, 0.5f, 0.25f}, 0.8f, nullptr}, true},
+      {{"under a colour image", {0.5f, 0.8f, 0.4f}, 0.6f, "colour.png"}, true},
+  };
+  for (const EarlierCase& c : cases) {
+    SCOPED_TRACE(c.look.name);
+    CSurface* written = LevelledSurface(bench, mesh, c.look);
+    if (c.keyedInTheFile) written->SetMaterialEnvelope(CSurface::CHANNEL_LUMINOSITY, Ramp(0, 1));
+    std::vector<uint8_t> bytes = Write(written);
+    ASSERT_EQ(StoreDiffuseRedAsLevel(bytes), 1u);
+
+    CSurface* loaded = Read(bytes);
+    ASSERT_TRUE(read) << Errors();
+    EXPECT_FLOAT_EQ(loaded->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), c.look.level);
+    if (!c.keyedInTheFile) {
+      written->SetMaterialEnvelope(CSurface::CHANNEL_LUMINOSITY, Ramp(0, 1));
+      loaded->SetMaterialEnvelope(CSurface::CHANNEL_LUMINOSITY, Ramp(0, 1));
+    }
+    written->UpdateMaterial(0);
+    loaded->UpdateMaterial(0);
+    EXPECT_FLOAT_EQ(MaterialOf(loaded)->block.Diffuse.g,
+                    c.look.level * (c.look.image ? 1.0f : c.look.colour[1]));
+    ExpectSameDiffuse(loaded, written);
+  }
+}
+
+// Files written now hold the level, and read back as they were written, byte for byte, also
+// where the level happens to equal the diffuse red, as it does in an earlier file: a red of 1 or
+// a level of 0 (the colour gives back the same level), a colour image (whose Diffuse is the
+// level), or a keyed red (whose Diffuse is the frame's).
+TEST_F(SurfaceChunk, FilesWrittenNowReadBackExactlyWhereverTheLevelEqualsTheRed) {
+  struct NowCase {
+    Levelled look;
+    UINT keyed;  // the channel a ramp keys, from `from` at frame 0 to `to` at frame 10
+    float from, to;
+  };
+  const NowCase cases[] = {
+      {{"level apart from the red", {0.5f, 0.8f, 0.4f}, 0.8f, nullptr},
+       CSurface::CHANNEL_LUMINOSITY, 0, 1},
+      {{"a red of 1", {1.0f, 0.5f, 0.25f}, 0.6f, nullptr}, CSurface::CHANNEL_LUMINOSITY, 0, 1},
+      {{"a level of 0", {0.5f, 0.8f, 0.4f}, 0.0f, nullptr}, CSurface::CHANNEL_LUMINOSITY, 0, 1},
+      {{"no red", {0.0f, 0.5f, 0.25f}, 0.8f, nullptr}, CSurface::CHANNEL_LUMINOSITY, 0, 1},
+      {{"under a colour image", {0.5f, 0.8f, 0.4f}, 0.6f, "colour.png"},
+       CSurface::CHANNEL_LUMINOSITY, 0, 1},
+      {{"a keyed diffuse drawn at the red", {1.0f, 0.5f, 0.2f}, 1.0f, nullptr},
+       CSurface::CHANNEL_DIFFUSE, 1, 0},
+      // The green would give back 0.4 * 0.8 / 0.8, a hair from 0.4.
+      {{"a keyed red drawn at 1", {0.5f, 0.8f, 0.4f}, 0.4f, nullptr},
+       CSurface::CHANNEL_COLOR_RED, 1, 1},
+  };
+  for (const NowCase& c : cases) {
+    SCOPED_TRACE(c.look.name);
+    CSurface* written = LevelledSurface(bench, mesh, c.look);
+    written->SetMaterialEnvelope(c.keyed, Ramp(c.from, c.to));
+    written->UpdateMaterial(7.5f);
+    const float level = written->GetMaterialValue(CSurface::CHANNEL_DIFFUSE);
+    const std::vector<uint8_t> bytes = Write(written);
+
+    CSurface* loaded = Read(bytes);
+    ASSERT_TRUE(read) << Errors();
+    EXPECT_EQ(loaded->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), level);
+    EXPECT_EQ(Write(loaded), bytes);
+    written->UpdateMaterial(2.5f);
+    loaded->UpdateMaterial(2.5f);
+    const D3DCOLORVALUE& a = MaterialOf(loaded)->block.Diffuse;
+    const D3DCOLORVALUE& b = MaterialOf(written)->block.Diffuse;
+    EXPECT_EQ(std::vector<float>({a.r, a.g, a.b}), std::vector<float>({b.r, b.g, b.b}));
+  }
 }
 
 TEST_F(SurfaceChunk, AnEnvelopeGivesTheSurfaceAMaterialOfItsOwnWhereverItIsRead) {

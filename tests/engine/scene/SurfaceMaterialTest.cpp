@@ -8,14 +8,6 @@
 
 namespace {
 
-// An envelope that runs linearly from `from` at frame 0 to `to` at frame 10, then holds.
-CEnvelope* Ramp(float from, float to) {
-  auto* envelope = new CEnvelope(1, nullptr, 0);
-  envelope->Channel().AddKeyData(from, 0, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
-  envelope->Channel().AddKeyData(to, 10, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
-  return envelope;
-}
-
 D3DMATERIAL9& Block(CSurface* surface) { return *surface->GetMaterial(0)->GetD3DMaterial(); }
 CVector4& Additional1(CSurface* surface) {
   return *surface->GetMaterial(0)->GetAdditionalMaterial1();
@@ -80,6 +72,57 @@ TEST_F(SurfaceMaterialTest, EachAnimatedChannelWritesItsPlaceAtTheFrame) {
     EXPECT_EQ(surface->GetMaterial(0), before);
     EXPECT_FLOAT_EQ(c.read(surface), c.expected);
   }
+}
+
+// A keyed channel reads what the frame drew, the diffuse level as every other one (it once read
+// the level the surface was given while the frame drew the keyed one).
+TEST_F(SurfaceMaterialTest, EachKeyedChannelReadsWhatTheFrameDrew) {
+  struct ReadCase {
+    UINT channel;
+    float read;
+  };
+  // Every envelope ramps from 1 down to 0 over ten frames: 0.25 at frame 7.5.
+  const ReadCase cases[] = {
+      {CSurface::CHANNEL_DIFFUSE, 0.25f},
+      {CSurface::CHANNEL_SPECULAR_GLOSSINESS, 0.25f},
+      {CSurface::CHANNEL_SPECULAR_EXPONENT, 0.25f},
+      {CSurface::CHANNEL_REFRACTION, 0.25f},
+      {CSurface::CHANNEL_REFLECTION, 0.25f},
+      {CSurface::CHANNEL_TRANSPARENCY, 0.75f},  // read as the opacity
+      {CSurface::CHANNEL_LUMINOSITY, 0.25f},
+      {CSurface::CHANNEL_TRANSLUCENCY, 0.25f},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.channel);
+    CSurface* surface = MakeColoured();
+    surface->SetMaterialEnvelope(c.channel, Ramp(1, 0));
+    surface->UpdateMaterial(7.5f);
+    EXPECT_FLOAT_EQ(surface->GetMaterialValue(c.channel), c.read);
+  }
+}
+
+// The level a keyed diffuse drew is the surface's level until the next frame: a material rebuilt
+// for another value keeps it, and when the envelope goes it stays, as every channel keeps the last
+// value drawn. (A rebuilt material once went back to the level given, and the read with it.)
+TEST_F(SurfaceMaterialTest, TheKeyedDiffuseLevelStaysWhenTheMaterialIsRebuiltOrTheEnvelopeGoes) {
+  CSurface* surface = MakeColoured();
+  surface->SetMaterialEnvelope(CSurface::CHANNEL_DIFFUSE, Ramp(1, 0));
+  surface->UpdateMaterial(7.5f);
+  EXPECT_FLOAT_EQ(Block(surface).Diffuse.g, 0.125f);
+  surface->SetMaterialValue(CSurface::CHANNEL_LUMINOSITY, 0.3f);
+  EXPECT_FLOAT_EQ(Additional1(surface).x, 0.25f);
+  EXPECT_FLOAT_EQ(Block(surface).Diffuse.g, 0.125f);
+
+  surface->SetMaterialEnvelope(CSurface::CHANNEL_DIFFUSE, nullptr);
+  EXPECT_FLOAT_EQ(surface->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), 0.25f);
+  surface->UpdateMaterial(0);
+  EXPECT_FLOAT_EQ(Block(surface).Diffuse.g, 0.125f);
+  EXPECT_FLOAT_EQ(Block(surface).Diffuse.b, 0.0625f);
+  // Set by hand again, it is the level from there on.
+  surface->SetMaterialValue(CSurface::CHANNEL_DIFFUSE, 0.5f);
+  surface->UpdateMaterial(1);
+  EXPECT_FLOAT_EQ(surface->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), 0.5f);
+  EXPECT_FLOAT_EQ(Block(surface).Diffuse.g, 0.25f);
 }
 
 // A script keys a channel of a surface loaded without envelopes: the envelope animates it, on a
