@@ -23,3 +23,11 @@ geCTexturedFont* geCFontManager::GetFontByName(const char* szName) {
     if (pFont && strcasecmp(pFont->GetName(), szName) == 0) return pFont.Get();
   return nullptr;
 }
+
+geCTexturedFont* geCFontManager::GetDrawingFont(DWORD dwID) {
+  geCTexturedFont* pFont = GetFont(dwID);
+  if (pFont && pFont->GetSprite()) return pFont;
+  for (auto& [dwOtherID, pOther] : m_mapFonts)
+    if (pOther && pOther->GetSprite()) return pOther.Get();
+  return pFont;
+}

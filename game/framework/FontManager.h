@@ -23,6 +23,10 @@ class geCFontManager : public geTSingleton<geCFontManager> {
   virtual geCTexturedFont* GetFont(DWORD dwID);
   // The first font in id order whose name equals the name in any letter case; null when none.
   virtual geCTexturedFont* GetFontByName(const char* szName);
+  // The font of that id when it draws its texts itself (with a sprite of glyphs), else the first
+  // font in id order that does; the font of that id when none does. The engine's font hands its
+  // texts to the engine's text entry, which draws nothing.
+  geCTexturedFont* GetDrawingFont(DWORD dwID);
   virtual std::map<DWORD, geTRefPtr<geCTexturedFont>>& GetFonts() { return m_mapFonts; }
 
  private:

@@ -627,7 +627,9 @@ void geCGameCore::ShowStatisticsRows() {
   const float fRate = m_FrameTimer.GetFramesPerSecond();
   char szRate[64];
   snprintf(szRate, sizeof szRate, "Frames/Second = %.10g", fRate);
-  if (geCTexturedFont* pFont = m_FontManager.GetFont(g_dwDefaultFontID))
+  // The default font is the engine's, whose text entry draws nothing: the rate goes to the first
+  // font of the configuration that draws.
+  if (geCTexturedFont* pFont = m_FontManager.GetDrawingFont(g_dwDefaultFontID))
     pFont->AddText(0.05f, 0.6f, szRate);
   if (auto* pFps = dynamic_cast<geCTextReceiver*>(m_pRootNode->GetNodeByName("STAT_FPS", 0))) {
     char szFps[512];

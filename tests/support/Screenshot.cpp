@@ -63,13 +63,11 @@ double Screenshot::Share(const ProbeColour& colour, Region region) const {
   return ShareWhere(region, [&](int x, int y) { return Matches(colour, x, y); });
 }
 
-double Screenshot::ChangedShare(const Screenshot& other) const {
+double Screenshot::ChangedShare(const Screenshot& other, Region region) const {
   if (m_width != other.m_width || m_height != other.m_height) return 1.0;
-  int changed = 0;
-  for (int y = 0; y < m_height; ++y)
-    for (int x = 0; x < m_width; ++x)
-      if (std::abs(Brightness(x, y) - other.Brightness(x, y)) > 24) ++changed;
-  return static_cast<double>(changed) / (static_cast<double>(m_width) * m_height);
+  return ShareWhere(region, [&](int x, int y) {
+    return std::abs(Brightness(x, y) - other.Brightness(x, y)) > 24;
+  });
 }
 
 double Screenshot::LitShare(Region region) const {

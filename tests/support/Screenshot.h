@@ -44,9 +44,12 @@ class Screenshot {
   bool Matches(const ProbeColour& colour, int x, int y) const;
   // The sum of the pixel's three channels.
   int Brightness(int x, int y) const;
-  // The share of pixels whose brightness differs by more than a shade from the other picture's;
-  // 1 when the sizes differ.
-  double ChangedShare(const Screenshot& other) const;
+  // The share of the region's (or the whole picture's) pixels whose brightness differs by more
+  // than a shade from the other picture's; 1 when the sizes differ.
+  double ChangedShare(const Screenshot& other, Region region) const;
+  double ChangedShare(const Screenshot& other) const {
+    return ChangedShare(other, Region{0, 0, 1, 1});
+  }
 
  private:
   // The pixel's red, green and blue bytes.

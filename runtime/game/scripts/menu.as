@@ -2,7 +2,11 @@
 // while the studio logo is drawn over it (three seconds, then one to shrink away), and
 // "DEMO: menu shown" once the menu is on screen: after the logo the first time, and at once when
 // Escape brings it back from a level. The menu's "UserData1" says whether it has been shown
-// since an item last left it (the items set it back to 0).
+// since it last left for a level.
+//
+// The items only ask for their level; the menu leaves at its first update that finds the level
+// built (loads happen between frames, before the updates). A level that cannot be loaded (the
+// game says why in a box) leaves the menu as it was: on screen, its music playing, answering.
 const float kLogoTime = 4.0f;
 bool g_bLogoSaid = false;
 void OnUpdate()
@@ -13,7 +17,15 @@ void OnUpdate()
         g_bLogoSaid = true;
         Log("DEMO: logo shown\n");
     }
-    geCBaseNode@ pMenu = GameCore.GetRootNode().GetNodeByName("MainMenu");
+    geCBaseNode@ pRoot = GameCore.GetRootNode();
+    geCBaseNode@ pMenu = pRoot.GetNodeByName("MainMenu");
+    if (pRoot.GetNodeByName("CPeltoLevel") !is null)
+    {
+        pMenu.SetProperty("UserData1", "0");
+        pMenu.Disable(1);
+        GameCore.StopTonarisByName("MenuMusic");
+        return;
+    }
     if (pMenu.GetPropertyAsFloat("UserData1") != 0 || fTime < kLogoTime)
         return;
     pMenu.SetProperty("UserData1", "1");

@@ -1,10 +1,7 @@
-// The menu item "Play": a click leaves the menu for the level "level1".
+// The menu item "Play": a click asks for the level "level1". The menu leaves once the level has
+// been built (menu.as); a level that cannot be loaded leaves it on screen, answering.
 void OnLClick()
 {
-    geCBaseNode@ pMenu = GameCore.GetRootNode().GetNodeByName("MainMenu");
-    pMenu.SetProperty("UserData1", "0");
-    pMenu.Disable(1);
-    GameCore.StopTonarisByName("MenuMusic");
     GameCore.LoadLevel("level1");
 }
 

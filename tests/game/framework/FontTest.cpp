@@ -264,3 +264,22 @@ TEST_F(FontTest, ManagerGivesIdsFromZeroAndFindsNamesInAnyCase) {
   }
   EXPECT_EQ(geCFontManager::GetInstance(), nullptr);
 }
+
+TEST_F(FontTest, ManagerFindsAFontThatDrawsBeforeTheEngineFont) {
+  geCFontManager manager;
+  auto* engine = new geCZeKorbFont(m_root.Get());
+  const DWORD engineID = manager.AddFont(engine);
+  EXPECT_EQ(manager.GetDrawingFont(engineID), engine) << "the only font, though it draws nothing";
+  m_sprites.refuse = true;
+  auto* spriteless = Configure<geCExtendedTexturedFont>("<Font Name='None'/>");
+  manager.AddFont(spriteless);
+  m_sprites.refuse = false;
+  auto* first = Configure<geCExtendedTexturedFont>("<Font Name='First'/>");
+  const DWORD firstID = manager.AddFont(first);
+  auto* second = Configure<geCExtendedTexturedFont>("<Font Name='Second'/>");
+  const DWORD secondID = manager.AddFont(second);
+  EXPECT_EQ(manager.GetDrawingFont(engineID), first);
+  EXPECT_EQ(manager.GetDrawingFont(firstID), first);
+  EXPECT_EQ(manager.GetDrawingFont(secondID), second);
+  EXPECT_EQ(manager.GetDrawingFont(99), first) << "an id never given";
+}

@@ -177,3 +177,19 @@ TEST_F(GameTreeTest, StatisticsGoToTheirTextNodesAndTheDefaultFont) {
   g_StatisticsTable[STAT_ROW_RENDER].fSeconds = 0.0f;
   g_StatisticsTable[STAT_ROW_PHYSICS].fSeconds = 0.0f;
 }
+
+// The default font is the engine's, whose text entry draws nothing: with a font of the
+// configuration that draws, the rate is drawn by that font, where the engine font was given it.
+TEST_F(GameTreeTest, StatisticsRateIsDrawnByTheFirstConfiguredFontThatDraws) {
+  WriteConfig("<vGameEngine><Param statistics='1'/>"
+              "<Font Type='Manual' Name='Menu'><Char Name='F'/><Char Name='0'/></Font>"
+              "</vGameEngine>");
+  StartCore();
+  RunFrames(2);
+  EXPECT_EQ(m_engine.printed.size(), 0u) << "nothing for the engine font";
+  ASSERT_EQ(m_sprites.sprites.size(), 1u);
+  // "Frames/Second = 0": the glyphs of "F" (position 0) and "0" (position 16) only.
+  EXPECT_EQ(m_sprites.sprites[0]->drawnQuads, (std::vector<std::vector<UINT>>{{0, 16}}));
+  EXPECT_FLOAT_EQ(m_sprites.sprites[0]->quads[0][1].vecPosition.x, 0.05f);
+  EXPECT_FLOAT_EQ(m_sprites.sprites[0]->quads[0][1].vecPosition.y, 0.6f);
+}
