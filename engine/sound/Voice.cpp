@@ -15,6 +15,10 @@ const char kSource[] = "QmrSoundVoiceManager";
 const char kCantRead[] = "  - Can't Read From The File\n";
 const char kNoFormat[] = "ERROR! - Not A Wave File (3)\n";
 const char kNoData[] = "  - Can't Find \"data\" Chunk\n";
+// The chunks follow "RIFF", its size and "WAVE"; the format chunk's fields kept are its first 16
+// bytes.
+constexpr long kFirstChunk = 12;
+constexpr UINT kFormatFields = 16;
 
 // The fields of a wave file's header that are kept, little-endian.
 uint16_t Read16(const unsigned char* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
@@ -67,9 +71,13 @@ bool CVoice::Load(FILE* file) {
 }
 
 bool CVoice::ReadField(FILE* file, void* field, size_t size) {
-  if (fread(field, 1, size, file) == size) return true;
+  if (ReadBytes(file, field, size)) return true;
   m_pLog->Write(kSource, kCantRead);
   return false;
+}
+
+bool CVoice::ReadBytes(FILE* file, void* bytes, size_t size) {
+  return fread(bytes, 1, size, file) == size;
 }
 
 UINT CVoice::ReadWaveHeader(FILE* file, UINT& size) {
@@ -86,70 +94,96 @@ UINT CVoice::ReadWaveHeader(FILE* file, UINT& size) {
     m_pLog->Write(kSource, "ERROR! - Not A Wave File (2)\n");
     return 0;
   }
+  long formatEnd = -1;
+  const char* failure = WalkChunks(file, length, true, size, formatEnd);
+  // Some tools write an odd-sized chunk (a LIST of texts) without its pad byte, which the walk
+  // then misses by one: it is walked again without pad bytes, and when that misses too (a size
+  // no longer true), "data" is searched for byte by byte after the format fields.
+  if (!failure || !WalkChunks(file, length, false, size, formatEnd) ||
+      SearchDataChunk(file, length, formatEnd, size))
+    return 1;
+  m_pLog->Write(kSource, "%s", failure);
+  return 0;
+}
+
+const char* CVoice::WalkChunks(FILE* file, UINT length, bool padded, UINT& size,
+                               long& formatEnd) {
   // The chunks are walked one by one (an identifier, a size, the payload, a pad byte after an
   // odd size), so that no chunk's bytes (a comment saying "see metadata") are read as another
   // chunk, and no size is believed past what the file holds.
+  if (fseek(file, kFirstChunk, SEEK_SET) != 0) return kCantRead;
+  char id[4];
+  unsigned char value[4];
   bool format = false;
   for (;;) {
-    const long at = ftell(file);
-    const UINT left =
-        at >= 0 && static_cast<UINT>(at) < length ? length - static_cast<UINT>(at) : 0;
-    if (format && left < 4) {
-      m_pLog->Write(kSource, kNoData);
-      return 0;
-    }
-    if (!ReadField(file, id, 4) || !ReadField(file, value, 4)) return 0;
+    const UINT left = BytesLeft(file, length);
+    if (format && left < 4) return kNoData;
+    if (!ReadBytes(file, id, 4) || !ReadBytes(file, value, 4)) return kCantRead;
     const UINT chunkSize = Read32(value);
     const UINT payload = left >= 8 ? left - 8 : 0;
     if (std::memcmp(id, "data", 4) == 0) {
-      if (!format) {
-        m_pLog->Write(kSource, kNoFormat);
-        return 0;
-      }
-      if (chunkSize > payload) {
-        m_pLog->Write(kSource, kCantRead);
-        return 0;
-      }
+      if (!format) return kNoFormat;
+      if (chunkSize > payload) return kCantRead;
       size = chunkSize;
-      return 1;
+      return nullptr;
     }
     if (!format && std::memcmp(id, "fmt", 3) == 0) {
-      if (!ReadFormat(file, chunkSize, payload)) return 0;
+      const long fieldsAt = ftell(file);
+      if (const char* failure = ReadFormat(file, chunkSize, payload, padded)) return failure;
       format = true;
-    } else if (!SkipPayload(file, chunkSize, payload)) {
-      m_pLog->Write(kSource, format ? kNoData : kNoFormat);
-      return 0;
+      if (formatEnd < 0) formatEnd = fieldsAt + static_cast<long>(kFormatFields);
+    } else if (!SkipPayload(file, chunkSize, payload, padded)) {
+      return format ? kNoData : kNoFormat;
     }
   }
 }
 
-bool CVoice::ReadFormat(FILE* file, UINT chunkSize, UINT payload) {
+const char* CVoice::ReadFormat(FILE* file, UINT chunkSize, UINT payload, bool padded) {
   // The fields kept lie in the chunk's first 16 bytes; the format tag is read and not checked.
-  unsigned char format[16];
-  if (chunkSize < sizeof format) {
-    m_pLog->Write(kSource, kNoFormat);
-    return false;
-  }
-  if (chunkSize > payload) {
-    m_pLog->Write(kSource, kCantRead);
-    return false;
-  }
-  if (!ReadField(file, format, sizeof format)) return false;
+  unsigned char format[kFormatFields];
+  if (chunkSize < sizeof format) return kNoFormat;
+  if (chunkSize > payload || !ReadBytes(file, format, sizeof format)) return kCantRead;
   m_wChannels = Read16(format + 2);
   m_dwSamplesPerSec = Read32(format + 4);
   m_dwAvgBytesPerSec = Read32(format + 8);
   m_wBlockAlign = Read16(format + 12);
   m_wBitsPerSample = Read16(format + 14);
-  if (SkipPayload(file, chunkSize - sizeof format, payload - sizeof format)) return true;
-  m_pLog->Write(kSource, kCantRead);
+  return SkipPayload(file, chunkSize - sizeof format, payload - sizeof format, padded)
+             ? nullptr
+             : kCantRead;
+}
+
+bool CVoice::SkipPayload(FILE* file, UINT size, UINT payload, bool padded) {
+  if (size > payload) return false;
+  // The pad byte, unless the file ends without it.
+  const UINT skipped = padded && size < payload ? size + (size & 1u) : size;
+  return fseek(file, static_cast<long>(skipped), SEEK_CUR) == 0;
+}
+
+bool CVoice::SearchDataChunk(FILE* file, UINT length, long from, UINT& size) {
+  if (from < 0 || fseek(file, from, SEEK_SET) != 0) return false;
+  // The last four bytes read, the latest in the top byte: "data" as a little-endian number.
+  const uint32_t dataId = Read32(reinterpret_cast<const unsigned char*>("data"));
+  uint32_t window = 0;
+  UINT read = 0;
+  for (int byte; (byte = getc(file)) != EOF;) {
+    window = window >> 8 | static_cast<uint32_t>(byte) << 24;
+    if (++read < 4 || window != dataId) continue;
+    // A "data" inside another chunk's text is followed by no size the file can hold.
+    const UINT left = BytesLeft(file, length);
+    unsigned char value[4];
+    if (left >= 4 && ReadBytes(file, value, 4) && Read32(value) <= left - 4) {
+      size = Read32(value);
+      return true;
+    }
+    if (fseek(file, static_cast<long>(length - left), SEEK_SET) != 0) return false;
+  }
   return false;
 }
 
-bool CVoice::SkipPayload(FILE* file, UINT size, UINT payload) {
-  if (size > payload) return false;
-  // The pad byte, unless the file ends without it.
-  const UINT skipped = size < payload ? size + (size & 1u) : size;
-  return fseek(file, static_cast<long>(skipped), SEEK_CUR) == 0;
+UINT CVoice::BytesLeft(FILE* file, UINT length) {
+  const long at = ftell(file);
+  return at >= 0 && static_cast<unsigned long>(at) < length ? length - static_cast<UINT>(at) : 0;
 }
 
 DWORD CVoice::BufferFlags() const {

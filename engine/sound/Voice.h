@@ -29,9 +29,10 @@ class CVoice {
   CVoice(const CVoice&) = delete;
   CVoice& operator=(const CVoice&) = delete;
 
-  // Reads the RIFF chunks up to the data chunk, the format chunk's fields on the way. `size`
-  // comes in as the file's length and goes out as the data size, which never reaches past the
-  // end of the file. 1, or 0 (logged).
+  // Reads the RIFF chunks up to the data chunk, the format chunk's fields on the way; where the
+  // chunks do not walk (an odd-sized chunk without its pad byte, a size that is not true), the
+  // data chunk is searched for after the format fields. `size` comes in as the file's length and
+  // goes out as the data size, which never reaches past the end of the file. 1, or 0 (logged).
   UINT ReadWaveHeader(FILE* file, UINT& size);
   // Reads `size` data bytes into the voice buffer. 1, or 0 (logged).
   UINT LoadData(FILE* file, UINT size);
@@ -48,11 +49,24 @@ class CVoice {
 
  private:
   bool Load(FILE* file);
+  // Reads a header field; a short read is logged.
   bool ReadField(FILE* file, void* field, size_t size);
+  static bool ReadBytes(FILE* file, void* bytes, size_t size);
+  // Walks the chunks from the first one up to the data chunk, stepping over the pad byte after
+  // an odd size when `padded`; on the way it reads the format chunk's fields and notes where
+  // they end in `formatEnd` (unless already noted). Null with the data size in `size` and the
+  // file at the data, or the line saying why the data was not found (not logged).
+  const char* WalkChunks(FILE* file, UINT length, bool padded, UINT& size, long& formatEnd);
   // The format chunk's fields, at its payload of `chunkSize` bytes where `payload` are left.
-  bool ReadFormat(FILE* file, UINT chunkSize, UINT payload);
-  // Passes over `size` bytes of a chunk's payload and its pad byte; false past `payload`.
-  bool SkipPayload(FILE* file, UINT size, UINT payload);
+  const char* ReadFormat(FILE* file, UINT chunkSize, UINT payload, bool padded);
+  // Passes over `size` bytes of a chunk's payload and, when `padded`, its pad byte; false past
+  // `payload`.
+  static bool SkipPayload(FILE* file, UINT size, UINT payload, bool padded);
+  // Searches byte by byte from `from` for "data" followed by a size the file can hold; true
+  // with the size in `size` and the file at the data.
+  static bool SearchDataChunk(FILE* file, UINT length, long from, UINT& size);
+  // What a file of `length` bytes holds past the current position.
+  static UINT BytesLeft(FILE* file, UINT length);
   DWORD BufferFlags() const;
   bool CreateBuffer(UINT size);
 

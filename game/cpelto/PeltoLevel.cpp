@@ -1,6 +1,8 @@
 #include "cpelto/PeltoLevel.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +20,13 @@
 #include "framework/CorePort.h"
 #include "framework/EngineGlobals.h"
 #include "framework/FatalError.h"
+#include "framework/FileExists.h"
 #include "framework/FontManager.h"
 #include "framework/InputState.h"
 #include "framework/Message.h"
 #include "framework/Logger.h"
 #include "framework/Properties.h"
+#include "framework/XmlDocument.h"
 
 namespace {
 
@@ -90,6 +94,9 @@ bool KeyPressed(DWORD dwKey) { return KeyHeld(dwKey) && g_dwLastKeys[dwKey] != 1
 
 const KeyBindings& GameKeys() { return GetPlayerCorePort().GetKeyBindings(); }
 
+// What a level whose map cannot be read goes without.
+const char kWithoutWalls[] = "It is shown without its walls";
+
 bool PropertyOn(const geCProperties* pProperties, const char* szName) {
   return pProperties && pProperties->IsRegistred(szName) && pProperties->Get(szName).AsBool();
 }
@@ -147,8 +154,10 @@ bool CPeltoLevel::Load(TiXmlElement* pElement) {
   ReadElementTypes(pElement);
   const char* szLevel = TextAttribute(pElement, "Name");
   if (!CreateCellGrid(IntAttribute(pMap, "Width"), IntAttribute(pMap, "Height"))) {
-    ShowMapError(szLevel, "its <map> gives no Width and Height of 1 to " +
-                              std::to_string(kMaxMapSide) + " cells");
+    ShowLevelError(szLevel,
+                   "its <map> gives no Width and Height of 1 to " + std::to_string(kMaxMapSide) +
+                       " cells",
+                   kWithoutWalls);
     return false;
   }
 
@@ -157,7 +166,7 @@ bool CPeltoLevel::Load(TiXmlElement* pElement) {
   for (const auto& [strFile, pCodes] :
        {std::pair{strElementFile, &elementCodes}, std::pair{strCollisionFile, &collisionCodes}}) {
     if (ReadMapFile(strFile.c_str(), *pCodes)) continue;
-    ShowMapError(szLevel, "can't open its map file '" + strFile + "'");
+    ShowLevelError(szLevel, "can't open its map file '" + strFile + "'", kWithoutWalls);
     m_dwWidth = m_dwHeight = 0;
     m_vCells.clear();
     return false;
@@ -165,6 +174,9 @@ bool CPeltoLevel::Load(TiXmlElement* pElement) {
   m_vElementMap.assign(elementCodes.begin(), elementCodes.end());
   m_vCollisionMap.assign(m_vElementMap.size(), 0);
   m_vDynamicCollision.assign(m_vElementMap.size(), 0);
+
+  WarnAboutMapPastFloor(pMap);
+  ReportMissingWallObjects(pElement, szLevel);
 
   m_pWallsNode = new geCBaseNode(this);
   m_pWallsNode->SetName("AllWallsNode");
@@ -206,10 +218,77 @@ bool CPeltoLevel::CreateCellGrid(int nWidth, int nHeight) {
   return true;
 }
 
-void CPeltoLevel::ShowMapError(const char* szLevel, const std::string& strWhat) const {
-  const std::string strText = std::string("Level '") + szLevel + "': " + strWhat +
-                              ".\nIt is shown without its walls; GameEngine.log says more.";
+void CPeltoLevel::ShowLevelError(const char* szLevel, const std::string& strWhat,
+                                 const char* szOutcome) const {
+  const std::string strText = std::string("Level '") + szLevel + "': " + strWhat + ".\n" +
+                              szOutcome + "; GameEngine.log says more.";
   geErrorBox("Vantor - Level Error", strText.c_str());
+}
+
+const CPeltoLevel::ElementType* CPeltoLevel::FindElementType(char cCode) const {
+  // The code is compared zero-extended with the id, read as a signed byte.
+  const int nCode = static_cast<unsigned char>(cCode);
+  for (const ElementType& type : m_vElementTypes)
+    if (type.nID == nCode) return &type;
+  return nullptr;
+}
+
+void CPeltoLevel::ReportMissingWallObjects(TiXmlElement* pElement, const char* szLevel) const {
+  std::vector<size_t> walls(m_vElementTypes.size(), 0);
+  for (char cCode : m_vElementMap)
+    if (const ElementType* pType = FindElementType(cCode)) ++walls[pType - m_vElementTypes.data()];
+  std::string strMissing;
+  size_t uMissing = 0;
+  // The element types were read from these elements, one each, in this order.
+  const TiXmlElement* pType = pElement ? pElement->FirstChildElement("element_types") : nullptr;
+  for (size_t i = 0; i < m_vElementTypes.size() && pType;
+       ++i, pType = pType->NextSiblingElement("element_types")) {
+    const ElementType& type = m_vElementTypes[i];
+    // Each wall would only log its own missing file, one line among the level's many.
+    if (walls[i] == 0 || FileExists(type.szFile)) continue;
+    geWarnAboutXml(pType,
+                   "wall object '%s' can't be opened, so no wall shows on the map's %zu cell%s "
+                   "of '%c' (the collision map still decides which cells block)",
+                   type.szFile, walls[i], walls[i] == 1 ? "" : "s", static_cast<char>(type.nID));
+    strMissing += std::string(uMissing++ ? ", '" : "'") + type.szFile + "' (" +
+                  geXmlPlaceOf(pType) + ")";
+  }
+  if (uMissing == 0) return;
+  ShowLevelError(szLevel,
+                 std::string("can't open its wall object") + (uMissing > 1 ? "s " : " ") +
+                     strMissing,
+                 "Those walls don't show, while their cells block as the collision map says");
+}
+
+void CPeltoLevel::WarnAboutMapPastFloor(const TiXmlElement* pMap) const {
+  if (!m_pScene) return;
+  // The floor is what the level's own scene holds: its meshes' box in the world.
+  CVector3 low(FLT_MAX, FLT_MAX, FLT_MAX);
+  CVector3 high(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+  for (UINT i = 0; i < m_pScene->GetNumberOfMeshes(); ++i) {
+    CMeshInterface* pMesh = m_pScene->GetMesh(i);
+    CMeshBoundVolumeInterface* pBox = pMesh ? pMesh->GetBoundingBox(0) : nullptr;
+    if (!pBox) continue;
+    pBox->TransformAABB(pMesh->GetMatrix(0.0f));
+    CVector3 meshLow, meshHigh;
+    pBox->GetAABBMin(&meshLow);
+    pBox->GetAABBMax(&meshHigh);
+    low = CVector3(std::min(low.x, meshLow.x), 0.0f, std::min(low.z, meshLow.z));
+    high = CVector3(std::max(high.x, meshHigh.x), 0.0f, std::max(high.z, meshHigh.z));
+  }
+  // A scene without meshes is no floor to measure; a hair's difference is rounding.
+  constexpr float kSlack = 0.001f;
+  if (low.x > high.x) return;
+  const bool bPastX = low.x > kSlack || high.x < static_cast<float>(m_dwWidth) - kSlack;
+  const bool bPastZ = SceneFloorsEveryRow() &&
+                      (low.z > kSlack || high.z < static_cast<float>(m_dwHeight) - kSlack);
+  if (!bPastX && !bPastZ) return;
+  geWarnAboutXml(pMap,
+                 "<map> is %u x %u cells, but the floor of the level's scene '%s' covers x %g "
+                 "to %g and z %g to %g, so what stands on the cells past it stands over nothing",
+                 m_dwWidth, m_dwHeight, m_pScene->GetName() ? m_pScene->GetName() : "",
+                 static_cast<double>(low.x), static_cast<double>(high.x),
+                 static_cast<double>(low.z), static_cast<double>(high.z));
 }
 
 bool CPeltoLevel::ReadMapFile(const char* szFile, std::vector<char>& codes) const {
@@ -223,12 +302,9 @@ void CPeltoLevel::CreateWalls(const std::vector<char>& collisionCodes) {
       const size_t uIndex = static_cast<size_t>(y) * m_dwWidth + x;
       CellRecord& cell = m_vCells[uIndex];
       cell.pWallNode = nullptr;
-      const unsigned char uCode = static_cast<unsigned char>(m_vElementMap[uIndex]);
-      for (const ElementType& type : m_vElementTypes) {
-        if (static_cast<int>(uCode) != type.nID) continue;
-        cell.pWallNode = CreateWall(static_cast<int>(x), static_cast<int>(y), type);
+      if (const ElementType* pType = FindElementType(m_vElementMap[uIndex])) {
+        cell.pWallNode = CreateWall(static_cast<int>(x), static_cast<int>(y), *pType);
         m_vCellWalls.emplace_back(cell.pWallNode);
-        break;
       }
       cell.dwWalkable = collisionCodes[uIndex] == '0' ? 1 : 0;
       m_vCollisionMap[uIndex] = cell.dwWalkable ? 0 : kBlocked;

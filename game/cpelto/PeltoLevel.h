@@ -71,6 +71,9 @@ class CPeltoLevel : public geCRenderableObject {
   // Whether "MergeMap" may fold the walls of one object file into one mesh: not in a level
   // that moves its walls one by one.
   virtual bool CanMergeWalls() const { return true; }
+  // Whether the level's own scene is the floor of every row of its map: not in a level whose
+  // rows bring their own floors.
+  virtual bool SceneFloorsEveryRow() const { return true; }
 
   // The collision map with every visible movable object's cell and every dynamically blocked
   // cell set to 9.
@@ -111,8 +114,18 @@ class CPeltoLevel : public geCRenderableObject {
   bool CreateCellGrid(int nWidth, int nHeight);
   // Fills `codes` with the map's codes, top row first; false when the file cannot be opened.
   bool ReadMapFile(const char* szFile, std::vector<char>& codes) const;
-  // The box for a level whose map cannot be read, which leaves it without walls.
-  void ShowMapError(const char* szLevel, const std::string& strWhat) const;
+  // The box for what the level's file names and the game cannot take: what it is, and what the
+  // level is shown without.
+  void ShowLevelError(const char* szLevel, const std::string& strWhat,
+                      const char* szOutcome) const;
+  // The element type a map code stands for (the first with its id), or null.
+  const ElementType* FindElementType(char cCode) const;
+  // Says, once for the level, which wall objects its map uses and no file holds: their walls
+  // would otherwise be missing without a word while their cells still block.
+  void ReportMissingWallObjects(TiXmlElement* pElement, const char* szLevel) const;
+  // Says when the map reaches past the floor of the level's scene, where walls and whatever
+  // stands on the cells there would stand over nothing.
+  void WarnAboutMapPastFloor(const TiXmlElement* pMap) const;
   void CreateWalls(const std::vector<char>& collisionCodes);
   geCBaseNode* CreateWall(int x, int y, const ElementType& type);
   void MergeWalls();

@@ -36,6 +36,8 @@ class CPeltoMiniLevel : public CPeltoLevel {
   // Never: each generation's walls are lifted on their own, which a wall folded into the mesh
   // of another (standing in another generation, or in row 0, which never moves) cannot be.
   bool CanMergeWalls() const override { return false; }
+  // Only row 0: each generation brings its own floor, which comes round with it.
+  bool SceneFloorsEveryRow() const override { return false; }
 
   // Kept empty: a second form of the generation step that nothing calls.
   virtual void UpdateDeferred(geSUpdateArgument* pArg);

@@ -789,9 +789,9 @@ bool geCGameCore::AddAliasedStream(const char* szFile, const char* szAccessName,
                                    DWORD dwKind) {
   const char* szSafeFile = szFile ? szFile : "";
   const char* szSafeName = szAccessName ? szAccessName : "";
-  const DWORD dwID = geCTonarisManager::LoadStream(szSafeFile, dwFlags, dwKind);
+  const DWORD dwID =
+      geCTonarisManager::LoadNamedStream(szSafeFile, szSafeName, dwFlags, dwKind, *m_Logger);
   m_mapSoundAliases.emplace(szSafeName, dwID);
-  m_Logger->Log("- Loaded sound/tonaris '%s' as '%s'\n", szSafeFile, szSafeName);
   // A load that failed is reported: the name is there, but plays nothing.
   return dwID != 0;
 }

@@ -140,8 +140,8 @@ void geCGameObject::AddMusic(TiXmlElement* pMusic) {
   const char* szLoop = pMusic->Attribute("Loop");
   const DWORD dwFlags = geTonarisStreamFlags(szLoop && std::strcmp(szLoop, "1") == 0);
   // A stream that fails records 0, which plays nothing, never another stream's id.
-  m_mapSounds[szName] = geCTonarisManager::LoadStream(szFile, dwFlags, kTonarisKindSound);
-  g_GameLogger.Log("- Loaded sound/tonaris '%s' as '%s'\n", szFile, szName);
+  m_mapSounds[szName] =
+      geCTonarisManager::LoadNamedStream(szFile, szName, dwFlags, kTonarisKindSound, g_GameLogger);
 }
 
 DWORD geCGameObject::GetSoundID(const char* szName) const {

@@ -13,6 +13,8 @@ int g_nSoundVolume = 100;
 
 namespace {
 
+TonarisInterface* SoundServer() { return g_pZeKorb ? g_pZeKorb->GetTonarisInterface() : nullptr; }
+
 bool ReleaseFrom(std::map<DWORD, TonarisStream*>& table, DWORD dwID) {
   const auto found = table.find(dwID);
   if (found == table.end()) return false;
@@ -42,7 +44,7 @@ geCTonarisManager::~geCTonarisManager() {
 size_t geCTonarisManager::GetClassSize() const { return sizeof(geCTonarisManager); }
 
 DWORD geCTonarisManager::LoadStream(const char* szFile, DWORD dwFlags, DWORD dwKind) {
-  TonarisInterface* pServer = g_pZeKorb ? g_pZeKorb->GetTonarisInterface() : nullptr;
+  TonarisInterface* pServer = SoundServer();
   if (!pServer) {
     g_GameLogger.Log("ERROR: can't get TonarisInterface from ZeKorb\n");
     return 0;
@@ -54,6 +56,18 @@ DWORD geCTonarisManager::LoadStream(const char* szFile, DWORD dwFlags, DWORD dwK
   const bool bMusic = dwKind == kTonarisKindMusic;
   (bMusic ? g_mapTonarisMusic : g_mapTonarisSounds)[dwID] = pStream;
   pStream->SetVolume(bMusic ? g_nMusicVolume : g_nSoundVolume);
+  return dwID;
+}
+
+DWORD geCTonarisManager::LoadNamedStream(const char* szFile, const char* szName, DWORD dwFlags,
+                                         DWORD dwKind, geCLogger& logger) {
+  const DWORD dwID = LoadStream(szFile, dwFlags, dwKind);
+  if (dwID)
+    logger.Log("- Loaded sound/tonaris '%s' as '%s'\n", szFile, szName);
+  else
+    // Without a server the line before says why; otherwise only the server's own log does.
+    logger.Log("ERROR: can't load sound/tonaris '%s' as '%s', so it plays nothing%s\n", szFile,
+               szName, SoundServer() ? " (TonarisDebug.txt says why)" : "");
   return dwID;
 }
 

@@ -10,6 +10,7 @@
 #include "framework/BaseObject.h"
 
 class TonarisStream;
+class geCLogger;
 
 // Stream kinds: music, and anything else is a sound effect.
 constexpr DWORD kTonarisKindMusic = 1;
@@ -43,6 +44,10 @@ class geCTonarisManager : public geCBaseObject {
   // Loads the file through the engine's sound server into the table of its kind and gives it
   // the kind's volume; the new id, or 0 when there is no server or the file does not load.
   static DWORD LoadStream(const char* szFile, DWORD dwFlags, DWORD dwKind);
+  // LoadStream for a stream that the game knows by a name, saying in the log whether it loaded
+  // under that name or could not be loaded (it then plays nothing).
+  static DWORD LoadNamedStream(const char* szFile, const char* szName, DWORD dwFlags,
+                               DWORD dwKind, geCLogger& logger);
   // Releases (so stops) and forgets the stream; an unknown id is ignored.
   static void RemoveStream(DWORD dwID);
   // The stream of that id in either table, or null.

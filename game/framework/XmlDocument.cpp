@@ -189,16 +189,21 @@ void geMarkXmlFile(TiXmlNode* pNode, const std::string& strFile) {
   pNode->SetUserData(found != files.end() ? &*found : &files.emplace_back(strFile));
 }
 
+std::string geXmlPlaceOf(const TiXmlNode* pNode) {
+  // The document node itself, and a node made in memory, stand at no line.
+  std::string strWhere = geXmlFileOf(pNode);
+  if (pNode && pNode->Row() > 0)
+    strWhere += (strWhere.empty() ? "line " : ", line ") + std::to_string(pNode->Row());
+  return strWhere;
+}
+
 void geWarnAboutXml(const TiXmlNode* pNode, const char* szFormat, ...) {
   std::string strText;
   va_list args;
   va_start(args, szFormat);
   geFormatText(strText, szFormat, args);
   va_end(args);
-  // The document node itself, and a node made in memory, stand at no line.
-  std::string strWhere = geXmlFileOf(pNode);
-  if (pNode && pNode->Row() > 0)
-    strWhere += (strWhere.empty() ? "line " : ", line ") + std::to_string(pNode->Row());
+  const std::string strWhere = geXmlPlaceOf(pNode);
   g_GameLogger.Log("WARNING: %s%s%s\n", strWhere.c_str(), strWhere.empty() ? "" : ": ",
                    strText.c_str());
 }

@@ -21,6 +21,8 @@ std::string geXmlFileOf(const TiXmlNode* pNode);
 // Marks a node that is copied into another document with the file it was read from; its copies
 // and their children keep the mark, and the line numbers they were read at.
 void geMarkXmlFile(TiXmlNode* pNode, const std::string& strFile);
+// Where a node stands: "FILE, line N", without the file or the line where the node has none.
+std::string geXmlPlaceOf(const TiXmlNode* pNode);
 // The game's one way to say that what stands at a node of an XML file is not taken as it is
 // written: "WARNING: FILE, line N: TEXT" in the game log, without the file or the line where the
 // node has none.

@@ -606,6 +606,10 @@ void SoundSeeds() {
   Seed("wav_fuzz", "comment-saying-data",
        WaveWriter(1, 22050, 16).ChunkBeforeData("LIST", WaveWriter::CommentList())
            .Samples(Tone(100, 1)).Bytes());
+  Seed("wav_fuzz", "comment-list-without-pad-byte",
+       WaveWriter(1, 22050, 16)
+           .UnpaddedChunkBeforeData("LIST", WaveWriter::CommentList(WaveWriter::Padding::kUnpadded))
+           .Samples(Tone(100, 1)).Bytes());
   Seed("wav_fuzz", "junk-before-format",
        WaveWriter(2, 44100, 16).ChunkBeforeFormat("JUNK", std::string(28, '\0'))
            .Samples(Tone(100, 2)).Bytes());

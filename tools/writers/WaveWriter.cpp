@@ -6,13 +6,14 @@
 
 namespace {
 
-void PutChunk(std::string& out, const std::string& id, const std::string& body) {
+void PutChunk(std::string& out, const std::string& id, const std::string& body,
+              WaveWriter::Padding padding = WaveWriter::Padding::kPadded) {
   out += id.substr(0, 4);
   out.append(4 - std::min<size_t>(id.size(), 4), ' ');
   Put32(out, static_cast<uint32_t>(body.size()));
   out += body;
   // Chunks start on even offsets.
-  if (body.size() % 2) out += '\0';
+  if (body.size() % 2 && padding == WaveWriter::Padding::kPadded) out += '\0';
 }
 
 }  // namespace
@@ -36,14 +37,19 @@ WaveWriter& WaveWriter::ChunkBeforeData(const std::string& id, const std::string
   return *this;
 }
 
+WaveWriter& WaveWriter::UnpaddedChunkBeforeData(const std::string& id, const std::string& body) {
+  PutChunk(m_chunksBeforeData, id, body, Padding::kUnpadded);
+  return *this;
+}
+
 WaveWriter& WaveWriter::ChunkBeforeFormat(const std::string& id, const std::string& body) {
   PutChunk(m_chunksBeforeFormat, id, body);
   return *this;
 }
 
-std::string WaveWriter::CommentList() {
+std::string WaveWriter::CommentList(Padding padding) {
   std::string body = "INFO";
-  PutChunk(body, "ICMT", std::string("see metadata", 13));
+  PutChunk(body, "ICMT", std::string("see metadata", 13), padding);
   PutChunk(body, "ISFT", std::string("Lavf60.16.100", 14));
   return body;
 }

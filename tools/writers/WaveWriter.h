@@ -14,10 +14,15 @@ class WaveWriter {
   WaveWriter& FormatExtra(uint16_t bytes);
   // A chunk ("LIST", "fact", ...) written between the format chunk and the data chunk.
   WaveWriter& ChunkBeforeData(const std::string& id, const std::string& body);
+  // The same, of an odd size and without the pad byte that should follow it, as some tools
+  // write it.
+  WaveWriter& UnpaddedChunkBeforeData(const std::string& id, const std::string& body);
   // A chunk ("JUNK", "bext", ...) written before the format chunk.
   WaveWriter& ChunkBeforeFormat(const std::string& id, const std::string& body);
   // The body of a LIST chunk of comments as a converter writes it, its text holding "data".
-  static std::string CommentList();
+  // Unpadded, its comment has no pad byte either, which leaves the body of an odd size.
+  enum class Padding { kPadded, kUnpadded };
+  static std::string CommentList(Padding padding = Padding::kPadded);
   WaveWriter& Samples(const std::vector<int16_t>& samples);
   WaveWriter& Data(const std::string& bytes);
   // The data chunk claims this size instead of its own.

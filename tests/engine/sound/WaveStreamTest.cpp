@@ -65,7 +65,9 @@ std::string Header36() {
 }
 
 // The chunks are walked by their sizes: what lies in a chunk (a comment of the word "data") is
-// never taken for a chunk, and a size the file cannot hold is refused.
+// never taken for a chunk, and a size the file cannot hold is refused. An odd-sized chunk that
+// its tool wrote without the pad byte, or a chunk whose size runs past the end, leaves the data
+// chunk to be found all the same.
 TEST_F(WaveStreamTest, WaveFilesLoadByWalkingTheirChunksOrFailWithTheirReason) {
   const std::vector<int16_t> samples = Tone(441, 1);
   const auto wave = [&] { return WaveWriter(1, 22050, 16).Samples(samples); };
@@ -75,6 +77,7 @@ TEST_F(WaveStreamTest, WaveFilesLoadByWalkingTheirChunksOrFailWithTheirReason) {
   };
   const std::string cantRead = "  - Can't Read From The File\n";
   const std::string noData = "  - Can't Find \"data\" Chunk\n";
+  const std::string oddList("INFOISFT\x03\0\0\0zk\0", 15);
   const std::vector<FileCase> cases = {
       {"list.wav", wave().ChunkBeforeData("LIST", "INFOISFT\x04\0\0\0zk\0\0").Bytes(), nullptr},
       {"fact.wav", wave().ChunkBeforeData("fact", std::string("\xb9\x01\0\0", 4)).Bytes(),
@@ -84,13 +87,19 @@ TEST_F(WaveStreamTest, WaveFilesLoadByWalkingTheirChunksOrFailWithTheirReason) {
       {"odd.wav", wave().ChunkBeforeData("note", "data").ChunkBeforeData("odd ", "dat").Bytes(),
        nullptr},
       {"junkfirst.wav", wave().ChunkBeforeFormat("JUNK", std::string(28, '\0')).Bytes(), nullptr},
+      {"oddlist.wav", wave().ChunkBeforeData("LIST", oddList).Bytes(), nullptr},
+      {"oddlistnopad.wav", wave().UnpaddedChunkBeforeData("LIST", oddList).Bytes(), nullptr},
+      {"commentnopad.wav",
+       wave()
+           .UnpaddedChunkBeforeData("LIST", WaveWriter::CommentList(WaveWriter::Padding::kUnpadded))
+           .Bytes(),
+       nullptr},
+      {"pastend.wav",
+       wave().ChunkBeforeData("LIST", "abcd").Bytes().replace(40, 4, "\xff\xff\xff\x7f"), nullptr},
       {"shortfmt.wav",
        Header36().replace(16, 4, std::string("\x0e\0\0\0", 4)).substr(0, 34) + "data" +
            std::string(4, '\0'),
        "ERROR! - Not A Wave File (3)\n"},
-      {"pastend.wav",
-       wave().ChunkBeforeData("LIST", "abcd").Bytes().replace(40, 4, "\xff\xff\xff\x7f"),
-       noData.c_str()},
       {"notriff.wav", patched(0, "RIFX"), "ERROR! - Not A Wave File (1)\n"},
       {"notwave.wav", patched(8, "AVI "), "ERROR! - Not A Wave File (2)\n"},
       {"nofmt.wav", patched(12, "fxt "), "ERROR! - Not A Wave File (3)\n"},
@@ -124,7 +133,7 @@ TEST_F(WaveStreamTest, WaveFilesLoadByWalkingTheirChunksOrFailWithTheirReason) {
     EXPECT_TRUE(Contains(body.substr(creating),
                          Line(kVoices, std::string("ERROR!!! - Can't Load Voice: ") + c.name)));
   }
-  EXPECT_EQ(NumberOfVoices(), 6);
+  EXPECT_EQ(NumberOfVoices(), 10);
 }
 
 TEST_F(WaveStreamTest, VoicesAreSharedByPathAndFlags) {

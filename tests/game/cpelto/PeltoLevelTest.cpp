@@ -11,6 +11,7 @@
 #include "RealLevelFixture.h"
 #include "cpelto/PeltoFurniture.h"
 #include "cpelto/PeltoLevel.h"
+#include "cpelto/PeltoMiniLevel.h"
 #include "cpelto/PeltoWall.h"
 #include "framework/EngineGlobals.h"
 #include "framework/Properties.h"
@@ -44,12 +45,22 @@ class PeltoLevels : public RealLevelTest {
     SaveScene("pillar", {{"base", {0, 0, 0}}, {"top", {0, 3, 0}}});
   }
 
-  // Writes the maps that are given (an empty text leaves the file out) and loads a level on
-  // them.
-  CPeltoLevel* LoadLevel(const MapFiles& map) {
+  // Writes the maps that are given (an empty text leaves the file out) and loads a level of
+  // that type on them, as read from `file`.
+  CPeltoLevel* LoadLevel(const MapFiles& map, const std::string& type = "Level",
+                         const std::string& mapAttributes = "", const std::string& file = "") {
     WriteMaps(map.elements, map.collision);
-    Build(LevelXml(map.width, map.height, map.types, "Level", "first", R"(RenderPriority="1")"));
+    Build(LevelXml(map.width, map.height, map.types, type, "first", R"(RenderPriority="1")",
+                   mapAttributes),
+          nullptr, file);
     return Node<CPeltoLevel>("CPeltoLevel");
+  }
+
+  size_t Occurrences(const std::string& part) const {
+    const std::string log = Log();
+    size_t count = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++count;
+    return count;
   }
 
   static void SetCore(const char* name, int value) {
@@ -416,6 +427,86 @@ TEST_F(PeltoLevels, MissingOrShortMapsAndBadSizesAreRefused) {
     }
     m_core->GetRootNode()->RemoveChild(level);
   }
+}
+
+// A mistyped wall object would leave its walls unseen, their cells still blocking, with a line
+// for each wall among the level's many: it is named once, in the log and in a box, with the
+// level's file and line. A wall object no cell uses is not looked for.
+TEST_F(PeltoLevels, WallObjectsThatCannotBeOpenedAreNamedWithTheLevelsFileAndLine) {
+  const std::string file = "game\\levels\\mine\\config.xml";
+  const std::string types = "\n<element_types id=\"a\" file=\"brick.zks\"/>"
+                            "\n<element_types id=\"b\" file=\"wal.zks\"/>"
+                            "\n<element_types id=\"c\" file=\"gone.zks\"/>"
+                            "\n<element_types id=\"d\" file=\"unused.zks\"/>";
+  const ProcessExitCatcher catcher;
+  CPeltoLevel* level = LoadLevel({3, 2, "ab0\nbbc", "900\n999", types}, "Level", "", file);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(Occurrences("WARNING: " + file +
+                        ", line 3: wall object 'wal.zks' can't be opened, so no wall shows on "
+                        "the map's 3 cells of 'b' (the collision map still decides which cells "
+                        "block)\n"),
+            1u)
+      << Log();
+  EXPECT_EQ(Occurrences("WARNING: " + file +
+                        ", line 4: wall object 'gone.zks' can't be opened, so no wall shows on "
+                        "the map's 1 cell of 'c' (the collision map still decides which cells "
+                        "block)\n"),
+            1u);
+  EXPECT_EQ(Occurrences("unused.zks"), 0u);
+  EXPECT_EQ(Occurrences("brick.zks' can't be opened"), 0u);
+  const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Vantor - Level Error");
+  EXPECT_EQ(boxes[0].text, "Level 'first': can't open its wall objects 'wal.zks' (" + file +
+                               ", line 3), 'gone.zks' (" + file +
+                               ", line 4).\nThose walls don't show, while their cells block as "
+                               "the collision map says; GameEngine.log says more.");
+  // The walls are there without a mesh, and their cells block as the collision map says.
+  geCBaseNode* wall = level->GetCell(1, 1)->pWallNode;
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(dynamic_cast<geCGameObject*>(wall)->GetNumberOfMeshes(), 0u);
+  EXPECT_EQ(level->GetCollisionMapAt(1, 0), 9);
+  EXPECT_EQ(dynamic_cast<geCGameObject*>(level->GetCell(0, 1)->pWallNode)->GetNumberOfMeshes(),
+            1u);
+}
+
+// The floor is the level's own scene: a map that reaches past it, where walls and what stands
+// on its cells would stand over nothing, is said once. A mini level's rows above row 0 have
+// floors of their own, so only its width is measured.
+TEST_F(PeltoLevels, AMapPastTheFloorOfTheLevelsSceneIsWarnedOnce) {
+  RegisterNodeType<CPeltoMiniLevel>("MiniLevel");
+  // A floor over cells (0, 0) to (1, 1): its cube spans 0 to 2 along x and z.
+  SaveScene("ground", {{"floor", {1, -1, 1}}});
+  const std::string file = "game\\levels\\mine\\config.xml";
+  const auto warning = [&](int width, int height) {
+    return "WARNING: " + file + ", line 1: <map> is " + std::to_string(width) + " x " +
+           std::to_string(height) +
+           " cells, but the floor of the level's scene 'ground' covers x 0 to 2 and z 0 to 2, so "
+           "what stands on the cells past it stands over nothing\n";
+  };
+  struct Case {
+    const char* what;
+    int width;
+    int height;
+    const char* type;
+    bool warned;
+  } cases[] = {
+      {"on the floor", 2, 2, "Level", false},
+      {"smaller", 1, 2, "Level", false},
+      {"wider", 3, 2, "Level", true},
+      {"deeper", 2, 3, "Level", true},
+      {"a mini level on the floor's width", 2, 4, "MiniLevel", false},
+      {"a mini level wider", 3, 4, "MiniLevel", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MapFiles map{c.width, c.height, OpenMap(c.width, c.height), OpenMap(c.width, c.height)};
+    CPeltoLevel* level = LoadLevel(map, c.type, R"(GenerationHeight="1")", file);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(Occurrences(warning(c.width, c.height)), c.warned ? 1u : 0u) << Log();
+    m_core->GetRootNode()->RemoveChild(level);
+  }
+  EXPECT_EQ(Occurrences("stands over nothing"), 3u);
 }
 
 // Takes the vertex formats the renderer is given.

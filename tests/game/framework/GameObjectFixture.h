@@ -83,9 +83,10 @@ class GameObjectTest : public GameCoreTest {
     made->Release();
   }
 
-  // Builds the Node elements of the document under the node (the root node by default).
-  void Build(const std::string& xml, geCBaseNode* parent = nullptr) {
-    m_documents.emplace_back();
+  // Builds the Node elements of the document under the node (the root node by default), as
+  // read from `file` where one is given (warnings name it).
+  void Build(const std::string& xml, geCBaseNode* parent = nullptr, const std::string& file = "") {
+    m_documents.emplace_back(file.c_str());
     TiXmlDocument& document = m_documents.back();
     document.Parse(("<Tree>" + xml + "</Tree>").c_str());
     ASSERT_FALSE(document.Error()) << document.ErrorDesc();

@@ -410,6 +410,16 @@ TEST_F(GameObjects, SoundsOfObjectsAndOfTheCoreShareRisingIds) {
   EXPECT_EQ(g_mapTonarisMusic.begin()->first, 3u);
   EXPECT_EQ(g_mapTonarisSounds.size(), 4u);
   EXPECT_EQ(m_scenes.sounds.streams[0].sequence, std::vector<std::string>{"SetVolume 100"});
+  // What did not load is said so, with its file, whether a level or a script asked for it.
+  const std::string log = Log();
+  EXPECT_PRED2(Contains, log, "- Loaded sound/tonaris 'hum.ogg' as 'hum'\n");
+  EXPECT_PRED2(Contains, log, "- Loaded sound/tonaris 'theme.ogg' as 'theme'\n");
+  for (const char* name : {"broken", "bad"}) {
+    EXPECT_PRED2(Contains, log,
+                 "ERROR: can't load sound/tonaris 'broken.ogg' as '" + std::string(name) +
+                     "', so it plays nothing (TonarisDebug.txt says why)\n");
+    EXPECT_FALSE(Contains(log, "- Loaded sound/tonaris 'broken.ogg' as '" + std::string(name)));
+  }
 
   speaker->PlaySoundByName("hum");
   speaker->StopSoundByName("hum");
@@ -452,7 +462,9 @@ TEST_F(GameObjects, WithoutASoundServerEveryLoadFailsWithItsLine) {
        ++at)
     ++lines;
   EXPECT_EQ(lines, 2u);
-  EXPECT_PRED2(Contains, log, "- Loaded sound/tonaris 'theme.ogg' as 'theme'\n");
+  EXPECT_PRED2(Contains, log, "ERROR: can't load sound/tonaris 'theme.ogg' as 'theme', so it plays nothing\n");
+  EXPECT_PRED2(Contains, log, "ERROR: can't load sound/tonaris 'hum.ogg' as 'hum', so it plays nothing\n");
+  EXPECT_FALSE(Contains(log, "- Loaded sound/tonaris"));
 }
 
 }  // namespace
