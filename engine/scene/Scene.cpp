@@ -373,14 +373,17 @@ CWorldObject* CScene::FindTarget(CWorldObject* object, UINT kind, UINT number,
                                  const char* unresolved) const {
   CWorldObject* target = kind == kLinkTarget ? FindObjectOfKindFromOne(number, kLinkMeshOrNull)
                                              : FindObjectOfKind(number, kind);
-  if (target != nullptr && (target == object || target->HasAmongParents(object))) {
-    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
-          "ERROR!!! - Target Hangs Below Its Object: %s\n", object->GetWorldObjectName());
-    target = nullptr;
-  }
   if (target == nullptr)
     FatalErrorWithTitle("", unresolved, static_cast<unsigned long>(kind),
                         static_cast<unsigned long>(number));
+  // Such a target is refused where it is set, but a file written before, or by hand, may hold
+  // one: the scene loads without it.
+  if (target == object || target->HasAmongParents(object)) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "ERROR!!! - Target %u Of Kind %u Is %s Itself Or Hangs Below It, Left Out\n", number,
+          kind, object->GetWorldObjectName());
+    return nullptr;
+  }
   return target;
 }
 
@@ -391,8 +394,10 @@ UINT CScene::ResolveCameraTargets() {
     if (camera == nullptr) continue;
     found = 1;
     if (camera->GetTargetType() == 0) continue;
-    camera->SetTargetObject(FindTarget(camera, camera->GetTargetType(), camera->GetTagetNumber(),
-                                       "Vemo, nie moge ustawic targeta dla kamery: %lu, %lu\n"));
+    CWorldObject* target = FindTarget(camera, camera->GetTargetType(), camera->GetTagetNumber(),
+                                      "Vemo, nie moge ustawic targeta dla kamery: %lu, %lu\n");
+    if (target == nullptr) camera->SetTargetReference(0, 0);
+    camera->SetTargetObject(target);
   }
   return found;
 }
@@ -401,8 +406,10 @@ UINT CScene::ResolveLightTargets() {
   for (CWorldObject* object = m_pFirstWorldObject; object != nullptr; object = object->GetNext()) {
     auto* light = dynamic_cast<CLight*>(object);
     if (light == nullptr || light->GetTargetType() == 0) continue;
-    light->SetTarget(FindTarget(light, light->GetTargetType(), light->GetTargetNumber(),
-                                "Vemo, nie moge ustawic targeta dla swiatla: %lu, %lu,\n"));
+    CWorldObject* target = FindTarget(light, light->GetTargetType(), light->GetTargetNumber(),
+                                      "Vemo, nie moge ustawic targeta dla swiatla: %lu, %lu,\n");
+    if (target == nullptr) light->SetTargetReference(0, 0);
+    light->SetTarget(target);
   }
   return 1;
 }

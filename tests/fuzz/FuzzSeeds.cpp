@@ -30,6 +30,7 @@
 #include "OggWriter.h"
 #include "Rar4Writer.h"
 #include "Rar5Writer.h"
+#include "SceneLinkFiles.h"
 #include "RecordingRenderer.h"
 #include "TempDir.h"
 #include "TestScene.h"
@@ -135,6 +136,7 @@ void SceneSeeds() {
   CChunkBuilder countsOnly;
   countsOnly.Begin("ZKS6").U32Chunk("MSHN", 2).U32Chunk("CAMN", 1).End();
   Seed("scene_fuzz", "counts-without-objects", countsOnly.Bytes());
+  Seed("scene_fuzz", "targets-below-their-objects", SceneAimedBelowItself());
 }
 
 void ObjectSeeds() {
