@@ -339,8 +339,15 @@ UINT CScene::BuildHierarchy() {
                 "ERROR!!! - Can't Find Morph Target %u Of %s\n", morph, mesh->GetName());
           return 0;
         }
-        mesh->SetMorphTarget(target);  // refuses the mesh itself, logged
-        if (mesh->GetMorphTargetObject() != target) return 0;
+        // The mesh refuses itself and a target with fewer vertices (logged). Vertices that
+        // changed after the pair was made can leave such a pair in a saved file: the mesh
+        // loads without morphing.
+        mesh->SetMorphTarget(target);
+        if (mesh->GetMorphTargetObject() != target) {
+          LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+                "ERROR!!! - Morph Target %u Of %s Left Out\n", morph, mesh->GetName());
+          mesh->SetMorphReference(0, 0);
+        }
       }
       kind = mesh->GetParentType();
       number = mesh->GetNumberOfParentObject();

@@ -68,7 +68,8 @@ class CScene : public CSceneInterface, public CKeepableMemory {
   UINT ApplyNullScripts() override;
   void StartNullOptions() override;
   // Turns the loaded (kind, number) parent links and morph-target numbers into pointers. 0 at
-  // the first that does not resolve or would close a loop of links: the data is broken.
+  // the first that does not resolve or would close a loop of links: the data is broken. A morph
+  // target the mesh refuses is left out (logged).
   UINT BuildHierarchy();
   // The same for the targets; a target that cannot be found ends the engine, one that is its
   // object or hangs below it is left out (logged). 0 for a scene without cameras (not a

@@ -156,11 +156,18 @@ TEST_F(SceneObjectsTest, LinksThatCloseALoopAreBrokenData) {
   EXPECT_EQ(scene->BuildHierarchy(), 0u);
   EXPECT_EQ(self->GetParent(), nullptr);
 
+  // A morph target the mesh refuses (itself) is left out: the mesh loads without morphing.
   self->SetParentReference(0, 0);
+  c->SetParentReference(0, 0);  // a and b still hang from b and c
   CMesh* mesh = Mesh();
+  mesh->SetName("m");
   mesh->SetMorphReference(5, 1);  // itself
-  EXPECT_EQ(scene->BuildHierarchy(), 0u);
+  log.entries.clear();
+  EXPECT_EQ(scene->BuildHierarchy(), 1u);
   EXPECT_EQ(mesh->GetMorphTargetObject(), nullptr);
+  EXPECT_EQ(mesh->GetIsMorph(), 0u);
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+            "ERROR!!! - Can't Morph m To Itself\nERROR!!! - Morph Target 5 Of m Left Out\n");
 }
 
 TEST_F(SceneObjectsTest, TargetsResolveByKind) {
