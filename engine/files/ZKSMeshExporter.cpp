@@ -211,11 +211,14 @@ bool CZKSMeshExporter::ReadBones(CMesh* mesh, CChunkReader& in) {
   LogInfo(__LINE__, "  - Bones - %i:\n", static_cast<int>(count));
   for (UINT i = 0; i < count; ++i) LogInfo(__LINE__, "    - %s\n", mesh->GetBone(i)->GetName());
   // The parent links name bones of this skeleton; the mesh refuses one that is out of range or
-  // closes a loop.
+  // closes a loop (logged). A bone keeps such a link as a LightWave scene gave it, and saves
+  // it so: the bone loads unlinked, as it was.
   for (UINT i = 0; i < count; ++i) {
     CBone* bone = mesh->GetBone(i);
-    if (mesh->SetBoneParent(i, bone->GetParentLinkType(), bone->GetParentNumber()) == 0)
-      return false;
+    if (mesh->SetBoneParent(i, bone->GetParentLinkType(), bone->GetParentNumber()) != 0) continue;
+    LogError(__LINE__, "ERROR! - Bone %i In %s Left Without Its Parent\n", static_cast<int>(i),
+             mesh->GetName());
+    bone->SetParentLink(0, 0);
   }
   mesh->SetUseBones(1);
   return true;

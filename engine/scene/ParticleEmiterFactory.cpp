@@ -45,11 +45,14 @@ CParticleEmiter* CParticleEmiterFactory::CreateParticleEmiter(
   CParticleEmiter* emiter = NewNamedOrFatal<CParticleEmiter>(
       kNoMemoryTitle, "Can't Allocate Memory For Particles Emiter: %s", name, m_pContext, m_pLog,
       settings);
-  Append(emiter);
+  // Listed only once it has its sprite: one that failed would keep its name from ever being
+  // made again, and be found by that name without a sprite to draw with.
   if (!emiter->Init(surfaceTextures, textureCount, material)) {
     LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "  - Can't Initialize Sprite\n");
+    delete emiter;
     return nullptr;
   }
+  Append(emiter);
   LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "  - Done\n");
   return emiter;
 }
@@ -60,6 +63,12 @@ CParticleEmiter* CParticleEmiterFactory::GetParticleEmiter(const char* name) {
   for (CParticleEmiter* emiter = m_pFirst; emiter; emiter = emiter->GetNext())
     if (emiter->HasName(name)) return emiter;
   return nullptr;
+}
+
+UINT CParticleEmiterFactory::GetNumberOfParticleEmiters() const {
+  UINT count = 0;
+  for (CParticleEmiter* emiter = m_pFirst; emiter; emiter = emiter->GetNext()) ++count;
+  return count;
 }
 
 void CParticleEmiterFactory::Append(CParticleEmiter* emiter) {

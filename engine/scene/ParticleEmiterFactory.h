@@ -18,9 +18,9 @@ class CParticleEmiterFactory {
   CParticleEmiterFactory& operator=(const CParticleEmiterFactory&) = delete;
 
   // A new emitter, or null when the name is taken (or missing), or when its particles or its
-  // sprite cannot be made; an emitter whose sprite failed still takes its name. The vectors are
-  // read as given (a null one reads as zero); the surface textures, their count and the
-  // material (which may be null) make the sprite.
+  // sprite cannot be made; an emitter that failed is not kept, and its name stays free. The
+  // vectors are read as given (a null one reads as zero); the surface textures, their count and
+  // the material (which may be null) make the sprite.
   virtual CParticleEmiter* CreateParticleEmiter(const char* name, UINT numberOfParticles,
                                                 const CVector3* vector3, const CVector3* vector1,
                                                 const CVector3* vector2, const CVector3* vector4,
@@ -32,6 +32,8 @@ class CParticleEmiterFactory {
   virtual CParticleEmiter* GetParticleEmiter(const char* name);
   // Frees every emitter. After the operations, so that it takes no slot before them.
   virtual ~CParticleEmiterFactory();
+
+  UINT GetNumberOfParticleEmiters() const;
 
  private:
   void Append(CParticleEmiter* emiter);

@@ -339,8 +339,15 @@ UINT CScene::BuildHierarchy() {
                 "ERROR!!! - Can't Find Morph Target %u Of %s\n", morph, mesh->GetName());
           return 0;
         }
-        mesh->SetMorphTarget(target);  // refuses the mesh itself, logged
-        if (mesh->GetMorphTargetObject() != target) return 0;
+        // The mesh refuses itself and a target with fewer vertices (logged). Vertices that
+        // changed after the pair was made can leave such a pair in a saved file: the mesh
+        // loads without morphing.
+        mesh->SetMorphTarget(target);
+        if (mesh->GetMorphTargetObject() != target) {
+          LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+                "ERROR!!! - Morph Target %u Of %s Left Out\n", morph, mesh->GetName());
+          mesh->SetMorphReference(0, 0);
+        }
       }
       kind = mesh->GetParentType();
       number = mesh->GetNumberOfParentObject();
@@ -373,14 +380,17 @@ CWorldObject* CScene::FindTarget(CWorldObject* object, UINT kind, UINT number,
                                  const char* unresolved) const {
   CWorldObject* target = kind == kLinkTarget ? FindObjectOfKindFromOne(number, kLinkMeshOrNull)
                                              : FindObjectOfKind(number, kind);
-  if (target != nullptr && (target == object || target->HasAmongParents(object))) {
-    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
-          "ERROR!!! - Target Hangs Below Its Object: %s\n", object->GetWorldObjectName());
-    target = nullptr;
-  }
   if (target == nullptr)
     FatalErrorWithTitle("", unresolved, static_cast<unsigned long>(kind),
                         static_cast<unsigned long>(number));
+  // Such a target is refused where it is set, but a file written before, or by hand, may hold
+  // one: the scene loads without it.
+  if (target == object || target->HasAmongParents(object)) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "ERROR!!! - Target %u Of Kind %u Is %s Itself Or Hangs Below It, Left Out\n", number,
+          kind, object->GetWorldObjectName());
+    return nullptr;
+  }
   return target;
 }
 
@@ -391,8 +401,10 @@ UINT CScene::ResolveCameraTargets() {
     if (camera == nullptr) continue;
     found = 1;
     if (camera->GetTargetType() == 0) continue;
-    camera->SetTargetObject(FindTarget(camera, camera->GetTargetType(), camera->GetTagetNumber(),
-                                       "Vemo, nie moge ustawic targeta dla kamery: %lu, %lu\n"));
+    CWorldObject* target = FindTarget(camera, camera->GetTargetType(), camera->GetTagetNumber(),
+                                      "Vemo, nie moge ustawic targeta dla kamery: %lu, %lu\n");
+    if (target == nullptr) camera->SetTargetReference(0, 0);
+    camera->SetTargetObject(target);
   }
   return found;
 }
@@ -401,8 +413,10 @@ UINT CScene::ResolveLightTargets() {
   for (CWorldObject* object = m_pFirstWorldObject; object != nullptr; object = object->GetNext()) {
     auto* light = dynamic_cast<CLight*>(object);
     if (light == nullptr || light->GetTargetType() == 0) continue;
-    light->SetTarget(FindTarget(light, light->GetTargetType(), light->GetTargetNumber(),
-                                "Vemo, nie moge ustawic targeta dla swiatla: %lu, %lu,\n"));
+    CWorldObject* target = FindTarget(light, light->GetTargetType(), light->GetTargetNumber(),
+                                      "Vemo, nie moge ustawic targeta dla swiatla: %lu, %lu,\n");
+    if (target == nullptr) light->SetTargetReference(0, 0);
+    light->SetTarget(target);
   }
   return 1;
 }

@@ -68,10 +68,12 @@ class CScene : public CSceneInterface, public CKeepableMemory {
   UINT ApplyNullScripts() override;
   void StartNullOptions() override;
   // Turns the loaded (kind, number) parent links and morph-target numbers into pointers. 0 at
-  // the first that does not resolve or would close a loop of links: the data is broken.
+  // the first that does not resolve or would close a loop of links: the data is broken. A morph
+  // target the mesh refuses is left out (logged).
   UINT BuildHierarchy();
-  // The same for the targets; a target that cannot be linked ends the engine. 0 for a scene
-  // without cameras (not a failure).
+  // The same for the targets; a target that cannot be found ends the engine, one that is its
+  // object or hangs below it is left out (logged). 0 for a scene without cameras (not a
+  // failure).
   UINT ResolveCameraTargets();
   UINT ResolveLightTargets();
   // The object `number` of a link kind (1 meshes and nulls, 2 lights, 3 cameras), counted in
@@ -99,9 +101,9 @@ class CScene : public CSceneInterface, public CKeepableMemory {
 
  private:
   CWorldObject* FindCounted(UINT number, UINT kind, UINT first) const;
-  // The target of a loaded (kind, number) link that `object` may follow. None, or one that
-  // hangs below the object (the two would depend on each other), ends the engine with
-  // `unresolved` (kind, number).
+  // The target of a loaded (kind, number) link that `object` may follow. None ends the engine
+  // with `unresolved` (kind, number); the object itself, or one that hangs below it (the two
+  // would depend on each other), gives null, logged.
   CWorldObject* FindTarget(CWorldObject* object, UINT kind, UINT number,
                            const char* unresolved) const;
 

@@ -174,6 +174,21 @@ void CWorldObject::SetTargetLink(CWorldObjectInterface* target, CWorldObjectLink
     type = target->GetWorldObjectType();
     if (object == nullptr || !IsKnownType(type)) return;
   }
+  // Refused as a parent is: aimed at itself it is left without a target, and a target that
+  // hangs below it (whose place follows its own) leaves the link as it was. A scene file
+  // cannot hold either.
+  if (object == this) {
+    object = nullptr;
+    type = 0;
+    if (m_pLog != nullptr)
+      m_pLog->Log(kSource, __LINE__, CEngineLog::kLevelError,
+                  "WARNING!!! - Can't Target Item To Itself: %s\n", GetWorldObjectName());
+  } else if (object != nullptr && object->HasAmongParents(this)) {
+    if (m_pLog != nullptr)
+      m_pLog->Log(kSource, __LINE__, CEngineLog::kLevelError,
+                  "WARNING!!! - Can't Target Item To Its Own Child: %s\n", GetWorldObjectName());
+    return;
+  }
   if (object != link.Get()) m_pGuard->Force();
   link.Set(object);
   linkType = type;

@@ -126,6 +126,8 @@ class CWorldObject : public CKeepableMemory {
   void PinOrFollowFrame(float frame, UINT recurse);
   // A target link of cameras and lights set from an interface: null clears it, an object of an
   // unknown kind leaves it; a new target forces the guard, as a still object aims only when told.
+  // The object itself is refused and clears it, an object that has this one among its parents is
+  // refused and leaves it (each logged).
   void SetTargetLink(CWorldObjectInterface* target, CWorldObjectLink& link, UINT& linkType);
   // What the kind collected of its scene (visible lists), which names that scene's objects.
   virtual void ForgetSceneContents() {}
@@ -184,7 +186,6 @@ class CWorldObject : public CKeepableMemory {
   UINT m_dwQuaternionSet = 0;
   UINT m_dwParentType = 0;
   CWorldObjectLink m_Parent{this, &m_dwParentType};
-  // The first of the links of other objects (and its own, for a light aiming at itself) that
-  // name this one.
+  // The first of the links of other objects that name this one.
   CWorldObjectLink* m_pFirstNamingLink = nullptr;
 };

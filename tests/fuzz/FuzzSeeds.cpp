@@ -32,6 +32,7 @@
 #include "OggWriter.h"
 #include "Rar4Writer.h"
 #include "Rar5Writer.h"
+#include "SceneLinkFiles.h"
 #include "RecordingRenderer.h"
 #include "TempDir.h"
 #include "TestScene.h"
@@ -138,6 +139,7 @@ void SceneSeeds() {
   CChunkBuilder countsOnly;
   countsOnly.Begin("ZKS6").U32Chunk("MSHN", 2).U32Chunk("CAMN", 1).End();
   Seed("scene_fuzz", "counts-without-objects", countsOnly.Bytes());
+  Seed("scene_fuzz", "targets-below-their-objects", SceneAimedBelowItself());
 }
 
 // A lamp saved as the object writer laid surfaces out before it stored their diffuse level: the

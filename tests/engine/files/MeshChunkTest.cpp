@@ -223,6 +223,82 @@ TEST_F(MeshChunk, WholeSceneWithMeshesRoundTrips) {
   loaded->Release();
 }
 
+// Links the mesh refuses on loading, though the scene writer writes them, are left out of the
+// loaded scene, each logged, and the scene loads.
+class RefusedMeshLinks : public MeshChunk {
+ protected:
+  RefusedMeshLinks() { scene->SetName("level"); }
+  ~RefusedMeshLinks() override {
+    if (loaded != nullptr) loaded->Release();
+  }
+
+  // Saves the scene and loads it back into `loaded`; the log then holds only the loading.
+  bool SaveAndLoad() {
+    if (!reader.GetSceneExporter()->SaveScene(scene)) return false;
+    log.entries.clear();
+    return reader.GetSceneExporter()->LoadScene(&loaded, (dir / "level.zks").c_str(), 0);
+  }
+  CMesh* LoadedMesh(const char* name) {
+    return dynamic_cast<CMesh*>(loaded->GetMeshByName(name, 0));
+  }
+  void ExpectLogged(std::initializer_list<const char*> lines) const {
+    for (const char* line : lines)
+      EXPECT_TRUE(Logged(line)) << line << "in\n" << log.TextAt(CEngineLog::kLevelError);
+  }
+
+  CScene* loaded = nullptr;
+};
+
+// A morph target with fewer vertices than its mesh since the mesh's vertices changed.
+TEST_F(RefusedMeshLinks, AMorphTargetWithFewerVerticesIsLeftOut) {
+  CMesh* rock = Tetrahedron("rock");
+  CMesh* leaf = AddMesh("leaf");
+  Shape(leaf, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+  leaf->SetMorphTarget(rock);
+  ASSERT_EQ(leaf->SetIsMorph(1), 1u);
+  Shape(leaf, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 0}}, {{0, 1, 2}});
+  ASSERT_EQ(leaf->GetNumberOfVertices(), 5u);
+
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  CMesh* loadedLeaf = LoadedMesh("leaf");
+  ASSERT_NE(loadedLeaf, nullptr);
+  EXPECT_EQ(loadedLeaf->GetMorphTargetObject(), nullptr);
+  EXPECT_EQ(loadedLeaf->GetIsMorph(), 0u);
+  EXPECT_EQ(loadedLeaf->GetNumberOfVertices(), 5u);
+  ExpectLogged({"ERROR!!! - Can't Morph leaf To A Mesh With Fewer Vertices\n",
+                "ERROR!!! - Morph Target 1 Of leaf Left Out\n"});
+}
+
+// Bone parents a LightWave scene gave that the mesh refused (closing a loop, out of range): the
+// bones keep them as the scene numbered them, and the scene writer writes them so.
+TEST_F(RefusedMeshLinks, BoneParentsTheMeshRefusedAreLeftOut) {
+  CMesh* rock = Tetrahedron("rock");
+  ASSERT_NE(rock->CreateBones(3), nullptr);
+  const char* names[3] = {"hip", "knee", "toe"};
+  for (UINT i = 0; i < 3; ++i) rock->GetBone(i)->SetName(names[i]);
+  ASSERT_EQ(rock->SetBoneParent(0, BONE_PARENT_ITEM_BONE, 1), 1u);
+  // As the LightWave reader leaves them when the mesh refuses them.
+  rock->GetBone(1)->SetParentLink(0, BONE_PARENT_ITEM_BONE);
+  rock->GetBone(2)->SetParentLink(9, BONE_PARENT_ITEM_BONE);
+  rock->SetUseBones(1);
+
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  CMesh* loadedRock = LoadedMesh("rock");
+  ASSERT_NE(loadedRock, nullptr);
+  ASSERT_EQ(loadedRock->GetNumberOfBones(), 3u);
+  EXPECT_EQ(loadedRock->GetUseBones(), 1u);
+  EXPECT_EQ(loadedRock->GetBone(0)->GetParent(), loadedRock->GetBone(1));
+  for (UINT i : {1u, 2u}) {
+    EXPECT_EQ(loadedRock->GetBone(i)->GetParent(), nullptr) << i;
+    EXPECT_EQ(loadedRock->GetBone(i)->GetParentLinkType(), 0u) << i;
+  }
+  ExpectLogged({"ERROR!!! - CMesh::SetBoneParent, (rock) Bone 1 Can't Be Parented To Bone 0, It "
+                "Would Close A Loop\n",
+                "ERROR! - Bone 1 In rock Left Without Its Parent\n",
+                "ERROR!!! - CMesh::SetBoneParent, (rock) Bone Number Out Of Range: 2, 9 Of 3\n",
+                "ERROR! - Bone 2 In rock Left Without Its Parent\n"});
+}
+
 // The object writer refuses a mesh with an edge of three faces, after an earlier mesh's object
 // was written: the scene file and every object file saved before stay byte for byte, nothing
 // new is left beside them, and the scene still loads.
@@ -335,13 +411,6 @@ TEST_F(MalformedMeshChunk, RefusedWithTheirMessages) {
       {"bone_count_past_the_chunk",
        Mesh([](CChunkBuilder& b) { b.Begin("BONN").U32(2).Begin("BONE").End().End(); }),
        {"ERROR! - Can't Load Bone 1 In m\n"}},
-      {"bone_parent_out_of_range",
-       Mesh([](CChunkBuilder& b) {
-         b.Begin("BONN").U32(1).Begin("BONE");
-         b.Begin("PRNT").U32(4).U32(BONE_PARENT_ITEM_BONE).End();
-         b.End().End();
-       }),
-       {"ERROR! - Mesh - m, Can't Load Bones\n"}},
       {"bone_strength_of_eight_bytes",
        Mesh([](CChunkBuilder& b) {
          b.Begin("BONN").U32(1).Begin("BONE").Begin("STRN").U32(0).U32(0).End().End().End();

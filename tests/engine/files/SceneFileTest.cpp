@@ -21,6 +21,7 @@
 #include "RecordingDrawRenderer.h"
 #include "RecordingEngineLog.h"
 #include "RecordingNullScriptHost.h"
+#include "SceneLinkFiles.h"
 #include "TempDir.h"
 #include "TestScene.h"
 #include "vfs/VirtualFileSystem.h"
@@ -331,6 +332,55 @@ TEST_F(SceneFileTest, SceneWithoutMeshesReadsBackEqual) {
   ASSERT_EQ(scripts.runs.size(), 1u);
   EXPECT_EQ(scripts.runs[0].parent, pivot2);
   EXPECT_EQ(scripts.runs[0].script, "Spin();");
+}
+
+// A target that is its object or hangs below it is refused where it is set, but a target aimed
+// at before it was hung below its object is saved so: the scene loads without it, logged, and
+// keeps its other links.
+TEST_F(SceneFileTest, ATargetHungBelowItsObjectAfterwardsIsLeftOutOnLoading) {
+  auto* camera = dynamic_cast<CCamera*>(scene->AddCamera());
+  auto* light = dynamic_cast<CLight*>(scene->AddLight());
+  auto* ahead = dynamic_cast<CNull*>(scene->AddNull());
+  auto* lit = dynamic_cast<CNull*>(scene->AddNull());
+  camera->SetTarget(ahead);
+  light->SetTargetObject(lit);
+  ahead->SetParentObject(camera);
+  lit->SetParentObject(ahead);  // below the camera, not below the light
+  ASSERT_TRUE(Save()) << Errors();
+
+  log.entries.clear();
+  ASSERT_TRUE(Load()) << Errors();
+  auto* camera2 = Loaded<CCamera>(loaded->GetCamera(0));
+  auto* light2 = Loaded<CLight>(loaded->GetLight(0));
+  auto* ahead2 = Loaded<CNull>(loaded->GetNull(0));
+  auto* lit2 = Loaded<CNull>(loaded->GetNull(1));
+  ASSERT_TRUE(camera2 && light2 && ahead2 && lit2);
+  EXPECT_EQ(camera2->GetTargetObject(0), nullptr);
+  EXPECT_EQ(camera2->GetTargetType(), 0u);
+  EXPECT_EQ(light2->GetTarget(), lit2);
+  EXPECT_EQ(ahead2->GetParent(), camera2);
+  EXPECT_EQ(lit2->GetParent(), ahead2);
+  EXPECT_EQ(Errors(),
+            "ERROR!!! - Target 0 Of Kind 1 Is Camera Itself Or Hangs Below It, Left Out\n");
+}
+
+// Written by hand (or before such targets were refused): a camera aiming at a null below it, a
+// light aiming at itself. Both load without their targets, each logged.
+TEST_F(SceneFileTest, AFileWhoseTargetsHangBelowTheirObjectsLoadsWithoutThem) {
+  WriteFile(SceneAimedBelowItself());
+  ASSERT_TRUE(Load()) << Errors();
+  auto* camera = Loaded<CCamera>(loaded->GetCamera(0));
+  auto* light = Loaded<CLight>(loaded->GetLight(0));
+  auto* below = Loaded<CNull>(loaded->GetNull(0));
+  ASSERT_TRUE(camera && light && below);
+  EXPECT_EQ(camera->GetTargetObject(0), nullptr);
+  EXPECT_EQ(light->GetTarget(), nullptr);
+  EXPECT_EQ(light->GetTargetType(), 0u);
+  EXPECT_EQ(below->GetParent(), camera);
+  EXPECT_EQ(Errors(),
+            "ERROR!!! - Target 1 Of Kind 5 Is Camera Itself Or Hangs Below It, Left Out\n"
+            "ERROR!!! - Target 0 Of Kind 2 Is lamp Itself Or Hangs Below It, Left Out\n");
+  EXPECT_EQ(loaded->GetActiveCamera(), camera);
 }
 
 // The tags of the chunks that follow one another from `start` to the end of the file.

@@ -192,10 +192,17 @@ TEST_F(LightTest, ParentAndTargetRules) {
   light->SetParentObject(nullptr);
   EXPECT_EQ(light->GetParentType(), 0u);
 
-  // A light may aim at itself; null clears the target and its type.
+  // Aimed at itself the light is left without a target, as a scene file could not hold it;
+  // null clears the target and its type.
+  light->SetTargetObject(mesh);
+  EXPECT_EQ(light->GetTargetType(), WORLD_OBJECT_MESH);
+  log.entries.clear();
   light->SetTargetObject(light);
-  EXPECT_EQ(light->GetTargetObject(0), light);
-  EXPECT_EQ(light->GetTargetType(), WORLD_OBJECT_LIGHT);
+  EXPECT_EQ(light->GetTargetObject(0), nullptr);
+  EXPECT_EQ(light->GetTargetType(), 0u);
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+            "WARNING!!! - Can't Target Item To Itself: lamp\n");
+  light->SetTargetObject(mesh);
   light->SetTargetObject(nullptr);
   EXPECT_EQ(light->GetTargetObject(0), nullptr);
   EXPECT_EQ(light->GetTargetType(), 0u);

@@ -130,7 +130,10 @@ TEST_F(ParticleEmiterTest, AnEmiterNeverDrawsOnAnotherOwnersSprite) {
   }
   EXPECT_EQ(SpriteOf(smoke)->GetNumberOfSpriteQuads(), 4u);
   EXPECT_EQ(bank.sprites.size(), 2u);
-  EXPECT_EQ(factory.GetParticleEmiter("smoke")->GetSprite(), nullptr);
+  // Nothing is left of the refused emitters: their names find nothing.
+  EXPECT_EQ(factory.GetParticleEmiter("smoke"), nullptr);
+  EXPECT_EQ(factory.GetParticleEmiter("SCRIPT Sprite"), nullptr);
+  EXPECT_EQ(factory.GetNumberOfParticleEmiters(), 1u);
 }
 
 // A name is kept cut to 255 characters; the full name still finds it and is still taken.
@@ -143,8 +146,11 @@ TEST_F(ParticleEmiterTest, ALongNameIsCutAndStillFindsItsEmiter) {
   EXPECT_EQ(Create((name.substr(0, 255) + "x").c_str()), nullptr);
 }
 
-// Without a sprite creation fails, but the emitter keeps its name and stays safe to use.
-TEST_F(ParticleEmiterTest, AFailedSpriteFailsCreationAndKeepsTheName) {
+// Without its sprite creation fails and leaves nothing behind: the name finds nothing and can
+// be made once the sprite can.
+TEST_F(ParticleEmiterTest, AFailedCreationLeavesNothingBehind) {
+  ASSERT_NE(Create("kept"), nullptr);
+  UINT made = 1;
   for (bool withRenderer : {true, false}) {
     SCOPED_TRACE(withRenderer ? "bank refuses" : "no renderer");
     const char* name = withRenderer ? "refused" : "no renderer";
@@ -156,15 +162,16 @@ TEST_F(ParticleEmiterTest, AFailedSpriteFailsCreationAndKeepsTheName) {
               std::string("- Creating Particle Emiter: ") + name +
                   "\n- Can't Create Sprites For Particles Emiter: " + name +
                   "\n  - Can't Initialize Sprite\n");
-    CParticleEmiter* kept = factory.GetParticleEmiter(name);
-    ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(kept->GetSpriteValue(), 0u);
-    kept->SetSpriteParameter(5);
-    EXPECT_EQ(kept->GetSpriteParameter(), 5u);
-    kept->Reset();
-    EXPECT_NE(kept->GetParticle(2), nullptr);
+    EXPECT_EQ(factory.GetParticleEmiter(name), nullptr);
+    EXPECT_EQ(factory.GetNumberOfParticleEmiters(), made);
+
     bank.refuse = false;
-    EXPECT_EQ(Create(name), nullptr);  // the name is taken
+    context->pRenderer = &renderer;
+    CParticleEmiter* emiter = Create(name);
+    ASSERT_NE(emiter, nullptr);  // the name is free
+    EXPECT_NE(emiter->GetSprite(), nullptr);
+    EXPECT_EQ(factory.GetParticleEmiter(name), emiter);
+    EXPECT_EQ(factory.GetNumberOfParticleEmiters(), ++made);
   }
 }
 

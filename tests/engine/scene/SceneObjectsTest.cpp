@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "EngineContextScope.h"
@@ -155,11 +156,18 @@ TEST_F(SceneObjectsTest, LinksThatCloseALoopAreBrokenData) {
   EXPECT_EQ(scene->BuildHierarchy(), 0u);
   EXPECT_EQ(self->GetParent(), nullptr);
 
+  // A morph target the mesh refuses (itself) is left out: the mesh loads without morphing.
   self->SetParentReference(0, 0);
+  c->SetParentReference(0, 0);  // a and b still hang from b and c
   CMesh* mesh = Mesh();
+  mesh->SetName("m");
   mesh->SetMorphReference(5, 1);  // itself
-  EXPECT_EQ(scene->BuildHierarchy(), 0u);
+  log.entries.clear();
+  EXPECT_EQ(scene->BuildHierarchy(), 1u);
   EXPECT_EQ(mesh->GetMorphTargetObject(), nullptr);
+  EXPECT_EQ(mesh->GetIsMorph(), 0u);
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+            "ERROR!!! - Can't Morph m To Itself\nERROR!!! - Morph Target 5 Of m Left Out\n");
 }
 
 TEST_F(SceneObjectsTest, TargetsResolveByKind) {
@@ -179,8 +187,8 @@ TEST_F(SceneObjectsTest, TargetsResolveByKind) {
   EXPECT_EQ(light->GetTargetObject(0), a);
 }
 
-TEST_F(SceneObjectsTest, UnresolvedOrLoopingTargetsEndTheEngine) {
-  CNull* null = Null();
+TEST_F(SceneObjectsTest, UnresolvedTargetsEndTheEngine) {
+  Null();
   CCamera* camera = Camera();
   CLight* light = Light();
   ProcessExitCatcher catcher;
@@ -189,15 +197,91 @@ TEST_F(SceneObjectsTest, UnresolvedOrLoopingTargetsEndTheEngine) {
   EXPECT_THROW(scene->ResolveCameraTargets(), ProcessExited);
   EXPECT_EQ(catcher.Boxes().back().text, "Vemo, nie moge ustawic targeta dla kamery: 5, 2\n");
 
-  // A camera aiming at a null that hangs below it would follow itself.
+  light->SetTargetReference(2, 1);  // only one light
+  EXPECT_THROW(scene->ResolveLightTargets(), ProcessExited);
+  EXPECT_EQ(catcher.Boxes().back().text, "Vemo, nie moge ustawic targeta dla swiatla: 2, 1,\n");
+}
+
+// A camera aiming at a null that hangs below it would follow itself: such a target, and the
+// object itself, are left out, logged, and the other targets resolve.
+TEST_F(SceneObjectsTest, TargetsAtOrBelowTheirObjectAreLeftOut) {
+  CNull* null = Null();
+  CCamera* camera = Camera();
+  CLight* light = Light();
+  light->SetName("lamp");
+  CLight* aimed = Light();
   camera->SetTargetReference(5, 1);
   null->SetParent(camera);
-  EXPECT_THROW(scene->ResolveCameraTargets(), ProcessExited);
-  EXPECT_EQ(camera->GetTargetObject(0), nullptr);
-
   light->SetTargetReference(2, 0);  // itself
-  EXPECT_THROW(scene->ResolveLightTargets(), ProcessExited);
-  EXPECT_EQ(catcher.Boxes().back().text, "Vemo, nie moge ustawic targeta dla swiatla: 2, 0,\n");
+  aimed->SetTargetReference(5, 1);
+  EXPECT_EQ(scene->ResolveCameraTargets(), 1u);
+  EXPECT_EQ(scene->ResolveLightTargets(), 1u);
+  EXPECT_EQ(camera->GetTargetObject(0), nullptr);
+  EXPECT_EQ(camera->GetTargetType(), 0u);
+  EXPECT_EQ(light->GetTarget(), nullptr);
+  EXPECT_EQ(light->GetTargetType(), 0u);
+  EXPECT_EQ(aimed->GetTarget(), null);
+  EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+            "ERROR!!! - Target 1 Of Kind 5 Is Camera Itself Or Hangs Below It, Left Out\n"
+            "ERROR!!! - Target 0 Of Kind 2 Is lamp Itself Or Hangs Below It, Left Out\n");
+}
+
+// Set from code or scripts, a target that is the object itself is refused and clears the link,
+// one that hangs below it is refused and leaves the link as it was, as parents are; its parent
+// or an unrelated object may be aimed at.
+TEST_F(SceneObjectsTest, TargetsAtOrBelowTheirObjectAreRefusedWhereSet) {
+  CLight* light = Light();
+  light->SetName("lamp");
+  CCamera* camera = Camera();
+  CNull* above = Null();
+  CNull* elsewhere = Null();
+  CNull* child = Null();
+  CMesh* grandchild = Mesh();
+  grandchild->SetName("grandchild");
+  grandchild->SetParentObject(child);
+  struct Aimer {
+    const char* name;
+    CWorldObject* object;
+    std::function<void(CWorldObjectInterface*)> aim;
+    std::function<CWorldObject*()> target;
+  };
+  const Aimer aimers[] = {
+      {"Camera", camera, [&](CWorldObjectInterface* o) { camera->SetTarget(o); },
+       [&] { return camera->GetTarget(); }},
+      {"lamp", light, [&](CWorldObjectInterface* o) { light->SetTargetObject(o); },
+       [&] { return light->GetTarget(); }},
+  };
+  for (const Aimer& aimer : aimers) {
+    SCOPED_TRACE(aimer.name);
+    aimer.object->SetParent(above);
+    child->SetParentObject(aimer.object->GetInterface());
+    const std::string own =
+        std::string("WARNING!!! - Can't Target Item To Its Own Child: ") + aimer.name + "\n";
+    const std::string itself =
+        std::string("WARNING!!! - Can't Target Item To Itself: ") + aimer.name + "\n";
+    struct Case {
+      const char* name;
+      CWorldObjectInterface* aimed;
+      CWorldObject* expected;
+      std::string warning;
+    };
+    const Case cases[] = {
+        {"unrelated", elsewhere, elsewhere, ""},
+        {"child", child, elsewhere, own},
+        {"grandchild", grandchild, elsewhere, own},
+        {"its parent", above, above, ""},
+        {"itself", aimer.object->GetInterface(), nullptr, itself},
+        {"unrelated again", elsewhere, elsewhere, ""},
+        {"none", nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      log.entries.clear();
+      aimer.aim(c.aimed);
+      EXPECT_EQ(aimer.target(), c.expected);
+      EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), c.warning);
+    }
+  }
 }
 
 TEST_F(SceneObjectsTest, NullScriptsRunInListOrder) {

@@ -110,6 +110,44 @@ TEST_F(SceneObjectBindingsTest, LinksAreAbsentSetAndClearedThroughScripts) {
   EXPECT_EQ(Number("return g_camera.GetTagetNumber();"), camera->GetTagetNumber());
 }
 
+// A target that is the object itself or hangs below it is refused as such a parent is: the
+// script runs on, the link is as the engine left it, and the log says why.
+TEST_F(SceneObjectBindingsTest, RefusedTargetsReachScriptsAsRefusedParentsDo) {
+  Global("CWorldObjectInterface@ g_cameraObject", static_cast<CWorldObjectInterface*>(camera));
+  struct Row {
+    const char* code;
+    std::function<CWorldObject*()> link;
+    CWorldObject* expected;
+    const char* warning;
+  };
+  const Row rows[] = {
+      {"g_camera.SetParent(g_nullObject);", [&] { return camera->GetParent(); }, nullptr,
+       "WARNING!!! - Can't Parent Item To Its Own Child: Camera\n"},
+      {"g_camera.SetTarget(g_meshObject); g_camera.SetTarget(g_nullObject);",
+       [&] { return camera->GetTarget(); }, mesh,
+       "WARNING!!! - Can't Target Item To Its Own Child: Camera\n"},
+      {"g_camera.SetTarget(g_cameraObject);", [&] { return camera->GetTarget(); }, nullptr,
+       "WARNING!!! - Can't Target Item To Itself: Camera\n"},
+      {"g_light.SetParentObject(g_nullObject);", [&] { return light->GetParent(); }, nullptr,
+       "WARNING!!! - Can't Parent Item To Its Own Child: lamp\n"},
+      {"g_light.SetTargetObject(g_meshObject); g_light.SetTargetObject(g_nullObject);",
+       [&] { return light->GetTarget(); }, mesh,
+       "WARNING!!! - Can't Target Item To Its Own Child: lamp\n"},
+      {"g_light.SetTargetObject(g_lightObject);", [&] { return light->GetTarget(); }, nullptr,
+       "WARNING!!! - Can't Target Item To Itself: lamp\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    // The null hangs below the object the row sets.
+    const bool onCamera = std::string(row.code).rfind("g_camera", 0) == 0;
+    null->SetParentObject(onCamera ? static_cast<CWorldObjectInterface*>(camera)
+                                   : static_cast<CWorldObjectInterface*>(light));
+    Run(row.code);
+    EXPECT_EQ(row.link(), row.expected);
+    EXPECT_TRUE(Logged(CEngineLog::kLevelError, row.warning));
+  }
+}
+
 TEST_F(SceneObjectBindingsTest, ReferencesReachTheObjectsOwnData) {
   Run("g_camera.GetProjectionMatrix()._11 = 3; g_light.GetProjectionMatrix()._22 = 4;"
       "g_light.GetD3DLightProperties().Range = 42; g_camera.GetDirectionVector().x = 5;"
