@@ -1,6 +1,9 @@
 #include "shaders/ShaderProgramSetVertexDeclaration.h"
 
+#include <cstdio>
+
 #include "core/EngineLog.h"
+#include "d3d/VertexElementWriter.h"
 #include "d3d/EngineRenderer.h"
 #include "scene/Mesh.h"
 #include "shaders/Shader.h"
@@ -8,6 +11,7 @@
 #include "shaders/ShaderLineTable.h"
 #include "shaders/ShaderPass.h"
 #include "shaders/ShaderVariableNode.h"
+#include "shaders/ShaderVertexElements.h"
 
 namespace {
 
@@ -34,12 +38,39 @@ CShaderProgramSetVertexDeclaration::CShaderProgramSetVertexDeclaration(
   m_dwGeometry = words.Number(2);
   CVertexDeclarationStorageInterface* bank = m_pRenderer->GetVertexDeclarationStorageInterface();
   D3DVERTEXELEMENT9* elements = m_pVariable->GetDeclaration();
+  if (elements != nullptr && !CanBeMade(elements)) {
+    m_pPass->ReportError(27, kConstructor);
+    return;
+  }
   if (bank != nullptr && elements != nullptr) m_pDeclaration = bank->CreateVertexDeclaration(elements);
   if (m_pDeclaration == nullptr) {
     m_pPass->ReportError(27, kConstructor);
     return;
   }
   *arguments.pSuccess = 1;
+}
+
+// A list the device would refuse, or that a mesh's vertices cannot be written into, would end
+// the engine when the declaration or the mesh's buffer is made: it is refused here instead,
+// naming why.
+bool CShaderProgramSetVertexDeclaration::CanBeMade(const D3DVERTEXELEMENT9* elements) {
+  if (const char* why = DeviceRefusalOf(elements)) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+          "ERROR!!! - Vertex Declaration %s Has %s\n", m_pVariable->GetName(), why);
+    return false;
+  }
+  // A mesh's own vertices are written into the lists of its shader (its shadow volumes are laid
+  // out apart); whether it has the index-1 source is learnt only with the mesh.
+  if (m_pPass->GetShader()->GetTargetKind() != SHADER_TARGET_MESH || m_dwGeometry == kShadowVolumeGeometry)
+    return true;
+  for (const D3DVERTEXELEMENT9* e = elements; e->Stream != 0xFF; ++e)
+    if (const char* refusal = CVertexElementWriter::RefusalOf(*e, true)) {
+      char why[256];
+      std::snprintf(why, sizeof why, refusal, m_pVariable->GetName());
+      LogTo(m_pLog, kSource, CEngineLog::kLevelError, "ERROR!!! - %s\n", why);
+      return false;
+    }
+  return true;
 }
 
 const D3DVERTEXELEMENT9* CShaderProgramSetVertexDeclaration::GetDeclarationElements() {
