@@ -1,7 +1,9 @@
 // A shader file of the game's that does not compile, as a newcomer editing the loose shader files
 // makes one: a misspelt command in the per-vertex surface shader. The first level is drawn
 // without that shader, its walls and floor still on screen, no draw refused by the device, and
-// the error log names the file and the line once per compile instead of growing every frame.
+// the error log names the file and the line once per compile instead of growing every frame. A
+// loose pixel program that does not assemble is refused in the same way, and shader files copied
+// into the loose folder without their folders are named once as never read.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -65,6 +67,68 @@ TEST(BrokenShaderFile, TheLevelStillShowsItsWallsAndTheErrorLogNamesTheLineOnce)
       "ERROR!!! - Can't Compile Shader File PerVertex\\surface.ssh, Line 9: SETTEXTUER 0 T0\n";
   EXPECT_GT(Count(errors, named), 0u) << errors.substr(0, 4000);
   EXPECT_EQ(Count(errors, "ERROR!!! - Can't Compile Shader File "), Count(errors, named));
+}
+
+// The newcomer's loose folder with a pixel program of the per-vertex set that does not assemble:
+// the game plays on, the shader files that use it are refused, naming the program, the file and
+// the line, and the level still shows its walls.
+TEST(BrokenShaderFile, ALooseProgramThatDoesNotAssembleIsRefusedAndTheLevelStillShows) {
+  GameSession session;
+  session.SetWindowSize(400, 300);
+  std::filesystem::create_directories(session.Game().Bin("runtime/myshaders/PerVertex/psh"));
+  std::ofstream(session.Game().Bin("runtime/myshaders/PerVertex/psh/texture.psh"), std::ios::binary)
+      << "ps_1_1\ntex t0\nnot_an_instruction r0, t0\n";
+  std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
+      << "shaders_directory = \"myshaders\"\r\n";
+
+  session.Start();
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
+  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
+  const Screenshot shown = session.Shoot("level.png");
+  ASSERT_TRUE(shown.Loaded()) << shown.Path();
+  EXPECT_GT(shown.Share(demo_colours::kWall), 0.005) << shown.Path();
+
+  session.Game().Signal(SIGTERM);
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
+  const std::string errors = session.Read(Log::EngineError);
+  EXPECT_GT(Count(errors, "ERROR!!! - Error While Creating Pixel Shader: Can't Compile: pervertex\\psh\\texture.psh\n"), 0u)
+      << errors.substr(0, 4000);
+  const std::string named = "Sent By: CShaderProgramSetPixelShader::CShaderProgramSetPixelShader\n"
+                            "ERROR!!! - Can't Compile Shader File PerVertex\\surface.ssh, Line ";
+  EXPECT_GT(Count(errors, named), 0u) << errors.substr(0, 4000);
+}
+
+// Shader files copied into the loose folder without the archive's folders: none is read, and
+// the error log says so once, naming a file it holds and where the engine looks for it.
+TEST(BrokenShaderFile, ShaderFilesCopiedWithoutTheirFoldersAreNamedOnce) {
+  GameSession session;
+  session.SetWindowSize(400, 300);
+  std::filesystem::create_directories(session.Game().Bin("runtime/myshaders"));
+  for (const char* name : {"surface.ssh", "mesh_nobones_nomorph.ssh"})
+    std::filesystem::copy(std::string(ZK_SHADER_STAGE) + "/PerVertex/" + name,
+                          session.Game().Bin(std::string("runtime/myshaders/") + name));
+  std::ofstream(session.Game().Bin("runtime/override.zk"), std::ios::binary)
+      << "shaders_directory = \"myshaders\"\r\n";
+
+  session.Start();
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
+  session.Command(session.ClickMenu(GameSession::MenuButton::Play));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level loaded level1\n"));
+  session.Game().Signal(SIGTERM);
+  EXPECT_EQ(session.End(), 0) << session.Game().Output();
+  const std::string errors = session.Read(Log::EngineError);
+  EXPECT_EQ(Count(errors, "WARNING! - Shader Folder myshaders Holds None Of The Files The Engine Looks For: It "
+                          "Has "),
+            1u)
+      << errors.substr(0, 4000);
+  // The level's meshes are given their shader files first.
+  EXPECT_EQ(Count(errors, "WARNING! - Shader Folder myshaders Holds None Of The Files The Engine Looks For: It "
+                          "Has mesh_nobones_nomorph.ssh, The Engine Looks For "
+                          "myshaders\\PerVertex\\mesh_nobones_nomorph.ssh (Loose Shader Files Keep Their "
+                          "Folders)\n"),
+            1u)
+      << errors.substr(0, 4000);
 }
 
 }  // namespace
