@@ -233,6 +233,20 @@ TEST_F(ShaderFlowControlTest, LoopsOverTheWrongOwnerAreRefusedWithTheFileAndTheL
   EXPECT_TRUE(exits.Boxes().empty());
 }
 
+// A loop or a test that cannot run (here a mesh shader run for no mesh, so with no scene to
+// walk) skips its block: the lines after it still run, once, and nothing loops for ever.
+TEST_F(ShaderFlowControlTest, ALoopThatCannotRunSkipsItsBlock) {
+  folder.Write("orphan.ssh", Technique(Pass("DRAW", "FOREACH LIGHT\nRENDER INSIDE\nENDFOR\nRENDER END\n")));
+  CShader* shader = library->CreateShader("orphan.ssh", nullptr, SHADER_TARGET_MESH, nullptr, 0);
+  ASSERT_NE(shader, nullptr) << Errors();
+  log.entries.clear();
+  EXPECT_EQ(shader->GetPass(0)->Execute(), 1u);
+  EXPECT_EQ(Runs(), (Texts{"END - - -"}));
+  EXPECT_EQ(Errors(), Reported(256, "CShaderProgramForEach::Execute") +
+                          "ERROR!!! - Shader Line Failed While Running: orphan.ssh, Line 3 (Pass DRAW), The "
+                          "Pass Is Left Out From Now On\n");
+}
+
 TEST_F(ShaderFlowControlTest, SceneCallsRunTheirPassBetweenSavedStatesAndRestoreTheCurrentObjects) {
   AddLight("sun", LIGHT_DISTANT);
   AddLight("lamp", LIGHT_POINT);
