@@ -6,6 +6,7 @@
 #include "d3d/VertexElementWriter.h"
 #include "d3d/EngineRenderer.h"
 #include "scene/Mesh.h"
+#include "scene/MeshShaderLibrary.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderCommandWords.h"
 #include "shaders/ShaderLineTable.h"
@@ -18,7 +19,7 @@ namespace {
 const char kSource[] = "ExecuteProgram";
 const char kConstructor[] =
     "CShaderProgramSetVertexDeclaration::CShaderProgramSetVertexDeclaration";
-constexpr UINT kShadowVolumeGeometry = 1;
+constexpr UINT kShadowVolumeGeometry = SHADER_STREAM_DYNAMIC_SHADOW_VOLUME;
 
 }  // namespace
 
@@ -59,12 +60,15 @@ bool CShaderProgramSetVertexDeclaration::CanBeMade(const D3DVERTEXELEMENT9* elem
           "ERROR!!! - Vertex Declaration %s Has %s\n", m_pVariable->GetName(), why);
     return false;
   }
-  // A mesh's own vertices are written into the lists of its shader (its shadow volumes are laid
-  // out apart); whether it has the index-1 source is learnt only with the mesh.
-  if (m_pPass->GetShader()->GetTargetKind() != SHADER_TARGET_MESH || m_dwGeometry == kShadowVolumeGeometry)
-    return true;
+  // A mesh's vertices are written into the lists of its shader: geometry 1 into its dynamic
+  // shadow volume's buffer, 2 into its own and its static shadow volume's, any other into its
+  // own. Shadow volumes have no index-1 source; whether the mesh has one (a morph target) is
+  // learnt only with the mesh.
+  if (m_pPass->GetShader()->GetTargetKind() != SHADER_TARGET_MESH) return true;
+  const bool second =
+      m_dwGeometry != SHADER_STREAM_DYNAMIC_SHADOW_VOLUME && m_dwGeometry != SHADER_STREAM_STATIC_SHADOW_VOLUME;
   for (const D3DVERTEXELEMENT9* e = elements; e->Stream != 0xFF; ++e)
-    if (const char* refusal = CVertexElementWriter::RefusalOf(*e, true)) {
+    if (const char* refusal = CVertexElementWriter::RefusalOf(*e, second)) {
       char why[256];
       std::snprintf(why, sizeof why, refusal, m_pVariable->GetName());
       LogTo(m_pLog, kSource, CEngineLog::kLevelError, "ERROR!!! - %s\n", why);

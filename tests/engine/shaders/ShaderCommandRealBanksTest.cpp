@@ -167,9 +167,15 @@ TEST_F(ShaderCommandRealBanksTest, DeclarationsTheDeviceOrAMeshCannotTakeAreRefu
       {"<0, 0, FLOAT2, DEFAULT, POSITION, 0>", SHADER_TARGET_MESH, set,
        "POSITION Usage Should Have FLOAT3 or FLOAT4 (.w in Normal.x) Type: D"},
       {"<0, 0, D3DCOLOR, DEFAULT, COLOR, 0>", SHADER_TARGET_MESH, set, "Unknown Usage: D"},
-      // No mesh's vertices are written into a scene shader's list, nor into the shadow volume's.
-      {"<0, 0, FLOAT2, DEFAULT, POSITION, 0>", SHADER_TARGET_SCENE, set, nullptr},
+      // A shadow volume has no index-1 source (a morph target's); a mesh may have one.
+      {"<0, 0, FLOAT3, DEFAULT, POSITION, 1>", SHADER_TARGET_MESH, "SETVERTEXDECLARATION D 1",
+       "Unknown Usage Index: D"},
+      {"<0, 0, FLOAT3, DEFAULT, NORMAL, 1>", SHADER_TARGET_MESH, "SETVERTEXDECLARATION D 2",
+       "Unknown Usage Index: D"},
+      {"<0, 0, FLOAT3, DEFAULT, POSITION, 1>", SHADER_TARGET_MESH, set, nullptr},
       {"<0, 0, FLOAT4, DEFAULT, POSITION, 0>", SHADER_TARGET_MESH, "SETVERTEXDECLARATION D 1", nullptr},
+      // No mesh's vertices are written into a scene shader's list.
+      {"<0, 0, FLOAT2, DEFAULT, POSITION, 0>", SHADER_TARGET_SCENE, set, nullptr},
   };
   ProcessExitCatcher exits;
   int file = 0;
