@@ -1,10 +1,10 @@
 #include "d3d/PixelShader.h"
 
 #include "core/EngineLog.h"
-#include "core/FatalError.h"
 #include "d3d/D3DLog.h"
 #include "d3d/EngineRenderer.h"
 #include "d3d/PixelShaderBank.h"
+#include "d3d/ShaderCreation.h"
 
 namespace {
 
@@ -17,9 +17,12 @@ CPixelShader::CPixelShader(CPixelShaderBank* bank, CEngineRenderer* renderer, CE
     : m_Record(name, parameters, count), m_pLog(log), m_pBank(bank) {
   IDirect3DDevice9* device = renderer->GetDevice();
   const HRESULT created = device ? device->CreatePixelShader(code, &m_pShader) : D3DERR_INVALIDCALL;
-  if (FAILED(created))
-    FatalErrorWithTitle("Error While Creating Pixel Shader", "Can't Create: %s\n(%s - %s)\n", name,
-                        D3DResultName(created), D3DResultDescription(created));
+  if (FAILED(created)) {
+    m_pShader = nullptr;
+    CShaderCreation::LogRefusal(m_pLog, kSource, "Error While Creating Pixel Shader", "Can't Create: %s\n(%s - %s)\n",
+                                name, D3DResultName(created), D3DResultDescription(created));
+    return;
+  }
   LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "  - Pixel Shader (%s) Successfully Created\n", name);
 }
 

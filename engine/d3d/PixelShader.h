@@ -10,7 +10,8 @@ class CPixelShaderBank;
 
 class CPixelShader final : public CPixelShaderInterface {
  public:
-  // Creates the Direct3D shader; a refusal is fatal.
+  // Creates the Direct3D shader; when the device refuses the code, the reason is logged and the
+  // shader has no device object (the bank then drops it).
   CPixelShader(CPixelShaderBank* bank, CEngineRenderer* renderer, CEngineLog* log, const DWORD* code,
                const char* name, const ShaderParameter* parameters, UINT count);
   ~CPixelShader();
@@ -24,6 +25,7 @@ class CPixelShader final : public CPixelShaderInterface {
   UINT GetNumberOfShaderParameters() override { return m_Record.GetNumberOfParameters(); }
 
   const CShaderRecord& GetRecord() const { return m_Record; }
+  bool HasDeviceObject() const { return m_pShader != nullptr; }
   void ReleaseDeviceObject();
 
  private:

@@ -69,7 +69,7 @@ CPixelShaderInterface* CPixelShaderBank::CreateShader(const char* fileName, Shad
   return Create(fileName, nullptr, parameters, count);
 }
 
-// A full table stops as the vertex bank's does rather than write past it.
+// A full table refuses the request as the vertex bank's does rather than write past it.
 CPixelShader* CPixelShaderBank::Create(const char* fileName, const char* profile, const ShaderParameter* parameters,
                                        UINT count) {
   return m_Table.FindOrCreate(fileName, profile, parameters, count, m_CardMacros.data(),

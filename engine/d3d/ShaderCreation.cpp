@@ -1,13 +1,14 @@
 #include "d3d/ShaderCreation.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "ZKDXInterface.h"
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
-#include "core/FatalError.h"
 #include "core/ShaderFileLocation.h"
 #include "d3d/D3DLog.h"
 #include "d3d/ShaderRecord.h"
@@ -31,9 +32,10 @@ std::string CShaderCreation::ParameterName(const ShaderParameter& parameter) {
   return std::string(parameter.szParameterName, strnlen(parameter.szParameterName, sizeof parameter.szParameterName));
 }
 
-std::string CShaderCreation::BeginRequest(const char* fileName, const ShaderParameter* parameters, UINT count,
-                                          bool hlsl) {
-  std::string name = fileName ? fileName : "";
+bool CShaderCreation::BeginRequest(const char* fileName, const ShaderParameter* parameters, UINT count, bool hlsl,
+                                   std::string* lowered) {
+  std::string& name = *lowered;
+  name = fileName ? fileName : "";
   for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   LogTo(m_pLog, m_Kind.logSource, kInfo, "- Creating %s %s Shader With Parameters:\n", name.c_str(),
         m_Kind.name);
@@ -42,8 +44,9 @@ std::string CShaderCreation::BeginRequest(const char* fileName, const ShaderPara
     LogTo(m_pLog, m_Kind.logSource, kInfo, "  - %s, Value: %i, Dynamic: %s\n",
           ParameterName(parameters[i]).c_str(), static_cast<int>(parameters[i].dwValue),
           parameters[i].dwDynamicID == 1 ? "TRUE" : "FALSE");
-  if (name.size() >= CShaderRecord::kNameLength) CompileFailed(name, hlsl, D3DERR_INVALIDCALL);
-  return name;
+  if (name.size() < CShaderRecord::kNameLength) return true;
+  CompileFailed(name, hlsl, D3DERR_INVALIDCALL);
+  return false;
 }
 
 bool CShaderCreation::Matches(const CShaderRecord& stored, const std::string& name, const ShaderParameter* parameters,
@@ -105,10 +108,13 @@ ID3DXBuffer* CShaderCreation::Compile(const std::string& name, const char* profi
   ID3DXBuffer* messages = nullptr;
   HRESULT result;
   CVirtualFileSystemInterface* files = GetEngineContext()->pVirtualFileSystem;
-  const ShaderFileLocation where = LocateShaderFileIn(files, m_Directory, name);
+  const ShaderFileLocation where = LocateShaderFileIn(files, m_Directory, name, m_pLog);
   if (where.packed) {
     VFSFile* file = files->OpenShaderFile(name.c_str(), "rb");
-    if (!file) FatalErrorWithTitle("Error", "Can't Open: %s", name.c_str());
+    if (!file) {
+      LogRefusal(m_pLog, m_Kind.logSource, "Error", "Can't Open: %s", name.c_str());
+      return nullptr;
+    }
     const char* text = reinterpret_cast<const char*>(file->GetFileBuffer());
     const UINT length = file->GetFileLength();
     result = hlsl ? D3DXCompileShader(text, length, defines, nullptr, "main", profile, 0, &code, &messages, nullptr)
@@ -116,7 +122,10 @@ ID3DXBuffer* CShaderCreation::Compile(const std::string& name, const char* profi
     file->Close();
   } else {
     const std::string& path = where.name;
-    if (path.size() >= CShaderRecord::kNameLength) CompileFailed(name, hlsl, D3DERR_INVALIDCALL);
+    if (path.size() >= CShaderRecord::kNameLength) {
+      CompileFailed(name, hlsl, D3DERR_INVALIDCALL);
+      return nullptr;
+    }
     result = hlsl ? D3DXCompileShaderFromFileA(path.c_str(), defines, nullptr, "main", profile, 0, &code, &messages,
                                                nullptr)
                   : D3DXAssembleShaderFromFileA(path.c_str(), nullptr, nullptr, 0, &code, &messages);
@@ -129,11 +138,23 @@ ID3DXBuffer* CShaderCreation::Compile(const std::string& name, const char* profi
   if (FAILED(result) || !code) {
     if (code) code->Release();
     CompileFailed(name, hlsl, FAILED(result) ? result : E_FAIL);
+    return nullptr;
   }
   return code;
 }
 
 void CShaderCreation::CompileFailed(const std::string& name, bool hlsl, HRESULT result) const {
-  FatalErrorWithTitle(m_Kind.compileTitle, hlsl ? m_Kind.hlslFailure : m_Kind.assemblyFailure, name.c_str(),
-                      D3DResultName(result), D3DResultDescription(result));
+  LogRefusal(m_pLog, m_Kind.logSource, m_Kind.compileTitle, hlsl ? m_Kind.hlslFailure : m_Kind.assemblyFailure,
+             name.c_str(), D3DResultName(result), D3DResultDescription(result));
+}
+
+void CShaderCreation::LogRefusal(CEngineLog* log, const char* source, const char* title, const char* format, ...) {
+  char text[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  const size_t length = strlen(text);
+  const bool ended = length > 0 && text[length - 1] == '\n';
+  LogTo(log, source, CEngineLog::kLevelError, "ERROR!!! - %s: %s%s", title, text, ended ? "" : "\n");
 }

@@ -135,6 +135,10 @@ void WriteSmallNumbers(BYTE type, const float (&values)[4], BYTE* target) {
 
 }  // namespace
 
+const char* CVertexElementWriter::RefusalOf(const D3DVERTEXELEMENT9& element, bool haveSecond) {
+  return ::RefusalOf(element, haveSecond);
+}
+
 void CVertexElementWriter::Refuse(const char* format) const {
   FatalErrorWithTitle(kTitle, format, m_szName);
 }

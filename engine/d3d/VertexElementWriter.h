@@ -14,6 +14,11 @@ class CVertexElementWriter {
                        const char* name)
       : m_pVertices(vertices), m_pSecond(second), m_dwSecondCount(secondCount), m_szName(name) {}
 
+  // The fatal text (naming the buffer with %s) for an element the writer cannot fill, or null
+  // when it can; `haveSecond`: the buffer has the index-1 source. Shader files are checked with
+  // it as they compile.
+  static const char* RefusalOf(const D3DVERTEXELEMENT9& element, bool haveSecond);
+
   // Every element is checked first, so a refused layout writes nothing.
   void Check(const CVertexStream& stream) const;
   // The stream's vertex count of records, stride apart, from `target` on.

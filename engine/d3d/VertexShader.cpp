@@ -3,9 +3,9 @@
 #include <iterator>
 
 #include "core/EngineLog.h"
-#include "core/FatalError.h"
 #include "d3d/D3DLog.h"
 #include "d3d/EngineRenderer.h"
+#include "d3d/ShaderCreation.h"
 #include "d3d/VertexShaderBank.h"
 
 namespace {
@@ -31,9 +31,12 @@ CVertexShader::CVertexShader(CVertexShaderBank* bank, CEngineRenderer* renderer,
     : m_Record(name, parameters, count), m_pLog(log), m_pBank(bank) {
   IDirect3DDevice9* device = renderer->GetDevice();
   const HRESULT created = device ? device->CreateVertexShader(code, &m_pShader) : D3DERR_INVALIDCALL;
-  if (FAILED(created))
-    FatalErrorWithTitle(kTitle, "Can't Create Vertex Shader: %s\n(%s - %s)", name, D3DResultName(created),
-                        D3DResultDescription(created));
+  if (FAILED(created)) {
+    m_pShader = nullptr;
+    CShaderCreation::LogRefusal(m_pLog, kSource, kTitle, "Can't Create Vertex Shader: %s\n(%s - %s)", name,
+                                D3DResultName(created), D3DResultDescription(created));
+    return;
+  }
   LogTo(m_pLog, kSource, kInfo, "  - Vertex Shader %s Successfully Created\n", name);
 
   UINT number = 0;
@@ -44,9 +47,13 @@ CVertexShader::CVertexShader(CVertexShaderBank* bank, CEngineRenderer* renderer,
     m_Semantics.resize(number);
     result = D3DXGetShaderInputSemantics(code, m_Semantics.data(), &number);
   }
-  if (FAILED(result))
-    FatalErrorWithTitle(kTitle, "Can't Get VS Input Registers: %s\n(%s - %s)", name, D3DResultName(result),
-                        D3DResultDescription(result));
+  if (FAILED(result)) {
+    // Without its inputs the shader could not be checked against the declarations: refused.
+    ReleaseDeviceObject();
+    CShaderCreation::LogRefusal(m_pLog, kSource, kTitle, "Can't Get VS Input Registers: %s\n(%s - %s)", name,
+                                D3DResultName(result), D3DResultDescription(result));
+    return;
+  }
   m_Semantics.resize(number);
   for (const D3DXSEMANTIC& semantic : m_Semantics) m_InputRegisters.push_back({semantic.Usage, semantic.UsageIndex});
   LogInputRegisters();

@@ -13,7 +13,8 @@ class CVertexShaderBank;
 
 class CVertexShader final : public CVertexShaderInterface {
  public:
-  // Creates the Direct3D shader and learns its inputs; every failure is fatal.
+  // Creates the Direct3D shader and learns its inputs; when either fails, the reason is logged
+  // and the shader has no device object (the bank then drops it).
   CVertexShader(CVertexShaderBank* bank, CEngineRenderer* renderer, CEngineLog* log, const DWORD* code,
                 const char* name, const ShaderParameter* parameters, UINT count);
   ~CVertexShader();
@@ -28,6 +29,7 @@ class CVertexShader final : public CVertexShaderInterface {
   UINT GetNumberOfShaderParameters() override { return m_Record.GetNumberOfParameters(); }
 
   const CShaderRecord& GetRecord() const { return m_Record; }
+  bool HasDeviceObject() const { return m_pShader != nullptr; }
   IDirect3DVertexShader9* GetD3DShader() const { return m_pShader; }
   const D3DXSEMANTIC* GetSemantics() const { return m_Semantics.data(); }
   void ReleaseDeviceObject();

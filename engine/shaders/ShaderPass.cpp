@@ -4,7 +4,6 @@
 #include <new>
 
 #include "core/EngineLog.h"
-#include "core/FatalError.h"
 #include "scene/Mesh.h"
 #include "scene/Scene.h"
 #include "scene/Surface.h"
@@ -267,20 +266,25 @@ CShaderVariableNode* CShaderPass::ReferenceVariable(const char* word, const UINT
 }
 
 UINT CShaderPass::Execute() {
+  if (m_bLeftOut) return 1;
   SetCurrentObjects();
+  bool failed = false;
   for (UINT i = 0; i < m_dwLines;) {
     CShaderLine* line = m_pLines[i];
-    if (line->Execute() == 0) {
+    // A pass that fails once would fail each frame: it is named once and then left out, while
+    // this run goes on so that what the pass set up (render targets, states) is put back.
+    if (line->Execute() == 0 && !failed) {
+      failed = true;
       LogTo(m_pLog, kSource, CEngineLog::kLevelError,
-            "ERROR!!! - Shader Line Failed While Running: %s, Line %u (Pass %s)\n",
+            "ERROR!!! - Shader Line Failed While Running: %s, Line %u (Pass %s), The Pass Is Left "
+            "Out From Now On\n",
             m_pShader->GetName(), m_LineNumbers[i], m_szName);
-      FatalErrorWithTitle("", "Can't Execute Shader Line: %i\n",
-                          static_cast<int>(m_LineNumbers[i]));
     }
     const long long next = static_cast<long long>(i) + line->GetSkip() + 1;
     if (next < 0) break;  // a jump before the first line has nowhere to land
     i = static_cast<UINT>(next > m_dwLines ? m_dwLines : next);
   }
+  if (failed) m_bLeftOut = true;
   return 1;
 }
 

@@ -58,7 +58,8 @@ class CShaderPass {
 
   // Makes the shader's target the current object of its owner (a scene shader clears the
   // scene's current light and mesh) and runs the lines in order, each moving on by one plus its
-  // skip. A failing line ends the process, naming its line of the file. Returns 1.
+  // skip. A line that fails is named with its line of the file; the run goes on to the end, so
+  // that what the pass set up is put back, and the pass runs no more. Returns 1.
   UINT Execute();
 
   // Takes the node into the pass's table; 0 (the node left to the caller) when the table
@@ -102,5 +103,7 @@ class CShaderPass {
   UINT m_dwCallMode = SHADER_CALL_NORMAL;
   UINT m_dwPassKind = SHADER_PASS_NORMAL;
   UINT m_dwPassIndex;
+  // A line failed in an earlier run: the pass is left out of every later one.
+  bool m_bLeftOut = false;
   ShaderStreamBinding m_Bindings[MAX_SHADER_STREAM_BINDINGS] = {};
 };

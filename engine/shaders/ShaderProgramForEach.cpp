@@ -3,7 +3,6 @@
 #include <new>
 
 #include "core/EngineLog.h"
-#include "core/FatalError.h"
 #include "core/Tokenizer.h"
 #include "scene/Light.h"
 #include "scene/Mesh.h"
@@ -17,7 +16,6 @@
 namespace {
 
 const char kConstructor[] = "CShaderProgramForEach::CShaderProgramForEach";
-const char kExecuteTitle[] = "Error While Executing Shader";
 
 struct KindWord {
   const char* szWord;
@@ -57,19 +55,35 @@ CShaderProgramForEach::CShaderProgramForEach(const ShaderLineArguments& argument
     *arguments.pSuccess = 0;
     return;
   }
+  // Meshes are walked by a scene's shader, surfaces by a mesh's: the owner is known now.
+  const UINT owner = m_pPass->GetShader()->GetTargetKind();
+  const char* wrongOwner = nullptr;
+  if (m_dwObjectKind == kMesh && owner != SHADER_TARGET_SCENE)
+    wrongOwner = "ForEach MESH has to have a scene parent";
+  else if (m_dwObjectKind == kSurface && owner != SHADER_TARGET_MESH)
+    wrongOwner = "ForEach SURFACE has to have a mesh parent";
+  if (wrongOwner != nullptr) {
+    LogTo(arguments.pLog, "ShaderProgramIfFor", CEngineLog::kLevelError, "ERROR!!! - %s\n",
+          wrongOwner);
+    m_pPass->ReportError(33, kConstructor);
+    *arguments.pSuccess = 0;
+    return;
+  }
   *arguments.pSuccess = 1;
 }
 
 UINT CShaderProgramForEach::Execute() {
   m_iSkip = 0;
   CScene* scene = m_pPass->GetShader()->GetTargetScene();
+  if (scene != nullptr && m_pEndFor != nullptr && VisitNext(scene)) return 1;
+  // Done, or nothing to loop over: on after the block (a loop that cannot run would otherwise
+  // come back to this line for ever).
+  if (m_pEndFor != nullptr) m_iSkip = static_cast<int>(m_pEndFor->GetIndex() - m_dwIndex);
+  m_dwNextIndex = 0;
   if (scene == nullptr || m_pEndFor == nullptr) {
     m_pPass->ReportError(256, "CShaderProgramForEach::Execute");
     return 0;
   }
-  if (VisitNext(scene)) return 1;
-  m_iSkip = static_cast<int>(m_pEndFor->GetIndex() - m_dwIndex);
-  m_dwNextIndex = 0;
   return 1;
 }
 
@@ -79,15 +93,9 @@ bool CShaderProgramForEach::VisitNext(CScene* scene) {
     case kDistantLight: return VisitNextLight(scene, LIGHT_DISTANT);
     case kPointLight: return VisitNextLight(scene, LIGHT_POINT);
     case kSpotLight: return VisitNextLight(scene, LIGHT_SPOT);
-    case kMesh:
-      if (m_pPass->GetShader()->GetTargetKind() != SHADER_TARGET_SCENE)
-        FatalErrorWithTitle(kExecuteTitle, "ForEach MESH has to have a scene parent");
-      return VisitNextMesh(scene, false);
+    case kMesh: return VisitNextMesh(scene, false);
     case kTransparentMesh: return VisitNextMesh(scene, true);
-    case kSurface:
-      if (m_pPass->GetShader()->GetTargetKind() != SHADER_TARGET_MESH)
-        FatalErrorWithTitle(kExecuteTitle, "ForEach SURFACE has to have a mesh parent");
-      return VisitNextSurface(scene);
+    case kSurface: return VisitNextSurface(scene);
   }
   return false;
 }

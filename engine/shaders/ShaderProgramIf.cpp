@@ -112,10 +112,12 @@ bool CShaderProgramIf::Holds(bool* holds) {
 
 UINT CShaderProgramIf::Execute() {
   bool holds = false;
-  if (m_pEndIf == nullptr || !Holds(&holds)) {
+  const bool tested = m_pEndIf != nullptr && Holds(&holds);
+  // A test that cannot be made runs nothing of its block.
+  m_iSkip = holds || m_pEndIf == nullptr ? 0 : static_cast<int>(m_pEndIf->GetIndex() - m_dwIndex);
+  if (!tested) {
     m_pPass->ReportError(256, kExecute);
     return 0;
   }
-  m_iSkip = holds ? 0 : static_cast<int>(m_pEndIf->GetIndex() - m_dwIndex);
   return 1;
 }

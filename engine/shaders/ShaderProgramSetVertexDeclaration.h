@@ -28,6 +28,8 @@ class CShaderProgramSetVertexDeclaration final : public CShaderLine,
   CVertexDeclarationInterface* GetDeclaration() const { return m_pDeclaration; }
 
  private:
+  // False, logged, for a list that could not be made into the declaration or the mesh's buffer.
+  bool CanBeMade(const D3DVERTEXELEMENT9* elements);
   CShaderPass* m_pPass;
   CEngineRenderer* m_pRenderer;
   CEngineLog* m_pLog;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/EngineLog.h"
-#include "core/FatalError.h"
 #include "core/FileNames.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
@@ -146,29 +145,33 @@ bool CShaderProgramSetup::ReadParameters(int first) {
                               ? scene->GetNumberOfLights()
                               : scene->GetNumberOfLightsOfType(static_cast<WORD>(count->iType));
   }
-  ExpandDefault();
-  return true;
+  return ExpandDefault();
 }
 
-void CShaderProgramSetup::ExpandDefault() {
+bool CShaderProgramSetup::ExpandDefault() {
   UINT found = 0;
   while (found < m_dwParameters &&
          std::strncmp(m_Parameters[found].szParameterName, "DEFAULT", 7) != 0)
     ++found;
-  if (found == m_dwParameters) return;
+  if (found == m_dwParameters) return true;
   std::memmove(&m_Parameters[found], &m_Parameters[found + 1],
                (m_dwParameters - found - 1) * sizeof(ShaderParameter));
   m_Parameters[--m_dwParameters] = ShaderParameter{};
   CShader* shader = m_pPass->GetShader();
   const UINT own = shader->GetNumberOfParameters();
-  if (own > kMaxParameters - m_dwParameters)
-    FatalErrorWithTitle("Error While Compiling Shader", "%s", m_Kind.szFatal);
+  // The table has room for 16: a line whose parameters and the shader's do not fit is refused.
+  if (own > kMaxParameters - m_dwParameters) {
+    LogTo(m_pLog, kSource, CEngineLog::kLevelError, "ERROR!!! - %s\n", m_Kind.szTooMany);
+    Report(27, m_Kind.szConstructor);
+    return false;
+  }
   const ShaderParameter* parameters = shader->GetParameters();
   const bool dropExtras = m_Kind.bHighEndDropsExtras && shader->GetTechniqueTarget() > kRadeon8500;
   for (UINT i = 0; i < own; ++i) {
     if (dropExtras && IsHighEndExtra(parameters[i].szParameterName)) continue;
     m_Parameters[m_dwParameters++] = parameters[i];
   }
+  return true;
 }
 
 // The program lies in the program folder inside the shader file's folder, "Set.V2\\PerVertex\\"

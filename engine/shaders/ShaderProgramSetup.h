@@ -21,7 +21,7 @@ struct ShaderProgramKind {
   const char* szConstructor;       // sender of the compile errors
   const char* szBadProfileSender;  // sender of error 27 for a malformed profile word
   const char* szExecute;           // sender of the run's errors
-  const char* szFatal;             // no room for DEFAULT's parameters
+  const char* szTooMany;           // no room for DEFAULT's parameters
   UINT dwBadExtension;             // error code of an unknown extension
   UINT dwNoProgram;                // error code of a bank that gave no program
   DWORD dwFixedValue;              // the value of a parameter that counts no lights
@@ -63,7 +63,8 @@ class CShaderProgramSetup {
   bool ReadFileName();
   bool ReadProfile(const char* autoProfile, int* firstParameter);
   bool ReadParameters(int first);
-  void ExpandDefault();
+  // False (reported) when the shader's parameters do not fit beside the line's.
+  bool ExpandDefault();
   void BuildPath(char* path, size_t size) const;
   // Takes the counts of the lights the active camera sees into the light-count parameters;
   // false without an active camera (logged once).

@@ -9,7 +9,6 @@
 #include "core/UnitToByte.h"
 #include "core/EngineContext.h"
 #include "core/EngineLog.h"
-#include "core/FatalError.h"
 #include "core/Timer.h"
 #include "core/Tokenizer.h"
 #include "d3d/EngineRenderer.h"
@@ -289,16 +288,12 @@ struct CShaderValueSource::Objects {
   CSurface* pSurface = nullptr;
   float fFrame = 0.0f;
 
-  CCamera* Camera() {
-    CCamera* camera = pScene->GetActiveCameraObject();
-    if (camera == nullptr) FatalErrorWithTitle("Error While Executing Shader", "No Active Camera");
-    return camera;
-  }
-  CLight* Light() {
-    auto* light = dynamic_cast<CLight*>(pScene->GetCurrentLight());
-    if (light == nullptr) FatalErrorWithTitle("Error While Executing Shader", "No Active Light");
-    return light;
-  }
+  // Both found before a value that needs them is evaluated (see Evaluate).
+  CCamera* pCamera = nullptr;
+  CLight* pLight = nullptr;
+
+  CCamera* Camera() { return pCamera; }
+  CLight* Light() { return pLight; }
   CMatrix CameraToWorld() {
     CCamera* camera = Camera();
     return *camera->GetMatrix(camera->GetFrame());
@@ -368,11 +363,18 @@ UINT CShaderValueSource::Evaluate() {
   if (objects.pSurface == nullptr && objects.pMesh != nullptr)
     objects.pSurface = dynamic_cast<CSurface*>(objects.pMesh->GetCurrentSurface());
   if (objects.pScene == nullptr) return 0;
-  // Every camera, light and mesh value is taken in the active camera's view.
+  // Every camera, light and mesh value is taken in the active camera's view; without the camera
+  // or the light a value needs, the line fails and its pass is left out.
   const WORD source = m_pValue->wSource;
   if (source == SHADER_SOURCE_CAMERA || source == SHADER_SOURCE_LIGHT ||
-      source == SHADER_SOURCE_MESH)
-    objects.Camera();
+      source == SHADER_SOURCE_MESH) {
+    objects.pCamera = objects.pScene->GetActiveCameraObject();
+    if (objects.pCamera == nullptr) return Missing("No Active Camera");
+  }
+  if (NeedsLight()) {
+    objects.pLight = dynamic_cast<CLight*>(objects.pScene->GetCurrentLight());
+    if (objects.pLight == nullptr) return Missing("No Active Light");
+  }
   switch (m_pValue->wSource) {
     case SHADER_SOURCE_SCENE: return EvaluateScene(objects.pScene);
     case SHADER_SOURCE_CAMERA: return EvaluateCamera(objects);
@@ -381,6 +383,26 @@ UINT CShaderValueSource::Evaluate() {
     case SHADER_SOURCE_SURFACE: return objects.pSurface != nullptr ? EvaluateSurface(objects) : 0;
     default: return 0;
   }
+}
+
+bool CShaderValueSource::NeedsLight() const {
+  const WORD id = m_pValue->wValueID;
+  switch (m_pValue->wSource) {
+    case SHADER_SOURCE_LIGHT: return true;
+    case SHADER_SOURCE_CAMERA: return id >= 10 && id <= 13;
+    case SHADER_SOURCE_MESH:
+      switch (id) {
+        case 7: case 8: case 9: case 10: case 12: case 14: case 15: case 16: case 19: return true;
+        default: return false;
+      }
+    default: return false;
+  }
+}
+
+UINT CShaderValueSource::Missing(const char* what) {
+  LogTo(m_pLog, kSource, CEngineLog::kLevelError, "ERROR!!! - Error While Executing Shader: %s\n",
+        what);
+  return 0;
 }
 
 UINT CShaderValueSource::EvaluateSystem() {

@@ -30,7 +30,7 @@ class CShaderValueSource {
   // an unknown name fails without a report (the caller reports), except a CAMERA name.
   UINT Compile(CTokenizer* tokenizer, int first, const char* text);
   // Fetches the compiled value into the record; 0 when the objects or the type do not fit.
-  // No active camera, or no current light where one is needed, stops the engine.
+  // No active camera, or no current light where one is needed, is logged and fails it too.
   UINT Evaluate();
 
   // Every value the source words offer, as "SOURCE.NAME", sources and names in the order they
@@ -40,6 +40,11 @@ class CShaderValueSource {
  private:
   struct Objects;
 
+  // Whether the compiled value reads the current light (every LIGHT value, the light-space
+  // matrices and the light's vectors in object space).
+  bool NeedsLight() const;
+  // Logs the object a value lacks; 0.
+  UINT Missing(const char* what);
   UINT EvaluateSystem();
   UINT EvaluateScene(CScene* scene);
   UINT EvaluateCamera(Objects& objects);

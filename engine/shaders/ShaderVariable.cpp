@@ -6,7 +6,6 @@
 
 #include "ZKDXInterface.h"
 #include "core/EngineLog.h"
-#include "core/FatalError.h"
 #include "core/Tokenizer.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderFileLines.h"
@@ -24,6 +23,7 @@ const char kDeclaration[] = "CShaderVariable::InitializeVariable";
 const char kExpression[] = "CShaderVariable::CompileExpression";
 const char kModifier[] = "CShaderVariable::CompileModifier";
 const char kElements[] = "CShaderVariable::CompileDeclarationValues";
+const char kMatrixValues[] = "CShaderVariable::CompileMATRIXValues";
 const char kExecute[] = "CShaderVariable::Execute";
 
 struct TypeKeyword {
@@ -320,7 +320,9 @@ UINT CShaderVariable::CompileImmediate(VFSFile* file, CTokenizer* tokenizer, cha
   switch (m_Value.dwType) {
     case SHADER_VALUE_MATRIX:
     case SHADER_VALUE_MATRIX_REFERENCE:
-      FatalErrorWithTitle("", "CShaderVariable::CompileMATRIXValues\n");
+      // A matrix has no immediate form: the line is refused, as a texture's would be.
+      ReportError(14, kMatrixValues);
+      return 0;
     case SHADER_VALUE_DECLARATION: return CompileDeclarationValues(file, tokenizer, sender);
     case SHADER_VALUE_DWORD:
     case SHADER_VALUE_FLOAT: return CompileScalar(text, sender);

@@ -72,3 +72,16 @@ bool ReadVertexElement(CTokenizer* tokenizer, int first, D3DVERTEXELEMENT9* elem
          FindKeyword(word(4), kUsages, &element->Usage) &&
          ReadNumber(word(5), 0xFF, &element->UsageIndex);
 }
+
+const char* DeviceRefusalOf(const D3DVERTEXELEMENT9* elements) {
+  for (const D3DVERTEXELEMENT9* e = elements; e->Stream != 0xFF; ++e) {
+    if (e->Stream > 15) return "A Stream Past 15";
+    if (e->Offset % 4 != 0) return "An Offset That Is No Multiple Of 4";
+    if (e->Type == D3DDECLTYPE_UNUSED) return "The Type UNUSED";
+    if (e->UsageIndex > 15) return "A Usage Index Past 15";
+    for (const D3DVERTEXELEMENT9* before = elements; before != e; ++before)
+      if (before->Usage == e->Usage && before->UsageIndex == e->UsageIndex)
+        return "A Usage And Index Given Twice";
+  }
+  return nullptr;
+}

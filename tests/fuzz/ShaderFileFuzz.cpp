@@ -2,7 +2,8 @@
 // two schemes: read through the virtual file system from the working folder, the technique
 // chosen by the scheme's fallback order, its passes built by the engine's own line classes (the
 // vertex and pixel programs they name are only recorded: their assembly has a target of its
-// own). A compiled shader is walked by the collectors and compiled again in place.
+// own). A compiled shader is walked by the collectors and compiled again in place. No shader file
+// may end the process: what cannot be used is refused, so a fatal stop is a finding.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,18 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RecordingRenderer renderer;
     renderer.vertexShaderStorage = &vertexPrograms;
     renderer.pixelShaderStorage = &pixelPrograms;
-    // The parameter the default files test with #IFDEF.
-    ShaderParameter parameter = {};
-    std::snprintf(parameter.szParameterName, sizeof parameter.szParameterName, "ALPHATEST");
+    // The parameter the default files test with #IFDEF, and two more for DEFAULT to stand for.
+    ShaderParameter parameters[3] = {};
+    const char* const names[] = {"ALPHATEST", "SPECULAR", "OPAQUE"};
+    for (int i = 0; i < 3; ++i)
+      std::snprintf(parameters[i].szParameterName, sizeof parameters[i].szParameterName, "%s", names[i]);
     for (DWORD scheme : {ZK_SCHEME_RADEONX800, ZK_SCHEME_GEFORCEFX}) {
       for (UINT kind : {SHADER_TARGET_MESH, SHADER_TARGET_SURFACE, SHADER_TARGET_SCENE}) {
         // A library of its own each time: its bank would hand back the first compile.
         CShaderLibrary library(&renderer, &bench.log, scheme, kEveryScheme,
                                harness.Folder().c_str());
-        CShader* shader = library.CreateShader("fuzz.ssh", nullptr, kind, &parameter, 1);
-        if (shader == nullptr) continue;
-        Walk(shader);
-        if (shader->Update() != 0) Walk(shader);
+        try {
+          CShader* shader = library.CreateShader("fuzz.ssh", nullptr, kind, parameters, 3);
+          if (shader == nullptr) continue;
+          Walk(shader);
+          if (shader->Update() != 0) Walk(shader);
+        } catch (const ProcessExited&) {
+          std::abort();
+        }
       }
     }
   });

@@ -435,7 +435,9 @@ TEST(ShaderBank, APairMadeThroughTheBanksDrawsOnGL) {
 
 // --- failures ---
 
-TEST(ShaderBank, EachBanksTableEndsAt2048Shaders) {
+// A program that cannot be made is refused: the request gets no shader, the bank's texts are
+// logged, and nothing ends the process; the bank goes on making the programs it can.
+TEST(ShaderBank, EachBanksTableEndsAt2048ShadersAndRefusesTheNext) {
   for (bool pixelBank : {false, true}) {
     SCOPED_TRACE(pixelBank ? "pixel" : "vertex");
     ShaderBench s;
@@ -454,39 +456,43 @@ TEST(ShaderBank, EachBanksTableEndsAt2048Shaders) {
     EXPECT_EQ(request(0), first) << "a full table still finds what it holds";
     ProcessExitCatcher catcher;
     try {
-      request(5000);
-      ADD_FAILURE() << "a 2049th shader was made";
-    } catch (const ProcessExited& exited) {
-      EXPECT_EQ(exited.code, 1u);
+      EXPECT_EQ(request(5000), nullptr) << "a 2049th shader was made";
+    } catch (const ProcessExited&) {
+      ADD_FAILURE() << "the process ended";
     }
-    ASSERT_EQ(catcher.Boxes().size(), 1u);
-    EXPECT_EQ(catcher.Boxes()[0].caption,
-              pixelBank ? "Error While Creating Pixel Shader" : "Error While Creating Vertex Shader");
-    EXPECT_EQ(catcher.Boxes()[0].text, pixelBank ? "Not Enuff PS Table Entries" : "Not Enuff VS Table Entries");
+    EXPECT_TRUE(catcher.Boxes().empty());
+    EXPECT_EQ(s.bench.Errors(), pixelBank ? "ERROR!!! - Error While Creating Pixel Shader: Not Enuff PS Table Entries\n"
+                                          : "ERROR!!! - Error While Creating Vertex Shader: Not Enuff VS Table Entries\n");
   }
 }
 
-TEST(ShaderBank, CompileFailuresEndTheProcessWithTheBanksTexts) {
+TEST(ShaderBank, ProgramsThatCannotBeMadeAreRefusedWithTheBanksTexts) {
   struct Case {
     const char* name;
-    std::function<void(ShaderBench&)> create;
-    const char* title;
-    const char* text;
+    std::function<void*(ShaderBench&)> create;
+    const char* logged;  // in the error log (after the assembler's own messages)
   };
   const std::string longName(260, 'x');
   const Case cases[] = {
-      {"vertex assembly", [](ShaderBench& s) { s.vertex->CreateShader("vsh\\bad.vsh", nullptr, 0); },
-       "Error While Creating Shader", "Can't Compile (ASM) VS: vsh\\bad.vsh ("},
+      {"vertex assembly", [](ShaderBench& s) -> void* { return s.vertex->CreateShader("vsh\\bad.vsh", nullptr, 0); },
+       "ERROR!!! - Error While Creating Shader: Can't Compile (ASM) VS: vsh\\bad.vsh ("},
       {"vertex HLSL, missing file",
-       [](ShaderBench& s) { s.vertex->CreateShader("vsh\\missing.vhl", "vs_2_0", nullptr, 0); },
-       "Error While Creating Shader", "Can't Compile (HLSL) VS: vsh\\missing.vhl ("},
-      {"pixel assembly", [](ShaderBench& s) { s.pixel->CreateShader("psh\\bad.psh", nullptr, 0); },
-       "Error While Creating Pixel Shader", "Can't Compile: psh\\bad.psh\n("},
-      {"pixel HLSL", [](ShaderBench& s) { s.pixel->CreateShader("psh\\bad.phl", "ps_2_0", nullptr, 0); },
-       "Error While Creating Pixel Shader", "Can't Compile: psh\\bad.phl\n("},
+       [](ShaderBench& s) -> void* { return s.vertex->CreateShader("vsh\\missing.vhl", "vs_2_0", nullptr, 0); },
+       "ERROR!!! - Error While Creating Shader: Can't Compile (HLSL) VS: vsh\\missing.vhl ("},
+      {"pixel assembly", [](ShaderBench& s) -> void* { return s.pixel->CreateShader("psh\\bad.psh", nullptr, 0); },
+       "ERROR!!! - Error While Creating Pixel Shader: Can't Compile: psh\\bad.psh\n("},
+      {"pixel HLSL", [](ShaderBench& s) -> void* { return s.pixel->CreateShader("psh\\bad.phl", "ps_2_0", nullptr, 0); },
+       "ERROR!!! - Error While Creating Pixel Shader: Can't Compile: psh\\bad.phl\n("},
       {"a name too long for its field",
-       [&](ShaderBench& s) { s.vertex->CreateShader(longName.c_str(), nullptr, 0); }, "Error While Creating Shader",
-       "Can't Compile (ASM) VS: xxxx"},
+       [&](ShaderBench& s) -> void* { return s.vertex->CreateShader(longName.c_str(), nullptr, 0); },
+       "ERROR!!! - Error While Creating Shader: Can't Compile (ASM) VS: xxxx"},
+      // Assembled, but code the device will not take: a vertex program where a pixel one belongs.
+      {"pixel assembly of a vertex program",
+       [](ShaderBench& s) -> void* { return s.pixel->CreateShader("vsh\\plain.vsh", nullptr, 0); },
+       "ERROR!!! - Error While Creating Pixel Shader: Can't Create: vsh\\plain.vsh\n(D3DERR_INVALIDCALL"},
+      {"vertex assembly of a pixel program",
+       [](ShaderBench& s) -> void* { return s.vertex->CreateShader("psh\\plain.psh", nullptr, 0); },
+       "ERROR!!! - Error While Creating Vertex Shader: Can't Create Vertex Shader: psh\\plain.psh\n(D3DERR_INVALIDCALL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -494,16 +500,19 @@ TEST(ShaderBank, CompileFailuresEndTheProcessWithTheBanksTexts) {
     s.shaders.Write("vsh/bad.vsh", "vs_1_1\nnot_an_instruction r0\n");
     s.shaders.Write("psh/bad.psh", "ps_2_0\nmov oC0, nowhere\n");
     s.shaders.Write("psh/bad.phl", "float4 main() : COLOR { return undefined_value; }\n");
+    s.shaders.Write("vsh/plain.vsh", kNoInputs);
+    s.shaders.Write("psh/plain.psh", kPixelAssembly);
     ProcessExitCatcher catcher;
     try {
-      c.create(s);
-      ADD_FAILURE() << "the shader was made";
-    } catch (const ProcessExited& exited) {
-      EXPECT_EQ(exited.code, 1u);
+      EXPECT_EQ(c.create(s), nullptr);
+    } catch (const ProcessExited&) {
+      ADD_FAILURE() << "the process ended";
     }
-    ASSERT_EQ(catcher.Boxes().size(), 1u);
-    EXPECT_EQ(catcher.Boxes()[0].caption, c.title);
-    EXPECT_EQ(catcher.Boxes()[0].text.rfind(c.text, 0), 0u) << catcher.Boxes()[0].text;
+    EXPECT_TRUE(catcher.Boxes().empty());
+    EXPECT_NE(s.bench.Errors().find(c.logged), std::string::npos) << s.bench.Errors();
+    // The bank holds nothing of it and goes on making what it can.
+    EXPECT_EQ(s.vertex->GetNumberOfShaders() + s.pixel->GetNumberOfShaders(), 0u);
+    EXPECT_NE(s.pixel->CreateShader("psh\\plain.psh", nullptr, 0), nullptr);
   }
 }
 

@@ -2,12 +2,14 @@
 // over the null back end, against what reaches the device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ProcessExitCatcher.h"
 #include "RecordingAllocator.h"
 #include "RenderTargetTestBench.h"
 #include "TempDir.h"
@@ -136,6 +138,77 @@ TEST_F(ShaderCommandRealBanksTest, AMaterialWithFlagOneKeepsThePixelConstantsLoa
   EXPECT_EQ(PixelConstant(0), (std::array<float, 4>{0.5f, 0.25f, 0.125f, 1.0f}));
   EXPECT_EQ(b.Errors(), "");
   material->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// A vertex-element list the device would refuse ends the engine when the declaration is made, and
+// one a mesh's vertices cannot be written into ends it when the mesh's buffer is made: both are
+// refused as the file compiles, naming why, the file and the line.
+TEST_F(ShaderCommandRealBanksTest, DeclarationsTheDeviceOrAMeshCannotTakeAreRefused) {
+  struct Case {
+    const char* elements;
+    UINT kind;
+    const char* line;  // the SETVERTEXDECLARATION line
+    const char* why;   // null: compiles
+  };
+  const char* const set = "SETVERTEXDECLARATION D";
+  const Case cases[] = {
+      {"<0, 2, FLOAT3, DEFAULT, POSITION, 0>", SHADER_TARGET_MESH, set,
+       "Vertex Declaration D Has An Offset That Is No Multiple Of 4"},
+      {"<16, 0, FLOAT3, DEFAULT, POSITION, 0>", SHADER_TARGET_SCENE, set, "Vertex Declaration D Has A Stream Past 15"},
+      {"<0, 0, UNUSED, DEFAULT, POSITION, 0>", SHADER_TARGET_SCENE, set, "Vertex Declaration D Has The Type UNUSED"},
+      {"<0, 0, FLOAT2, DEFAULT, TEXCOORD, 16>", SHADER_TARGET_SCENE, set,
+       "Vertex Declaration D Has A Usage Index Past 15"},
+      {"<0, 0, FLOAT3, DEFAULT, POSITION, 0>, \\\n<0, 12, FLOAT3, DEFAULT, POSITION, 0>", SHADER_TARGET_MESH, set,
+       "Vertex Declaration D Has A Usage And Index Given Twice"},
+      {"<0, 0, FLOAT2, DEFAULT, POSITION, 0>", SHADER_TARGET_MESH, set,
+       "POSITION Usage Should Have FLOAT3 or FLOAT4 (.w in Normal.x) Type: D"},
+      {"<0, 0, D3DCOLOR, DEFAULT, COLOR, 0>", SHADER_TARGET_MESH, set, "Unknown Usage: D"},
+      // A shadow volume has no index-1 source (a morph target's); a mesh may have one.
+      {"<0, 0, FLOAT3, DEFAULT, POSITION, 1>", SHADER_TARGET_MESH, "SETVERTEXDECLARATION D 1",
+       "Unknown Usage Index: D"},
+      {"<0, 0, FLOAT3, DEFAULT, NORMAL, 1>", SHADER_TARGET_MESH, "SETVERTEXDECLARATION D 2",
+       "Unknown Usage Index: D"},
+      {"<0, 0, FLOAT3, DEFAULT, POSITION, 1>", SHADER_TARGET_MESH, set, nullptr},
+      {"<0, 0, FLOAT4, DEFAULT, POSITION, 0>", SHADER_TARGET_MESH, "SETVERTEXDECLARATION D 1", nullptr},
+      // No mesh's vertices are written into a scene shader's list.
+      {"<0, 0, FLOAT2, DEFAULT, POSITION, 0>", SHADER_TARGET_SCENE, set, nullptr},
+  };
+  ProcessExitCatcher exits;
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.elements);
+    // A file each: the library hands out what it compiled from a file before.
+    const std::string name = "declaration" + std::to_string(file++) + ".ssh";
+    const std::string text = std::string("DECLARATION D = ") + c.elements + "\n";
+    folder.Write(name, "BEGINTECHNIQUE TARGET GEFORCEFX\nBEGINPASS MAIN\n" + text + c.line +
+                           "\nENDPASS\nENDTECHNIQUE\n");
+    b.bench.log.entries.clear();
+    CShader* shader = nullptr;
+    try {
+      shader = library->CreateShader(name.c_str(), nullptr, c.kind, nullptr, 0);
+    } catch (const ProcessExited&) {
+      ADD_FAILURE() << "the process ended";
+      continue;
+    }
+    const std::string errors = b.bench.log.TextAt(CEngineLog::kLevelError);
+    if (c.why == nullptr) {
+      EXPECT_NE(shader, nullptr) << errors;
+      continue;
+    }
+    EXPECT_EQ(shader, nullptr);
+    const int lineNumber = 4 + static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1;
+    const std::string expected = std::string("ERROR!!! - ") + c.why +
+                                 "\nERROR! - (27) Can't Compile Program Line\n        Sent By: "
+                                 "CShaderProgramSetVertexDeclaration::CShaderProgramSetVertexDeclaration\n"
+                                 "ERROR!!! - Can't Compile Shader File " +
+                                 name + ", Line " + std::to_string(lineNumber) + ": " + c.line + "\n";
+    EXPECT_EQ(errors.rfind(expected, 0), 0u) << errors;
+  }
+  EXPECT_TRUE(exits.Boxes().empty());
 }
 
 }  // namespace

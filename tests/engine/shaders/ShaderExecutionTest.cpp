@@ -193,8 +193,9 @@ TEST_F(ShaderExecutionTest, ALoadedRenderingProfileTakesOverFromTheShader) {
             "ERROR!!! - (CMesh::Render) Rendering Profile and Shader Are NULL\n");
 }
 
-TEST_F(ShaderExecutionTest, LinesSkipAheadAndAFailingLineEndsTheProcess) {
-  CMesh* mesh = MeshWithShader("mesh", Pass("DRAW", "RENDER A\nRENDER B\nRENDER C\nRENDER D\n"));
+TEST_F(ShaderExecutionTest, LinesSkipAheadAndAFailingLineLeavesItsPassOut) {
+  CMesh* mesh = MeshWithShader("mesh", Pass("DRAW", "RENDER A\nRENDER B\nRENDER C\nRENDER D\n") +
+                                           Pass("OTHER", "RENDER E\n"));
   CShaderPass* pass = mesh->GetShader()->GetPass(0);
   auto line = [&](UINT i) { return dynamic_cast<RecordingShaderCommand*>(pass->GetLine(i)); };
   line(0)->skip = 2;
@@ -204,19 +205,27 @@ TEST_F(ShaderExecutionTest, LinesSkipAheadAndAFailingLineEndsTheProcess) {
   ProcessExitCatcher exits;
   line(0)->skip = 0;
   line(1)->result = 0;
+  line(2)->result = 0;
   RecordingShaderCommand::Runs().clear();
   try {
     mesh->Render("DRAW");
-    ADD_FAILURE() << "the failing line did not end the process";
-  } catch (const ProcessExited& exited) {
-    EXPECT_EQ(exited.code, 1u);
+    // The run goes on to the end; the first failing line is named, once: RENDER B stands after
+    // the technique's line, the pass's line and RENDER A.
+    EXPECT_EQ(Runs(), (Texts{"RENDER A", "RENDER B", "RENDER C", "RENDER D"}));
+    EXPECT_EQ(Errors(),
+              "ERROR!!! - Shader Line Failed While Running: mesh.ssh, Line 4 (Pass DRAW), The Pass "
+              "Is Left Out From Now On\n");
+    // From then on the pass is left out; the shader's other passes still run.
+    const std::string once = Errors();
+    RecordingShaderCommand::Runs().clear();
+    mesh->Render("DRAW");
+    mesh->Render("OTHER");
+    EXPECT_EQ(Runs(), (Texts{"RENDER E"}));
+    EXPECT_EQ(Errors(), once);
+  } catch (const ProcessExited&) {
+    ADD_FAILURE() << "the failing line ended the process";
   }
-  EXPECT_EQ(Runs(), (Texts{"RENDER A", "RENDER B"}));
-  ASSERT_EQ(exits.Boxes().size(), 1u);
-  EXPECT_EQ(exits.Boxes()[0].caption, "");
-  // The box names the failing line of the file: RENDER B stands after the technique's line, the
-  // pass's line and RENDER A.
-  EXPECT_EQ(exits.Boxes()[0].text, "Can't Execute Shader Line: 4\n");
+  EXPECT_TRUE(exits.Boxes().empty());
 }
 
 }  // namespace

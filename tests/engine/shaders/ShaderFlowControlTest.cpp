@@ -65,7 +65,7 @@ TEST_F(ShaderFlowControlTest, BlocksCompileLinkedAndLogTheirLines) {
   CShader* shader = CompileTechnique(
       Pass("P", "DWORD X = <1>\nFOREACH MESHES\nIF X == TRUE\nENDIF\n; note\nENDFOR\n"
                 "SUBROUTINE HELPER\nCALL SCENE.AMBIENTPASS\n"),
-      SHADER_TARGET_MESH);
+      SHADER_TARGET_SCENE);
   ASSERT_NE(shader, nullptr) << Errors();
   CShaderPass* pass = shader->GetPass(0);
   ASSERT_EQ(pass->GetNumberOfLines(), 7u);
@@ -197,24 +197,54 @@ TEST_F(ShaderFlowControlTest, SurfaceLoopsWalkTheMeshsSurfaces) {
                            "END - crate crate.3", "END - bare -"}));
 }
 
-TEST_F(ShaderFlowControlTest, LoopsOverTheWrongOwnerEndTheProcess) {
+// Meshes are walked by a scene's shader and surfaces by a mesh's: a loop over the other is refused
+// when the file compiles, naming the file and the line, rather than ending the process when the
+// loop first runs.
+TEST_F(ShaderFlowControlTest, LoopsOverTheWrongOwnerAreRefusedWithTheFileAndTheLine) {
   CMesh* mesh = AddMesh("crate", 1);
-  MeshShader(mesh, Pass("DRAW", "FOREACH MESH\nENDFOR\n"));
-  SceneShader(Pass("P", "FOREACH SURFACE\nENDFOR\n"));
+  folder.Write("mesh.ssh", Technique(Pass("DRAW", "FOREACH MESH\nENDFOR\n")));
+  folder.Write("scene.ssh", "# TYPE SCENE\n" + Technique(Pass("P", "FOREACH SURFACE\nENDFOR\n")));
+  struct Case {
+    const char* file;
+    void* target;
+    UINT kind;
+    std::string errors;
+  };
+  const char* const sender = "CShaderProgramForEach::CShaderProgramForEach";
+  const Case cases[] = {
+      {"mesh.ssh", mesh, SHADER_TARGET_MESH,
+       "ERROR!!! - ForEach MESH has to have a scene parent\n" + Reported(33, sender) +
+           Failed("mesh.ssh", 3, "FOREACH MESH")},
+      {"scene.ssh", scene, SHADER_TARGET_SCENE,
+       "ERROR!!! - ForEach SURFACE has to have a mesh parent\n" + Reported(33, sender) +
+           Failed("scene.ssh", 4, "FOREACH SURFACE")},
+  };
   ProcessExitCatcher exits;
-  for (const auto& run : std::vector<std::function<void()>>{[&] { mesh->Render("DRAW"); },
-                                                            [&] { RunScene(); }}) {
+  for (const Case& c : cases) {
+    log.entries.clear();
     try {
-      run();
-      ADD_FAILURE() << "the loop did not end the process";
-    } catch (const ProcessExited& exited) {
-      EXPECT_EQ(exited.code, 1u);
+      EXPECT_EQ(library->CreateShader(c.file, c.target, c.kind, nullptr, 0), nullptr) << c.file;
+    } catch (const ProcessExited&) {
+      ADD_FAILURE() << c.file << ": the process ended";
+      continue;
     }
+    EXPECT_EQ(Errors().rfind(c.errors, 0), 0u) << Errors();
   }
-  ASSERT_EQ(exits.Boxes().size(), 2u);
-  EXPECT_EQ(exits.Boxes()[0].caption, "Error While Executing Shader");
-  EXPECT_EQ(exits.Boxes()[0].text, "ForEach MESH has to have a scene parent");
-  EXPECT_EQ(exits.Boxes()[1].text, "ForEach SURFACE has to have a mesh parent");
+  EXPECT_TRUE(exits.Boxes().empty());
+}
+
+// A loop or a test that cannot run (here a mesh shader run for no mesh, so with no scene to
+// walk) skips its block: the lines after it still run, once, and nothing loops for ever.
+TEST_F(ShaderFlowControlTest, ALoopThatCannotRunSkipsItsBlock) {
+  folder.Write("orphan.ssh", Technique(Pass("DRAW", "FOREACH LIGHT\nRENDER INSIDE\nENDFOR\nRENDER END\n")));
+  CShader* shader = library->CreateShader("orphan.ssh", nullptr, SHADER_TARGET_MESH, nullptr, 0);
+  ASSERT_NE(shader, nullptr) << Errors();
+  log.entries.clear();
+  EXPECT_EQ(shader->GetPass(0)->Execute(), 1u);
+  EXPECT_EQ(Runs(), (Texts{"END - - -"}));
+  EXPECT_EQ(Errors(), Reported(256, "CShaderProgramForEach::Execute") +
+                          "ERROR!!! - Shader Line Failed While Running: orphan.ssh, Line 3 (Pass DRAW), The "
+                          "Pass Is Left Out From Now On\n");
 }
 
 TEST_F(ShaderFlowControlTest, SceneCallsRunTheirPassBetweenSavedStatesAndRestoreTheCurrentObjects) {
@@ -267,20 +297,31 @@ TEST_F(ShaderFlowControlTest, MeshCallsPushTheMeshAndReachTheScenesPassOrBuiltIn
   EXPECT_EQ(Texts(renderer.sequence.begin(), renderer.sequence.begin() + 2), ambient);
   EXPECT_EQ(library->IsNestedMesh(crate), 0u);
 
-  // Profiles that draw no passes, and profile 0 without a scene shader, fail the line.
+  // Profiles that draw no passes, and profile 0 without a scene shader, fail the line: its
+  // file and line are named, the mesh is taken off the stack of nested meshes, and the mesh's
+  // pass is left out after that run (a fresh compile runs it again).
   ProcessExitCatcher exits;
   for (UINT profile : {3u, 0u}) {
+    SCOPED_TRACE(profile);
     if (profile == 0) scene->ClearShader();
     scene->SetShadowMode(profile);
+    ASSERT_EQ(crate->GetShader()->Update(), 1u);
+    log.entries.clear();
     try {
       crate->Render("DRAW");
-      ADD_FAILURE() << "profile " << profile << " did not fail the CALL";
+      crate->Render("DRAW");
     } catch (const ProcessExited&) {
+      ADD_FAILURE() << "the CALL ended the process";
     }
     EXPECT_EQ(library->IsNestedMesh(crate), 0u);
+    // The CALL stands on line 4 of the mesh's file.
+    const std::string named =
+        "ERROR!!! - Shader Line Failed While Running: mesh.ssh, Line 4 (Pass DRAW), The Pass Is "
+        "Left Out From Now On\n";
+    EXPECT_NE(Errors().find(named), std::string::npos) << Errors();
+    EXPECT_EQ(Errors().find(named), Errors().rfind(named)) << "named once";
   }
-  // The CALL stands on line 4 of the mesh's file.
-  EXPECT_EQ(exits.Boxes().back().text, "Can't Execute Shader Line: 4\n");
+  EXPECT_TRUE(exits.Boxes().empty());
 }
 
 TEST_F(ShaderFlowControlTest, ACallThatDrawsMeshesSharingTheCallersShaderLeavesTheCallersLoopAlone) {

@@ -172,6 +172,52 @@ TEST_F(ShaderLibraryTest, TheShaderFolderComesBeforeTheShaderDisk) {
   }
 }
 
+// Shader files copied into the folder without the archive's folders are never read: the first
+// file looked for that the folder holds elsewhere, while it has supplied none, makes it say so,
+// once. A folder that supplies a file, or holds nothing of the name, says nothing.
+TEST_F(ShaderLibraryTest, AShaderFolderFilledWithoutItsFoldersSaysSoOnce) {
+  const std::string packed = Technique(Pass("PACKED", "RENDER\n"));
+  folder.Write("shaders.zkr", Rar4Writer()
+                                  .Add("pervertex\\surface.ssh", packed)
+                                  .Add("pervertex\\mesh.ssh", packed)
+                                  .Add("pervertex\\other.ssh", packed)
+                                  .Bytes());
+  ASSERT_EQ(vfs.AddVirtualDisk((folder / "shaders.zkr").c_str(), VFS_DISK_SHADER, 0, 0, nullptr), 0u);
+  const std::string loose = Technique(Pass("LOOSE", "RENDER\n"));
+  folder.Write("flat/surface.ssh", loose);
+  folder.Write("flat/mesh.ssh", loose);
+  folder.Write("nested/shaders/PerVertex/surface.ssh", loose);
+  folder.Write("placed/PerVertex/surface.ssh", loose);
+  folder.Write("placed/mesh.ssh", loose);
+  folder.Write("unrelated/notes.txt", "");
+  struct Case {
+    const char* folder;
+    std::string warning;  // empty: none
+  };
+  const std::string flat = folder.Path() + "/flat", nested = folder.Path() + "/nested";
+  const Case cases[] = {
+      {"flat", "WARNING! - Shader Folder " + flat + " Holds None Of The Files The Engine Looks For: It Has "
+                   "surface.ssh, The Engine Looks For " + flat + "\\PerVertex\\surface.ssh (Loose Shader Files "
+                   "Keep Their Folders)\n"},
+      {"nested", "WARNING! - Shader Folder " + nested + " Holds None Of The Files The Engine Looks For: It Has "
+                     "shaders\\PerVertex\\surface.ssh, The Engine Looks For " + nested +
+                     "\\PerVertex\\surface.ssh (Loose Shader Files Keep Their Folders)\n"},
+      // It supplies PerVertex\surface.ssh first; its mesh.ssh lying loose is someone's choice.
+      {"placed", ""},
+      {"unrelated", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    log.entries.clear();
+    CShaderLibrary own(&renderer, &log, ZK_SCHEME_GEFORCEFX, kEverySchemeBelowFX,
+                       (folder.Path() + "/" + c.folder).c_str(), lines);
+    for (const char* name : {"PerVertex\\surface.ssh", "PerVertex\\mesh.ssh", "PerVertex\\other.ssh",
+                             "PerVertex\\surface.ssh"})
+      EXPECT_NE(own.CreateShader(name, nullptr, SHADER_TARGET_MESH, nullptr, 0), nullptr) << Errors();
+    EXPECT_EQ(Errors(), c.warning);
+  }
+}
+
 TEST_F(ShaderLibraryTest, TheOneLibraryIsMadeOnceAndHandedOutAfterwards) {
   ProcessExitCatcher exits;
   EXPECT_THROW(GetShaderBankInterface(), ProcessExited);

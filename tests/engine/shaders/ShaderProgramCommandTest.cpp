@@ -1,8 +1,10 @@
 // The vertex and pixel program commands as they compile: which file, profile and parameters
 // they ask the shader banks for, and which lines they refuse; then what they set when they run.
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "ProcessExitCatcher.h"
 #include "RealBanksBench.h"
 #include "ShaderProgramCommandFixture.h"
 #include "d3d/VertexDeclarationBankInterface.h"
@@ -161,6 +163,51 @@ TEST_F(ShaderProgramCommandTest, RefusedLinesReportTheirErrorAndFailThePass) {
   pixelBank.failures = 1;
   EXPECT_EQ(CompileLine("SETPIXELSHADER A.PSH"), nullptr);
   EXPECT_NE(Errors().find(Reported(29, kPixelSender)), std::string::npos) << Errors();
+}
+
+// DEFAULT stands for the shader's own parameters; when they do not fit beside the line's 16, the
+// line is refused, naming why, the file and the line, and nothing ends the process.
+TEST_F(ShaderProgramCommandTest, ADefaultWithoutRoomForTheShadersParametersIsRefused) {
+  const std::vector<std::string> own = {"FRESNEL", "BUMP", "MATERIALTXT"};
+  std::string words;
+  for (int i = 0; i < 14; ++i) words += " P" + std::to_string(i);
+  struct Case {
+    std::string line;
+    const char* why;
+    const char* sender;
+  };
+  const Case cases[] = {
+      {"SETVERTEXSHADER A.VSH" + words + " DEFAULT", "Not Enuff ShaderParameters Entries in Vertex Shader",
+       kVertexSender},
+      {"SETPIXELSHADER A.PSH" + words + " DEFAULT", "Not Enuff ShaderParameters Entries in Pixel Shader",
+       kPixelSender},
+  };
+  ProcessExitCatcher exits;
+  for (const Case& c : cases) {
+    vertexBank.requests.clear();
+    pixelBank.requests.clear();
+    try {
+      EXPECT_EQ(CompileLine(c.line, ZK_SCHEME_GEFORCE4, ZK_SCHEME_GEFORCEFX, own), nullptr) << c.line;
+    } catch (const ProcessExited&) {
+      ADD_FAILURE() << c.line << ": the process ended";
+      continue;
+    }
+    std::string upper = c.line;
+    for (char& letter : upper) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    EXPECT_EQ(Errors().rfind("ERROR!!! - " + std::string(c.why) + "\n" + Reported(27, c.sender) +
+                                 Failed("PerVertex\\test.ssh", 3, upper),
+                             0),
+              0u)
+        << Errors();
+    EXPECT_TRUE(vertexBank.requests.empty());
+    EXPECT_TRUE(pixelBank.requests.empty());
+  }
+  EXPECT_TRUE(exits.Boxes().empty());
+  // One parameter fewer on the line and the shader's fit.
+  EXPECT_NE(CompileLine("SETPIXELSHADER A.PSH" + words.substr(0, words.rfind(' ')) + " DEFAULT",
+                        ZK_SCHEME_GEFORCE4, ZK_SCHEME_GEFORCEFX, own),
+            nullptr)
+      << Errors();
 }
 
 TEST_F(ShaderProgramCommandTest, RunningWithoutAVertexDeclarationFailsBeforeAnythingIsSet) {

@@ -224,31 +224,42 @@ TEST_F(ShaderValueSourceTest, TheNestedMeshesAreCountedOnEveryRun) {
   EXPECT_EQ(Value(pass, "N").scalar.dwValue, 0u);
 }
 
-// Runs `body` expecting the engine to stop; the message of its box.
-std::string StopMessage(ShaderValueSourceTest* test, CShaderPass* pass) {
-  (void)test;
+// A value whose camera or light is missing fails its line, saying what is missing; the pass is
+// named with its line and left out, and nothing ends the process.
+TEST_F(ShaderValueSourceTest, AMissingCameraOrLightFailsTheLine) {
+  struct Case {
+    const char* line;
+    bool camera;
+    const char* missing;
+    UINT code;
+  };
+  const Case cases[] = {
+      {"FLOAT F = CAMERA.FASPECT", false, "No Active Camera", 20},
+      {"VECTOR V = MESH.VECPIVOT", false, "No Active Camera", 19},
+      // Light values outside a light loop: the pass sets no current light.
+      {"VECTOR V = LIGHT.VECPOSITION", true, "No Active Light", 21},
+      {"MATRIX M = CAMERA.MTXCAMERA2SHADOWMASK", true, "No Active Light", 20},
+      {"MATRIX M = MESH.MTXOBJECT2LIGHTSPACE", true, "No Active Light", 19},
+      {"VECTOR V = MESH.VECLIGHTDIR2OBJECT", true, "No Active Light", 19},
+  };
   ProcessExitCatcher exits;
-  try {
-    pass->Execute();
-    ADD_FAILURE() << "the pass ran to its end";
-  } catch (const ProcessExited& exited) {
-    EXPECT_EQ(exited.code, 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    if (c.camera && scene->GetActiveCameraObject() == nullptr) AddCamera();
+    CShaderPass* pass = CompileBody(std::string(c.line) + "\n");
+    ASSERT_NE(pass, nullptr) << Errors();
+    try {
+      EXPECT_EQ(pass->Execute(), 1u);
+    } catch (const ProcessExited&) {
+      ADD_FAILURE() << "the process ended";
+      continue;
+    }
+    EXPECT_EQ(Errors(), "ERROR!!! - Error While Executing Shader: " + std::string(c.missing) + "\n" +
+                            Reported(c.code, "CShaderVariable::Execute") +
+                            "ERROR!!! - Shader Line Failed While Running: test.ssh, Line 3 (Pass MAIN), "
+                            "The Pass Is Left Out From Now On\n");
   }
-  if (exits.Boxes().size() != 1) return "";
-  EXPECT_EQ(exits.Boxes()[0].caption, "Error While Executing Shader");
-  return exits.Boxes()[0].text;
-}
-
-TEST_F(ShaderValueSourceTest, MissingCameraOrLightStopsTheEngine) {
-  CShaderPass* camera = CompileBody("FLOAT F = CAMERA.FASPECT\n");
-  ASSERT_NE(camera, nullptr) << Errors();
-  EXPECT_EQ(StopMessage(this, camera), "No Active Camera");
-
-  AddCamera();
-  // A light value outside a light loop: the pass sets no current light.
-  CShaderPass* light = CompileBody("VECTOR V = LIGHT.VECPOSITION\n");
-  ASSERT_NE(light, nullptr) << Errors();
-  EXPECT_EQ(StopMessage(this, light), "No Active Light");
+  EXPECT_TRUE(exits.Boxes().empty());
 }
 
 TEST_F(ShaderValueSourceTest, LightValues) {

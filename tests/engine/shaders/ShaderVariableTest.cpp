@@ -226,23 +226,30 @@ TEST_F(ShaderVariableTest, DeclarationsThatCannotBeCompiled) {
       << Errors();
 }
 
-TEST_F(ShaderVariableTest, AMatrixImmediateEndsTheProcess) {
-  // The line is made on its own in a compiled pass: ending the process in the middle of a
-  // shader's compile would leave the half-made shader behind once the exit is caught.
-  CShaderPass* pass = CompileBody("FLOAT F = <1>\n");
-  ASSERT_NE(pass, nullptr);
-  char line[] = "MATRIX M = <1, 0, 0, 1>\n";
+// A matrix has no immediate form: the line is refused as a TEXTURE or MATERIAL one is, naming
+// the file and the line, and nothing ends the process.
+TEST_F(ShaderVariableTest, AMatrixImmediateIsRefusedWithTheFileAndTheLine) {
+  const std::string matrixValues = Reported(14, "CShaderVariable::CompileMATRIXValues");
+  struct Case {
+    const char* body;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"MATRIX M = <1, 0, 0, 1>", Refused(matrixValues, 10)},
+      {"MATRIXX M = <1>", Refused(matrixValues, 10)},
+      {"MATRIX M = MESH.MTXOBJECT2WORLD\nM = <1, 0, 0, 1>", Refused(matrixValues, 11)},
+  };
   ProcessExitCatcher exits;
-  try {
-    UINT success = 0;
-    CShaderVariable variable(pass, &renderer, &log, nullptr, line, &success);
-    ADD_FAILURE() << "a matrix immediate was compiled";
-  } catch (const ProcessExited& exited) {
-    EXPECT_EQ(exited.code, 1u);
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(CompileBody(std::string(c.body) + "\n"), nullptr) << c.body;
+    } catch (const ProcessExited&) {
+      ADD_FAILURE() << c.body << ": the process ended";
+      continue;
+    }
+    EXPECT_EQ(Errors(), AfterFirst(c.errors, FailedAt(c.body))) << c.body;
   }
-  ASSERT_EQ(exits.Boxes().size(), 1u);
-  EXPECT_EQ(exits.Boxes()[0].caption, "");
-  EXPECT_EQ(exits.Boxes()[0].text, "CShaderVariable::CompileMATRIXValues\n");
+  EXPECT_TRUE(exits.Boxes().empty());
 }
 
 TEST_F(ShaderVariableTest, ModifiersChooseTheComponentsAFloatIsAssignedTo) {
@@ -448,21 +455,29 @@ TEST_F(ShaderVariableTest, LinesThatCouldNeverRunAreRefusedWhenCompiled) {
   EXPECT_EQ(list[0].Usage, D3DDECLUSAGE_POSITION);
 }
 
-// A line that fails while the pass runs (here a scene value with no scene to read it from)
-// ends the process with a box that names its line of the file.
-TEST_F(ShaderVariableTest, ALineThatFailsWhileRunningEndsTheProcessNamingItsLine) {
-  CShaderPass* pass = CompileBody("FLOAT A = <1>\n; the fog's start\nFLOAT S = SCENE.FFOGSTART\n");
+// A line that fails while the pass runs (here a scene value with no scene to read it from) is
+// named once with its file, its line and its pass; the rest of that run goes on, so that what the
+// pass set up is also put back, and the pass is left out of the runs after it.
+TEST_F(ShaderVariableTest, ALineThatFailsWhileRunningLeavesItsPassOutNamingItsLine) {
+  CShaderPass* pass = CompileBody(
+      "FLOAT A = <1>\n; the fog's start\nFLOAT S = SCENE.FFOGSTART\nSETLIGHTENABLE A\n");
   ASSERT_NE(pass, nullptr) << Errors();
   ProcessExitCatcher exits;
-  EXPECT_THROW(pass->Execute(), ProcessExited);
-  ASSERT_EQ(exits.Boxes().size(), 1u);
-  // Line 5 of the file: the technique's line and the pass's come first, the comment counts.
-  EXPECT_EQ(exits.Boxes()[0].text, "Can't Execute Shader Line: 5\n");
-  EXPECT_NE(Errors().find(Reported(22, kExecute) +
-                          "ERROR!!! - Shader Line Failed While Running: test.ssh, Line 5 (Pass "
-                          "MAIN)\n"),
-            std::string::npos)
-      << Errors();
+  try {
+    EXPECT_EQ(pass->Execute(), 1u);
+    EXPECT_EQ(FloatReader::Seen(), std::vector<float>{1}) << "the line after it ran";
+    // Line 5 of the file: the technique's line and the pass's come first, the comment counts.
+    EXPECT_EQ(Errors(), Reported(22, kExecute) +
+                            "ERROR!!! - Shader Line Failed While Running: test.ssh, Line 5 (Pass "
+                            "MAIN), The Pass Is Left Out From Now On\n");
+    const std::string once = Errors();
+    EXPECT_EQ(pass->Execute(), 1u);
+    EXPECT_EQ(FloatReader::Seen(), std::vector<float>{1}) << "the pass ran again";
+    EXPECT_EQ(Errors(), once);
+  } catch (const ProcessExited&) {
+    ADD_FAILURE() << "the process ended: " << Errors();
+  }
+  EXPECT_TRUE(exits.Boxes().empty());
 }
 
 TEST_F(ShaderVariableTest, AssignmentsThatCannotBeCompiled) {

@@ -1,5 +1,6 @@
-// Pixel programs the platform cannot translate, named by a shader line: the shader's creation
-// ends the process through the pixel-shader bank, and the platform says why.
+// Pixel programs the platform cannot translate, named by a shader line: the pixel-shader bank
+// refuses them, so the shader file is refused with its file and line, the platform says why, and
+// nothing ends the process.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,7 +18,7 @@
 
 namespace {
 
-TEST(UntranslatedProgram, CreatingTheShaderEndsTheProcessWithThePlatformsReason) {
+TEST(UntranslatedProgram, TheShaderIsRefusedNamingTheProgramTheFileAndTheLine) {
   struct Case {
     const char* file;
     const char* program;
@@ -45,18 +46,22 @@ TEST(UntranslatedProgram, CreatingTheShaderEndsTheProcessWithThePlatformsReason)
     ProcessExitCatcher catcher;
     testing::internal::CaptureStderr();
     try {
-      const ExitAbandonsAllocations abandoned;
-      library.CreateShader("test.ssh", nullptr, SHADER_TARGET_MESH, nullptr, 0);
-      ADD_FAILURE() << "the program was made";
-    } catch (const ProcessExited& exited) {
-      EXPECT_EQ(exited.code, 1u);
+      EXPECT_EQ(library.CreateShader("test.ssh", nullptr, SHADER_TARGET_MESH, nullptr, 0), nullptr);
+    } catch (const ProcessExited&) {
+      ADD_FAILURE() << "the process ended";
     }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(c.reason), std::string::npos) << said;
-    ASSERT_EQ(catcher.Boxes().size(), 1u);
-    EXPECT_EQ(catcher.Boxes()[0].caption, "Error While Creating Pixel Shader");
-    const std::string expected = std::string("Can't Create: ") + c.bankName + "\n(D3DERR_INVALIDCALL";
-    EXPECT_EQ(catcher.Boxes()[0].text.rfind(expected, 0), 0u) << catcher.Boxes()[0].text;
+    EXPECT_TRUE(catcher.Boxes().empty());
+    const std::string errors = banks.bench.log.TextAt(CEngineLog::kLevelError);
+    const std::string refused = std::string("ERROR!!! - Error While Creating Pixel Shader: Can't Create: ") +
+                                c.bankName + "\n(D3DERR_INVALIDCALL";
+    EXPECT_EQ(errors.rfind(refused, 0), 0u) << errors;
+    const std::string named = std::string("ERROR! - ") + GetShaderErrorText(29) +
+                              "\n        Sent By: CShaderProgramSetPixelShader::CShaderProgramSetPixelShader\n"
+                              "ERROR!!! - Can't Compile Shader File test.ssh, Line 3: SETPIXELSHADER " +
+                              c.file + "\n";
+    EXPECT_NE(errors.find(named), std::string::npos) << errors;
   }
 }
 
