@@ -158,6 +158,11 @@ TEST_F(GameCoreTest, SettingsNotTakenAsWrittenAreSaidWithTheirLineAndTheDefaultS
       {"<Param width=\"1024\" height=\"768px\"/>", 800, 600, where + "height=\"768px\"" + noSize},
       {"<Param window_mode=\"yes\"/>", 800, 600,
        where + "window_mode=\"yes\" is no number, so it counts as 0\n"},
+      {"<Param width=\"1024x768\" height=\"768\"/>", 800, 600,
+       where + "width=\"1024x768\"" + noSize},
+      {"<Param window_mode=\"0 (full screen)\"/>", 800, 600,
+       where +
+           "window_mode=\"0 (full screen)\" is read as 0: what follows the number is left out\n"},
       {"<Param width=\" 1024 \" height=\"768\" statistics=\"1\" use_logs=\"1.0\"/>", 1024, 768, ""},
   };
   for (const Case& c : cases) {
@@ -172,6 +177,26 @@ TEST_F(GameCoreTest, SettingsNotTakenAsWrittenAreSaidWithTheirLineAndTheDefaultS
       EXPECT_FALSE(Contains(log, "WARNING: ")) << log;
     else
       EXPECT_PRED2(Contains, log, c.warning);
+    DestroyCore();
+  }
+}
+
+// Every setting the section reads as a number says so of a value that goes on past its number, and
+// is read as far as the number goes; a screen side takes a whole number of pixels only (above).
+TEST_F(GameCoreTest, ANumberFollowedByAnythingElseIsNamedForEverySetting) {
+  const std::vector<std::string> names = MakeCore().GetSettingNames();
+  DestroyCore();
+  for (const std::string& name : names) {
+    if (name == "width" || name == "height") continue;
+    SCOPED_TRACE(name);
+    geCLogger::SetFirstWrite(true);
+    WriteConfig("<vGameEngine>\n  <Param " + name + "=\"1.5x\"/>\n</vGameEngine>\n");
+    MakeCore().Initialise();
+    EXPECT_PRED2(Contains, Log(),
+                 "WARNING: cfg\\config.xml, line 2: " + name +
+                     "=\"1.5x\" is read as 1.5: what follows the number is left out\n");
+    EXPECT_EQ(m_core->GetProperties()->GetInteger(name.c_str()), 1);
+    EXPECT_EQ(m_core->GetProperties()->GetFloat(name.c_str()), 1.5f);
     DestroyCore();
   }
 }
