@@ -201,6 +201,37 @@ TEST_F(GameCoreTest, ANumberFollowedByAnythingElseIsNamedForEverySetting) {
   }
 }
 
+// The core holds a node taken out of the tree to the end of the frame, and it may be the last to
+// have taken its name: a lookup without child search then finds the earlier node of that name still
+// in the tree, in that frame as after it. A node that is gone for good hands its name back as ever;
+// a lookup from inside the subtree taken out still finds its nodes while the core holds them.
+TEST_F(GameCoreTest, ANodeTakenOutOfTheTreeHidesNoEarlierNodeOfItsName) {
+  CTestGameCore& core = StartCore();
+  geCBaseNode* root = core.GetRootNode();
+  geCBaseNode* early = new geCBaseNode(root);
+  early->SetName("door");
+  geCBaseNode* room = new geCBaseNode(root);
+  geCBaseNode* late = new geCBaseNode(room);
+  late->SetName("door");
+  ASSERT_EQ(root->GetNodeByName("door", 0), late);
+
+  root->RemoveChild(room);
+  EXPECT_EQ(root->GetNodeByName("door", 0), early) << "in the frame it was taken out";
+  EXPECT_EQ(room->GetNodeByName("door", 0), late) << "from inside the subtree taken out";
+  core.EndFrame();
+  EXPECT_EQ(root->GetNodeByName("door", 0), early) << "once it is gone";
+
+  geCBaseNode* again = new geCBaseNode(root);
+  again->SetName("door");
+  ASSERT_EQ(root->GetNodeByName("door", 0), again);
+  root->RemoveChild(again);
+  EXPECT_EQ(root->GetNodeByName("door", 0), early);
+  root->RemoveChild(early);
+  EXPECT_EQ(root->GetNodeByName("door", 0), nullptr) << "none of that name is left in the tree";
+  core.EndFrame();
+  EXPECT_EQ(root->GetNodeByName("door", 0), nullptr);
+}
+
 TEST_F(GameCoreTest, MissingGameTreeKeepsDefaultsAndMountsBothArchives) {
   CTestGameCore& core = StartCore();
   EXPECT_PRED2(Contains, Log(), "- Scipping settings configuration, xml data file don't exist\n.");
