@@ -61,7 +61,18 @@ struct OverrideValue {
   std::string text;
   // A word that is no number and does not start with t or f: it counts as 0.
   bool notANumber = false;
+  // What follows a number or a closing quote on the line, which is not read; and the number.
+  std::string rest;
+  std::string number;
 };
+
+std::string Trimmed(const char* text) {
+  const char* start = text + std::strspn(text, " \t\r");
+  std::string trimmed = start;
+  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
+    trimmed.pop_back();
+  return trimmed;
+}
 
 // Reads the value text: t... and f... are 1 and 0, a quoted string keeps the case it was written
 // in (so it is taken from `original`, the line as it stood before lowering), a number with a
@@ -74,6 +85,7 @@ bool ReadValue(const char* value, const char* original, OverrideValue* result) {
     if (!close) return false;
     result->type = CSettingEntry::kString;
     result->text.assign(text, close);
+    result->rest = Trimmed(close + 1);
     return true;
   }
   if (*value == 't' || *value == 'f') {
@@ -85,17 +97,21 @@ bool ReadValue(const char* value, const char* original, OverrideValue* result) {
   const char* digitsEnd = digits;
   while (IsDigitCharacter(*digitsEnd)) ++digitsEnd;
   bool wholePart = digitsEnd > digits;
+  char* numberEnd = nullptr;
   if ((*digitsEnd == '.' && (wholePart || IsDigitCharacter(digitsEnd[1]))) ||
       (*digitsEnd == 'e' && wholePart)) {
     result->type = CSettingEntry::kFloat;
-    result->real = std::strtof(value, nullptr);
-    return true;
+    result->real = std::strtof(value, &numberEnd);
+  } else {
+    long long integer = std::strtoll(value, &numberEnd, 10);
+    result->type = CSettingEntry::kInteger;
+    result->notANumber = numberEnd == value;
+    result->integer = result->notANumber ? 0 : ClampToInt(integer);
   }
-  char* integerEnd = nullptr;
-  long long integer = std::strtoll(value, &integerEnd, 10);
-  result->type = CSettingEntry::kInteger;
-  result->notANumber = integerEnd == value;
-  result->integer = result->notANumber ? 0 : ClampToInt(integer);
+  if (!result->notANumber) {
+    result->number.assign(value, static_cast<const char*>(numberEnd));
+    result->rest = Trimmed(numberEnd);
+  }
   return true;
 }
 
@@ -105,13 +121,6 @@ void StoreValue(CSettingEntry* entry, const OverrideValue& value) {
     case CSettingEntry::kFloat: entry->SetFloat(value.real); break;
     default: entry->SetInt(value.integer); break;
   }
-}
-
-std::string TrimmedEnd(const char* text) {
-  std::string trimmed = text;
-  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
-    trimmed.pop_back();
-  return trimmed;
 }
 
 // The one way to say that a line of the override file is not taken as it is written.
@@ -267,14 +276,16 @@ void CSettings::ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokeni
   CSettingEntry read(name);
   StoreValue(&read, parsed);
   const SettingName* known = FindSettingName(name);
+  const std::string written = Trimmed(original + (value - line));
   if (known && known->kind == SettingKind::kScreenSide &&
-      (read.GetNumber() < kMinScreenSide || read.GetNumber() > kMaxScreenSide)) {
-    // The device cannot be made at that size: the game's own size is kept.
+      (read.GetNumber() < kMinScreenSide || read.GetNumber() > kMaxScreenSide ||
+       !parsed.rest.empty())) {
+    // The device cannot be made at that size, and "1024x768" is no size of one side: the
+    // game's own size is kept.
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s = %s Is Left Out: It Takes A Whole Number Of Pixels From %i To %i, So The "
                   "Game's %s Stays",
-                  name, TrimmedEnd(original + (value - line)).c_str(), kMinScreenSide,
-                  kMaxScreenSide, name);
+                  name, written.c_str(), kMinScreenSide, kMaxScreenSide, name);
     return;
   }
   if (!known) {
@@ -288,11 +299,20 @@ void CSettings::ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokeni
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s = %s Counts As 0: Not A Number, t... (1) Or f... (0)", name,
                   tokenizer->GetToken(2));
+  } else if (known->kind == SettingKind::kNumber && !parsed.rest.empty()) {
+    WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                  "%s = %s Is Taken As %s: What Follows The Number Is Ignored", name,
+                  written.c_str(), parsed.number.c_str());
   } else if (known->kind == SettingKind::kFolder && parsed.type != CSettingEntry::kString) {
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s Is Left Out: It Takes A Folder In Quotes (%s = \"/path/to/folder\")", name,
                   name);
   } else if (known->kind == SettingKind::kFolder) {
+    if (!parsed.rest.empty())
+      WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
+                    "%s = %s Is Taken As The Quoted Folder: What Follows The Closing Quote Is "
+                    "Ignored",
+                    name, written.c_str());
     parsed.text = ExpandHome(parsed.text);
     if (!IsBareDrive(parsed.text) && !IsFolder(parsed.text))
       WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,

@@ -29,7 +29,9 @@ class CSettings : public CSettingsInterface {
   // are folded to lower case; a later line of the same name overrides an earlier one. Blank
   // lines and lines starting with "#" are skipped. A line that is not taken as it is written
   // is warned about with its number: one that does not match, a name nothing reads, a value of
-  // the wrong kind, a folder that does not exist. A folder's leading "~" is the home folder.
+  // the wrong kind, a number or a quoted text followed by more (a number is still taken as far as
+  // it goes, but for a screen side, which is left out), a folder that does not exist. A folder's
+  // leading "~" is the home folder.
   void LoadOverrideFile(const char* folder, CEngineLog* log);
 
  private:

@@ -32,8 +32,7 @@ bool CPlayerProfiles::ParseFile(const char* szFileName, TiXmlDocument& document)
   // The text ends at its first zero, a 0xFF byte in the file. A zero byte in the file is a 0xFF
   // character of the text, which a save writes for a name or value holding it: stopping there
   // would lose the rest of the profiles.
-  ParseXmlText(document, Koduj(bytes));
-  geReportBrokenXml(document, szFileName);
+  ParseXmlFile(document, Koduj(bytes), szFileName);
   return true;
 }
 

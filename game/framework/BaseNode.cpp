@@ -292,8 +292,20 @@ geCBaseNode* geCBaseNode::GetNodeByName(const char* szName, DWORD bChildSearch) 
   if (!szName) return nullptr;
   if (std::strcmp(szName, m_szName) == 0) return this;
   if (!bChildSearch) {
+    // A node taken out of the tree lives on while the core holds it to the frame's end, and may be
+    // the last to have taken the name: the last taker still in this node's tree answers, when it
+    // lies below this node.
+    geCBaseNode* pTreeRoot = this;
+    while (pTreeRoot->m_pParent) pTreeRoot = pTreeRoot->m_pParent;
+    geCBaseNode* pTaker = nullptr;
     DWORD dwID = 0;
-    return g_mapNodeNames.Find(szName, &dwID) ? GetNodeByID(dwID) : nullptr;
+    if (!g_mapNodeNames.Find(szName, &dwID, [&](DWORD dwTaker) {
+          return (pTaker = pTreeRoot->GetNodeByID(dwTaker)) != nullptr;
+        }))
+      return nullptr;
+    for (const geCBaseNode* pAt = pTaker; pAt; pAt = pAt->m_pParent)
+      if (pAt == this) return pTaker;
+    return nullptr;
   }
   for (const geTRefPtr<geCBaseNode>& child : m_vChildren)
     if (geCBaseNode* pFound = child->GetNodeByName(szName, bChildSearch)) return pFound;

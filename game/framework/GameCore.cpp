@@ -244,7 +244,11 @@ void geCGameCore::CheckSetting(const TiXmlElement* pParam, const TiXmlAttribute&
   }
   // The screen size says itself what it takes.
   const bool bScreenSide = std::strcmp(szName, "width") == 0 || std::strcmp(szName, "height") == 0;
-  if (!bScreenSide && !geIsNumber(szValue))
+  if (bScreenSide || geIsNumber(szValue)) return;
+  if (const std::string strNumber = geLeadingNumber(szValue); !strNumber.empty())
+    geWarnAboutXml(pParam, "%s=\"%s\" is read as %s: what follows the number is left out", szName,
+                   szValue, strNumber.c_str());
+  else
     geWarnAboutXml(pParam, "%s=\"%s\" is no number, so it counts as 0", szName, szValue);
 }
 

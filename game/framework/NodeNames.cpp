@@ -35,10 +35,15 @@ void geCNodeNames::Forget(DWORD dwID) {
   m_taken.erase(node);
 }
 
-bool geCNodeNames::Find(std::string_view name, DWORD* pID) const {
+bool geCNodeNames::Find(std::string_view name, DWORD* pID,
+                        const std::function<bool(DWORD)>& accepts) const {
   const auto entry = m_takers.find(name);
   if (entry == m_takers.end()) return false;
-  *pID = entry->second.back();
+  const std::vector<DWORD>& ids = entry->second;
+  const auto taker =
+      std::find_if(ids.rbegin(), ids.rend(), [&](DWORD dwID) { return !accepts || accepts(dwID); });
+  if (taker == ids.rend()) return false;
+  *pID = *taker;
   return true;
 }
 

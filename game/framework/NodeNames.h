@@ -6,6 +6,7 @@
 // names that share a hash never find each other's node. Main thread only.
 #include <windef.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,8 +19,10 @@ class geCNodeNames {
   void Take(std::string_view name, DWORD dwID);
   // The node is gone: each name it took finds the living node that took it before, if any.
   void Forget(DWORD dwID);
-  // The id of the living node that took the name last; false when none did.
-  bool Find(std::string_view name, DWORD* pID) const;
+  // The id of the living node that took the name last, of those `accepts` takes (all without it);
+  // false when none did.
+  bool Find(std::string_view name, DWORD* pID,
+            const std::function<bool(DWORD)>& accepts = nullptr) const;
   void Clear();
 
  private:

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -30,4 +31,27 @@ bool geIsNumber(const char* szText) {
   char* pEnd = nullptr;
   std::strtod(szText, &pEnd);
   return EndsTheText(szText, pEnd);
+}
+
+std::string geLeadingNumber(const char* szText) {
+  if (!szText) return "";
+  const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  while (std::isspace(static_cast<unsigned char>(*szText))) ++szText;
+  const char* p = szText + (*szText == '+' || *szText == '-');
+  const char* pDigits = p;
+  while (isDigit(*p)) ++p;
+  bool bDigits = p > pDigits;
+  if (*p == '.') {
+    const char* pFraction = p + 1;
+    while (isDigit(*pFraction)) ++pFraction;
+    if (bDigits || pFraction > p + 1) p = pFraction, bDigits = true;
+  }
+  if (!bDigits) return "";
+  if (*p == 'e' || *p == 'E') {
+    const char* pExponent = p + 1 + (p[1] == '+' || p[1] == '-');
+    const char* pExponentEnd = pExponent;
+    while (isDigit(*pExponentEnd)) ++pExponentEnd;
+    if (pExponentEnd > pExponent) p = pExponentEnd;
+  }
+  return std::string(szText, p);
 }

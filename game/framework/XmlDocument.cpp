@@ -13,27 +13,122 @@
 #include "framework/FatalError.h"
 #include "framework/FileExists.h"
 #include "framework/Logger.h"
+#include "framework/XmlTextReader.h"
 #include "zkplatform/ZkPaths.h"
 
 namespace {
 
 // TinyXML counts its error location from 0 and reports it from 1.
-void LogParseError(const TiXmlDocument& document, const char* szPath) {
-  g_GameLogger.Log(" - Error in file '%s'. Error='%s'.\n", szPath, document.ErrorDesc());
-  g_GameLogger.Log(" - Column: %d, Line: %d\n", document.ErrorCol(), document.ErrorRow());
+void LogParseError(const geSXmlError& error, const char* szPath) {
+  g_GameLogger.Log(" - Error in file '%s'. Error='%s'.\n", szPath, error.strText.c_str());
+  g_GameLogger.Log(" - Column: %d, Line: %d\n", error.nColumn, error.nRow);
+}
+
+// TinyXML names no place for a file it could not open or a text that runs into the file's end.
+std::string PlaceOf(const geSXmlError& error) {
+  return error.nRow > 0 ? " at line " + std::to_string(error.nRow) + ", column " +
+                              std::to_string(error.nColumn)
+                        : "";
+}
+
+std::string ElementAt(const geSXmlElementAt& element) {
+  return "<" + element.strName + "> at line " + std::to_string(element.nRow);
+}
+
+// The elements left out, as many as a box has room for.
+std::string ListOf(const std::vector<geSXmlElementAt>& elements) {
+  constexpr size_t kMaxListed = 8;
+  std::string list;
+  for (size_t i = 0; i < elements.size() && i < kMaxListed; ++i)
+    list += (i ? ", " : "") + ElementAt(elements[i]);
+  if (elements.size() > kMaxListed)
+    list += " and " + std::to_string(elements.size() - kMaxListed) + " more";
+  return list;
+}
+
+// What became of an element left open, as one sentence without its full stop.
+std::string Sentence(const geSUnclosedElement& unclosed) {
+  if (unclosed.bKeepsContent)
+    return ElementAt(unclosed.element) +
+           " is never closed: the file ends inside it, and all it holds is read";
+  std::string text = ElementAt(unclosed.element) + " is never closed before ";
+  text +=
+      unclosed.bAtFileEnd
+          ? "the file ends (inside " + ElementAt(unclosed.end) + ", which is taken to end there)"
+          : "</" + unclosed.end.strName + "> at line " + std::to_string(unclosed.end.nRow);
+  return text + (unclosed.leftOut.empty()
+                     ? "; it holds no element"
+                     : ", so what it holds is left out: " + ListOf(unclosed.leftOut));
+}
+
+// Says in the log and in one error box what of the file was not read as it is written.
+void ReportUnread(const geCXmlTextReader& reader, const TiXmlDocument& document,
+                  const char* szPath) {
+  std::string strBox;
+  const auto addError = [&](const geSXmlError& error) {
+    LogParseError(error, szPath);
+    strBox += (strBox.empty() ? std::string("Error in file '") + szPath + "'" : "Then") +
+              PlaceOf(error) + ": " + error.strText + "\n";
+  };
+  for (const geSUnclosedElement& unclosed : reader.GetUnclosed()) {
+    addError(unclosed.error);
+    const std::string strSentence = Sentence(unclosed);
+    const std::string strGoesOn =
+        unclosed.bAtFileEnd ? ""
+                            : "the file is read on after line " + std::to_string(unclosed.end.nRow);
+    g_GameLogger.Log("ERROR: '%s': %s%s%s\n", szPath, strSentence.c_str(),
+                     strGoesOn.empty() ? "" : "; ", strGoesOn.c_str());
+    strBox += strSentence + ".";
+    if (!unclosed.bKeepsContent) strBox += " If it is meant to hold nothing, end it with '/>'.";
+    if (!strGoesOn.empty()) strBox += " Then " + strGoesOn + ".";
+    strBox += "\n";
+  }
+  if (document.Error()) {
+    const geSXmlError error = {document.ErrorDesc(), document.ErrorRow(),
+                               reader.ColumnInTextGiven(document.ErrorRow(), document.ErrorCol())};
+    addError(error);
+    const std::string strAsFar = !document.FirstChild() ? "nothing"
+                                 : error.nRow > 0       ? "line " + std::to_string(error.nRow)
+                                                        : "that mistake";
+    g_GameLogger.Log("ERROR: '%s' is read only as far as %s, the rest is left out\n", szPath,
+                     strAsFar.c_str());
+    strBox += !document.FirstChild() ? "Nothing of it is read.\n"
+              : error.nRow > 0
+                  ? "The file is read only as far as that line; the rest is left out.\n"
+                  : "The file is read only as far as that mistake; the rest is left out.\n";
+  }
+  if (strBox.empty()) return;
+  strBox.pop_back();
+  geErrorBox("Vantor - XML Error", strBox.c_str());
 }
 
 TiXmlDocument LoadFromDisk(const char* szPath) {
   TiXmlDocument document(szPath);
   // TinyXML would open the path itself and knows neither back slashes nor the game's letter case.
-  if (FILE* pFile = ZkFileOpen(szPath, "rb")) {
-    document.LoadFile(pFile);
-    fclose(pFile);
-  } else {
+  FILE* pFile = ZkFileOpen(szPath, "rb");
+  if (!pFile) {
     document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
                       TIXML_ENCODING_UNKNOWN);
+    ReportUnread(geCXmlTextReader(), document, szPath);
+    return document;
   }
-  geReportBrokenXml(document, szPath);
+  std::string text;
+  char buffer[4096];
+  for (size_t nRead; (nRead = fread(buffer, 1, sizeof buffer, pFile)) > 0;)
+    text.append(buffer, nRead);
+  fclose(pFile);
+  // As TinyXML reads a file: every line end is one \n.
+  std::string normalised;
+  normalised.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      normalised += text[i];
+      continue;
+    }
+    normalised += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  ParseXmlFile(document, std::move(normalised), szPath);
   return document;
 }
 
@@ -47,8 +142,7 @@ TiXmlDocument LoadThroughEngine(const char* szPath) {
   const UINT nRead = nLength ? pFile->Read(text.data(), 1, nLength) : 0;
   text.resize(std::min(nRead, nLength));
   pFile->Close();
-  ParseXmlText(document, std::move(text));
-  geReportBrokenXml(document, szPath);
+  ParseXmlFile(document, std::move(text), szPath);
   return document;
 }
 
@@ -163,16 +257,10 @@ TiXmlDocument LoadXmlDocument(const char* szPath) {
   return g_pZeKorb ? LoadThroughEngine(szPath) : LoadFromDisk(szPath);
 }
 
-void geReportBrokenXml(const TiXmlDocument& document, const char* szPath) {
-  if (!document.Error()) return;
-  LogParseError(document, szPath);
-  g_GameLogger.Log("ERROR: '%s' is read only as far as line %d, the rest is left out\n", szPath,
-                   document.ErrorRow());
-  const std::string strText = std::string("Error in file '") + szPath + "' at line " +
-                              std::to_string(document.ErrorRow()) + ", column " +
-                              std::to_string(document.ErrorCol()) + ": " + document.ErrorDesc() +
-                              "\nThe file is read only as far as that line; the rest is left out.";
-  geErrorBox("Vantor - XML Error", strText.c_str());
+void ParseXmlFile(TiXmlDocument& document, std::string text, const char* szPath) {
+  geCXmlTextReader reader;
+  reader.Read(document, std::move(text));
+  ReportUnread(reader, document, szPath ? szPath : "");
 }
 
 std::string geXmlFileOf(const TiXmlNode* pNode) {
@@ -220,12 +308,4 @@ void PreprocessDocument(TiXmlDocument& document) {
     return;
   }
   PreprocessXml(&document);
-}
-
-void ParseXmlText(TiXmlDocument& document, std::string text) {
-  // The longest UTF-8 sequence is four bytes: its lead byte then steps onto one of these zeros.
-  constexpr size_t kZerosAfterText = 4;
-  if (const size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
-  text.append(kZerosAfterText, '\0');
-  document.Parse(text.c_str());
 }

@@ -5,15 +5,18 @@
 
 #include <string>
 
+#include "framework/XmlTextReader.h"
+
 // Before the engine exists the file is read from disk, afterwards through the engine's file
-// system, where a missing file gives an empty document. A broken one is reported
-// (geReportBrokenXml) and comes back as far as it was read, so the game goes on with what the
-// file held before the mistake and its defaults for the rest. The document's value is the path
-// it was loaded from.
+// system, where a missing file gives an empty document. A broken one is read as ParseXmlFile
+// says, so the game goes on with what the file held before the mistake and its defaults for the
+// rest. The document's value is the path it was loaded from.
 TiXmlDocument LoadXmlDocument(const char* szPath);
-// For a document the game goes on with when it did not parse whole: logs TinyXML's error with the
-// file, line and column and shows them in an error box. A document without an error is passed.
-void geReportBrokenXml(const TiXmlDocument& document, const char* szPath);
+// Reads the text of the file `szPath` into the document, on past the elements left open
+// (geCXmlTextReader), and says what was not read as written: TinyXML's error with the file, line
+// and column in the log and in one error box, each element left open at its line with the
+// elements it held, which are left out, and where a mistake ended the reading.
+void ParseXmlFile(TiXmlDocument& document, std::string text, const char* szPath);
 
 // The file a node was read from: the one its nearest marked ancestor names (geMarkXmlFile), or
 // else the path of its document.
@@ -35,11 +38,6 @@ std::string geJoinNames(const Items& items, Name name) {
   for (const auto& item : items) strList += (strList.empty() ? "" : ", ") + std::string(name(item));
   return strList;
 }
-
-// Parses the text up to its first zero byte. TinyXML steps over a whole UTF-8 sequence at its
-// lead byte, so a text that ends inside one would be read past its end: the text is parsed from
-// a copy with zeros enough after it.
-void ParseXmlText(TiXmlDocument& document, std::string text);
 
 // Replaces every `Include File="..."` element in the node's subtree by the top-level nodes of
 // that file, appended after the parent's last child; an include of a missing file, or of a file

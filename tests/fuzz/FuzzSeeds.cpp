@@ -330,7 +330,8 @@ void TextSeeds() {
   Seed("override_fuzz", "mistakes",
        "lock_consle = 0\nlock_console = yes\nwidth = \"800\"\nshaders_directory = /home/me\n"
        "shaders_directory = \"~/zk-shaders\"\n# lock_console = 0\nshaders_directory = \"s:\"\n"
-       "shaders_directory = \"~\"\nlock_console 0\n");
+       "shaders_directory = \"~\"\nlock_console 0\nwidth = 1024x768\nvsync = 1x\n"
+       "allocator_page_memory = 2e7 bytes\nshaders_directory = \"s:\" trailing\n");
   Seed("override_fuzz", "long-line", "name = \"" + std::string(600, 'x') + "\"\n" +
                                          std::string(300, 'a') + " " + std::string(300, '.'));
   Seed("registry_fuzz", "desktop",

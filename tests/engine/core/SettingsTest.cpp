@@ -10,6 +10,7 @@
 #include "ScopedEnvironment.h"
 #include "TempDir.h"
 #include "core/SettingEntry.h"
+#include "core/SettingNames.h"
 #include "core/Settings.h"
 
 namespace {
@@ -217,7 +218,8 @@ TEST(OverrideFileTest, ALaterLineOfTheSameNameOverridesAndEveryValueIsLogged) {
 TEST(OverrideFileTest, AnOverLongLineKeepsItsStartAndItsRestIsNoLineOfItsOwn) {
   CSettings settings;
   CRecordingEngineLog log;
-  std::string longLine = "width = 9 " + std::string(300, 'x') + " height = 4";
+  // Blanks past the end: what the line keeps is a whole setting.
+  std::string longLine = "width = 9 " + std::string(300, ' ') + " height = 4";
   std::string exact = "height = 5" + std::string(255 - 10, ' ');
   LoadOverride(settings, log, longLine + "\n" + exact + "\nvsync = 3\n");
 
@@ -239,7 +241,7 @@ TEST(OverrideFileTest, SaysWhatALineThatIsNotTakenAsWrittenShouldBe) {
   const std::string missing = shaders / "missing";
   const struct {
     std::string line;
-    const char* warning;  // after "WARNING!!! - override.zk Line 1: "; empty: none
+    std::string warning;  // after "WARNING!!! - override.zk Line 1: "; empty: none
   } cases[] = {
       {"lock_consle = 0", "lock_consle Changes Nothing: No Setting Of That Name Is Read (Those "
                           "Read: shaders_directory, allocator_descriptors, "},
@@ -253,8 +255,15 @@ TEST(OverrideFileTest, SaysWhatALineThatIsNotTakenAsWrittenShouldBe) {
       {"lock_console 0", "Not A Setting (name = value), Skipped: lock_console 0"},
       {"shaders_directory = \"open", "shaders_directory: The Quoted Text Has No Closing Quote, "
                                      "Skipped"},
+      {"vsync = 1x", "vsync = 1x Is Taken As 1: What Follows The Number Is Ignored"},
+      {"allocator_page_memory = 2e7 Bytes",
+       "allocator_page_memory = 2e7 Bytes Is Taken As 2e7: What Follows The Number Is Ignored"},
+      {"shaders_directory = \"" + shaders.Path() + "\" trailing",
+       "shaders_directory = \"" + shaders.Path() +
+           "\" trailing Is Taken As The Quoted Folder: What Follows The Closing Quote Is Ignored"},
       {"lock_console = 0", ""},
       {"lock_console = true", ""},
+      {"vsync = 1 ", ""},
       {"allocator_page_memory = 2e7", ""},
       {"shaders_directory = \"" + shaders.Path() + "\"", ""},
       {"shaders_directory = \"s:\"", ""},
@@ -267,11 +276,11 @@ TEST(OverrideFileTest, SaysWhatALineThatIsNotTakenAsWrittenShouldBe) {
     CRecordingEngineLog log;
     LoadOverride(settings, log, c.line + "\n");
     const std::string warnings = log.TextAt(CEngineLog::kLevelError);
-    if (!*c.warning) {
+    if (c.warning.empty()) {
       EXPECT_EQ(warnings, "");
       continue;
     }
-    EXPECT_EQ(warnings.rfind("WARNING!!! - override.zk Line 1: " + std::string(c.warning), 0), 0u)
+    EXPECT_EQ(warnings.rfind("WARNING!!! - override.zk Line 1: " + c.warning, 0), 0u)
         << warnings;
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
   }
@@ -280,7 +289,8 @@ TEST(OverrideFileTest, SaysWhatALineThatIsNotTakenAsWrittenShouldBe) {
 // A screen side the device cannot be made at is not stored, so the game's size, or the one an
 // earlier line gave, stays.
 TEST(OverrideFileTest, AScreenSideTheDeviceCannotTakeIsLeftOut) {
-  const char* const kLeftOut[] = {"0", "-5", "16385", "\"1024\"", "wide", "0.5"};
+  const char* const kLeftOut[] = {"0",    "-5",       "16385",    "\"1024\"", "wide",
+                                  "0.5",  "1024x768", "1024 768", "800px"};
   for (const char* value : kLeftOut) {
     SCOPED_TRACE(value);
     CSettings settings;
@@ -301,6 +311,38 @@ TEST(OverrideFileTest, AScreenSideTheDeviceCannotTakeIsLeftOut) {
     ASSERT_NE(settings.GetSetting("width"), nullptr);
     EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), "");
   }
+}
+
+// Every number the engine reads is named when anything follows it on its line: a switch or a size
+// is still taken as far as its number goes, a screen side is left out as any other that is no
+// whole number of pixels.
+TEST(OverrideFileTest, ANumberFollowedByAnythingElseIsNamedForEveryNumberRead) {
+  std::string names = ListSettingNames() + ", ";
+  int numbers = 0;
+  for (size_t start = 0, end; (end = names.find(", ", start)) != std::string::npos;
+       start = end + 2) {
+    const std::string name = names.substr(start, end - start);
+    const SettingName* known = FindSettingName(name.c_str());
+    ASSERT_NE(known, nullptr) << name;
+    if (known->kind == SettingKind::kFolder) continue;
+    SCOPED_TRACE(name);
+    ++numbers;
+    CSettings settings;
+    CRecordingEngineLog log;
+    LoadOverride(settings, log, "\n" + name + " = 16x9\n");
+    const std::string prefix = "WARNING!!! - override.zk Line 2: " + name + " = 16x9 ";
+    if (known->kind == SettingKind::kScreenSide) {
+      EXPECT_EQ(settings.GetSetting(name.c_str()), nullptr);
+      EXPECT_EQ(log.TextAt(CEngineLog::kLevelError).rfind(prefix + "Is Left Out: ", 0), 0u)
+          << log.TextAt(CEngineLog::kLevelError);
+    } else {
+      ASSERT_NE(settings.GetSetting(name.c_str()), nullptr);
+      EXPECT_EQ(settings.GetSetting(name.c_str())->GetNumber(), 16);
+      EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+                prefix + "Is Taken As 16: What Follows The Number Is Ignored\n");
+    }
+  }
+  EXPECT_GT(numbers, 2);
 }
 
 TEST(OverrideFileTest, AFolderGivenFromHomeIsReadThere) {

@@ -207,7 +207,8 @@ TEST_F(StartupFixture, TheOverrideFileAdjustsBothBlocks) {
 // A screen size the device cannot be made at is named with its line and left out: the
 // application's size stays, and Init goes on.
 TEST_F(StartupFixture, AScreenSizeTheDeviceCannotTakeIsLeftOutAndTheApplicationsStays) {
-  folder.Write("override.zk", "width = 0\r\nheight = \"768\"\r\nwidth = -5\r\n");
+  folder.Write("override.zk",
+               "width = 0\r\nheight = \"768\"\r\nwidth = -5\r\nwidth = 1024x768\r\n");
   Lines_ lines;
   EXPECT_EQ(Run({"run", "--report-blocks"}, lines), 0);
   EXPECT_EQ(lines, (Lines_{"interface", "logs after export",
@@ -218,7 +219,8 @@ TEST_F(StartupFixture, AScreenSizeTheDeviceCannotTakeIsLeftOutAndTheApplications
       {"WARNING!!! - override.zk Line 1: width = 0 Is Left Out: It Takes A Whole Number Of Pixels "
        "From 1 To 16384, So The Game's width Stays\n",
        "WARNING!!! - override.zk Line 2: height = \"768\" Is Left Out: ",
-       "WARNING!!! - override.zk Line 3: width = -5 Is Left Out: "}));
+       "WARNING!!! - override.zk Line 3: width = -5 Is Left Out: ",
+       "WARNING!!! - override.zk Line 4: width = 1024x768 Is Left Out: "}));
 }
 
 // Logs that cannot be written (a folder in the place of one stands for a read-only folder) are

@@ -112,6 +112,18 @@ TEST_F(PeltoCoreTest, WhatALevelFileHoldsThatIsNotReadIsShownWithItsFileAndLine)
        {"WARNING: game\\levels\\castle\\config.xml, line 3: a Node has no property Enabeld, so "
         "it is left out (its properties: "},
        nullptr},
+      {"an element left open",
+       "<Node Type=\"Node\" Name=\"Castle\">\n"
+       "  <map file=\"e.txt\" collides=\"c.txt\" Width=\"4\" Height=\"4\">\n"
+       "  <Node Type=\"Node\" Name=\"Tower\"/>\n"
+       "</Node>",
+       {"ERROR: 'game\\levels\\castle\\config.xml': <map> at line 2 is never closed before "
+        "</Node> at line 4, so what it holds is left out: <Node> at line 3; the file is read on "
+        "after line 4\n"},
+       {},
+       "Error in file 'game\\levels\\castle\\config.xml' at line 4, column 1: Error reading end "
+       "tag.\n<map> at line 2 is never closed before </Node> at line 4, so what it holds is left "
+       "out: <Node> at line 3."},
       {"a quote missing",
        "<Node Type=\"Node\" Name=\"Castle\">\n"
        "  <Node Type=\"Node\" Name=\"Tower\"/>\n"

@@ -158,6 +158,11 @@ TEST_F(GameCoreTest, SettingsNotTakenAsWrittenAreSaidWithTheirLineAndTheDefaultS
       {"<Param width=\"1024\" height=\"768px\"/>", 800, 600, where + "height=\"768px\"" + noSize},
       {"<Param window_mode=\"yes\"/>", 800, 600,
        where + "window_mode=\"yes\" is no number, so it counts as 0\n"},
+      {"<Param width=\"1024x768\" height=\"768\"/>", 800, 600,
+       where + "width=\"1024x768\"" + noSize},
+      {"<Param window_mode=\"0 (full screen)\"/>", 800, 600,
+       where +
+           "window_mode=\"0 (full screen)\" is read as 0: what follows the number is left out\n"},
       {"<Param width=\" 1024 \" height=\"768\" statistics=\"1\" use_logs=\"1.0\"/>", 1024, 768, ""},
   };
   for (const Case& c : cases) {
@@ -174,6 +179,57 @@ TEST_F(GameCoreTest, SettingsNotTakenAsWrittenAreSaidWithTheirLineAndTheDefaultS
       EXPECT_PRED2(Contains, log, c.warning);
     DestroyCore();
   }
+}
+
+// Every setting the section reads as a number says so of a value that goes on past its number, and
+// is read as far as the number goes; a screen side takes a whole number of pixels only (above).
+TEST_F(GameCoreTest, ANumberFollowedByAnythingElseIsNamedForEverySetting) {
+  const std::vector<std::string> names = MakeCore().GetSettingNames();
+  DestroyCore();
+  for (const std::string& name : names) {
+    if (name == "width" || name == "height") continue;
+    SCOPED_TRACE(name);
+    geCLogger::SetFirstWrite(true);
+    WriteConfig("<vGameEngine>\n  <Param " + name + "=\"1.5x\"/>\n</vGameEngine>\n");
+    MakeCore().Initialise();
+    EXPECT_PRED2(Contains, Log(),
+                 "WARNING: cfg\\config.xml, line 2: " + name +
+                     "=\"1.5x\" is read as 1.5: what follows the number is left out\n");
+    EXPECT_EQ(m_core->GetProperties()->GetInteger(name.c_str()), 1);
+    EXPECT_EQ(m_core->GetProperties()->GetFloat(name.c_str()), 1.5f);
+    DestroyCore();
+  }
+}
+
+// The core holds a node taken out of the tree to the end of the frame, and it may be the last to
+// have taken its name: a lookup without child search then finds the earlier node of that name still
+// in the tree, in that frame as after it. A node that is gone for good hands its name back as ever;
+// a lookup from inside the subtree taken out still finds its nodes while the core holds them.
+TEST_F(GameCoreTest, ANodeTakenOutOfTheTreeHidesNoEarlierNodeOfItsName) {
+  CTestGameCore& core = StartCore();
+  geCBaseNode* root = core.GetRootNode();
+  geCBaseNode* early = new geCBaseNode(root);
+  early->SetName("door");
+  geCBaseNode* room = new geCBaseNode(root);
+  geCBaseNode* late = new geCBaseNode(room);
+  late->SetName("door");
+  ASSERT_EQ(root->GetNodeByName("door", 0), late);
+
+  root->RemoveChild(room);
+  EXPECT_EQ(root->GetNodeByName("door", 0), early) << "in the frame it was taken out";
+  EXPECT_EQ(room->GetNodeByName("door", 0), late) << "from inside the subtree taken out";
+  core.EndFrame();
+  EXPECT_EQ(root->GetNodeByName("door", 0), early) << "once it is gone";
+
+  geCBaseNode* again = new geCBaseNode(root);
+  again->SetName("door");
+  ASSERT_EQ(root->GetNodeByName("door", 0), again);
+  root->RemoveChild(again);
+  EXPECT_EQ(root->GetNodeByName("door", 0), early);
+  root->RemoveChild(early);
+  EXPECT_EQ(root->GetNodeByName("door", 0), nullptr) << "none of that name is left in the tree";
+  core.EndFrame();
+  EXPECT_EQ(root->GetNodeByName("door", 0), nullptr);
 }
 
 TEST_F(GameCoreTest, MissingGameTreeKeepsDefaultsAndMountsBothArchives) {

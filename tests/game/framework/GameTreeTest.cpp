@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "FakeSurfaceBanks.h"
 #include "GameCoreFixture.h"
@@ -84,6 +86,64 @@ TEST_F(GameTreeTest, BrokenConfigurationIsNamedAndTheGameGoesOnWithWhatWasRead) 
   EXPECT_EQ(core.GetSettings().wWidth, 640);
   EXPECT_EQ(core.GetSettings().wHeight, 480);
   EXPECT_NE(m_engine.initConfig, nullptr) << "the engine was started";
+}
+
+// The demo's own configuration with the commonest slip by hand, the "/>" of line 7 written ">":
+// the box and the log name the element left open and what it held, and that is what the game goes
+// without (the settings of lines 8 and 9, the font, the cursor), while line 7's are taken.
+TEST_F(GameTreeTest, TheDemoConfigurationWithAnElementLeftOpenGoesWithoutWhatTheMessageNames) {
+  std::ifstream in(std::string(ZK_DEMO_SOURCE_DIR) + "/cfg/config.xml");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 9u);
+  ASSERT_EQ(lines[6].substr(lines[6].size() - 2), "/>") << lines[6];
+  ASSERT_NE(lines[6].find("vantor_logo=\"1\""), std::string::npos) << lines[6];
+  ASSERT_NE(lines[7].find("shadows=\"0\""), std::string::npos) << lines[7];
+  ASSERT_NE(lines[8].find("AllowASExceptions=\"1\""), std::string::npos) << lines[8];
+  // The line of the first element of each name from line 8 on, as the message lists them.
+  const auto lineOf = [&](const std::string& start) {
+    for (size_t i = 7; i < lines.size(); ++i)
+      if (lines[i].find(start) != std::string::npos) return std::to_string(i + 1);
+    return std::string("none");
+  };
+
+  for (const bool bSlipped : {false, true}) {
+    SCOPED_TRACE(bSlipped ? "line 7 ends in '>'" : "as the demo has it");
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      text += (i == 6 && bSlipped ? lines[i].substr(0, lines[i].size() - 2) + ">" : lines[i]);
+      text += "\n";
+    }
+    WriteConfig(text);
+    geCLogger::SetFirstWrite(true);
+    const ProcessExitCatcher catcher;
+    CTestGameCore& core = StartCore();
+
+    EXPECT_NE(core.GetFlags() & geCGameCore::kFlagShowLogo, 0u) << "line 7 is read";
+    EXPECT_EQ(core.GetSettings().bShadowsOff, !bSlipped) << "line 8";
+    EXPECT_EQ(core.GetProperties()->IsRegistred("AllowASExceptions"), !bSlipped) << "line 9";
+    EXPECT_EQ(core.GetFontManager().GetFonts().size(), bSlipped ? 1u : 2u) << "the default font";
+    EXPECT_EQ(core.GetCursorsManager()->GetNodesCount(), bSlipped ? 0u : 1u);
+    const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
+    ASSERT_EQ(boxes.size(), bSlipped ? 1u : 0u);
+    if (!bSlipped) {
+      DestroyCore();
+      continue;
+    }
+    const std::string end = lineOf("</vGameEngine>");
+    const std::string what =
+        "<Param> at line 7 is never closed before </vGameEngine> at line " + end +
+        ", so what it holds is left out: <Param> at line 8, <Param> at line 9, <Font> at line " +
+        lineOf("<Font ") + ", <Cursor> at line " + lineOf("<Cursor ");
+    EXPECT_EQ(boxes[0].text, "Error in file 'cfg\\config.xml' at line " + end +
+                                 ", column 1: Error reading end tag.\n" + what +
+                                 ". If it is meant to hold nothing, end it with '/>'. Then the "
+                                 "file is read on after line " + end + ".");
+    EXPECT_PRED2(Contains, Log(),
+                 "ERROR: 'cfg\\config.xml': " + what + "; the file is read on after line " +
+                     end + "\n");
+    DestroyCore();
+  }
 }
 
 TEST_F(GameTreeTest, ConfigurationMakesFontsCursorsAndTheGameTree) {

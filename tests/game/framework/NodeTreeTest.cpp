@@ -209,6 +209,12 @@ TEST_F(NodeTreeTest, ANameTakenOverFindsTheEarlierNodeAgainOnceTheTakerIsGone) {
   late->SetName("twin");
   root->RemoveChild(early);
   EXPECT_EQ(root->GetNodeByName("twin", 0), late);
+
+  // The last taker in the tree answers, also where an earlier one lies below the node asked.
+  geCBaseNode* box = new geCBaseNode(root.Get());
+  (new geCBaseNode(box))->SetName("lid");
+  (new geCBaseNode(root.Get()))->SetName("lid");
+  EXPECT_EQ(box->GetNodeByName("lid", 0), nullptr);
 }
 
 TEST_F(NodeTreeTest, NamesSharingAHashFindTheirOwnNodes) {

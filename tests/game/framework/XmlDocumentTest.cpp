@@ -119,23 +119,115 @@ TEST_F(XmlDocumentTest, EmptyDocumentIsOnlyLogged) {
   EXPECT_PRED2(Contains, Log(), "  - Empty data (TiXmlDocument is NULL)\n");
 }
 
-// A broken file read from disk names its line and column in a box and comes back as far as it
-// was read; the program goes on.
-TEST_F(XmlDocumentTest, BrokenFileOnDiskIsNamedWithItsLineAndReadAsFarAsItGoes) {
-  Write("cfg/broken.xml", "<Root>\n  <Kept/>\n  <Open>\n</Root>");
-  const ProcessExitCatcher catcher;
-  const TiXmlDocument document = LoadXmlDocument("cfg\\broken.xml");
-  ASSERT_NE(document.RootElement(), nullptr);
-  EXPECT_NE(document.RootElement()->FirstChildElement("Kept"), nullptr);
-  const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].caption, "Vantor - XML Error");
-  EXPECT_EQ(boxes[0].text,
-            "Error in file 'cfg\\broken.xml' at line 4, column 1: Error reading end tag.\n"
-            "The file is read only as far as that line; the rest is left out.");
-  EXPECT_PRED2(Contains, Log(),
-               " - Error in file 'cfg\\broken.xml'. Error='Error reading end tag.'.\n"
-               " - Column: 1, Line: 4\n");
+// The elements of a tree as "Name(children ...)".
+std::string Shape(const TiXmlNode* node) {
+  std::string shape;
+  for (const TiXmlElement* child = node->FirstChildElement(); child;
+       child = child->NextSiblingElement()) {
+    const std::string inner = Shape(child);
+    shape += (shape.empty() ? "" : " ") + child->ValueStr();
+    if (!inner.empty()) shape += "(" + inner + ")";
+  }
+  return shape;
+}
+
+// A broken file names its line and column in one box and in the log, and the game goes on with
+// what was read. An element left open is named at its line with the elements it held, which are
+// left out, as nothing tells where they belong; the end tag met instead closes the element around
+// it and the file is read on. Any other mistake ends the reading there.
+TEST_F(XmlDocumentTest, ABrokenFileSaysWhatWasLeftOutAndReadsOnPastAnElementLeftOpen) {
+  const std::string slip = "<Root>\n  <Kept/>\n  <Open a='1'>\n  <Lost/>\n</Root>\n<Next/>\n";
+  const std::string slipMessage =
+      "<Open> at line 3 is never closed before </Root> at line 5, so what it holds is left out: "
+      "<Lost> at line 4";
+  const std::string hint = ". If it is meant to hold nothing, end it with '/>'.";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shape;
+    std::string box;  // after "Error in file 'cfg\broken.xml'"
+    std::vector<std::string> log;
+  } cases[] = {
+      {"an element left open",
+       slip,
+       "Root(Kept Open) Next",
+       " at line 5, column 1: Error reading end tag.\n" + slipMessage + hint +
+           " Then the file is read on after line 5.",
+       {" - Error in file 'cfg\\broken.xml'. Error='Error reading end tag.'.\n"
+        " - Column: 1, Line: 5\n"
+        "ERROR: 'cfg\\broken.xml': " + slipMessage +
+            "; the file is read on after line 5\n"}},
+      {"the same with \\r\\n line ends",
+       "<Root>\r\n  <Kept/>\r\n  <Open a='1'>\r\n  <Lost/>\r\n</Root>\r\n<Next/>\r\n",
+       "Root(Kept Open) Next",
+       " at line 5, column 1: Error reading end tag.\n" + slipMessage + hint +
+           " Then the file is read on after line 5.",
+       {}},
+      {"open inside one another, and twice on one line",
+       "<R>\n<a>\n\t<b x='1'>\n\t<c><d/></c>\n</a>\n<a><e></a><a><f><g/></a>\n</R>",
+       "R(a(b) a(e) a(f))",
+       " at line 5, column 1: Error reading end tag.\n"
+       "<b> at line 3 is never closed before </a> at line 5, so what it holds is left out: <c> "
+       "at line 4" + hint + " Then the file is read on after line 5.\n"
+       "Then at line 6, column 7: Error reading end tag.\n"
+       "<e> at line 6 is never closed before </a> at line 6; it holds no element" + hint +
+           " Then the file is read on after line 6.\n"
+       "Then at line 6, column 21: Error reading end tag.\n"
+       "<f> at line 6 is never closed before </a> at line 6, so what it holds is left out: <g> "
+       "at line 6" + hint + " Then the file is read on after line 6.",
+       {" - Column: 21, Line: 6\n"}},
+      {"the file ends inside elements",
+       "<R>\n<A/>\n<B x='1'>\n<C/>\n<D/>\n",
+       "R(A B)",
+       " at line 6, column 1: Error reading end tag.\n"
+       "<B> at line 3 is never closed before the file ends (inside <R> at line 1, which is taken "
+       "to end there), so what it holds is left out: <C> at line 4, <D> at line 5" + hint,
+       {"ERROR: 'cfg\\broken.xml': <B> at line 3 is never closed before the file ends "
+        "(inside <R> at line 1, which is taken to end there), so what it holds is left out: <C> "
+        "at line 4, <D> at line 5\n"}},
+      {"only the outermost element's end tag is missing, after a text",
+       "<R>\n<A/>\n<B/> text",
+       "R(A B)",
+       ": Error reading Element value.\n"
+       "<R> at line 1 is never closed: the file ends inside it, and all it holds is read.",
+       {}},
+      {"many elements left out",
+       "<R><O>\n<a/><b/><c/><d/><e/><f/><g/><h/><i/><j/>\n</R>",
+       "R(O)",
+       " at line 3, column 1: Error reading end tag.\n"
+       "<O> at line 1 is never closed before </R> at line 3, so what it holds is left out: <a> at "
+       "line 2, <b> at line 2, <c> at line 2, <d> at line 2, <e> at line 2, <f> at line 2, <g> at "
+       "line 2, <h> at line 2 and 2 more" + hint + " Then the file is read on after line 3.",
+       {}},
+      {"an end tag that closes nothing open: read as far as it",
+       "<R>\n<A>\n<Kept/>\n</B>\n<C/>\n</R>",
+       "R(A(Kept))",
+       " at line 4, column 1: Error reading end tag.\n"
+       "The file is read only as far as that line; the rest is left out.",
+       {"ERROR: 'cfg\\broken.xml' is read only as far as line 4, the rest is left out\n"}},
+      {"an element left open, then another mistake",
+       "<R>\n<A>\n</R>\n<S x='1></S>",
+       "R(A) S",
+       " at line 3, column 1: Error reading end tag.\n"
+       "<A> at line 2 is never closed before </R> at line 3; it holds no element" + hint +
+           " Then the file is read on after line 3.\n"
+       "Then at line 4, column 4: Error parsing Element.\n"
+       "The file is read only as far as that line; the rest is left out.",
+       {"ERROR: 'cfg\\broken.xml' is read only as far as line 4, the rest is left out\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("cfg/broken.xml", c.text);
+    geCLogger::SetFirstWrite(true);
+    const ProcessExitCatcher catcher;
+    const TiXmlDocument document = LoadXmlDocument("cfg\\broken.xml");
+    EXPECT_EQ(Shape(&document), c.shape);
+    const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Vantor - XML Error");
+    EXPECT_EQ(boxes[0].text, "Error in file 'cfg\\broken.xml'" + c.box);
+    for (const std::string& line : c.log) EXPECT_PRED2(Contains, Log(), line);
+  }
 }
 
 TEST_F(XmlDocumentTest, NodeDumpIndentsByDepth) {
