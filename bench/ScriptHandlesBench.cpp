@@ -7,7 +7,8 @@
 //   one of those objects;
 // - one line run by the script host (ExecuteString) in such a module;
 // - a scene of meshes released inside a script run and outside one (building it is not
-//   measured; the run's end, which frees what no script names, is).
+//   measured; the run's end, which frees what no script names, is), and inside one that then
+//   calls the engine.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -190,23 +191,26 @@ BENCHMARK(ExecuteStringWithScriptObjects)
     ->Args({10000, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// A scene of meshes no script was handed, released inside a script run or outside one.
+// A scene of meshes no script was handed, released outside a script run (0), inside one (1), or
+// inside one that then calls the engine with a handle, which asks whether it was released (2).
 void ReleaseSceneOfMeshes(benchmark::State& state) {
   const auto meshes = static_cast<UINT>(state.range(0));
-  const bool insideRun = state.range(1) != 0;
+  const auto where = state.range(1);
   ScriptBench bench(state);
   asIScriptModule* module = bench.Build(state, "CMeshInterface@ g_mesh; void Nothing() {}");
   bench.Run(module->GetFunctionByDecl("void Nothing()"));
+  CChannelEnvelope live;
   for (auto _ : state) {
     state.PauseTiming();
     auto* scene = new TestScene(&bench.renderer, nullptr);
     for (UINT m = 0; m < meshes; ++m) scene->AddMesh(0);
     state.ResumeTiming();
-    if (insideRun) {
-      const CScriptReachability::RunScope run(bench.reachability);
+    if (where == 0) {
       scene->Release();
     } else {
+      const CScriptReachability::RunScope run(bench.reachability);
       scene->Release();
+      if (where == 2) benchmark::DoNotOptimize(bench.handles.IsReleased(&live));
     }
   }
   state.SetItemsProcessed(state.iterations() * meshes);
@@ -215,6 +219,7 @@ BENCHMARK(ReleaseSceneOfMeshes)
     ->ArgNames({"meshes", "inside_run"})
     ->Args({30000, 0})
     ->Args({30000, 1})
+    ->Args({30000, 2})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

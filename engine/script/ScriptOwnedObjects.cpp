@@ -13,13 +13,24 @@ CScriptOwnedObjects& CScriptOwnedObjects::Instance() {
 
 bool CScriptOwnedObjects::Own(const void* object, std::function<void()> free,
                               std::vector<const void*> parts) {
-  return object != nullptr &&
-         m_Objects.try_emplace(object, Owned{std::move(free), std::move(parts)}).second;
+  if (object == nullptr ||
+      !m_Objects.try_emplace(object, Owned{std::move(free), std::move(parts)}).second)
+    return false;
+  ++m_ddwAdditions;
+  return true;
 }
 
 bool CScriptOwnedObjects::Own(CEnvelopeInterface* envelope) {
   if (envelope == nullptr) return false;
   return Own(envelope, [envelope] { delete envelope; }, {envelope->GetChannelEnvelope()});
+}
+
+void CScriptOwnedObjects::ListKept(std::vector<std::pair<const void*, std::size_t>>& ranges) const {
+  for (const auto& [object, owned] : m_Objects) {
+    if (m_ToTheEnd.count(object) != 0) continue;
+    ranges.emplace_back(object, 1);
+    for (const void* part : owned.parts) ranges.emplace_back(part, 1);
+  }
 }
 
 void CScriptOwnedObjects::LetGo(const CScriptReach& reach) {

@@ -5,6 +5,7 @@
 // still be named by a handle. Such an object is kept here until no script names it or a part of
 // it any more (CScriptReachability), or until something takes it over (a channel taking a key
 // back); one the engine may still point at is kept until the script host ends.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <set>
@@ -37,6 +38,10 @@ class CScriptOwnedObjects {
   }
   bool Owns(const void* object) const { return m_Objects.count(object) != 0; }
   bool OwnsAny() const { return !m_Objects.empty(); }
+  // How many objects were taken so far: a new one may be one no script names.
+  unsigned long long Additions() const { return m_ddwAdditions; }
+  // Appends the address of each object that goes once no script names it, and of its parts.
+  void ListKept(std::vector<std::pair<const void*, std::size_t>>& ranges) const;
   // Another owner took the object over: it is no longer freed here.
   void HandOver(const void* object) { m_Objects.erase(object); }
   // Frees what the reach names nothing of.
@@ -52,4 +57,5 @@ class CScriptOwnedObjects {
 
   std::map<const void*, Owned> m_Objects;
   std::set<const void*> m_ToTheEnd;
+  unsigned long long m_ddwAdditions = 0;
 };
