@@ -1,81 +1,225 @@
-// What the script host keeps of released objects its scripts were handed: levels of meshes that
-// a script walks (each mesh handed to it) and that are then released, one after the other. The
-// counters give the bytes kept after the last level: with nothing named, and with one mesh of
-// each level kept in a script global (an array). The time is that of the whole round.
+// What the script host keeps for its scripts, and what keeping it costs:
+// - levels of meshes that a script walks (each mesh handed to it) and that are then released, one
+//   after the other; the counters give the bytes kept after the last level, with nothing named
+//   and with one mesh of each level kept in a script global (an array);
+// - the end of a script run while the host keeps a key a script made and its scripts hold many
+//   objects of their own, with nothing released since the last run: the key in a global, or in
+//   one of those objects;
+// - one line run by the script host (ExecuteString) in such a module;
+// - a scene of meshes released inside a script run and outside one (building it is not
+//   measured; the run's end, which frees what no script names, is), and inside one that then
+//   calls the engine.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "EngineContextScope.h"
 #include "RecordingDrawRenderer.h"
 #include "ScriptTestEngine.h"
 #include "TestScene.h"
+#include "scene/ChannelEnvelope.h"
+#include "scene/ScriptOutput.h"
 #include "script/BasicTypes.h"
 #include "script/ScriptHandles.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptReachability.h"
 #include "script/ScriptRegistrar.h"
+#include "script/ScriptStorage.h"
 #include "spatial/MeshSpatialServices.h"
 
 using namespace AngelScript;
 
 namespace {
 
+// Script objects of their own, and a key made by a script (the host owns it) kept in a global or
+// in one of the objects.
+constexpr const char* kManyObjects = R"(
+class Node { uint value; Node@ next; CKeyInterface@ key; }
+array<Node@> g_nodes;
+CKeyInterface@ g_key;
+void Make(uint count, bool keyInObject) {
+  g_nodes.resize(count);
+  for (uint i = 0; i < count; ++i) { @g_nodes[i] = Node(); g_nodes[i].value = i; }
+  CKeyInterface@ key = g_channel.CreateKey();
+  if (keyInObject && count > 0) @g_nodes[count / 2].key = key; else @g_key = key;
+}
+void Nothing() {})";
+
+// A script engine with every engine type, whose released objects go to the script handles as
+// the engine's do, decided by what its scripts reach.
+class ScriptBench {
+ public:
+  explicit ScriptBench(benchmark::State& state) {
+    m_context->ports.meshSpatial.Set(&m_services);
+    CScriptRegistrar registrar(script.engine, nullptr);
+    if (!RegisterBasicTypes(registrar)) state.SkipWithError("registration");
+    m_context->ports.releasedObjects.Set(&handles);
+    handles.SetReachability(&reachability);
+  }
+  ~ScriptBench() {
+    handles.SetReachability(nullptr);
+    handles.FreeAll();
+    CScriptOwnedObjects::Instance().FreeAll();
+  }
+  ScriptBench(const ScriptBench&) = delete;
+  ScriptBench& operator=(const ScriptBench&) = delete;
+
+  asIScriptModule* Build(benchmark::State& state, const char* code) {
+    asIScriptModule* module = script.engine->GetModule("bench", asGM_ALWAYS_CREATE);
+    module->AddScriptSection("bench", code);
+    if (module->Build() < 0) state.SkipWithError(script.messages.c_str());
+    return module;
+  }
+  // Runs `function` as the script host runs a script.
+  void Run(asIScriptFunction* function) {
+    const CScriptReachability::RunScope run(reachability);
+    script.context->Prepare(function);
+    script.context->Execute();
+  }
+
+  EngineContextScope m_context;
+  RecordingDrawRenderer renderer;
+  CMeshSpatialServices m_services{nullptr, nullptr};
+  ScriptTestEngine script;
+  CScriptReachability reachability{script.engine, {script.context}};
+  CScriptHandles& handles = CScriptHandles::Instance();
+};
+
 void LevelsWalkedByAScript(benchmark::State& state) {
   const int levels = static_cast<int>(state.range(0));
   const UINT meshes = static_cast<UINT>(state.range(1));
   const bool keepOne = state.range(2) != 0;
-  EngineContextScope context;
-  RecordingDrawRenderer renderer;
-  CMeshSpatialServices services(nullptr, nullptr);
-  context->ports.meshSpatial.Set(&services);
-  ScriptTestEngine script;
-  CScriptRegistrar registrar(script.engine, nullptr);
-  if (!RegisterBasicTypes(registrar)) state.SkipWithError("registration");
+  ScriptBench bench(state);
   CSceneInterface* level = nullptr;
-  script.engine->RegisterGlobalProperty("CSceneInterface@ g_level", &level);
-  CScriptReachability reachability(script.engine, {script.context});
-  CScriptHandles& handles = CScriptHandles::Instance();
-  context->ports.releasedObjects.Set(&handles);
-  handles.SetReachability(&reachability);
-  asIScriptModule* module = script.engine->GetModule("kept", asGM_ALWAYS_CREATE);
-  module->AddScriptSection("kept", R"(
+  bench.script.engine->RegisterGlobalProperty("CSceneInterface@ g_level", &level);
+  asIScriptModule* module = bench.Build(state, R"(
 array<CMeshInterface@> g_kept;
 void Walk(bool keep) {
   for (uint i = 0; i < g_level.GetNumberOfMeshes(); ++i) g_level.GetMesh(i).GetName();
   if (keep) g_kept.insertLast(g_level.GetMesh(0));
 }
 void Forget() { g_kept.resize(0); })");
-  if (module->Build() < 0) state.SkipWithError(script.messages.c_str());
   asIScriptFunction* walk = module->GetFunctionByDecl("void Walk(bool)");
   asIScriptFunction* forget = module->GetFunctionByDecl("void Forget()");
   size_t kept = 0;
   for (auto _ : state) {
     for (int l = 0; l < levels; ++l) {
-      auto* scene = new TestScene(&renderer, nullptr);
+      auto* scene = new TestScene(&bench.renderer, nullptr);
       for (UINT m = 0; m < meshes; ++m) scene->AddMesh(0);
       level = scene;
       {
-        const CScriptReachability::RunScope run(reachability);
-        script.context->Prepare(walk);
-        script.context->SetArgByte(0, keepOne ? 1 : 0);
-        script.context->Execute();
+        const CScriptReachability::RunScope run(bench.reachability);
+        bench.script.context->Prepare(walk);
+        bench.script.context->SetArgByte(0, keepOne ? 1 : 0);
+        bench.script.context->Execute();
       }
       level = nullptr;
       scene->Release();
     }
-    kept = handles.KeptBytes();
-    const CScriptReachability::RunScope run(reachability);
-    script.context->Prepare(forget);
-    script.context->Execute();
+    kept = bench.handles.KeptBytes();
+    bench.Run(forget);
   }
   state.counters["kept_bytes"] = static_cast<double>(kept);
   state.counters["meshes_walked"] = static_cast<double>(levels) * meshes;
-  handles.SetReachability(nullptr);
-  handles.FreeAll();
-  context->ports.releasedObjects.Reset();
 }
 BENCHMARK(LevelsWalkedByAScript)
     ->ArgNames({"levels", "meshes", "keep_one"})
     ->Args({20, 500, 0})
     ->Args({20, 500, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// One empty run, its end included, with nothing released since the last one.
+void RunEndWithScriptObjects(benchmark::State& state) {
+  const auto objects = static_cast<asUINT>(state.range(0));
+  const bool keyInObject = state.range(1) != 0;
+  ScriptBench bench(state);
+  CChannelEnvelope channel;
+  CChannelEnvelopeInterface* handle = &channel;
+  bench.script.engine->RegisterGlobalProperty("CChannelEnvelopeInterface@ g_channel", &handle);
+  asIScriptModule* module = bench.Build(state, kManyObjects);
+  {
+    const CScriptReachability::RunScope run(bench.reachability);
+    bench.script.context->Prepare(module->GetFunctionByDecl("void Make(uint, bool)"));
+    bench.script.context->SetArgDWord(0, objects);
+    bench.script.context->SetArgByte(1, keyInObject ? 1 : 0);
+    bench.script.context->Execute();
+  }
+  asIScriptFunction* nothing = module->GetFunctionByDecl("void Nothing()");
+  bench.Run(nothing);
+  for (auto _ : state) bench.Run(nothing);
+  if (!CScriptOwnedObjects::Instance().OwnsAny()) state.SkipWithError("the key is not kept");
+  module->Discard();
+}
+BENCHMARK(RunEndWithScriptObjects)
+    ->ArgNames({"objects", "key_in_object"})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+struct NoOutput final : CScriptOutput {
+  void Line(const char*) override {}
+};
+
+// One console line through the script host, whose console module holds 10,000 script objects;
+// with and without a key the host keeps for them.
+void ExecuteStringWithScriptObjects(benchmark::State& state) {
+  const auto objects = static_cast<asUINT>(state.range(0));
+  const bool keepKey = state.range(1) != 0;
+  EngineContextScope context;
+  CScriptStorage storage(nullptr);
+  if (storage.Initialize() != 1) state.SkipWithError("the host does not start");
+  CChannelEnvelope channel;
+  CChannelEnvelopeInterface* handle = &channel;
+  asIScriptEngine* engine = storage.GetScriptEngine();
+  engine->RegisterGlobalProperty("CChannelEnvelopeInterface@ g_channel", &handle);
+  asIScriptModule* module = engine->GetModule("ZeKorbConsole", asGM_ALWAYS_CREATE);
+  module->AddScriptSection("console", kManyObjects);
+  if (module->Build() < 0) state.SkipWithError("the module does not build");
+  NoOutput output;
+  const std::string make = "Make(" + std::to_string(objects) + ", false);";
+  storage.ExecuteString({}, "ZeKorbConsole", make.c_str(), &output, 0);
+  if (!keepKey) storage.ExecuteString({}, "ZeKorbConsole", "@g_key = null;", &output, 0);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        storage.ExecuteString({}, "ZeKorbConsole", "uint a = 1;", &output, 0));
+}
+BENCHMARK(ExecuteStringWithScriptObjects)
+    ->ArgNames({"objects", "key_kept"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// A scene of meshes no script was handed, released outside a script run (0), inside one (1), or
+// inside one that then calls the engine with a handle, which asks whether it was released (2).
+void ReleaseSceneOfMeshes(benchmark::State& state) {
+  const auto meshes = static_cast<UINT>(state.range(0));
+  const auto where = state.range(1);
+  ScriptBench bench(state);
+  asIScriptModule* module = bench.Build(state, "CMeshInterface@ g_mesh; void Nothing() {}");
+  bench.Run(module->GetFunctionByDecl("void Nothing()"));
+  CChannelEnvelope live;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* scene = new TestScene(&bench.renderer, nullptr);
+    for (UINT m = 0; m < meshes; ++m) scene->AddMesh(0);
+    state.ResumeTiming();
+    if (where == 0) {
+      scene->Release();
+    } else {
+      const CScriptReachability::RunScope run(bench.reachability);
+      scene->Release();
+      if (where == 2) benchmark::DoNotOptimize(bench.handles.IsReleased(&live));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * meshes);
+}
+BENCHMARK(ReleaseSceneOfMeshes)
+    ->ArgNames({"meshes", "inside_run"})
+    ->Args({30000, 0})
+    ->Args({30000, 1})
+    ->Args({30000, 2})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,6 +32,7 @@ class CRenderingProfileInterface;
 class CSceneFileReader;
 class CScenePasses;
 class CScriptCountedObjects;
+class CScriptStreamRelease;
 class CScriptTopInterface;
 class CSceneShaderLibrary;
 class CSurfaceShaderLibrary;
@@ -105,6 +106,7 @@ struct EnginePorts {
   TEnginePort<CGuiTextureFactory> guiTextures;
   TEnginePort<CScriptTopInterface> scriptTop;
   TEnginePort<CScriptCountedObjects> scriptCountedObjects;
+  TEnginePort<CScriptStreamRelease> scriptStreams;
   TEnginePort<CConsoleFrame> console;
   TEnginePort<CConsoleFocus> consoleFocus;
   TEnginePort<CConsoleToolBox> toolBox;
@@ -131,6 +133,7 @@ struct EnginePorts {
     visit("guiTextures", guiTextures);
     visit("scriptTop", scriptTop);
     visit("scriptCountedObjects", scriptCountedObjects);
+    visit("scriptStreams", scriptStreams);
     visit("console", console);
     visit("consoleFocus", consoleFocus);
     visit("toolBox", toolBox);

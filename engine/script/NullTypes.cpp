@@ -1,7 +1,9 @@
 #include "script/NullTypes.h"
 
 #include "ZKDXInterface.h"
+#include "scene/NullOptions.h"
 #include "script/ScriptGlue.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/ScriptRegistrar.h"
 #include "script/ScriptTypeRows.h"
 
@@ -28,7 +30,16 @@ void SetOption(CNullOptionsInterface* options, UINT type, TonarisStream* stream,
     type = kRefusedOptionType;
     stream = nullptr;
   }
+  // The null goes on calling the stream after a script released it.
+  if (type == NULL_OPTION_STREAM) CScriptOwnedObjects::Instance().KeepToTheEnd(stream);
   options->SetOption(type, stream, flags);
+}
+
+// A stream the options hold, set by a script or not, is one the null calls.
+TonarisStream* GetTonarisStreamOption(CNullOptionsInterface* options) {
+  TonarisStream* stream = options->GetTonarisStreamOption();
+  CScriptOwnedObjects::Instance().KeepToTheEnd(stream);
+  return stream;
 }
 
 }  // namespace
@@ -72,6 +83,6 @@ bool RegisterNullTypes(CScriptRegistrar& registrar) {
                  Function<&SetOption>(asCALL_CDECL_OBJFIRST));
   options.Method("uint GetOptionsTypes()", Method<&Options::GetOptionsTypes>());
   options.Method("TonarisStream@ GetTonarisStreamOption()",
-                 Method<&Options::GetTonarisStreamOption>());
+                 Function<&GetTonarisStreamOption>(asCALL_CDECL_OBJFIRST));
   return registrar.Succeeded();
 }

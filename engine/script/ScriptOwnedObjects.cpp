@@ -13,8 +13,11 @@ CScriptOwnedObjects& CScriptOwnedObjects::Instance() {
 
 bool CScriptOwnedObjects::Own(const void* object, std::function<void()> free,
                               std::vector<const void*> parts) {
-  return object != nullptr &&
-         m_Objects.try_emplace(object, Owned{std::move(free), std::move(parts), false}).second;
+  if (object == nullptr ||
+      !m_Objects.try_emplace(object, Owned{std::move(free), std::move(parts)}).second)
+    return false;
+  ++m_ddwAdditions;
+  return true;
 }
 
 bool CScriptOwnedObjects::Own(CEnvelopeInterface* envelope) {
@@ -22,15 +25,18 @@ bool CScriptOwnedObjects::Own(CEnvelopeInterface* envelope) {
   return Own(envelope, [envelope] { delete envelope; }, {envelope->GetChannelEnvelope()});
 }
 
-bool CScriptOwnedObjects::OwnToTheEnd(const void* object, std::function<void()> free) {
-  return object != nullptr &&
-         m_Objects.try_emplace(object, Owned{std::move(free), {}, true}).second;
+void CScriptOwnedObjects::ListKept(std::vector<std::pair<const void*, std::size_t>>& ranges) const {
+  for (const auto& [object, owned] : m_Objects) {
+    if (m_ToTheEnd.count(object) != 0) continue;
+    ranges.emplace_back(object, 1);
+    for (const void* part : owned.parts) ranges.emplace_back(part, 1);
+  }
 }
 
 void CScriptOwnedObjects::LetGo(const CScriptReach& reach) {
-  const auto named = [&reach](const auto& entry) {
+  const auto named = [this, &reach](const auto& entry) {
     const Owned& owned = entry.second;
-    return owned.bToTheEnd || reach.Names(entry.first) ||
+    return m_ToTheEnd.count(entry.first) != 0 || reach.Names(entry.first) ||
            std::any_of(owned.parts.begin(), owned.parts.end(),
                        [&reach](const void* part) { return reach.Names(part); });
   };
@@ -39,5 +45,6 @@ void CScriptOwnedObjects::LetGo(const CScriptReach& reach) {
 }
 
 void CScriptOwnedObjects::FreeAll() {
+  m_ToTheEnd.clear();
   for (auto& [object, owned] : std::exchange(m_Objects, {})) owned.free();
 }

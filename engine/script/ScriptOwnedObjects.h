@@ -4,9 +4,11 @@
 // released stream, a key taken out of its channel, an envelope a surface no longer uses) may
 // still be named by a handle. Such an object is kept here until no script names it or a part of
 // it any more (CScriptReachability), or until something takes it over (a channel taking a key
-// back); what the engine may still point at is kept until the script host ends.
+// back); one the engine may still point at is kept until the script host ends.
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -29,11 +31,17 @@ class CScriptOwnedObjects {
   }
   // An envelope, kept while a script names it or its channel.
   bool Own(CEnvelopeInterface* envelope);
-  // Keeps the object until the script host ends, named or not: the engine may still point at it
-  // (a released stream that a null's options name).
-  bool OwnToTheEnd(const void* object, std::function<void()> free);
+  // The engine points at the object (a stream a null's options hold): owned now or later, it is
+  // kept until the script host ends, named by scripts or not.
+  void KeepToTheEnd(const void* object) {
+    if (object != nullptr) m_ToTheEnd.insert(object);
+  }
   bool Owns(const void* object) const { return m_Objects.count(object) != 0; }
   bool OwnsAny() const { return !m_Objects.empty(); }
+  // How many objects were taken so far: a new one may be one no script names.
+  unsigned long long Additions() const { return m_ddwAdditions; }
+  // Appends the address of each object that goes once no script names it, and of its parts.
+  void ListKept(std::vector<std::pair<const void*, std::size_t>>& ranges) const;
   // Another owner took the object over: it is no longer freed here.
   void HandOver(const void* object) { m_Objects.erase(object); }
   // Frees what the reach names nothing of.
@@ -45,8 +53,9 @@ class CScriptOwnedObjects {
   struct Owned {
     std::function<void()> free;
     std::vector<const void*> parts;
-    bool bToTheEnd;
   };
 
   std::map<const void*, Owned> m_Objects;
+  std::set<const void*> m_ToTheEnd;
+  unsigned long long m_ddwAdditions = 0;
 };

@@ -4,29 +4,88 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 
 using namespace AngelScript;
 
 namespace {
 
-// Walks script memory from the roots it is given. Script objects and arrays are entered once,
-// so that cycles end; engine objects are only noted.
-class CReachWalk {
- public:
-  CReachWalk(asIScriptEngine* engine, std::vector<const char*>& reached)
-      : m_pEngine(engine), m_Reached(reached) {}
+// The object a value of the type is, with its type: for a handle the object its slot points at,
+// for an object the object itself. Nulls for a value that is no object.
+std::pair<void*, asITypeInfo*> Resolve(asIScriptEngine* engine, const void* address, int typeId) {
+  if (address == nullptr || (typeId & asTYPEID_MASK_OBJECT) == 0) return {nullptr, nullptr};
+  asITypeInfo* type = engine->GetTypeInfoById(typeId);
+  if (type == nullptr) return {nullptr, nullptr};
+  const void* object =
+      (typeId & asTYPEID_OBJHANDLE) != 0 ? *static_cast<void* const*>(address) : address;
+  return {const_cast<void*>(object), type};
+}
 
-  // A value of the type: for a handle the address of its slot, for an object the object's.
-  void Visit(const void* address, int typeId) {
-    if (address == nullptr || (typeId & asTYPEID_MASK_OBJECT) == 0) return;
-    asITypeInfo* type = m_pEngine->GetTypeInfoById(typeId);
-    if (type == nullptr) return;
-    const void* object =
-        (typeId & asTYPEID_OBJHANDLE) != 0 ? *static_cast<void* const*>(address) : address;
-    VisitObject(const_cast<void*>(object), type);
+asIScriptModule* FindModule(asIScriptEngine* engine, const void* module) {
+  for (asUINT m = 0; m < engine->GetModuleCount(); ++m)
+    if (engine->GetModuleByIndex(m) == module) return engine->GetModuleByIndex(m);
+  return nullptr;
+}
+
+}  // namespace
+
+// Walks script memory from the roots it is given. Script objects and arrays are entered once,
+// so that cycles end; engine objects are only noted, with the way to those watched.
+class CScriptReach::Walk {
+ public:
+  Walk(asIScriptEngine* engine, CScriptReach& reach, std::vector<Range> watched)
+      : m_pEngine(engine), m_reach(reach) {
+    // Disjoint and sorted, so that the one range before an address is the only one to ask.
+    std::sort(watched.begin(), watched.end());
+    for (const auto& [start, size] : watched) {
+      const char* from = static_cast<const char*>(start);
+      if (!m_Watched.empty() && from <= m_Watched.back().second)
+        m_Watched.back().second = std::max(m_Watched.back().second, from + size);
+      else
+        m_Watched.emplace_back(from, from + size);
+    }
   }
 
+  void Root(const void* root) {
+    m_Path.push_back({Step::kRoot, 0, nullptr});
+    Note(root);
+    m_Path.pop_back();
+  }
+
+  // A value of the type reached by `step`: for a handle the address of its slot, for an object
+  // the object's.
+  void Visit(Step step, const void* address, int typeId) {
+    m_Path.push_back(step);
+    const auto [object, type] = Resolve(m_pEngine, address, typeId);
+    VisitObject(object, type);
+    m_Path.pop_back();
+  }
+
+  // What a suspended context's stack holds, and what the collector holds: no way leads back
+  // to it from a global.
+  void Stack(asIScriptContext* context) {
+    m_Path.push_back({Step::kNoWayBack, 0, nullptr});
+    for (asUINT level = 0; level < context->GetCallstackSize(); ++level) {
+      if (context->GetFunction(level) == nullptr) continue;
+      VisitObject(context->GetThisPointer(level),
+                  m_pEngine->GetTypeInfoById(context->GetThisTypeId(level)));
+      const int count = context->GetVarCount(level);
+      for (int i = 0; i < count; ++i)
+        if (context->IsVarInScope(static_cast<asUINT>(i), level))
+          Visit({Step::kNoWayBack, 0, nullptr},
+                context->GetAddressOfVar(static_cast<asUINT>(i), level),
+                context->GetVarTypeId(static_cast<asUINT>(i), level));
+    }
+    m_Path.pop_back();
+  }
+  void Collected(void* object, asITypeInfo* type) {
+    m_Path.push_back({Step::kNoWayBack, 0, nullptr});
+    VisitObject(object, type);
+    m_Path.pop_back();
+  }
+
+ private:
   void VisitObject(void* object, asITypeInfo* type) {
     if (object == nullptr || type == nullptr) return;
     const asDWORD flags = type->GetFlags();
@@ -34,10 +93,13 @@ class CReachWalk {
       if (!m_Entered.insert(object).second) return;
       auto* scriptObject = static_cast<asIScriptObject*>(object);
       for (asUINT i = 0; i < scriptObject->GetPropertyCount(); ++i)
-        Visit(scriptObject->GetAddressOfProperty(i), scriptObject->GetPropertyTypeId(i));
+        Visit({Step::kProperty, i, type}, scriptObject->GetAddressOfProperty(i),
+              scriptObject->GetPropertyTypeId(i));
     } else if ((flags & asOBJ_FUNCDEF) != 0) {
       auto* function = static_cast<asIScriptFunction*>(object);
+      m_Path.push_back({Step::kDelegate, 0, type});
       VisitObject(function->GetDelegateObject(), function->GetDelegateObjectType());
+      m_Path.pop_back();
     } else if ((flags & asOBJ_TEMPLATE) != 0) {
       if (std::strcmp(type->GetName(), "array") != 0 || !m_Entered.insert(object).second) return;
       auto* array = static_cast<CScriptArray*>(object);
@@ -48,66 +110,74 @@ class CReachWalk {
       if ((elementType & asTYPEID_OBJHANDLE) == 0 && element != nullptr &&
           (element->GetFlags() & asOBJ_VALUE) != 0)
         return;
-      for (asUINT i = 0; i < array->GetSize(); ++i) Visit(array->At(i), elementType);
+      for (asUINT i = 0; i < array->GetSize(); ++i)
+        Visit({Step::kElement, i, type}, array->At(i), elementType);
     } else if ((flags & asOBJ_VALUE) == 0) {
       // An engine object held by handle: only its address is noted.
-      m_Reached.push_back(static_cast<const char*>(object));
+      Note(object);
     }
   }
 
-  void VisitStack(asIScriptContext* context) {
-    for (asUINT level = 0; level < context->GetCallstackSize(); ++level) {
-      if (context->GetFunction(level) == nullptr) continue;
-      VisitObject(context->GetThisPointer(level),
-                  m_pEngine->GetTypeInfoById(context->GetThisTypeId(level)));
-      const int count = context->GetVarCount(level);
-      for (int i = 0; i < count; ++i)
-        if (context->IsVarInScope(static_cast<asUINT>(i), level))
-          Visit(context->GetAddressOfVar(static_cast<asUINT>(i), level),
-                context->GetVarTypeId(static_cast<asUINT>(i), level));
-    }
+  void Note(const void* object) {
+    const char* address = static_cast<const char*>(object);
+    m_reach.m_Addresses.push_back(address);
+    if (m_Watched.empty() || !IsWatched(address) || !m_Noted.insert(address).second) return;
+    m_reach.m_Ways.push_back({address, m_reach.m_Steps.size(), m_Path.size()});
+    m_reach.m_Steps.insert(m_reach.m_Steps.end(), m_Path.begin(), m_Path.end());
   }
 
- private:
+  bool IsWatched(const char* address) const {
+    auto after =
+        std::upper_bound(m_Watched.begin(), m_Watched.end(), address,
+                         [](const char* at, const std::pair<const char*, const char*>& range) {
+                           return at < range.first;
+                         });
+    return after != m_Watched.begin() && address < std::prev(after)->second;
+  }
+
   asIScriptEngine* m_pEngine;
-  std::vector<const char*>& m_Reached;
+  CScriptReach& m_reach;
+  // [start, end) of what is watched, disjoint.
+  std::vector<std::pair<const char*, const char*>> m_Watched;
+  // The way to what is visited now.
+  std::vector<Step> m_Path;
   std::unordered_set<const void*> m_Entered;
+  // Watched addresses whose way is noted.
+  std::unordered_set<const char*> m_Noted;
 };
-
-}  // namespace
 
 CScriptReach CScriptReach::Gather(asIScriptEngine* engine,
                                   const std::vector<asIScriptContext*>& contexts,
-                                  const std::vector<const void*>& roots) {
+                                  const std::vector<const void*>& roots,
+                                  std::vector<Range> watched) {
   CScriptReach reach;
+  Walk walk(engine, reach, std::move(watched));
   for (const void* root : roots)
-    if (root != nullptr) reach.m_Addresses.push_back(static_cast<const char*>(root));
+    if (root != nullptr) walk.Root(root);
   if (engine != nullptr) {
-    CReachWalk walk(engine, reach.m_Addresses);
     for (asUINT m = 0; m < engine->GetModuleCount(); ++m) {
       asIScriptModule* module = engine->GetModuleByIndex(m);
       for (asUINT i = 0; module != nullptr && i < module->GetGlobalVarCount(); ++i) {
         int typeId = 0;
         module->GetGlobalVar(i, nullptr, nullptr, &typeId);
-        walk.Visit(module->GetAddressOfGlobalVar(i), typeId);
+        walk.Visit({Step::kModuleGlobal, i, module}, module->GetAddressOfGlobalVar(i), typeId);
       }
     }
     for (asUINT i = 0; i < engine->GetGlobalPropertyCount(); ++i) {
       int typeId = 0;
       void* pointer = nullptr;
       engine->GetGlobalPropertyByIndex(i, nullptr, nullptr, &typeId, nullptr, nullptr, &pointer);
-      walk.Visit(pointer, typeId);
+      walk.Visit({Step::kEngineGlobal, i, nullptr}, pointer, typeId);
     }
     // A suspended context goes on later with what its variables hold.
     for (asIScriptContext* context : contexts)
-      if (context != nullptr && context->GetState() == asEXECUTION_SUSPENDED)
-        walk.VisitStack(context);
+      if (context != nullptr && context->GetState() == asEXECUTION_SUSPENDED) walk.Stack(context);
     // Objects the collector holds may be in cycles no root reaches; until it destroys them
     // (their destructors may call through what they hold) they count as reached.
     void* object = nullptr;
     asITypeInfo* type = nullptr;
     for (asUINT i = 0; engine->GetObjectInGC(i, nullptr, &object, &type) >= 0; ++i)
-      walk.VisitObject(object, type);
+      walk.Collected(object, type);
   }
   std::sort(reach.m_Addresses.begin(), reach.m_Addresses.end());
   reach.m_Addresses.erase(std::unique(reach.m_Addresses.begin(), reach.m_Addresses.end()),
@@ -119,4 +189,67 @@ bool CScriptReach::AnyWithin(const void* start, std::size_t size) const {
   const char* from = static_cast<const char*>(start);
   auto found = std::lower_bound(m_Addresses.begin(), m_Addresses.end(), from);
   return found != m_Addresses.end() && *found < from + size;
+}
+
+CScriptReach CScriptReach::Watched() const {
+  CScriptReach watched;
+  watched.m_Ways = m_Ways;
+  watched.m_Steps = m_Steps;
+  return watched;
+}
+
+bool CScriptReach::WatchedStillNamed(asIScriptEngine* engine,
+                                     const std::vector<const void*>& roots) const {
+  for (const Way& way : m_Ways) {
+    const Step* step = m_Steps.data() + way.first;
+    const Step* const end = step + way.count;
+    if (step == end) return false;
+    // Each step reads a slot of what the one before found there now: nothing read is older
+    // than this call.
+    std::pair<void*, asITypeInfo*> at;
+    switch (step->kind) {
+      case Step::kRoot:
+        if (std::find(roots.begin(), roots.end(), way.address) == roots.end()) return false;
+        continue;
+      case Step::kModuleGlobal: {
+        asIScriptModule* module = engine != nullptr ? FindModule(engine, step->owner) : nullptr;
+        if (module == nullptr || step->index >= module->GetGlobalVarCount()) return false;
+        int typeId = 0;
+        module->GetGlobalVar(step->index, nullptr, nullptr, &typeId);
+        at = Resolve(engine, module->GetAddressOfGlobalVar(step->index), typeId);
+        break;
+      }
+      case Step::kEngineGlobal: {
+        if (engine == nullptr || step->index >= engine->GetGlobalPropertyCount()) return false;
+        int typeId = 0;
+        void* pointer = nullptr;
+        engine->GetGlobalPropertyByIndex(step->index, nullptr, nullptr, &typeId, nullptr, nullptr,
+                                         &pointer);
+        at = Resolve(engine, pointer, typeId);
+        break;
+      }
+      default: return false;
+    }
+    for (++step; step != end; ++step) {
+      auto [object, type] = at;
+      if (object == nullptr || type != step->owner) return false;
+      if (step->kind == Step::kProperty) {
+        auto* scriptObject = static_cast<asIScriptObject*>(object);
+        if (step->index >= scriptObject->GetPropertyCount()) return false;
+        at = Resolve(engine, scriptObject->GetAddressOfProperty(step->index),
+                     scriptObject->GetPropertyTypeId(step->index));
+      } else if (step->kind == Step::kElement) {
+        auto* array = static_cast<CScriptArray*>(object);
+        if (step->index >= array->GetSize()) return false;
+        at = Resolve(engine, array->At(step->index), array->GetElementTypeId());
+      } else if (step->kind == Step::kDelegate) {
+        auto* function = static_cast<asIScriptFunction*>(object);
+        at = {function->GetDelegateObject(), function->GetDelegateObjectType()};
+      } else {
+        return false;
+      }
+    }
+    if (at.first != way.address) return false;
+  }
+  return true;
 }

@@ -5,6 +5,11 @@
 // arrays and delegates those reach, together with what the host hands back on its own (the
 // parent objects). Only addresses are gathered; no engine object is read. Gathered while no
 // script runs: a running function may hold a handle in a temporary that nothing can see.
+//
+// For the addresses it is asked to watch (what the host keeps for scripts), the gathering also
+// notes the way it first found each: a global, then the properties and elements that lead from
+// it. Going those ways again later tells whether each is still named there, at the cost of the
+// few watched objects rather than of all script memory.
 #include <angelscript.h>
 
 #include <cstddef>
@@ -13,13 +18,17 @@
 
 class CScriptReach {
  public:
+  // An address range of [start, start + size).
+  using Range = std::pair<const void*, std::size_t>;
+
   CScriptReach() = default;
 
   // What the scripts of `engine` reach, with the stacks of those of `contexts` that are
-  // suspended, and `roots`.
+  // suspended, and `roots`. The ways to the addresses within `watched` are noted.
   static CScriptReach Gather(AngelScript::asIScriptEngine* engine,
                              const std::vector<AngelScript::asIScriptContext*>& contexts,
-                             const std::vector<const void*>& roots);
+                             const std::vector<const void*>& roots,
+                             std::vector<Range> watched = {});
 
   // Whether a script names an address in [start, start + size): the object there or a part of
   // it (a null's options, an envelope's channel).
@@ -27,8 +36,42 @@ class CScriptReach {
   bool Names(const void* address) const { return AnyWithin(address, 1); }
   bool Empty() const { return m_Addresses.empty(); }
 
+  // Whether every watched address found at the gathering is still where it was found: in one of
+  // `roots`, or at the end of the same way from a global. False when one is not, or was found
+  // only where no way leads back (a suspended call, an object only the collector holds). Reads
+  // only what the scripts hold now, never an address the gathering saw.
+  bool WatchedStillNamed(AngelScript::asIScriptEngine* engine,
+                         const std::vector<const void*>& roots) const;
+  // The ways alone, without the addresses.
+  CScriptReach Watched() const;
+
  private:
+  class Walk;
+
+  // One step of the way to a watched address.
+  struct Step {
+    enum Kind : unsigned char {
+      kRoot,          // one of the roots
+      kModuleGlobal,  // `index`-th global of the module `owner`
+      kEngineGlobal,  // `index`-th registered global property
+      kProperty,      // `index`-th property of a script object of the type `owner`
+      kElement,       // `index`-th element of an array of the type `owner`
+      kDelegate,      // the object of a delegate of the type `owner`
+      kNoWayBack,     // a suspended call's variables, or the collector's objects
+    };
+    Kind kind;
+    AngelScript::asUINT index;
+    const void* owner;
+  };
+  struct Way {
+    const char* address;
+    std::size_t first;  // in m_Steps
+    std::size_t count;
+  };
+
   std::vector<const char*> m_Addresses;  // sorted, each once
+  std::vector<Way> m_Ways;
+  std::vector<Step> m_Steps;
 };
 
 // Takes the entries of a table (a map) for which `named(entry)` is false out of it, and hands

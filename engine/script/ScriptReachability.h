@@ -4,6 +4,11 @@
 // can still name (CScriptReach), gathered when first asked after a run. When the outermost run
 // ends, what the registries keep that no script names any more goes: what they keep is bounded
 // by what scripts hold, not by what they ever saw.
+//
+// Walking all script memory at the end of every run would cost as much as the scripts hold.
+// After a walk everything kept is named, and the walk noted where; until the registries take
+// something new, a run's end only looks whether each is still named there, and walks when one is
+// not.
 #include <angelscript.h>
 
 #include <functional>
@@ -42,10 +47,20 @@ class CScriptReachability {
   void LetGoUnreached();
 
  private:
+  std::vector<const void*> Roots() const;
+  // What the registries took so far, all together.
+  static unsigned long long Additions();
+
   AngelScript::asIScriptEngine* m_pEngine;
   std::vector<AngelScript::asIScriptContext*> m_Contexts;
   std::function<std::vector<const void*>()> m_Roots;
   unsigned m_dwRuns = 0;
   bool m_bReachKnown = false;
   CScriptReach m_Reach;
+  unsigned long long m_ddwAdditionsAtReach = 0;  // when m_Reach was gathered
+  // The ways to what the last letting go left kept, and what the registries had taken then;
+  // none before the first.
+  CScriptReach m_Settled;
+  unsigned long long m_ddwAdditionsSettled = 0;
+  bool m_bSettled = false;
 };

@@ -28,11 +28,19 @@ CVertexBufferInterface* CScriptReferences::Handed(CVertexBufferInterface* buffer
 
 void CScriptReferences::Hold(const void* object, std::function<void()> release) {
   if (object == nullptr || !release) return;
-  if (!m_Held.try_emplace(object, Held{release, false}).second) release();
+  if (!m_Held.try_emplace(object, Held{release, false}).second)
+    release();
+  else
+    ++m_ddwAdditions;
 }
 
 void CScriptReferences::HoldToTheEnd(const void* object) {
   if (auto held = m_Held.find(object); held != m_Held.end()) held->second.bToTheEnd = true;
+}
+
+void CScriptReferences::ListKept(std::vector<std::pair<const void*, std::size_t>>& ranges) const {
+  for (const auto& [object, held] : m_Held)
+    if (!held.bToTheEnd) ranges.emplace_back(object, 1);
 }
 
 void CScriptReferences::LetGo(const CScriptReach& reach) {

@@ -4,8 +4,11 @@
 // and given back once no script names the object any more (CScriptReachability), or when the
 // script host ends; a storage that hands out the same object again hands out a reference that
 // is given back at once.
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 class CMaterialInterface;
 class CScriptReach;
@@ -24,6 +27,10 @@ class CScriptReferences {
   void Hold(const void* object, std::function<void()> release);
   bool IsHeld(const void* object) const { return m_Held.count(object) != 0; }
   bool HoldsAny() const { return !m_Held.empty(); }
+  // How many references were held so far: a new one may be of an object no script names.
+  unsigned long long Additions() const { return m_ddwAdditions; }
+  // Appends the address of each object whose reference is given back once no script names it.
+  void ListKept(std::vector<std::pair<const void*, std::size_t>>& ranges) const;
   // A held object the engine now points at without a reference of its own (a script's material
   // a sprite was made with): its reference is kept until the script host ends.
   void HoldToTheEnd(const void* object);
@@ -42,4 +49,5 @@ class CScriptReferences {
   Object* HoldHanded(Object* object);
 
   std::map<const void*, Held> m_Held;
+  unsigned long long m_ddwAdditions = 0;
 };

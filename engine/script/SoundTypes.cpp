@@ -1,9 +1,11 @@
 #include "script/SoundTypes.h"
 
 #include "TonarisInterface.h"
+#include "core/EngineContext.h"
 #include "script/ScriptGlue.h"
 #include "script/ScriptRegistrar.h"
 #include "script/ScriptOwnedObjects.h"
+#include "script/ScriptStreamRelease.h"
 #include "script/ScriptTypeRows.h"
 
 using namespace AngelScript;
@@ -34,15 +36,15 @@ ScriptCall StreamMethod() {
   return {asFunctionPtr(&LiveStream<Member>::Call), asCALL_CDECL_OBJFIRST};
 }
 
-// The stream stops at once and is freed when the script host ends: the script, and a null's
-// options, may still name it. Stopped, it stays in the server's list untouched, since the refill
-// passes only playing sounds.
+// The stream stops and lets go of its file and buffers at once. Its emptied object stays while a
+// script names it, so that the handle is refused rather than taken for a later stream, and until
+// the script host ends when a null's options were given it.
 void Release(TonarisStream* stream) {
-  if (!CScriptOwnedObjects::Instance().OwnToTheEnd(stream, [stream] { stream->Release(); })) {
+  if (!CScriptOwnedObjects::Instance().Own(stream, [stream] { stream->Release(); })) {
     ScriptGlue::RaiseException(kReleased);
     return;
   }
-  stream->Stop();
+  GetEngineContext()->ports.scriptStreams->LetGo(stream);
 }
 
 void RegisterStream(CScriptRegistrar& registrar) {

@@ -147,15 +147,9 @@ double CMp3Stream::GetPositionInSeconds() {
   return SecondsOfBytes(PlayedBytes());
 }
 
-void CMp3Stream::Release() {
-  Stop();
-  m_pLog->Write(kSource, "- Releasing Mp3 Object\n");
-  {
-    std::lock_guard<std::recursive_mutex> hold(m_pServer->GetStreamLock());
-    CloseDecoder();
-    if (m_pFile) fclose(m_pFile);
-    m_pFile = nullptr;
-    Unlink();
-  }
-  delete this;
+void CMp3Stream::FreeContents() {
+  CloseDecoder();
+  if (m_pFile) fclose(m_pFile);
+  m_pFile = nullptr;
+  CStreamedSound::FreeContents();
 }

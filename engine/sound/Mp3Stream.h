@@ -20,10 +20,11 @@ class CMp3Stream final : public CStreamedSound {
   UINT SetPositionInBytes(UINT bytes) override;
   double GetPositionInSeconds() override;
   UINT GetPositionInBytes() override;
-  void Release() override;
 
  private:
   ~CMp3Stream() override = default;
+
+  void FreeContents() override;
 
   bool OpenDecoder();
   void CloseDecoder();

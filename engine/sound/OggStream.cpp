@@ -229,15 +229,9 @@ double COggStream::GetPositionInSeconds() {
   return SecondsOfBytes(PositionInBytes());
 }
 
-void COggStream::Release() {
-  Stop();
-  m_pLog->Write(kSource, "- Releasing Ogg Object\n");
-  {
-    std::lock_guard<std::recursive_mutex> hold(m_pServer->GetStreamLock());
-    if (m_bDecoderOpen) ov_clear(&m_Decoder);  // closes the file too
-    m_bDecoderOpen = false;
-    m_pFile = nullptr;
-    Unlink();
-  }
-  delete this;
+void COggStream::FreeContents() {
+  if (m_bDecoderOpen) ov_clear(&m_Decoder);  // closes the file too
+  m_bDecoderOpen = false;
+  m_pFile = nullptr;
+  CStreamedSound::FreeContents();
 }

@@ -25,12 +25,13 @@ class COggStream final : public CStreamedSound {
   UINT SetPositionInBytes(UINT bytes) override;
   double GetPositionInSeconds() override;
   UINT GetPositionInBytes() override;
-  void Release() override;
 
   UINT IsStatic() const { return m_dwStatic; }
 
  private:
   ~COggStream() override = default;
+
+  void FreeContents() override;
 
   bool OpenDecoder(const char* name, long startOffset);
   bool LoadWholeFile(UINT flags);

@@ -38,6 +38,25 @@ bool CSoundObject::BufferHasStopped() {
   return true;
 }
 
+void CSoundObject::Release() {
+  LetGo();
+  delete this;
+}
+
+void CSoundObject::LetGo() {
+  if (m_bLetGo) return;
+  Stop();
+  m_pLog->Write(m_pSource, "- Releasing %s Object\n", m_pSource);
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_pServer->GetStreamLock());
+    FreeContents();
+    Unlink();
+  }
+  m_dwPlaying = 0;
+  m_dwLoaded = 0;
+  m_bLetGo = true;
+}
+
 void CSoundObject::Unlink() {
   m_pServer->UnlinkStream(this);
   if (m_pBuffer) m_pBuffer->Release();

@@ -23,6 +23,13 @@ class CSoundObject : public TonarisStream {
   UINT SetFrequency(UINT frequency) override;
   UINT GetFrequency() override;
 
+  // Stops the sound and logs its release, then frees the object and all it holds.
+  void Release() override;
+  // Stops the sound and frees all it holds (its file and decoder, its buffers, its hold on the
+  // output) and takes it out of the server's list, at once; the object stays, answering every
+  // call as a sound that is not loaded, until Release frees it. Done once.
+  void LetGo();
+
   TonarisStream* GetNext() override { return m_pNext; }
   void SetNext(TonarisStream* next) override { m_pNext = next; }
   TonarisStream* GetPrevious() override { return m_pPrevious; }
@@ -55,9 +62,9 @@ class CSoundObject : public TonarisStream {
   // A sound that plays its buffer once stops by itself at the end: true (and playing cleared)
   // when the buffer's status shows it no longer plays.
   bool BufferHasStopped();
-  // Leaves the server's list and releases the buffer and its hold on the output; the object is
-  // deleted after this.
-  void Unlink();
+  // What the kind holds besides the sound buffer: its file and decoder, its 3D control. Freed
+  // under the server's stream lock, once.
+  virtual void FreeContents() = 0;
 
   CTonaris* m_pServer;
   // The output the sound was made on, which stays open until its last sound is released.
@@ -69,4 +76,10 @@ class CSoundObject : public TonarisStream {
   TonarisStream* m_pPrevious = nullptr;
   UINT m_dwPlaying = 0;
   UINT m_dwLoaded = 0;
+
+ private:
+  // Leaves the server's list and releases the buffer and its hold on the output.
+  void Unlink();
+
+  bool m_bLetGo = false;
 };

@@ -33,6 +33,11 @@ CStreamedSound::CStreamedSound(CTonaris* server, const char* source, UINT buffer
 
 CStreamedSound::~CStreamedSound() { delete[] m_pDecodeBuffer; }
 
+void CStreamedSound::FreeContents() {
+  delete[] m_pDecodeBuffer;
+  m_pDecodeBuffer = nullptr;
+}
+
 bool CStreamedSound::SetPcmFormat(WORD channels, DWORD rate) {
   // What a DirectSound buffer of plain PCM can be made of.
   if (channels < 1 || channels > 2 || rate < DSBFREQUENCY_MIN || rate > DSBFREQUENCY_MAX)

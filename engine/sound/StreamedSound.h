@@ -64,6 +64,8 @@ class CStreamedSound : public CSoundObject {
   // The decoder's answer to a failed decode: silence of `length` bytes while it still moves on
   // through the data, the end of the data (0) when it failed where it stood before.
   static UINT SilenceOrEnd(BYTE* buffer, int length, bool advanced);
+  // Frees the decode buffer; the kinds free their decoder and file first.
+  void FreeContents() override;
   // Stops the buffer (logging a failure) and, when it was playing, freezes the position.
   void StopBuffer();
   // Starts the buffer, logging a failure.

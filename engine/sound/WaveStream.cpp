@@ -111,16 +111,9 @@ UINT CWaveStream::Reset() {
   return Result(m_pBuffer->SetCurrentPosition(0), "ERROR! - Can't Play Wave (%s - %s)\n");
 }
 
-void CWaveStream::Release() {
-  Stop();
-  m_pLog->Write(kSource, "- Releasing Wave Object\n");
-  {
-    std::lock_guard<std::recursive_mutex> hold(m_pServer->GetStreamLock());
-    if (m_p3DBuffer) m_p3DBuffer->Release();
-    m_p3DBuffer = nullptr;
-    Unlink();
-  }
-  delete this;
+void CWaveStream::FreeContents() {
+  if (m_p3DBuffer) m_p3DBuffer->Release();
+  m_p3DBuffer = nullptr;
 }
 
 // --- 3D settings ---

@@ -22,7 +22,6 @@ class CWaveStream final : public CSoundObject {
   UINT SetPositionInBytes(UINT) override { return m_dwLoaded; }
   double GetPositionInSeconds() override { return 0.0; }
   UINT GetPositionInBytes() override { return 0; }
-  void Release() override;
 
   float GetMaxDistance() override { return m_dwLoaded ? m_fMaxDistance : 0.0f; }
   float GetMinDistance() override { return m_dwLoaded ? m_fMinDistance : 0.0f; }
@@ -44,6 +43,8 @@ class CWaveStream final : public CSoundObject {
 
  private:
   ~CWaveStream() override;
+
+  void FreeContents() override;
 
   bool Load(const char* name, UINT flags);
   // Reports a buffer call that failed with `failure` (a text with the error's two "%s").

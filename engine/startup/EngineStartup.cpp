@@ -26,6 +26,7 @@
 #include "input/InputControllers.h"
 #include "lightwave/LWReader.h"
 #include "startup/LicenseFile.h"
+#include "startup/SoundStreamRelease.h"
 #include "core/PageAllocator.h"
 #include "scene/SceneItemsManager.h"
 #include "core/SettingEntry.h"
@@ -244,6 +245,7 @@ void CEngineStartup::StartScripting() {
   m_context->ports.scriptTop.Set(CZeKorbD3D::Instance());
   m_context->ports.scriptCountedObjects.Set(
       CEngineShutdown::Instance().Own(new CD3DCountedObjects()));
+  m_context->ports.scriptStreams.Set(CEngineShutdown::Instance().Own(new CSoundStreamRelease()));
   m_context->ports.releasedObjects.Set(&CScriptHandles::Instance());
 }
 

@@ -2,6 +2,7 @@
 // one, or one given as an argument, raises a script exception instead of reaching freed memory,
 // and an object made later never takes the place of a released one a script still names. Run
 // under the address sanitizer, a call that reaches freed memory fails here.
+#include <angelscript/scripthelper.h>
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -240,6 +241,98 @@ void Forget() { @g_handle = null; g_array.resize(0); @g_holder = null; @g_delega
     CScriptReachability::RunScope after(reachability);  // the cycle's end is seen here
   }
   EXPECT_EQ(CScriptHandles::Instance().KeptBytes(), 0u);
+}
+
+// A run's end that finds nothing new kept only looks again where each kept object was found named.
+// Wherever a script keeps it, the run that lets go of it frees it, and one that only moves it,
+// or puts a new holder where the old one was, keeps it.
+TEST_F(ReleasedHandlesTest, ARunThatLetsGoOfAKeptObjectFreesItWhereverItWasKept) {
+  asIScriptModule* module = script.engine->GetModule("kept", asGM_ALWAYS_CREATE);
+  module->AddScriptSection("kept", R"(
+class Holder { CMeshInterface@ mesh; }
+CMeshInterface@ g_handle;
+array<CMeshInterface@> g_array;
+Holder@ g_holder;
+array<Holder@> g_holders;
+void Keep(uint where) {
+  CMeshInterface@ mesh = g_scene.GetMesh(0);
+  switch (where) {
+    case 0: @g_handle = mesh; break;
+    case 1: g_array.insertLast(mesh); break;
+    case 2: @g_holder = Holder(); @g_holder.mesh = mesh; break;
+    default: { Holder h; @h.mesh = mesh; g_holders.insertLast(h); break; }
+  }
+}
+void Forget() { @g_handle = null; g_array.resize(0); @g_holder = null; g_holders.resize(0); })");
+  ASSERT_GE(module->Build(), 0) << script.messages;
+  struct Case {
+    asUINT where;
+    const char* run;
+    bool kept;
+  };
+  const Case kCases[] = {
+      {0, "", true},
+      {0, "@g_handle = null;", false},
+      {0, "g_array.insertLast(g_handle); @g_handle = null;", true},
+      {1, "g_array.insertAt(0, null);", true},
+      {1, "@g_array[0] = null;", false},
+      {1, "g_array.resize(0);", false},
+      {2, "Holder h; @h.mesh = g_holder.mesh; @g_holder = h;", true},
+      {2, "@g_holder.mesh = null;", false},
+      {2, "@g_holder = Holder();", false},
+      {3, "g_holders.insertAt(0, Holder());", true},
+      {3, "g_holders.removeAt(0);", false},
+  };
+  // Runs `code` in the module as the script host runs a script.
+  const auto runInModule = [&](const char* code) {
+    CScriptReachability::RunScope run(reachability);
+    EXPECT_EQ(ExecuteString(script.engine, code, module, script.context), asEXECUTION_FINISHED)
+        << code << "\n"
+        << script.messages;
+  };
+  CScriptHandles& handles = CScriptHandles::Instance();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.where) + ": " + c.run);
+    CMesh* mesh = bench.AddCube(scene, "kept", {0, 0, 3});
+    {
+      CScriptReachability::RunScope run(reachability);
+      script.context->Prepare(module->GetFunctionByDecl("void Keep(uint)"));
+      script.context->SetArgDWord(0, c.where);
+      ASSERT_EQ(script.context->Execute(), asEXECUTION_FINISHED);
+    }
+    mesh->Release();
+    runInModule("");  // this end walks, since a block was kept; the next looks where it was found
+    ASSERT_EQ(handles.KeptBytes(), sizeof(CMesh));
+    runInModule(c.run);
+    EXPECT_EQ(handles.KeptBytes(), c.kept ? sizeof(CMesh) : 0u);
+    CScriptReachability::RunScope run(reachability);
+    script.context->Prepare(module->GetFunctionByDecl("void Forget()"));
+    script.context->Execute();
+  }
+  EXPECT_EQ(handles.KeptBytes(), 0u);
+}
+
+// Objects released one by one inside a run are refused at once, each of them and only them,
+// however many came before; the run's end frees all but the one a script names.
+TEST_F(ReleasedHandlesTest, ObjectsReleasedInsideARunAreRefusedAtOnceAndGoAtItsEnd) {
+  std::vector<CMesh*> meshes;
+  for (int i = 0; i < 40; ++i) meshes.push_back(bench.AddCube(scene, "cube", {0, 0, 3}));
+  Run("@g_mesh = g_scene.GetMesh(17);");
+  CScriptHandles& handles = CScriptHandles::Instance();
+  {
+    CScriptReachability::RunScope run(reachability);
+    for (size_t released = 0; released < meshes.size(); ++released) {
+      meshes[released]->Release();
+      for (size_t i = 0; i < meshes.size(); i += 3)
+        ASSERT_EQ(handles.IsReleased(static_cast<CMeshInterface*>(meshes[i])), i <= released)
+            << i << " after " << released;
+    }
+    EXPECT_GE(handles.KeptBytes(), meshes.size() * sizeof(CMesh));
+  }
+  EXPECT_EQ(handles.KeptBytes(), sizeof(CMesh));
+  ThrowsReleased("g_mesh.GetName();");
+  Run("@g_mesh = null;");
+  EXPECT_EQ(handles.KeptBytes(), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The sound server, its listener and its streams as scripts drive them, on the recording server:
 // loads that fill the script's handle, each interface answering its own calls, and a stream a
-// script released that no call reaches any more.
+// script released that no call reaches any more, kept while a script or a null may still name it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "RecordingSoundServer.h"
 #include "ScriptBindingsFixture.h"
+#include "scene/NullOptions.h"
 #include "script/ScriptOwnedObjects.h"
 
 using namespace AngelScript;
@@ -77,6 +78,37 @@ TEST_F(SoundBindingsTest, AReleasedStreamIsStoppedKeptAndRefused) {
   CScriptOwnedObjects::Instance().FreeAll();
   CScriptOwnedObjects::Instance().FreeAll();
   EXPECT_EQ(stream.releaseCalls, 1);
+}
+
+// What is left of a released stream goes with the end of the first run after which no script
+// names it; one a null's options were given, which the null goes on calling, stays until the
+// script host ends.
+TEST_F(SoundBindingsTest, AReleasedStreamGoesOnceNoScriptNamesItUnlessANullHoldsIt) {
+  CNullOptions options(nullptr, nullptr);
+  CNullOptionsInterface* optionsHandle = &options;
+  kept = nullptr;
+  ASSERT_GE(script.engine->RegisterGlobalProperty("TonarisStream@ g_kept", &kept), 0);
+  ASSERT_GE(
+      script.engine->RegisterGlobalProperty("CNullOptionsInterface@ g_options", &optionsHandle), 0);
+  RunAsHost("TonarisStream@ s; g_sound.LoadStream(\"a.ogg\", s, 0); s.Release();");
+  EXPECT_EQ(server.streams[0].releaseCalls, 1);
+
+  RunAsHost("g_sound.LoadStream(\"b.ogg\", g_kept, 0); g_kept.Release();");
+  EXPECT_EQ(server.streams[1].releaseCalls, 0);
+  RunAsHost("@g_kept = null;");
+  EXPECT_EQ(server.streams[1].releaseCalls, 1);
+
+  RunAsHost(
+      "TonarisStream@ s; g_sound.LoadStream(\"c.ogg\", s, 0);"
+      "g_options.SetOption(2, s, 0); s.Release();");
+  RunAsHost(
+      "g_sound.LoadStream(\"d.ogg\", g_kept, 0); g_kept.Release();"
+      "g_options.SetOption(2, g_kept, 0); @g_kept = null;");
+  EXPECT_EQ(server.streams[2].releaseCalls, 0);
+  EXPECT_EQ(server.streams[3].releaseCalls, 0);
+  CScriptOwnedObjects::Instance().FreeAll();
+  EXPECT_EQ(server.streams[2].releaseCalls, 1);
+  EXPECT_EQ(server.streams[3].releaseCalls, 1);
 }
 
 }  // namespace

@@ -309,7 +309,8 @@ TEST_F(StartupFixture, InitSetsThePortsOfEverySubsystemAndTheShutdownResetsThemA
                         "surfaceFactory", "meshFiles",    "sceneFiles",   "lightWave",
                         "genericPass",  "meshShaders",    "surfaceShaders", "sceneShaders",
                         "scenePasses",  "nullScripts",    "guiTextures",  "scriptTop",
-                        "scriptCountedObjects", "console", "consoleFocus", "toolBox",
+                        "scriptCountedObjects", "scriptStreams", "console", "consoleFocus",
+                        "toolBox",
                         "sceneRelease", "releasedObjects"};
   const std::set<std::string> later = {};
   Lines_ expected = {"after Init"};

@@ -34,6 +34,7 @@
 #include "scene/SceneShaderLibrary.h"
 #include "scene/SurfaceShaderLibrary.h"
 #include "script/ScriptCountedObjects.h"
+#include "script/ScriptStreamRelease.h"
 #include "script/ScriptTopInterface.h"
 #include "TestConfig.h"
 #include "zktest/ZkTestKernel.h"
