@@ -14,11 +14,12 @@
 #include "files/ZKSSceneExporter.h"
 #include "scene/Bone.h"
 #include "scene/Scene.h"
+#include "scene/Surface.h"
 #include "spatial/Octree.h"
 
 namespace {
 
-class MeshChunk : public MeshFileBench {
+class MeshChunk : public SurfaceServices, public MeshFileBench {
  protected:
   CZKSMeshExporter* Meshes() { return reader.GetMeshExporter(); }
 
@@ -227,7 +228,10 @@ TEST_F(MeshChunk, WholeSceneWithMeshesRoundTrips) {
 // loaded scene, each logged, and the scene loads.
 class RefusedMeshLinks : public MeshChunk {
  protected:
-  RefusedMeshLinks() { scene->SetName("level"); }
+  RefusedMeshLinks() {
+    scene->SetName("level");
+    ServeSurfaces(renderer);
+  }
   ~RefusedMeshLinks() override {
     if (loaded != nullptr) loaded->Release();
   }
@@ -297,6 +301,34 @@ TEST_F(RefusedMeshLinks, BoneParentsTheMeshRefusedAreLeftOut) {
                 "ERROR! - Bone 1 In rock Left Without Its Parent\n",
                 "ERROR!!! - CMesh::SetBoneParent, (rock) Bone Number Out Of Range: 2, 9 Of 3\n",
                 "ERROR! - Bone 2 In rock Left Without Its Parent\n"});
+}
+
+// A surface's indices are refused where they are set when they pass the mesh's vertices, but the
+// vertices may be cut after them (the faces must still find theirs, the surfaces are not
+// asked): the triangle past them is left out of the loaded surface, and the scene loads.
+TEST_F(RefusedMeshLinks, TrianglesPastTheVerticesAreLeftOut) {
+  CMesh* rock = AddMesh("rock");
+  Shape(rock, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 2, 2}},
+        {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}});
+  CSurfaceInterface* surface = rock->CreateSurface();
+  surface->SetName("skin");
+  WORD indices[] = {0, 2, 1, 1, 2, 4, 0, 1, 3};
+  ASSERT_EQ(surface->SetIndices(9, indices), 1u);
+  const std::vector<Vertex> kept(rock->GetVertices(), rock->GetVertices() + 4);
+  ASSERT_EQ(rock->SetVertices(4, const_cast<Vertex*>(kept.data()), 1), 4u);
+
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  CMesh* loadedRock = LoadedMesh("rock");
+  ASSERT_NE(loadedRock, nullptr);
+  ASSERT_EQ(loadedRock->GetNumberOfSurfaces(), 1u);
+  auto* loadedSkin = dynamic_cast<CSurface*>(loadedRock->GetSurface(0));
+  ASSERT_NE(loadedSkin, nullptr);
+  EXPECT_EQ(std::vector<WORD>(loadedSkin->GetIndices(),
+                              loadedSkin->GetIndices() + loadedSkin->GetIndexCount()),
+            (std::vector<WORD>{0, 2, 1, 0, 1, 3}));
+  EXPECT_EQ(loadedRock->GetNumberOfFaces(), 4u);
+  ExpectLogged({"ERROR! - Surface::INDC, 1 Of 3 Triangles Past The 4 Vertices Left Out: rock, "
+                "skin\n"});
 }
 
 // The object writer refuses a mesh with an edge of three faces, after an earlier mesh's object
