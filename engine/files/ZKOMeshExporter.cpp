@@ -48,6 +48,17 @@ const char* SceneDirectory(CMesh* mesh) {
   return directory != nullptr ? directory : "";
 }
 
+// The file a path leads the loader to: the virtual file system lowers the ASCII letters of the
+// names it is asked for, and either separator parts folders.
+std::string FileKey(const char* path) {
+  std::string key(path);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c == '\\') c = '/';
+  }
+  return key;
+}
+
 }  // namespace
 
 void CZKOMeshExporter::SetTextureDirectory(const char* directory) {
@@ -69,6 +80,10 @@ bool CZKOMeshExporter::SaveObject(CMesh* mesh) {
     LogError(__LINE__, "ERROR!!! - Object File Name Too Long: %s\n", mesh->GetName());
     return false;
   }
+  std::string key = FileKey(path);
+  if (m_pHeld != nullptr)
+    for (const HeldFile& held : *m_pHeld)
+      if (held.key == key) return SameAsHeld(mesh, held, path);
   auto file = std::make_unique<ZkReplacingFile>(path, "wb");
   if (file->Stream() == nullptr) {
     // Loading looks only in "Objects\\": the file goes there or nowhere.
@@ -83,8 +98,39 @@ bool CZKOMeshExporter::SaveObject(CMesh* mesh) {
   if (!WriteBody(mesh, file->Stream(), path)) return false;
   if (m_pHeld == nullptr) return file->Commit();
   if (!file->Finish()) return false;
-  m_pHeld->push_back(std::move(file));
+  m_pHeld->push_back({std::move(file), std::move(key), mesh});
   return true;
+}
+
+bool CZKOMeshExporter::SameAsHeld(CMesh* mesh, const HeldFile& held, const char* path) {
+  std::vector<uint8_t> bytes, heldBytes;
+  if (!ObjectBytes(mesh, path, bytes) || !ObjectBytes(held.mesh, path, heldBytes)) return false;
+  if (bytes != heldBytes) {
+    // Both would load with the geometry of the one saved last.
+    LogError(__LINE__,
+             "ERROR!!! - Can't Save Object Of %s: Mesh %s Saves Other Geometry Under That Name\n",
+             mesh->GetName(), held.mesh->GetName());
+    return false;
+  }
+  LogInfo(__LINE__, "- Object Of %s Is Saved With Mesh %s's\n", mesh->GetName(),
+          held.mesh->GetName());
+  return true;
+}
+
+bool CZKOMeshExporter::ObjectBytes(CMesh* mesh, const char* path, std::vector<uint8_t>& bytes) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> scratch(std::tmpfile(), &std::fclose);
+  FILE* stream = scratch.get();
+  // WriteBody logs a chunk it cannot write; the scratch file's own failures are logged here.
+  if (stream != nullptr && !WriteBody(mesh, stream, path)) return false;
+  const long size = stream != nullptr && std::fflush(stream) == 0 ? std::ftell(stream) : -1;
+  if (size >= 0) {
+    bytes.resize(static_cast<size_t>(size));
+    std::rewind(stream);
+    if (std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size()) return true;
+  }
+  LogError(__LINE__, "ERROR!!! - Can't Compare The Object Of %s, No Scratch File\n",
+           mesh->GetName());
+  return false;
 }
 
 bool CZKOMeshExporter::WriteBody(CMesh* mesh, FILE* stream, const char* path) {

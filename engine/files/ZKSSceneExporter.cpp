@@ -156,7 +156,7 @@ bool CZKSSceneExporter::SaveScene(CScene* scene) {
   write("- Can't Save Scene File: %s\n", [&] {
     if (!file.Finish()) return false;
     for (auto& objectFile : objectFiles)
-      if (!objectFile->Commit()) return false;
+      if (!objectFile.file->Commit()) return false;
     return file.Commit();
   });
   if (failure != nullptr) {

@@ -43,6 +43,14 @@ class MeshChunk : public SurfaceServices, public MeshFileBench {
     return mesh;
   }
 
+  // The names of the entries of a folder.
+  static std::set<std::string> FolderNames(const std::string& folder) {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      found.insert(entry.path().filename().string());
+    return found;
+  }
+
   static void Key(CMotion* motion, UINT channel, float time, float value) {
     ASSERT_EQ(motion->GetChannel(channel)->AddKeyData(value, time, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0,
                                                        0, 0),
@@ -331,6 +339,97 @@ TEST_F(RefusedMeshLinks, TrianglesPastTheVerticesAreLeftOut) {
                 "skin\n"});
 }
 
+// An object file is named after its mesh, and the loader finds it by that name, its letters in
+// either case (the file system lowers names). Meshes of one name write one file.
+class MeshesOfOneName : public RefusedMeshLinks {
+ protected:
+  // A surface with indices and a material, as every saved surface has.
+  static void GiveSkin(CMesh* mesh, std::vector<WORD> indices) {
+    CSurfaceInterface* skin = mesh->CreateSurface();
+    skin->SetName("skin");
+    ASSERT_EQ(skin->SetIndices(static_cast<UINT>(indices.size()), indices.data()), 1u);
+    D3DCOLORVALUE diffuse{1, 1, 1, 1}, specular{}, emissive{0, 0, 0, 1};
+    CVector4 additional1(1, 0, 0, 0), additional2(0, 0, 1, 0);
+    ASSERT_EQ(skin->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0),
+              1u);
+  }
+};
+
+// Where the geometry of two meshes of one name differs, the save is refused, naming them, and
+// nothing on disk changes: neither would load with its own geometry. Under a name of its own the
+// second mesh saves.
+TEST_F(MeshesOfOneName, OtherGeometryUnderTheSameNameIsNotSaved) {
+  CMesh* rock = Tetrahedron("rock");
+  GiveSkin(rock, {0, 2, 1, 0, 1, 3});
+  ASSERT_TRUE(reader.GetSceneExporter()->SaveScene(scene)) << log.TextAt(CEngineLog::kLevelError);
+  const std::vector<uint8_t> sceneBytes = FileBytes(dir / "level.zks");
+  const std::vector<uint8_t> rockBytes = FileBytes(ObjectPath("rock"));
+  const std::set<std::string> objects = FolderNames(dir / "Objects");
+
+  CMesh* other = AddMesh("");
+  Shape(other, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}},
+        {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}});
+  GiveSkin(other, {0, 2, 1});
+  for (const char* name : {"rock", "ROCK"}) {
+    SCOPED_TRACE(name);
+    other->SetName(name);
+    log.entries.clear();
+    EXPECT_FALSE(reader.GetSceneExporter()->SaveScene(scene));
+    EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+              std::string("ERROR!!! - Can't Save Object Of ") + name +
+                  ": Mesh rock Saves Other Geometry Under That Name\n" +
+                  "- Can't Save World To: " + (dir / "level.zks") + "\n");
+    EXPECT_TRUE(Logged(std::string("- Can't Save ZKO Mesh: ") + name + "\n"));
+    EXPECT_EQ(FileBytes(dir / "level.zks"), sceneBytes);
+    EXPECT_EQ(FileBytes(ObjectPath("rock")), rockBytes);
+    EXPECT_EQ(FolderNames(dir / "Objects"), objects);
+  }
+
+  other->SetName("stone");
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  for (const char* name : {"rock", "stone"}) {
+    SCOPED_TRACE(name);
+    CMesh* mesh = LoadedMesh(name);
+    CMesh* saved = name[0] == 'r' ? rock : other;
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetNumberOfVertices(), 4u);
+    EXPECT_EQ(mesh->GetVertex(1)->vecPosition, saved->GetVertex(1)->vecPosition);
+    ASSERT_EQ(mesh->GetNumberOfSurfaces(), 1u);
+    EXPECT_EQ(mesh->GetSurface(0)->GetNumberOfIndices(), saved->GetSurface(0)->GetNumberOfIndices());
+  }
+}
+
+// Meshes of one name whose object files would hold the same bytes, as clones', share that one
+// file: the save goes through, both load with its geometry, each in its own place, and the loaded
+// pair saves again to the same file.
+TEST_F(MeshesOfOneName, ClonesShareTheirObjectFile) {
+  CMesh* rock = Tetrahedron("rock");
+  GiveSkin(rock, {0, 2, 1, 0, 1, 3});
+  CMeshInterface* copy = nullptr;
+  ASSERT_EQ(rock->Clone(&copy), 1u);
+  ASSERT_NE(copy, nullptr);
+  Key(dynamic_cast<CMesh*>(copy)->GetFirstMotion(), MOTION_POSITION_X, 0, 5);
+
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  EXPECT_EQ(FolderNames(dir / "Objects"), (std::set<std::string>{"rock.zko"}));
+  const std::vector<uint8_t> rockBytes = FileBytes(ObjectPath("rock"));
+  ASSERT_EQ(loaded->GetNumberOfMeshes(), 2u);
+  for (UINT i = 0; i < 2; ++i) {
+    auto* mesh = dynamic_cast<CMesh*>(loaded->GetMesh(i));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->GetName(), "rock");
+    EXPECT_EQ(mesh->GetNumberOfFaces(), 4u);
+    ASSERT_EQ(mesh->GetNumberOfSurfaces(), 1u);
+    EXPECT_EQ(mesh->GetSurface(0)->GetNumberOfIndices(), 6);
+    // The clone's own place is in the scene file.
+    EXPECT_EQ(mesh->GetFirstMotion()->GetNumberOfChannels(), i == 0 ? 0u : MOTION_POSITION_X + 1);
+  }
+
+  log.entries.clear();
+  EXPECT_TRUE(reader.GetSceneExporter()->SaveScene(loaded)) << log.TextAt(CEngineLog::kLevelError);
+  EXPECT_EQ(FileBytes(ObjectPath("rock")), rockBytes);
+}
+
 // The object writer refuses a mesh with an edge of three faces, after an earlier mesh's object
 // was written: the scene file and every object file saved before stay byte for byte, nothing
 // new is left beside them, and the scene still loads.
@@ -341,13 +440,8 @@ TEST_F(MeshChunk, ASaveThatFailsPartWayKeepsTheFilesSavedBefore) {
   const std::vector<uint8_t> sceneBytes = FileBytes(dir / "level.zks");
   const std::vector<uint8_t> rockBytes = FileBytes(ObjectPath("rock"));
   ASSERT_FALSE(sceneBytes.empty());
-  const auto names = [](const std::string& folder) {
-    std::set<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      found.insert(entry.path().filename().string());
-    return found;
-  };
-  const std::set<std::string> before = names(dir.Path()), objectsBefore = names(dir / "Objects");
+  const std::set<std::string> before = FolderNames(dir.Path()),
+                              objectsBefore = FolderNames(dir / "Objects");
 
   rock->SetIsBlended(1);
   CMesh* fan = AddMesh("fan");
@@ -357,8 +451,8 @@ TEST_F(MeshChunk, ASaveThatFailsPartWayKeepsTheFilesSavedBefore) {
   EXPECT_TRUE(Logged("- Can't Save ZKO Mesh: fan\n"));
   EXPECT_EQ(FileBytes(dir / "level.zks"), sceneBytes);
   EXPECT_EQ(FileBytes(ObjectPath("rock")), rockBytes);
-  EXPECT_EQ(names(dir.Path()), before);
-  EXPECT_EQ(names(dir / "Objects"), objectsBefore);
+  EXPECT_EQ(FolderNames(dir.Path()), before);
+  EXPECT_EQ(FolderNames(dir / "Objects"), objectsBefore);
 
   CScene* loaded = nullptr;
   EXPECT_TRUE(reader.GetSceneExporter()->LoadScene(&loaded, (dir / "level.zks").c_str(), 0))
