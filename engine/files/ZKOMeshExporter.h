@@ -19,7 +19,7 @@ class CMesh;
 
 class CZKOMeshExporter final : public CZKExporter {
  public:
-  static constexpr UINT kPathLength = 260;
+  static constexpr UINT kPathLength = kLongestOpenedPath + 1;
   static constexpr UINT kLoadPathLength = 512;
   static constexpr UINT kTextureDirectoryLength = 256;
 
@@ -35,9 +35,9 @@ class CZKOMeshExporter final : public CZKExporter {
   using HeldFiles = std::vector<HeldFile>;
 
   // Writes "<scene directory>Objects\\<mesh name>.zko", making the folder when it is missing.
-  // A mesh whose edges are not correct is refused before anything is written. The file takes
-  // the place of the earlier one only when it was written whole; while files are held (below)
-  // it waits beside it.
+  // A mesh whose edges are not correct, or whose path is longer than the loader opens, is
+  // refused before anything is written. The file takes the place of the earlier one only when it
+  // was written whole; while files are held (below) it waits beside it.
   bool SaveObject(CMesh* mesh);
   // While a list is given, written object files wait in it instead of taking their places, so
   // that a scene save can put them in place together with the scene file that names them, or

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr size_t kFileNameLength = 260;
+constexpr size_t kFileNameLength = CZKExporter::kLongestOpenedPath + 1;
 constexpr UINT kTextField = CScene::kNameLength;
 constexpr UINT kFogWithChunk = 3;
 

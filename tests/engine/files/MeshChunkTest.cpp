@@ -339,6 +339,55 @@ TEST_F(RefusedMeshLinks, TrianglesPastTheVerticesAreLeftOut) {
                 "skin\n"});
 }
 
+// The virtual file system opens names of at most 255 characters: a scene or object file whose
+// path is longer would be written and never read back, so the save is refused.
+TEST_F(RefusedMeshLinks, FilesTheLoaderCannotOpenAreNotSaved) {
+  CMesh* rock = Tetrahedron("rock");
+  const std::string directory = scene->GetDirectory();
+  // Names that make the scene's or the object's path `length` characters long.
+  const auto objectName = [&](size_t length) {
+    return std::string(length - directory.size() - std::strlen("Objects\\.zko"), 'o');
+  };
+  const auto sceneName = [&](size_t length) {
+    return std::string(length - directory.size() - std::strlen(".zks"), 's');
+  };
+  struct Case {
+    std::string scene, mesh;
+    const char* refusal;  // followed by the name; null: saved and read back
+  };
+  const Case cases[] = {
+      {"level", objectName(255), nullptr},
+      {"level", objectName(256), "ERROR!!! - Object File Name Too Long: "},
+      {sceneName(255), "rock", nullptr},
+      {sceneName(256), "rock", "- Scene File Name Too Long: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal != nullptr ? c.refusal : "saved");
+    scene->SetName(c.scene.c_str());
+    rock->SetName(c.mesh.c_str());
+    log.entries.clear();
+    const bool saved = reader.GetSceneExporter()->SaveScene(scene);
+    const std::string path = directory + c.scene + ".zks";
+    if (c.refusal != nullptr) {
+      EXPECT_FALSE(saved);
+      const std::string named = c.mesh == "rock" ? path : c.mesh;
+      EXPECT_NE(log.TextAt(CEngineLog::kLevelError).find(c.refusal + named + "\n"),
+                std::string::npos)
+          << log.TextAt(CEngineLog::kLevelError);
+      EXPECT_FALSE(std::filesystem::exists(c.mesh == "rock" ? path : ObjectPath(c.mesh.c_str())));
+      continue;
+    }
+    ASSERT_TRUE(saved) << log.TextAt(CEngineLog::kLevelError);
+    CScene* back = nullptr;
+    EXPECT_TRUE(reader.GetSceneExporter()->LoadScene(&back, path.c_str(), 0))
+        << log.TextAt(CEngineLog::kLevelError);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetNumberOfMeshes(), 1u);
+    EXPECT_EQ(back->GetMesh(0)->GetNumberOfFaces(), 4u);
+    back->Release();
+  }
+}
+
 // An object file is named after its mesh, and the loader finds it by that name, its letters in
 // either case (the file system lowers names). Meshes of one name write one file.
 class MeshesOfOneName : public RefusedMeshLinks {
