@@ -191,8 +191,6 @@ bool CZKSSceneExporter::WriteShader(CScene* scene, FILE* stream, UINT& total) {
   if (scene->GetUseShaderWord() != 1 || name[0] == '\0') return true;
   const std::vector<ShaderParameter>& parameters = scene->GetShaderParameters();
   const bool withParameters = scene->GetShader() != nullptr && !parameters.empty();
-  // More than a loader's table holds would make a file that cannot be read back.
-  if (parameters.size() > CZKShaderChunk::kMaxParameters) return false;
   CChunkWriter out(stream, total);
   return CZKShaderChunk::Write(out, name, withParameters ? parameters.data() : nullptr,
                                static_cast<uint32_t>(parameters.size()));

@@ -12,6 +12,7 @@
 #include "ProcessExitCatcher.h"
 #include "files/ZKSMeshExporter.h"
 #include "files/ZKSSceneExporter.h"
+#include "files/ZKShaderChunk.h"
 #include "scene/Bone.h"
 #include "scene/Scene.h"
 #include "scene/Surface.h"
@@ -337,6 +338,24 @@ TEST_F(RefusedMeshLinks, TrianglesPastTheVerticesAreLeftOut) {
   EXPECT_EQ(loadedRock->GetNumberOfFaces(), 4u);
   ExpectLogged({"ERROR! - Surface::INDC, 1 Of 3 Triangles Past The 4 Vertices Left Out: rock, "
                 "skin\n"});
+}
+
+// The loader takes at most 16 shader parameters: a mesh shader with more would be saved and
+// never read back, so the save is refused.
+TEST_F(RefusedMeshLinks, AMeshShaderWithMoreParametersThanTheLoaderTakesIsNotSaved) {
+  context->ports.meshShaders.Set(&shaders);
+  CMesh* rock = Tetrahedron("rock");
+  std::vector<ShaderParameter> parameters(CZKShaderChunk::kMaxParameters + 1);
+  ASSERT_EQ(rock->CreateShader("metal.ssh", parameters.data(), 17, 1), 1u);
+  EXPECT_FALSE(reader.GetSceneExporter()->SaveScene(scene));
+  EXPECT_TRUE(Logged("Error When Saving ZKO - Can't Save Shader: rock\n"))
+      << log.TextAt(CEngineLog::kLevelError);
+  EXPECT_FALSE(std::filesystem::exists(dir / "level.zks"));
+
+  ASSERT_EQ(rock->CreateShader("metal.ssh", parameters.data(), 16, 1), 1u);
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_NE(LoadedMesh("rock"), nullptr);
+  EXPECT_EQ(shaders.createCalls.back().numberOfParameters, 16u);
 }
 
 // The virtual file system opens names of at most 255 characters: a scene or object file whose
