@@ -22,6 +22,11 @@ namespace {
 // An edge whose second face is this has only one.
 constexpr WORD kNoFace = 0xFFFF;
 
+// Whether the faces an edge names are the mesh's (a second face may be none).
+bool EdgeFacesInRange(const Edge& edge, UINT faceCount) {
+  return edge.wFace1 < faceCount && (edge.wFace2 == kNoFace || edge.wFace2 < faceCount);
+}
+
 // A count chunk ("VRTN") and the chunk of its records ("VERT").
 template <class Record>
 bool WriteCountedRun(CChunkWriter& out, const char* countTag, const char* recordTag,
@@ -74,6 +79,7 @@ bool CZKOMeshExporter::SaveObject(CMesh* mesh) {
     LogError(__LINE__, "ERROR!!! - Can't Save Object With Incorrect Edges: %s\n", mesh->GetName());
     return false;
   }
+  if (!NumbersInRange(mesh)) return false;
   const char* directory = SceneDirectory(mesh);
   char path[kPathLength];
   if (!FormPath(path, sizeof path, "%sObjects\\%s.zko", directory, mesh->GetName())) {
@@ -99,6 +105,29 @@ bool CZKOMeshExporter::SaveObject(CMesh* mesh) {
   if (m_pHeld == nullptr) return file->Commit();
   if (!file->Finish()) return false;
   m_pHeld->push_back({std::move(file), std::move(key), mesh});
+  return true;
+}
+
+bool CZKOMeshExporter::NumbersInRange(CMesh* mesh) {
+  const UINT vertices = mesh->GetNumberOfVertices(), faces = mesh->GetNumberOfFaces();
+  for (UINT i = 0; i < faces; ++i) {
+    const Face& face = *mesh->GetFace(i);
+    if (face.wIndex1 < vertices && face.wIndex2 < vertices && face.wIndex3 < vertices) continue;
+    LogError(__LINE__,
+             "ERROR!!! - Can't Save Object Of %s, Face %u Uses A Vertex Out Of Range (%u, %u, %u "
+             "Of %u)\n",
+             mesh->GetName(), i, face.wIndex1, face.wIndex2, face.wIndex3, vertices);
+    return false;
+  }
+  for (UINT i = 0; i < mesh->GetNumberOfEdges(); ++i) {
+    const Edge& edge = *mesh->GetEdge(i);
+    if (edge.wIndex1 < vertices && edge.wIndex2 < vertices && EdgeFacesInRange(edge, faces))
+      continue;
+    LogError(__LINE__,
+             "ERROR!!! - Can't Save Object Of %s, Edge %u Uses A Vertex Or Face Out Of Range\n",
+             mesh->GetName(), i);
+    return false;
+  }
   return true;
 }
 
@@ -341,7 +370,7 @@ bool CZKOMeshExporter::ReadEDGN(CMesh* mesh, CChunkReader& in) {
   const UINT faceCount = mesh->GetNumberOfFaces();
   for (size_t i = 0; i < edges.size(); ++i) {
     Edge& edge = edges[i];
-    if (edge.wFace1 >= faceCount || (edge.wFace2 != kNoFace && edge.wFace2 >= faceCount)) {
+    if (!EdgeFacesInRange(edge, faceCount)) {
       LogError(__LINE__, "ERROR! - Mesh::EDGE, Edge %u Uses A Face Out Of Range (%u Faces): %s\n",
                static_cast<UINT>(i), faceCount, mesh->GetName());
       return false;

@@ -35,8 +35,8 @@ class CZKOMeshExporter final : public CZKExporter {
   using HeldFiles = std::vector<HeldFile>;
 
   // Writes "<scene directory>Objects\\<mesh name>.zko", making the folder when it is missing.
-  // A mesh whose edges are not correct, or whose path is longer than the loader opens, is
-  // refused before anything is written. The file takes the place of the earlier one only when it
+  // A mesh whose edges are not correct, whose faces or edges number what it lacks, or whose path
+  // is longer than the loader opens, is refused before anything is written. The file takes the place of the earlier one only when it
   // was written whole; while files are held (below) it waits beside it.
   bool SaveObject(CMesh* mesh);
   // While a list is given, written object files wait in it instead of taking their places, so
@@ -59,6 +59,9 @@ class CZKOMeshExporter final : public CZKExporter {
 
  private:
   bool WriteBody(CMesh* mesh, FILE* stream, const char* path);
+  // Faces and edges are reached in place (GetFace, GetEdge) past the mesh's checks: one that
+  // numbers a vertex or face the mesh lacks, which the loader would refuse, is refused (logged).
+  bool NumbersInRange(CMesh* mesh);
   // A mesh whose object file is held already for an earlier mesh of the name: true when the two
   // objects are the same to the byte, refused (logged) otherwise.
   bool SameAsHeld(CMesh* mesh, const HeldFile& held, const char* path);

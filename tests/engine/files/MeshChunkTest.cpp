@@ -340,6 +340,43 @@ TEST_F(RefusedMeshLinks, TrianglesPastTheVerticesAreLeftOut) {
                 "skin\n"});
 }
 
+// Faces and edges are reached in place (scripts get them from GetFace and GetEdge), past the
+// checks of SetFaces and SetEdges: one that numbers a vertex or face the mesh lacks would be
+// saved and refused by the loader, so the save is refused, naming it, and nothing is written.
+TEST_F(RefusedMeshLinks, FacesAndEdgesNumberingWhatTheMeshLacksAreNotSaved) {
+  CMesh* rock = Tetrahedron("rock");
+  struct Case {
+    const char* name;
+    WORD* field;
+    WORD value;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"face vertex", &rock->GetFace(1)->wIndex3, 4,
+       "ERROR!!! - Can't Save Object Of rock, Face 1 Uses A Vertex Out Of Range (0, 1, 4 Of 4)\n"},
+      {"edge vertex", &rock->GetEdge(2)->wIndex2, 4,
+       "ERROR!!! - Can't Save Object Of rock, Edge 2 Uses A Vertex Or Face Out Of Range\n"},
+      {"edge's first face", &rock->GetEdge(3)->wFace1, 4,
+       "ERROR!!! - Can't Save Object Of rock, Edge 3 Uses A Vertex Or Face Out Of Range\n"},
+      {"edge's second face", &rock->GetEdge(0)->wFace2, 4,
+       "ERROR!!! - Can't Save Object Of rock, Edge 0 Uses A Vertex Or Face Out Of Range\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WORD kept = *c.field;
+    *c.field = c.value;
+    log.entries.clear();
+    EXPECT_FALSE(reader.GetSceneExporter()->SaveScene(scene));
+    EXPECT_TRUE(Logged(c.refusal)) << log.TextAt(CEngineLog::kLevelError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "level.zks"));
+    EXPECT_FALSE(std::filesystem::exists(ObjectPath("rock")));
+    *c.field = kept;
+  }
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_NE(LoadedMesh("rock"), nullptr);
+  EXPECT_EQ(LoadedMesh("rock")->GetNumberOfEdges(), 6u);
+}
+
 // The loader takes at most 16 shader parameters: a mesh shader with more would be saved and
 // never read back, so the save is refused.
 TEST_F(RefusedMeshLinks, AMeshShaderWithMoreParametersThanTheLoaderTakesIsNotSaved) {
