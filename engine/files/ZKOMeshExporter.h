@@ -36,8 +36,9 @@ class CZKOMeshExporter final : public CZKExporter {
 
   // Writes "<scene directory>Objects\\<mesh name>.zko", making the folder when it is missing.
   // A mesh whose edges are not correct, whose faces or edges number what it lacks, or whose path
-  // is longer than the loader opens, is refused before anything is written. The file takes the place of the earlier one only when it
-  // was written whole; while files are held (below) it waits beside it.
+  // is longer than the loader opens, is refused before anything is written. The file takes the
+  // place of the earlier one only when it was written whole; while files are held (below) it
+  // waits beside it.
   bool SaveObject(CMesh* mesh);
   // While a list is given, written object files wait in it instead of taking their places, so
   // that a scene save can put them in place together with the scene file that names them, or

@@ -405,8 +405,8 @@ UINT CSurface::SetIndices(UINT count, WORD* indices) {
   // object file holding it could not be read back.
   if (m_pParentMesh != nullptr) {
     const UINT vertices = m_pParentMesh->GetNumberOfVertices();
-    const WORD* past =
-        std::find_if(indices, indices + count, [vertices](WORD index) { return index >= vertices; });
+    const WORD* past = std::find_if(indices, indices + count,
+                                    [vertices](WORD index) { return index >= vertices; });
     if (past != indices + count) {
       LogTo(m_pLog, kSource, CEngineLog::kLevelError,
             "ERROR!!! - CSurface::SetIndices, (%s) Index %u Uses Vertex %u, Past The %u Vertices "

@@ -500,7 +500,8 @@ TEST_F(MeshesOfOneName, OtherGeometryUnderTheSameNameIsNotSaved) {
     ASSERT_EQ(mesh->GetNumberOfVertices(), 4u);
     EXPECT_EQ(mesh->GetVertex(1)->vecPosition, saved->GetVertex(1)->vecPosition);
     ASSERT_EQ(mesh->GetNumberOfSurfaces(), 1u);
-    EXPECT_EQ(mesh->GetSurface(0)->GetNumberOfIndices(), saved->GetSurface(0)->GetNumberOfIndices());
+    EXPECT_EQ(mesh->GetSurface(0)->GetNumberOfIndices(),
+              saved->GetSurface(0)->GetNumberOfIndices());
   }
 }
 

@@ -559,8 +559,8 @@ TEST_F(SurfaceChunk, TrianglesPastTheMeshsVerticesAreLeftOut) {
       b.End().U32Chunk("SHAD", 4);
     }));
     ASSERT_TRUE(read) << Errors();
-    EXPECT_EQ(std::vector<WORD>(loaded->GetIndices(), loaded->GetIndices() + loaded->GetIndexCount()),
-              c.loaded);
+    const WORD* indices = loaded->GetIndices();
+    EXPECT_EQ(std::vector<WORD>(indices, indices + loaded->GetIndexCount()), c.loaded);
     EXPECT_EQ(loaded->GetShadeType(), 4u) << "the sub-chunks after the list are read";
     EXPECT_EQ(bench.indexBuffers.made.size(), buffers + (c.loaded.empty() ? 0 : 1));
     EXPECT_EQ(Errors(), c.logged);
