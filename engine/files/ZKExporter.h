@@ -1,6 +1,7 @@
 #pragma once
 // What every exporter of the reader object holds: the reader (to reach its sibling exporters),
 // the engine log and the renderer, and the source name its log lines carry.
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -15,6 +16,10 @@ class CZKReader;
 
 class CZKExporter {
  public:
+  // The virtual file system opens no longer name: a file saved under a longer path could not be
+  // read back.
+  static constexpr size_t kLongestOpenedPath = 255;
+
   CZKExporter(CZKReader* reader, CEngineLog* log, CD3D9RendererInterface* renderer,
               const char* source)
       : m_pReader(reader), m_pLog(log), m_pRenderer(renderer), m_szSource(source) {}

@@ -22,6 +22,11 @@ namespace {
 // An edge whose second face is this has only one.
 constexpr WORD kNoFace = 0xFFFF;
 
+// Whether the faces an edge names are the mesh's (a second face may be none).
+bool EdgeFacesInRange(const Edge& edge, UINT faceCount) {
+  return edge.wFace1 < faceCount && (edge.wFace2 == kNoFace || edge.wFace2 < faceCount);
+}
+
 // A count chunk ("VRTN") and the chunk of its records ("VERT").
 template <class Record>
 bool WriteCountedRun(CChunkWriter& out, const char* countTag, const char* recordTag,
@@ -48,6 +53,17 @@ const char* SceneDirectory(CMesh* mesh) {
   return directory != nullptr ? directory : "";
 }
 
+// The file a path leads the loader to: the virtual file system lowers the ASCII letters of the
+// names it is asked for, and either separator parts folders.
+std::string FileKey(const char* path) {
+  std::string key(path);
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c == '\\') c = '/';
+  }
+  return key;
+}
+
 }  // namespace
 
 void CZKOMeshExporter::SetTextureDirectory(const char* directory) {
@@ -63,12 +79,17 @@ bool CZKOMeshExporter::SaveObject(CMesh* mesh) {
     LogError(__LINE__, "ERROR!!! - Can't Save Object With Incorrect Edges: %s\n", mesh->GetName());
     return false;
   }
+  if (!NumbersInRange(mesh)) return false;
   const char* directory = SceneDirectory(mesh);
   char path[kPathLength];
   if (!FormPath(path, sizeof path, "%sObjects\\%s.zko", directory, mesh->GetName())) {
     LogError(__LINE__, "ERROR!!! - Object File Name Too Long: %s\n", mesh->GetName());
     return false;
   }
+  std::string key = FileKey(path);
+  if (m_pHeld != nullptr)
+    for (const HeldFile& held : *m_pHeld)
+      if (held.key == key) return SameAsHeld(mesh, held, path);
   auto file = std::make_unique<ZkReplacingFile>(path, "wb");
   if (file->Stream() == nullptr) {
     // Loading looks only in "Objects\\": the file goes there or nowhere.
@@ -83,8 +104,62 @@ bool CZKOMeshExporter::SaveObject(CMesh* mesh) {
   if (!WriteBody(mesh, file->Stream(), path)) return false;
   if (m_pHeld == nullptr) return file->Commit();
   if (!file->Finish()) return false;
-  m_pHeld->push_back(std::move(file));
+  m_pHeld->push_back({std::move(file), std::move(key), mesh});
   return true;
+}
+
+bool CZKOMeshExporter::NumbersInRange(CMesh* mesh) {
+  const UINT vertices = mesh->GetNumberOfVertices(), faces = mesh->GetNumberOfFaces();
+  for (UINT i = 0; i < faces; ++i) {
+    const Face& face = *mesh->GetFace(i);
+    if (face.wIndex1 < vertices && face.wIndex2 < vertices && face.wIndex3 < vertices) continue;
+    LogError(__LINE__,
+             "ERROR!!! - Can't Save Object Of %s, Face %u Uses A Vertex Out Of Range (%u, %u, %u "
+             "Of %u)\n",
+             mesh->GetName(), i, face.wIndex1, face.wIndex2, face.wIndex3, vertices);
+    return false;
+  }
+  for (UINT i = 0; i < mesh->GetNumberOfEdges(); ++i) {
+    const Edge& edge = *mesh->GetEdge(i);
+    if (edge.wIndex1 < vertices && edge.wIndex2 < vertices && EdgeFacesInRange(edge, faces))
+      continue;
+    LogError(__LINE__,
+             "ERROR!!! - Can't Save Object Of %s, Edge %u Uses A Vertex Or Face Out Of Range\n",
+             mesh->GetName(), i);
+    return false;
+  }
+  return true;
+}
+
+bool CZKOMeshExporter::SameAsHeld(CMesh* mesh, const HeldFile& held, const char* path) {
+  std::vector<uint8_t> bytes, heldBytes;
+  if (!ObjectBytes(mesh, path, bytes) || !ObjectBytes(held.mesh, path, heldBytes)) return false;
+  if (bytes != heldBytes) {
+    // Both would load with the geometry of the one saved last.
+    LogError(__LINE__,
+             "ERROR!!! - Can't Save Object Of %s: Mesh %s Saves Other Geometry Under That Name\n",
+             mesh->GetName(), held.mesh->GetName());
+    return false;
+  }
+  LogInfo(__LINE__, "- Object Of %s Is Saved With Mesh %s's\n", mesh->GetName(),
+          held.mesh->GetName());
+  return true;
+}
+
+bool CZKOMeshExporter::ObjectBytes(CMesh* mesh, const char* path, std::vector<uint8_t>& bytes) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> scratch(std::tmpfile(), &std::fclose);
+  FILE* stream = scratch.get();
+  // WriteBody logs a chunk it cannot write; the scratch file's own failures are logged here.
+  if (stream != nullptr && !WriteBody(mesh, stream, path)) return false;
+  const long size = stream != nullptr && std::fflush(stream) == 0 ? std::ftell(stream) : -1;
+  if (size >= 0) {
+    bytes.resize(static_cast<size_t>(size));
+    std::rewind(stream);
+    if (std::fread(bytes.data(), 1, bytes.size(), stream) == bytes.size()) return true;
+  }
+  LogError(__LINE__, "ERROR!!! - Can't Compare The Object Of %s, No Scratch File\n",
+           mesh->GetName());
+  return false;
 }
 
 bool CZKOMeshExporter::WriteBody(CMesh* mesh, FILE* stream, const char* path) {
@@ -295,7 +370,7 @@ bool CZKOMeshExporter::ReadEDGN(CMesh* mesh, CChunkReader& in) {
   const UINT faceCount = mesh->GetNumberOfFaces();
   for (size_t i = 0; i < edges.size(); ++i) {
     Edge& edge = edges[i];
-    if (edge.wFace1 >= faceCount || (edge.wFace2 != kNoFace && edge.wFace2 >= faceCount)) {
+    if (!EdgeFacesInRange(edge, faceCount)) {
       LogError(__LINE__, "ERROR! - Mesh::EDGE, Edge %u Uses A Face Out Of Range (%u Faces): %s\n",
                static_cast<UINT>(i), faceCount, mesh->GetName());
       return false;

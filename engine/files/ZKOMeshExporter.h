@@ -6,8 +6,10 @@
 //
 // The mesh checks the numbers the records carry as it takes them (faces against vertices,
 // edges against vertices and faces) and builds its collider when it gets its faces.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "files/ZKExporter.h"
@@ -17,23 +19,32 @@ class CMesh;
 
 class CZKOMeshExporter final : public CZKExporter {
  public:
-  static constexpr UINT kPathLength = 260;
+  static constexpr UINT kPathLength = kLongestOpenedPath + 1;
   static constexpr UINT kLoadPathLength = 512;
   static constexpr UINT kTextureDirectoryLength = 256;
 
   CZKOMeshExporter(CZKReader* reader, CEngineLog* log, CD3D9RendererInterface* renderer)
       : CZKExporter(reader, log, renderer, ".\\Sources\\ZKOMeshExporter") {}
 
-  using HeldFiles = std::vector<std::unique_ptr<ZkReplacingFile>>;
+  // A written object file waiting for the scene file that names it, and the mesh it holds.
+  struct HeldFile {
+    std::unique_ptr<ZkReplacingFile> file;
+    std::string key;  // its path as the loader finds it
+    CMesh* mesh;
+  };
+  using HeldFiles = std::vector<HeldFile>;
 
   // Writes "<scene directory>Objects\\<mesh name>.zko", making the folder when it is missing.
-  // A mesh whose edges are not correct is refused before anything is written. The file takes
-  // the place of the earlier one only when it was written whole; while files are held (below)
-  // it waits beside it.
+  // A mesh whose edges are not correct, whose faces or edges number what it lacks, or whose path
+  // is longer than the loader opens, is refused before anything is written. The file takes the
+  // place of the earlier one only when it was written whole; while files are held (below) it
+  // waits beside it.
   bool SaveObject(CMesh* mesh);
   // While a list is given, written object files wait in it instead of taking their places, so
   // that a scene save can put them in place together with the scene file that names them, or
-  // drop them all. Null: each object file takes its place as soon as it is written.
+  // drop them all. Null: each object file takes its place as soon as it is written. Meshes of
+  // one name (in either case) share one file: a mesh whose file is held already is saved only
+  // when its object is the same to the byte (clones), and refused otherwise.
   void HoldObjectFiles(HeldFiles* held) { m_pHeld = held; }
   // Reads the object file at `path` through the virtual file system into the mesh; the file's
   // object replaces the one the mesh holds once the whole file was read, and a file that cannot
@@ -49,6 +60,14 @@ class CZKOMeshExporter final : public CZKExporter {
 
  private:
   bool WriteBody(CMesh* mesh, FILE* stream, const char* path);
+  // Faces and edges are reached in place (GetFace, GetEdge) past the mesh's checks: one that
+  // numbers a vertex or face the mesh lacks, which the loader would refuse, is refused (logged).
+  bool NumbersInRange(CMesh* mesh);
+  // A mesh whose object file is held already for an earlier mesh of the name: true when the two
+  // objects are the same to the byte, refused (logged) otherwise.
+  bool SameAsHeld(CMesh* mesh, const HeldFile& held, const char* path);
+  // The object file the mesh makes, written into a scratch file and read back.
+  bool ObjectBytes(CMesh* mesh, const char* path, std::vector<uint8_t>& bytes);
   bool WriteVRTN(CMesh* mesh, FILE* stream, UINT& total);
   bool WriteFACN(CMesh* mesh, FILE* stream, UINT& total);
   bool WriteEDGN(CMesh* mesh, FILE* stream, UINT& total);

@@ -1,5 +1,6 @@
 #include "files/ZKOSurfaceExporter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -109,6 +110,24 @@ constexpr const char* kMaterialLoadFailure = "ERROR! - Error When Loading Surfac
 
 const char* NonEmpty(const char* text) {
   return text != nullptr && text[0] != '\0' ? text : nullptr;
+}
+
+// Drops the triangles (three indices each, the last maybe fewer) that name a vertex at or past
+// `vertices`, keeping the others in order; the number dropped.
+UINT DropTrianglesPast(std::vector<WORD>& indices, UINT vertices) {
+  size_t kept = 0;
+  UINT dropped = 0;
+  for (size_t start = 0; start < indices.size(); start += 3) {
+    const size_t end = std::min(start + 3, indices.size());
+    if (std::any_of(indices.begin() + start, indices.begin() + end,
+                    [vertices](WORD index) { return index >= vertices; })) {
+      ++dropped;
+      continue;
+    }
+    for (size_t i = start; i < end; ++i) indices[kept++] = indices[i];
+  }
+  indices.resize(kept);
+  return dropped;
 }
 
 // A texture the file can name: it has a first image or an alpha image.
@@ -511,15 +530,16 @@ bool CZKOSurfaceExporter::ReadINDN(CSurface* surface, CChunkReader& in,
   for (WORD& index : indices)
     if (!in.U16(index)) return false;
 
-  // An index past the mesh's vertices would be drawn from beyond its vertex buffer.
+  // The surface refuses an index past the mesh's vertices, but the mesh may have lost vertices
+  // after its surfaces' indices were set: the triangles naming missing ones are left out.
   if (CMesh* mesh = surface->GetParentMeshObject()) {
     const UINT vertices = mesh->GetNumberOfVertices();
-    for (WORD index : indices)
-      if (index >= vertices) {
-        LogError(__LINE__, "ERROR! - Surface::INDC, Index %u Past The %u Vertices: %s, %s\n",
-                 static_cast<unsigned>(index), vertices, MeshName(surface), surface->GetName());
-        return false;
-      }
+    const UINT triangles = (count + 2) / 3;
+    if (const UINT dropped = DropTrianglesPast(indices, vertices); dropped != 0)
+      LogError(__LINE__,
+               "ERROR! - Surface::INDC, %u Of %u Triangles Past The %u Vertices Left Out: %s, %s\n",
+               dropped, triangles, vertices, MeshName(surface), surface->GetName());
+    count = static_cast<uint32_t>(indices.size());
   }
   // An empty list has no buffer; the surface logs a buffer that cannot be made.
   return count == 0 || surface->SetIndices(count, indices.data()) != 0;

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr size_t kFileNameLength = 260;
+constexpr size_t kFileNameLength = CZKExporter::kLongestOpenedPath + 1;
 constexpr UINT kTextField = CScene::kNameLength;
 constexpr UINT kFogWithChunk = 3;
 
@@ -156,7 +156,7 @@ bool CZKSSceneExporter::SaveScene(CScene* scene) {
   write("- Can't Save Scene File: %s\n", [&] {
     if (!file.Finish()) return false;
     for (auto& objectFile : objectFiles)
-      if (!objectFile->Commit()) return false;
+      if (!objectFile.file->Commit()) return false;
     return file.Commit();
   });
   if (failure != nullptr) {
@@ -191,8 +191,6 @@ bool CZKSSceneExporter::WriteShader(CScene* scene, FILE* stream, UINT& total) {
   if (scene->GetUseShaderWord() != 1 || name[0] == '\0') return true;
   const std::vector<ShaderParameter>& parameters = scene->GetShaderParameters();
   const bool withParameters = scene->GetShader() != nullptr && !parameters.empty();
-  // More than a loader's table holds would make a file that cannot be read back.
-  if (parameters.size() > CZKShaderChunk::kMaxParameters) return false;
   CChunkWriter out(stream, total);
   return CZKShaderChunk::Write(out, name, withParameters ? parameters.data() : nullptr,
                                static_cast<uint32_t>(parameters.size()));

@@ -13,7 +13,8 @@ class CZKSSceneExporter final : public CZKExporter {
   CZKSSceneExporter(CZKReader* reader, CEngineLog* log, CD3D9RendererInterface* renderer)
       : CZKExporter(reader, log, renderer, ".\\Sources\\ZKSSceneExporter") {}
 
-  // Writes "%s%s.zks" from the scene's directory and name.
+  // Writes "%s%s.zks" from the scene's directory and name; a path longer than the loader opens
+  // is refused.
   bool SaveScene(CScene* scene);
   // A new scene from the file, stored in *scene as soon as it exists (also when the load fails
   // later). The path may lie in a mounted archive.

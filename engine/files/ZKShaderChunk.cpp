@@ -6,6 +6,8 @@
 
 bool CZKShaderChunk::Write(CChunkWriter& out, const char* name,
                            const ShaderParameter* parameters, uint32_t count) {
+  // More than a loader's table holds would make a file that cannot be read back.
+  if (count > kMaxParameters) return false;
   return out.Container("SHDR", [&] {
     if (!out.FixedChunk("NAME", kNameLength, [&] { return out.Text(name, kNameLength); }))
       return false;

@@ -21,6 +21,7 @@ class CZKShaderChunk {
     uint32_t dwNumberOfParameters = 0;
   };
 
+  // Refuses more than kMaxParameters parameters, which no reader takes back, before writing.
   static bool Write(CChunkWriter& out, const char* name, const ShaderParameter* parameters,
                     uint32_t count);
   // After the "SHDR" tag. A "NAME" of another size logs `nameSize`, more than kMaxParameters

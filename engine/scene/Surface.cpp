@@ -401,6 +401,21 @@ UINT CSurface::SetIndices(UINT count, WORD* indices) {
         m_szName);
     return 0;
   }
+  // An index past the mesh's vertices would be drawn from beyond its vertex buffer, and an
+  // object file holding it could not be read back.
+  if (m_pParentMesh != nullptr) {
+    const UINT vertices = m_pParentMesh->GetNumberOfVertices();
+    const WORD* past = std::find_if(indices, indices + count,
+                                    [vertices](WORD index) { return index >= vertices; });
+    if (past != indices + count) {
+      LogTo(m_pLog, kSource, CEngineLog::kLevelError,
+            "ERROR!!! - CSurface::SetIndices, (%s) Index %u Uses Vertex %u, Past The %u Vertices "
+            "Of %s\n",
+            m_szName, static_cast<UINT>(past - indices), static_cast<UINT>(*past), vertices,
+            ParentName());
+      return 0;
+    }
+  }
   m_Indices.assign(indices, indices + count);
   // A dynamic buffer is rewritten in place while this surface holds it alone; one shared with a
   // clone or an equal surface is left to them.

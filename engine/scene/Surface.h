@@ -109,6 +109,8 @@ class CSurface final : public CMeshSurface, public CKeepableMemory {
   void SetShadingType(UINT shadeType) override { m_dwShadeType = shadeType; }
   void SetMaterialValue(UINT channel, float value) override;
   float* GetColor() override { return m_fColor; }
+  // Refuses (0, logged, the old list kept) a null or empty list and one naming a vertex past
+  // the parent mesh's; 0 also when the index buffer cannot be made (the list is then taken).
   UINT SetIndices(UINT count, WORD* indices) override;
   UINT CreateMaterial(D3DCOLORVALUE* diffuse, D3DCOLORVALUE* specular, D3DCOLORVALUE* emissive,
                       CVector4* additional1, CVector4* additional2, UINT unique) override;

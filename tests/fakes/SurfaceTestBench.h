@@ -40,10 +40,15 @@ class SurfaceTestBench {
   SurfaceTestBench(const SurfaceTestBench&) = delete;
   SurfaceTestBench& operator=(const SurfaceTestBench&) = delete;
 
-  CMesh* AddMesh(const char* name, UINT dynamicBuffers = 0) {
+  // With `vertices` zeroed vertices: a surface's indices must name vertices of its mesh.
+  CMesh* AddMesh(const char* name, UINT dynamicBuffers = 0, UINT vertices = 0) {
     auto* mesh = new CMesh(&renderer, &log, scene, dynamicBuffers);
     mesh->SetName(name);
     scene->AppendWorldObject(mesh);
+    if (vertices > 0) {
+      std::vector<Vertex> zeroed(vertices);
+      mesh->SetVertices(vertices, zeroed.data(), 0);
+    }
     return mesh;
   }
   // A surface of the mesh (or of none) that the bench releases at the end.

@@ -242,6 +242,11 @@ void ObjectSeeds() {
   cube.Surfaces = {{0, 2, 3, 0, 3, 1}, {4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4}};
   cube.bShadowVolume = true;
   Seed("object_fuzz", "larger-than-resident", ObjectFileBytes(cube));
+  // A surface naming a vertex the object lacks, as a mesh whose vertices were cut after its
+  // surfaces' indices were set saves it: the reader leaves that triangle out.
+  FuzzObject cut = ResidentObject();
+  cut.Surfaces = {{0, 2, 1, 1, 2, 4, 0, 1, 3}};
+  Seed("object_fuzz", "surface-triangle-past-the-vertices", ObjectFileBytes(cut));
   EarlierSurfaceLayoutSeed();
 }
 

@@ -535,7 +535,7 @@ TEST(IndexBufferBank, SurfacesTheirClonesAndShadowVolumesShareAndGiveBackTheirBu
   bank = std::make_unique<CIndexBufferBank>(&bench.renderer, &bench.log, 0);
   bench.renderer.indexBufferStorage = bank.get();
 
-  CMesh* mesh = bench.AddMesh("Ship");
+  CMesh* mesh = bench.AddMesh("Ship", 0, 4);
   CSurface* surface = bench.Take(bench.Make("Hull", mesh));
   WORD indices[] = {0, 1, 2, 2, 1, 3};
   ASSERT_EQ(surface->SetIndices(6, indices), 1u);

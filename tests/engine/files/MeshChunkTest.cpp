@@ -12,13 +12,15 @@
 #include "ProcessExitCatcher.h"
 #include "files/ZKSMeshExporter.h"
 #include "files/ZKSSceneExporter.h"
+#include "files/ZKShaderChunk.h"
 #include "scene/Bone.h"
 #include "scene/Scene.h"
+#include "scene/Surface.h"
 #include "spatial/Octree.h"
 
 namespace {
 
-class MeshChunk : public MeshFileBench {
+class MeshChunk : public SurfaceServices, public MeshFileBench {
  protected:
   CZKSMeshExporter* Meshes() { return reader.GetMeshExporter(); }
 
@@ -40,6 +42,14 @@ class MeshChunk : public MeshFileBench {
     *read = file.in.Tag(tag) && tag.Is("MESH") && Meshes()->ReadMesh(mesh, file.in, 0);
     *read = *read && file.in.AtEnd();
     return mesh;
+  }
+
+  // The names of the entries of a folder.
+  static std::set<std::string> FolderNames(const std::string& folder) {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      found.insert(entry.path().filename().string());
+    return found;
   }
 
   static void Key(CMotion* motion, UINT channel, float time, float value) {
@@ -227,7 +237,10 @@ TEST_F(MeshChunk, WholeSceneWithMeshesRoundTrips) {
 // loaded scene, each logged, and the scene loads.
 class RefusedMeshLinks : public MeshChunk {
  protected:
-  RefusedMeshLinks() { scene->SetName("level"); }
+  RefusedMeshLinks() {
+    scene->SetName("level");
+    ServeSurfaces(renderer);
+  }
   ~RefusedMeshLinks() override {
     if (loaded != nullptr) loaded->Release();
   }
@@ -299,6 +312,230 @@ TEST_F(RefusedMeshLinks, BoneParentsTheMeshRefusedAreLeftOut) {
                 "ERROR! - Bone 2 In rock Left Without Its Parent\n"});
 }
 
+// A surface's indices are refused where they are set when they pass the mesh's vertices, but the
+// vertices may be cut after them (the faces must still find theirs, the surfaces are not
+// asked): the triangle past them is left out of the loaded surface, and the scene loads.
+TEST_F(RefusedMeshLinks, TrianglesPastTheVerticesAreLeftOut) {
+  CMesh* rock = AddMesh("rock");
+  Shape(rock, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 2, 2}},
+        {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}});
+  CSurfaceInterface* surface = rock->CreateSurface();
+  surface->SetName("skin");
+  WORD indices[] = {0, 2, 1, 1, 2, 4, 0, 1, 3};
+  ASSERT_EQ(surface->SetIndices(9, indices), 1u);
+  const std::vector<Vertex> kept(rock->GetVertices(), rock->GetVertices() + 4);
+  ASSERT_EQ(rock->SetVertices(4, const_cast<Vertex*>(kept.data()), 1), 4u);
+
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  CMesh* loadedRock = LoadedMesh("rock");
+  ASSERT_NE(loadedRock, nullptr);
+  ASSERT_EQ(loadedRock->GetNumberOfSurfaces(), 1u);
+  auto* loadedSkin = dynamic_cast<CSurface*>(loadedRock->GetSurface(0));
+  ASSERT_NE(loadedSkin, nullptr);
+  EXPECT_EQ(std::vector<WORD>(loadedSkin->GetIndices(),
+                              loadedSkin->GetIndices() + loadedSkin->GetIndexCount()),
+            (std::vector<WORD>{0, 2, 1, 0, 1, 3}));
+  EXPECT_EQ(loadedRock->GetNumberOfFaces(), 4u);
+  ExpectLogged({"ERROR! - Surface::INDC, 1 Of 3 Triangles Past The 4 Vertices Left Out: rock, "
+                "skin\n"});
+}
+
+// Faces and edges are reached in place (scripts get them from GetFace and GetEdge), past the
+// checks of SetFaces and SetEdges: one that numbers a vertex or face the mesh lacks would be
+// saved and refused by the loader, so the save is refused, naming it, and nothing is written.
+TEST_F(RefusedMeshLinks, FacesAndEdgesNumberingWhatTheMeshLacksAreNotSaved) {
+  CMesh* rock = Tetrahedron("rock");
+  struct Case {
+    const char* name;
+    WORD* field;
+    WORD value;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"face vertex", &rock->GetFace(1)->wIndex3, 4,
+       "ERROR!!! - Can't Save Object Of rock, Face 1 Uses A Vertex Out Of Range (0, 1, 4 Of 4)\n"},
+      {"edge vertex", &rock->GetEdge(2)->wIndex2, 4,
+       "ERROR!!! - Can't Save Object Of rock, Edge 2 Uses A Vertex Or Face Out Of Range\n"},
+      {"edge's first face", &rock->GetEdge(3)->wFace1, 4,
+       "ERROR!!! - Can't Save Object Of rock, Edge 3 Uses A Vertex Or Face Out Of Range\n"},
+      {"edge's second face", &rock->GetEdge(0)->wFace2, 4,
+       "ERROR!!! - Can't Save Object Of rock, Edge 0 Uses A Vertex Or Face Out Of Range\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WORD kept = *c.field;
+    *c.field = c.value;
+    log.entries.clear();
+    EXPECT_FALSE(reader.GetSceneExporter()->SaveScene(scene));
+    EXPECT_TRUE(Logged(c.refusal)) << log.TextAt(CEngineLog::kLevelError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "level.zks"));
+    EXPECT_FALSE(std::filesystem::exists(ObjectPath("rock")));
+    *c.field = kept;
+  }
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_NE(LoadedMesh("rock"), nullptr);
+  EXPECT_EQ(LoadedMesh("rock")->GetNumberOfEdges(), 6u);
+}
+
+// The loader takes at most 16 shader parameters: a mesh shader with more would be saved and
+// never read back, so the save is refused.
+TEST_F(RefusedMeshLinks, AMeshShaderWithMoreParametersThanTheLoaderTakesIsNotSaved) {
+  context->ports.meshShaders.Set(&shaders);
+  CMesh* rock = Tetrahedron("rock");
+  std::vector<ShaderParameter> parameters(CZKShaderChunk::kMaxParameters + 1);
+  ASSERT_EQ(rock->CreateShader("metal.ssh", parameters.data(), 17, 1), 1u);
+  EXPECT_FALSE(reader.GetSceneExporter()->SaveScene(scene));
+  EXPECT_TRUE(Logged("Error When Saving ZKO - Can't Save Shader: rock\n"))
+      << log.TextAt(CEngineLog::kLevelError);
+  EXPECT_FALSE(std::filesystem::exists(dir / "level.zks"));
+
+  ASSERT_EQ(rock->CreateShader("metal.ssh", parameters.data(), 16, 1), 1u);
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  ASSERT_NE(LoadedMesh("rock"), nullptr);
+  EXPECT_EQ(shaders.createCalls.back().numberOfParameters, 16u);
+}
+
+// The virtual file system opens names of at most 255 characters: a scene or object file whose
+// path is longer would be written and never read back, so the save is refused.
+TEST_F(RefusedMeshLinks, FilesTheLoaderCannotOpenAreNotSaved) {
+  CMesh* rock = Tetrahedron("rock");
+  const std::string directory = scene->GetDirectory();
+  // Names that make the scene's or the object's path `length` characters long.
+  const auto objectName = [&](size_t length) {
+    return std::string(length - directory.size() - std::strlen("Objects\\.zko"), 'o');
+  };
+  const auto sceneName = [&](size_t length) {
+    return std::string(length - directory.size() - std::strlen(".zks"), 's');
+  };
+  struct Case {
+    std::string scene, mesh;
+    const char* refusal;  // followed by the name; null: saved and read back
+  };
+  const Case cases[] = {
+      {"level", objectName(255), nullptr},
+      {"level", objectName(256), "ERROR!!! - Object File Name Too Long: "},
+      {sceneName(255), "rock", nullptr},
+      {sceneName(256), "rock", "- Scene File Name Too Long: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal != nullptr ? c.refusal : "saved");
+    scene->SetName(c.scene.c_str());
+    rock->SetName(c.mesh.c_str());
+    log.entries.clear();
+    const bool saved = reader.GetSceneExporter()->SaveScene(scene);
+    const std::string path = directory + c.scene + ".zks";
+    if (c.refusal != nullptr) {
+      EXPECT_FALSE(saved);
+      const std::string named = c.mesh == "rock" ? path : c.mesh;
+      EXPECT_NE(log.TextAt(CEngineLog::kLevelError).find(c.refusal + named + "\n"),
+                std::string::npos)
+          << log.TextAt(CEngineLog::kLevelError);
+      EXPECT_FALSE(std::filesystem::exists(c.mesh == "rock" ? path : ObjectPath(c.mesh.c_str())));
+      continue;
+    }
+    ASSERT_TRUE(saved) << log.TextAt(CEngineLog::kLevelError);
+    CScene* back = nullptr;
+    EXPECT_TRUE(reader.GetSceneExporter()->LoadScene(&back, path.c_str(), 0))
+        << log.TextAt(CEngineLog::kLevelError);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetNumberOfMeshes(), 1u);
+    EXPECT_EQ(back->GetMesh(0)->GetNumberOfFaces(), 4u);
+    back->Release();
+  }
+}
+
+// An object file is named after its mesh, and the loader finds it by that name, its letters in
+// either case (the file system lowers names). Meshes of one name write one file.
+class MeshesOfOneName : public RefusedMeshLinks {
+ protected:
+  // A surface with indices and a material, as every saved surface has.
+  static void GiveSkin(CMesh* mesh, std::vector<WORD> indices) {
+    CSurfaceInterface* skin = mesh->CreateSurface();
+    skin->SetName("skin");
+    ASSERT_EQ(skin->SetIndices(static_cast<UINT>(indices.size()), indices.data()), 1u);
+    D3DCOLORVALUE diffuse{1, 1, 1, 1}, specular{}, emissive{0, 0, 0, 1};
+    CVector4 additional1(1, 0, 0, 0), additional2(0, 0, 1, 0);
+    ASSERT_EQ(skin->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0),
+              1u);
+  }
+};
+
+// Where the geometry of two meshes of one name differs, the save is refused, naming them, and
+// nothing on disk changes: neither would load with its own geometry. Under a name of its own the
+// second mesh saves.
+TEST_F(MeshesOfOneName, OtherGeometryUnderTheSameNameIsNotSaved) {
+  CMesh* rock = Tetrahedron("rock");
+  GiveSkin(rock, {0, 2, 1, 0, 1, 3});
+  ASSERT_TRUE(reader.GetSceneExporter()->SaveScene(scene)) << log.TextAt(CEngineLog::kLevelError);
+  const std::vector<uint8_t> sceneBytes = FileBytes(dir / "level.zks");
+  const std::vector<uint8_t> rockBytes = FileBytes(ObjectPath("rock"));
+  const std::set<std::string> objects = FolderNames(dir / "Objects");
+
+  CMesh* other = AddMesh("");
+  Shape(other, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}},
+        {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}});
+  GiveSkin(other, {0, 2, 1});
+  for (const char* name : {"rock", "ROCK"}) {
+    SCOPED_TRACE(name);
+    other->SetName(name);
+    log.entries.clear();
+    EXPECT_FALSE(reader.GetSceneExporter()->SaveScene(scene));
+    EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+              std::string("ERROR!!! - Can't Save Object Of ") + name +
+                  ": Mesh rock Saves Other Geometry Under That Name\n" +
+                  "- Can't Save World To: " + (dir / "level.zks") + "\n");
+    EXPECT_TRUE(Logged(std::string("- Can't Save ZKO Mesh: ") + name + "\n"));
+    EXPECT_EQ(FileBytes(dir / "level.zks"), sceneBytes);
+    EXPECT_EQ(FileBytes(ObjectPath("rock")), rockBytes);
+    EXPECT_EQ(FolderNames(dir / "Objects"), objects);
+  }
+
+  other->SetName("stone");
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  for (const char* name : {"rock", "stone"}) {
+    SCOPED_TRACE(name);
+    CMesh* mesh = LoadedMesh(name);
+    CMesh* saved = name[0] == 'r' ? rock : other;
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetNumberOfVertices(), 4u);
+    EXPECT_EQ(mesh->GetVertex(1)->vecPosition, saved->GetVertex(1)->vecPosition);
+    ASSERT_EQ(mesh->GetNumberOfSurfaces(), 1u);
+    EXPECT_EQ(mesh->GetSurface(0)->GetNumberOfIndices(),
+              saved->GetSurface(0)->GetNumberOfIndices());
+  }
+}
+
+// Meshes of one name whose object files would hold the same bytes, as clones', share that one
+// file: the save goes through, both load with its geometry, each in its own place, and the loaded
+// pair saves again to the same file.
+TEST_F(MeshesOfOneName, ClonesShareTheirObjectFile) {
+  CMesh* rock = Tetrahedron("rock");
+  GiveSkin(rock, {0, 2, 1, 0, 1, 3});
+  CMeshInterface* copy = nullptr;
+  ASSERT_EQ(rock->Clone(&copy), 1u);
+  ASSERT_NE(copy, nullptr);
+  Key(dynamic_cast<CMesh*>(copy)->GetFirstMotion(), MOTION_POSITION_X, 0, 5);
+
+  ASSERT_TRUE(SaveAndLoad()) << log.TextAt(CEngineLog::kLevelError);
+  EXPECT_EQ(FolderNames(dir / "Objects"), (std::set<std::string>{"rock.zko"}));
+  const std::vector<uint8_t> rockBytes = FileBytes(ObjectPath("rock"));
+  ASSERT_EQ(loaded->GetNumberOfMeshes(), 2u);
+  for (UINT i = 0; i < 2; ++i) {
+    auto* mesh = dynamic_cast<CMesh*>(loaded->GetMesh(i));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_STREQ(mesh->GetName(), "rock");
+    EXPECT_EQ(mesh->GetNumberOfFaces(), 4u);
+    ASSERT_EQ(mesh->GetNumberOfSurfaces(), 1u);
+    EXPECT_EQ(mesh->GetSurface(0)->GetNumberOfIndices(), 6);
+    // The clone's own place is in the scene file.
+    EXPECT_EQ(mesh->GetFirstMotion()->GetNumberOfChannels(), i == 0 ? 0u : MOTION_POSITION_X + 1);
+  }
+
+  log.entries.clear();
+  EXPECT_TRUE(reader.GetSceneExporter()->SaveScene(loaded)) << log.TextAt(CEngineLog::kLevelError);
+  EXPECT_EQ(FileBytes(ObjectPath("rock")), rockBytes);
+}
+
 // The object writer refuses a mesh with an edge of three faces, after an earlier mesh's object
 // was written: the scene file and every object file saved before stay byte for byte, nothing
 // new is left beside them, and the scene still loads.
@@ -309,13 +546,8 @@ TEST_F(MeshChunk, ASaveThatFailsPartWayKeepsTheFilesSavedBefore) {
   const std::vector<uint8_t> sceneBytes = FileBytes(dir / "level.zks");
   const std::vector<uint8_t> rockBytes = FileBytes(ObjectPath("rock"));
   ASSERT_FALSE(sceneBytes.empty());
-  const auto names = [](const std::string& folder) {
-    std::set<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      found.insert(entry.path().filename().string());
-    return found;
-  };
-  const std::set<std::string> before = names(dir.Path()), objectsBefore = names(dir / "Objects");
+  const std::set<std::string> before = FolderNames(dir.Path()),
+                              objectsBefore = FolderNames(dir / "Objects");
 
   rock->SetIsBlended(1);
   CMesh* fan = AddMesh("fan");
@@ -325,8 +557,8 @@ TEST_F(MeshChunk, ASaveThatFailsPartWayKeepsTheFilesSavedBefore) {
   EXPECT_TRUE(Logged("- Can't Save ZKO Mesh: fan\n"));
   EXPECT_EQ(FileBytes(dir / "level.zks"), sceneBytes);
   EXPECT_EQ(FileBytes(ObjectPath("rock")), rockBytes);
-  EXPECT_EQ(names(dir.Path()), before);
-  EXPECT_EQ(names(dir / "Objects"), objectsBefore);
+  EXPECT_EQ(FolderNames(dir.Path()), before);
+  EXPECT_EQ(FolderNames(dir / "Objects"), objectsBefore);
 
   CScene* loaded = nullptr;
   EXPECT_TRUE(reader.GetSceneExporter()->LoadScene(&loaded, (dir / "level.zks").c_str(), 0))

@@ -16,10 +16,12 @@
 #include "ChunkBuilder.h"
 #include "EdgedFaces.h"
 #include "EngineContextScope.h"
+#include "FakeMeshShaderLibrary.h"
 #include "FakeSurfaceBanks.h"
 #include "FakeMeshVertexBuffer.h"
 #include "RecordingAllocator.h"
 #include "RecordingEngineLog.h"
+#include "RecordingGenericPass.h"
 #include "RecordingRenderer.h"
 #include "TempDir.h"
 #include "TestScene.h"
@@ -27,8 +29,26 @@
 #include "files/ZKOMeshExporter.h"
 #include "files/ZKReader.h"
 #include "scene/Mesh.h"
+#include "scene/SurfaceFactory.h"
 #include "spatial/CollisionManager.h"
 #include "spatial/MeshSpatialServices.h"
+
+// What surfaces and meshes take from outside the files. A fixture that lists it before
+// MeshFileBench among its bases has it outlive the scene, which releases what it holds of them.
+struct SurfaceServices {
+  // Surfaces are made by the meshes, with materials and textures from the renderer's banks.
+  void ServeSurfaces(RecordingRenderer& renderer) {
+    GetEngineContext()->ports.surfaceFactory.Set(&surfaces);
+    renderer.materialStorage = &materials;
+    renderer.textureStorage = &textures;
+  }
+
+  CSurfaceFactory surfaces;
+  FakeMaterialStorage materials;
+  FakeTextureStorage textures;
+  FakeMeshShaderLibrary shaders;
+  RecordingGenericPass genericPass;
+};
 
 class MeshFileBench : public ::testing::Test {
  protected:

@@ -7,36 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "FakeMeshShaderLibrary.h"
 #include "MeshFileBench.h"
 #include "ProcessExitCatcher.h"
-#include "RecordingGenericPass.h"
 #include "files/ZKOMeshFileReader.h"
-#include "scene/SurfaceFactory.h"
 #include "spatial/MeshBoundVolume.h"
 #include "spatial/MeshShadowVolume.h"
 
 namespace {
-
-// What surfaces and meshes take from outside the files; it outlives the scene, which releases
-// what it holds of them.
-struct SurfaceServices {
-  CSurfaceFactory surfaces;
-  FakeMaterialStorage materials;
-  FakeTextureStorage textures;
-  FakeMeshShaderLibrary shaders;
-  RecordingGenericPass genericPass;
-};
 
 // Two objects saved in the scene's "Objects" folder: "leaf", one open triangle with one surface,
 // and "tetra", closed, with its shadow volume and two surfaces.
 class ObjectReload : public SurfaceServices, public MeshFileBench {
  protected:
   ObjectReload() {
-    context->ports.surfaceFactory.Set(&surfaces);
+    ServeSurfaces(renderer);
     context->ports.meshShaders.Set(&shaders);
-    renderer.materialStorage = &materials;
-    renderer.textureStorage = &textures;
     CMesh* leaf = AddMesh("leaf");
     Shape(leaf, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
     AddSurface(leaf, "face", {0, 1, 2});
@@ -146,12 +131,12 @@ TEST_F(ObjectReload, AFileThatFailsPartWayLeavesTheMeshAsItWas) {
   };
   const Case cases[] = {
       {"flag of eight bytes", [](CChunkBuilder& b) { b.Begin("BLND").U32(1).U32(1).End(); }},
-      {"surface index past the new vertices",
+      {"second surface's index list shorter than its count",
        [](CChunkBuilder& b) {
          b.U32Chunk("SRFN", 2);
          b.Begin("SURF").Begin("NAME").Text("good", 256).End().End();
          b.Begin("SURF").Begin("NAME").Text("bad", 256).End();
-         b.U32Chunk("INDN", 1).Begin("INDC").U16(4).End().End();
+         b.U32Chunk("INDN", 2).Begin("INDC").U16(1).End().End();
        }},
       {"shadow index past its vertices",
        [&](CChunkBuilder& b) {

@@ -471,13 +471,6 @@ TEST_F(SurfaceChunk, MalformedSurfacesAreRefused) {
        [](CChunkBuilder& b) { b.U32Chunk("INDN", 2).Begin("INDC").U16(0).U16(1).U16(2).End(); },
        "ERROR! - Surface::INDC incorrect length\n"
        "ERROR! - Error When Loading Surface::INDN: crate, \n"},
-      {"index past the mesh's vertices",
-       [](CChunkBuilder& b) {
-         NameChunk(b, "s");
-         b.U32Chunk("INDN", 3).Begin("INDC").U16(0).U16(8).U16(1).End();
-       },
-       "ERROR! - Surface::INDC, Index 8 Past The 8 Vertices: crate, s\n"
-       "ERROR! - Error When Loading Surface::INDN: crate, s\n"},
       {"shading type of the wrong size",
        [](CChunkBuilder& b) {
          NameChunk(b, "s");
@@ -531,6 +524,46 @@ TEST_F(SurfaceChunk, MalformedSurfacesAreRefused) {
     EXPECT_FALSE(read);
     EXPECT_EQ(Errors(), c.errors);
     EXPECT_EQ(Infos(), c.infos);
+  }
+}
+
+// The mesh ("crate", eight vertices) may have lost vertices after a surface's indices were set,
+// and a file written so (or before such indices were refused) holds triangles naming vertices it
+// lacks: they are left out, logged, and the surface loads with the rest. Indices that make no
+// whole triangle at the end go with it.
+TEST_F(SurfaceChunk, TrianglesPastTheMeshsVerticesAreLeftOut) {
+  struct Case {
+    const char* name;
+    std::vector<WORD> written;
+    std::vector<WORD> loaded;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"all named", {0, 1, 2, 7, 6, 5}, {0, 1, 2, 7, 6, 5}, ""},
+      {"the middle one past", {0, 1, 2, 3, 9, 4, 5, 6, 7}, {0, 1, 2, 5, 6, 7},
+       "ERROR! - Surface::INDC, 1 Of 3 Triangles Past The 8 Vertices Left Out: crate, s\n"},
+      {"every one past", {8, 1, 2, 0, 65535, 1}, {},
+       "ERROR! - Surface::INDC, 2 Of 2 Triangles Past The 8 Vertices Left Out: crate, s\n"},
+      {"a part triangle past", {0, 1, 2, 7, 8}, {0, 1, 2},
+       "ERROR! - Surface::INDC, 1 Of 2 Triangles Past The 8 Vertices Left Out: crate, s\n"},
+      {"a part triangle named", {0, 1, 2, 7}, {0, 1, 2, 7}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bench.log.entries.clear();
+    const size_t buffers = bench.indexBuffers.made.size();
+    CSurface* loaded = Read(Surf([&](CChunkBuilder& b) {
+      NameChunk(b, "s");
+      b.U32Chunk("INDN", static_cast<uint32_t>(c.written.size())).Begin("INDC");
+      for (WORD index : c.written) b.U16(index);
+      b.End().U32Chunk("SHAD", 4);
+    }));
+    ASSERT_TRUE(read) << Errors();
+    const WORD* indices = loaded->GetIndices();
+    EXPECT_EQ(std::vector<WORD>(indices, indices + loaded->GetIndexCount()), c.loaded);
+    EXPECT_EQ(loaded->GetShadeType(), 4u) << "the sub-chunks after the list are read";
+    EXPECT_EQ(bench.indexBuffers.made.size(), buffers + (c.loaded.empty() ? 0 : 1));
+    EXPECT_EQ(Errors(), c.logged);
   }
 }
 

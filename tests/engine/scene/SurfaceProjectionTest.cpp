@@ -95,11 +95,14 @@ TEST_F(SurfaceProjectionTest, CubicTakesTheAxisOfTheFacesStartingAtTheVertex) {
   EXPECT_NEAR(mesh->GetVertex(3)->fTV[0], 0.25f, 1e-5f);
 }
 
+// SetIndices refuses indices past the vertices, but the mesh may lose vertices afterwards.
 TEST_F(SurfaceProjectionTest, IndicesPastTheVerticesAreSkippedAndLogged) {
-  CMesh* mesh = MeshWith({At({0.5f, 1, -2})});
+  CMesh* mesh = MeshWith({At({0.5f, 1, -2}), At({0, 0, 0}), At({0, 0, 0})});
   CSurface* surface = bench.Make("s", mesh);
-  WORD indices[] = {0, 7, 65535};
-  surface->SetIndices(3, indices);
+  WORD indices[] = {0, 1, 2};
+  ASSERT_EQ(surface->SetIndices(3, indices), 1u);
+  Vertex first = At({0.5f, 1, -2});
+  ASSERT_EQ(mesh->SetVertices(1, &first, 0), 1u);
   CVector3 size{2, 4, 8};
   EXPECT_EQ(surface->ProjectTextureCoordinates(0, 0x4, &centre, &size, 1, 1), 1u);
   EXPECT_NEAR(mesh->GetVertex(0)->fTU[0], 0.75f, 1e-5f);

@@ -30,7 +30,8 @@ class SurfaceSimilarityTest : public ::testing::Test {
   }
 
   SurfaceTestBench bench;
-  CMesh* mesh = bench.AddMesh("m");
+  // Every 16-bit index names one of its vertices.
+  CMesh* mesh = bench.AddMesh("m", 0, CMesh::kMaxElements);
   int fakeShader = 0;
 };
 

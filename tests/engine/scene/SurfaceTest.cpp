@@ -34,7 +34,7 @@ class SurfaceTest : public ::testing::Test {
   }
 
   SurfaceTestBench bench;
-  CMesh* mesh = bench.AddMesh("m");
+  CMesh* mesh = bench.AddMesh("m", 0, 8);
 };
 
 TEST_F(SurfaceTest, ANewSurfaceIsEmptyAndNamesAreBounded) {
@@ -67,9 +67,63 @@ TEST_F(SurfaceTest, SetIndicesRefusesNothingAndKeepsTheOldList) {
                 "Indices)\n");
 }
 
+// Indices name vertices of the owning mesh. One past them is refused, as a face naming a missing
+// vertex is, and the surface keeps its list and buffer: an object file could not be read back
+// with it. A surface of no mesh has nothing to check against.
+TEST_F(SurfaceTest, SetIndicesRefusesIndicesPastTheMeshsVertices) {
+  CMesh* quad = bench.AddMesh("quad", 0, 4);
+  CMesh* empty = bench.AddMesh("empty");
+  const std::vector<WORD> kept = {0, 1, 2, 2, 1, 3};
+  struct Case {
+    const char* name;
+    CMesh* mesh;
+    std::vector<WORD> indices;
+    const char* refusal;  // null: accepted
+  };
+  const Case cases[] = {
+      {"all named", quad, {3, 2, 1, 0, 1, 2}, nullptr},
+      {"one past", quad, {0, 1, 4}, "(s) Index 2 Uses Vertex 4, Past The 4 Vertices Of quad\n"},
+      {"the highest number", quad, {3, 0xFFFF, 1},
+       "(s) Index 1 Uses Vertex 65535, Past The 4 Vertices Of quad\n"},
+      {"a mesh without vertices", empty, {0, 0, 0},
+       "(s) Index 0 Uses Vertex 0, Past The 0 Vertices Of empty\n"},
+      {"no mesh", nullptr, {7, 8, 9}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSurface* surface = bench.Make("s", c.mesh);
+    std::vector<WORD> before = kept;
+    if (c.mesh != empty) {
+      ASSERT_EQ(surface->SetIndices(6, before.data()), 1u);
+    }
+    CIndexBufferInterface* buffer = surface->GetIndexBuffer();
+    const size_t made = bench.indexBuffers.made.size();
+    bench.log.entries.clear();
+    std::vector<WORD> indices = c.indices;
+    const UINT result = surface->SetIndices(static_cast<UINT>(indices.size()), indices.data());
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(result, 1u);
+      EXPECT_EQ(std::vector<WORD>(surface->GetIndices(),
+                                  surface->GetIndices() + surface->GetIndexCount()),
+                c.indices);
+      EXPECT_EQ(bench.log.TextAt(CEngineLog::kLevelError), "");
+      continue;
+    }
+    EXPECT_EQ(result, 0u);
+    const std::vector<WORD> expected = c.mesh != empty ? kept : std::vector<WORD>();
+    EXPECT_EQ(std::vector<WORD>(surface->GetIndices(),
+                                surface->GetIndices() + surface->GetIndexCount()),
+              expected);
+    EXPECT_EQ(surface->GetIndexBuffer(), buffer);
+    EXPECT_EQ(bench.indexBuffers.made.size(), made);
+    EXPECT_EQ(bench.log.TextAt(CEngineLog::kLevelError),
+              std::string("ERROR!!! - CSurface::SetIndices, ") + c.refusal);
+  }
+}
+
 TEST_F(SurfaceTest, StaticBuffersAreRemadeAndDynamicOnesRewritten) {
   CSurface* still = bench.Make("still", mesh);
-  CSurface* moving = bench.Make("moving", bench.AddMesh("dyn", 1));
+  CSurface* moving = bench.Make("moving", bench.AddMesh("dyn", 1, 8));
   WORD first[] = {0, 1, 2}, second[] = {2, 1, 0, 3, 4, 5};
   for (CSurface* surface : {still, moving}) {
     surface->SetIndices(3, first);
@@ -93,7 +147,7 @@ TEST_F(SurfaceTest, StaticBuffersAreRemadeAndDynamicOnesRewritten) {
 // A dynamic surface's clone shares its index buffer: new indices of either go to a buffer of
 // its own, and only a buffer held alone is rewritten in place.
 TEST_F(SurfaceTest, NewIndicesOfASharedDynamicBufferGoToABufferOfTheirOwn) {
-  CMesh* moving = bench.AddMesh("dyn", 1);
+  CMesh* moving = bench.AddMesh("dyn", 1, 8);
   CSurface* original = bench.Make("s", moving);
   WORD first[] = {0, 1, 2}, second[] = {2, 1, 0}, third[] = {1, 2, 0};
   original->SetIndices(3, first);

@@ -130,7 +130,7 @@ class SurfaceBindingsTest : public ScriptBindingsTest {
  protected:
   void SetUp() override {
     ScriptBindingsTest::SetUp();
-    mesh = bench.AddMesh("box");
+    mesh = bench.AddMesh("box", 0, 3);
     surface = bench.Make("Skin", mesh);
     handle = surface;
     textures = &bench.textures;

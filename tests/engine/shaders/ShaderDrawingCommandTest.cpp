@@ -23,6 +23,9 @@ class ShaderDrawingCommandTest : public ShaderProgramCommandFixture {
   // A surface of the mesh with `count` indices (none for 0), and the surface shader "RENDER".
   CShaderPass* SurfaceRender(UINT count) {
     if (surface != nullptr) surface->Release();
+    // The indices name the mesh's one vertex.
+    Vertex vertex{};
+    if (mesh->GetNumberOfVertices() == 0) mesh->SetVertices(1, &vertex, 0);
     surface = new CSurface(&renderer, &log, mesh);
     std::vector<WORD> indices(count, 0);
     if (count > 0) surface->SetIndices(count, indices.data());
