@@ -33,10 +33,14 @@ enum class ToolOp : uint8_t {
   kMerge,              // mesh, mesh merged into it
   kResetDevice,        //
   kRender,             // the open console draws a frame
+  kKeyEnvelope,        // surface, channel, value: keyed from the value to its complement
+  kStepScenes,         // frame, surface: both scenes drawn at the frame; the surface editor, when
+                       // closed, opens on the surface
   kCount
 };
 
 // How many operand bytes each operation reads.
 constexpr uint8_t kToolOperands[] = {1, 1, 0, 1, 0, 0, 2, 2, 2, 2, 1, 1, 1,
-                                     0, 0, 0, 1, 2, 2, 1, 1, 1, 1, 2, 0, 0};
+                                     0, 0, 0, 1, 2, 2, 1, 1, 1, 1, 2, 0, 0,
+                                     3, 2};
 static_assert(sizeof kToolOperands == static_cast<size_t>(ToolOp::kCount));
