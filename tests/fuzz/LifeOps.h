@@ -3,6 +3,7 @@
 // count), then its operands, a byte each (an input that ends early reads 0). Operands name
 // scenes (0 or 1), objects, sprites and channels by index, taken modulo what exists when the
 // operation runs, so that every input is a valid program.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -67,3 +68,5 @@ constexpr uint8_t kLifeOperands[] = {2, 1, 1, 1, 1, 1, 2, 2, 2, 3, 1, 1, 1,
                                      // Scene files, bones, envelopes, emitters, streams.
                                      3, 3, 4, 3, 2};
 static_assert(sizeof kLifeOperands == static_cast<size_t>(LifeOp::kCount));
+constexpr uint8_t kMostLifeOperands = 4;
+static_assert(std::ranges::max(kLifeOperands) <= kMostLifeOperands);

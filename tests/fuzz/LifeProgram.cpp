@@ -125,7 +125,7 @@ void LifeProgram::Run(const uint8_t* data, size_t size) {
   size_t at = 0;
   while (at < size) {
     const auto op = static_cast<LifeOp>(data[at++] % static_cast<uint8_t>(LifeOp::kCount));
-    uint8_t operands[4] = {};
+    uint8_t operands[kMostLifeOperands] = {};
     for (uint8_t i = 0; i < kLifeOperands[static_cast<int>(op)] && at < size; ++i)
       operands[i] = data[at++];
     Do(op, operands);

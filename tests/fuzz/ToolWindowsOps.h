@@ -3,6 +3,7 @@
 // their count), then its operands, a byte each (an input that ends early reads 0). Operands name
 // scenes, rows, surfaces, meshes and texts by index, taken modulo what exists when the operation
 // runs, so that every input is a valid program.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -44,3 +45,5 @@ constexpr uint8_t kToolOperands[] = {1, 1, 0, 1, 0, 0, 2, 2, 2, 2, 1, 1, 1,
                                      0, 0, 0, 1, 2, 2, 1, 1, 1, 1, 2, 0, 0,
                                      3, 2};
 static_assert(sizeof kToolOperands == static_cast<size_t>(ToolOp::kCount));
+constexpr uint8_t kMostToolOperands = 3;
+static_assert(std::ranges::max(kToolOperands) <= kMostToolOperands);

@@ -129,7 +129,7 @@ void ToolWindowsProgram::Run(const uint8_t* data, size_t size) {
   size_t at = 0;
   for (size_t done = 0; at < size && done < kMostOperations; ++done) {
     const auto op = static_cast<ToolOp>(data[at++] % static_cast<uint8_t>(ToolOp::kCount));
-    uint8_t operands[2] = {};
+    uint8_t operands[kMostToolOperands] = {};
     for (uint8_t i = 0; i < kToolOperands[static_cast<int>(op)] && at < size; ++i)
       operands[i] = data[at++];
     Do(op, operands);
