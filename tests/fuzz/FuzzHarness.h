@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -70,3 +72,14 @@ class FuzzHarness {
   };
   std::map<std::string, OpenFile> m_files;  // by relative path
 };
+
+// Runs `body` where the engine must go on: a fatal stop there is a finding, named by `what`.
+template <class Body>
+void MustNotStop(const char* what, Body&& body) {
+  try {
+    body();
+  } catch (const ProcessExited&) {
+    std::fprintf(stderr, "zkfuzz: %s ended the engine\n", what);
+    std::abort();
+  }
+}

@@ -1,10 +1,13 @@
 #include "FuzzObjects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ChunkBuilder.h"
 #include "ZKDXInterface.h"
+#include "scene/Envelope.h"
+#include "scene/Surface.h"
 
 std::vector<uint8_t> ObjectFileBytes(const FuzzObject& object) {
   std::vector<Vertex> vertices(object.Corners.size());
@@ -78,3 +81,27 @@ void GiveTetrahedron(CMeshInterface* mesh, unsigned surfaces) {
   for (unsigned i = 0; i < surfaces; ++i)
     if (CSurfaceInterface* surface = mesh->CreateSurface()) surface->SetIndices(12, indices);
 }
+
+void GiveMaterial(CSurfaceInterface* surface) {
+  D3DCOLORVALUE diffuse{0.4f, 0.25f, 0.125f, 1}, specular{}, emissive{0, 0, 0, 1};
+  CVector4 additional1(0.5f, 0, 0, 0), additional2(0, 0, 1, 0);
+  surface->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
+  float colour[3] = {0.8f, 0.5f, 0.25f};
+  surface->SetColor(colour);
+}
+
+CEnvelope* KeyedEnvelope(float value) {
+  auto* envelope = new CEnvelope(1, nullptr, 0);
+  envelope->Channel().AddKeyData(value, 0, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
+  envelope->Channel().AddKeyData(1.0f - value, 8, KEY_SHAPE_LINEAR, 0, 0, 0, 0, 0, 0, 0);
+  return envelope;
+}
+
+std::optional<float> DrawnDiffuseLevel(CSurfaceInterface* surface) {
+  CEnvelopeInterface* diffuse = surface->GetMaterialEnvelope(CSurface::CHANNEL_DIFFUSE);
+  if (diffuse == nullptr || diffuse->GetIsEnvelope() != 1 || surface->GetMaterial(0) == nullptr)
+    return std::nullopt;
+  return diffuse->GetValue();
+}
+
+bool SameLevel(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }

@@ -935,6 +935,91 @@ void LifeSeeds() {
                          {kStep, {2}},
                          {kRelease, {0}},
                          {kStep, {3}}}));
+  // A camera aimed at a null and a light at a mesh (and at itself, refused), then each target
+  // hung below its object: saved, loaded in the scene's place without those targets, saved with
+  // the meshes' names as they are and loaded in the other scene's place.
+  Seed("life_fuzz", "targets-hung-below-saved-and-loaded",
+       LifeProgramBytes({{kAddCamera, {0}},
+                         {kAddLight, {0}},
+                         {kAddNull, {0}},
+                         {kAddMesh, {0, kWithSurface}},
+                         {kSetTarget, {0, 2}},
+                         {kSetTarget, {1, 1}},
+                         {kSetTarget, {1, 3}},
+                         {kSetParent, {2, 0}},
+                         {kSetParent, {3, 1}},
+                         {kStep, {4}},
+                         {kSaveLoad, {0, 0, 1}},
+                         {kStep, {8}},
+                         {kSetTarget, {0, 0}},
+                         {kSaveLoad, {0, 1, 0}},
+                         {kStep, {12}}}));
+  // A mesh morphing to another grows past its target's vertices; saved, it loads without its
+  // morph target.
+  Seed("life_fuzz", "morph-target-outgrown-saved-and-loaded",
+       LifeProgramBytes({{kAddMesh, {0, kWithSurface}},
+                         {kAddMesh, {0, kTetrahedron}},
+                         {kMorphCloneGrow, {0, 1, 0x80 | 3}},
+                         {kStep, {1}},
+                         {kSaveLoad, {0, 0, 1}},
+                         {kStep, {2}}}));
+  // Bones linked as a LightWave scene names them, one closing a loop: saved as they are, the
+  // bone loads without its parent; the mesh is cloned and given bones again.
+  Seed("life_fuzz", "bones-refused-saved-and-loaded",
+       LifeProgramBytes({{kAddMesh, {0, kWithSurface}},
+                         {kGiveBones, {0, 3, 1}},
+                         {kStep, {1}},
+                         {kClone, {0}},
+                         {kGiveBones, {1, 5, 4}},
+                         {kSaveLoad, {0, 1, 1}},
+                         {kStep, {2}}}));
+  // A surface's diffuse keyed: drawn, another value set, the envelope taken away and keyed again
+  // from a level of 0 (which reads as the colour's red); saved and loaded, and drawn again.
+  Seed("life_fuzz", "keyed-diffuse-drawn-kept-and-saved",
+       LifeProgramBytes({{kAddMesh, {0, kWithSurface}},
+                         {kSurfaceEnvelope, {0, 0, 0, 16}},
+                         {kStep, {4}},
+                         {kSurfaceEnvelope, {0, 0, 22, 40}},
+                         {kSurfaceEnvelope, {0, 0, 8, 32}},
+                         {kStep, {5}},
+                         {kSurfaceEnvelope, {0, 0, 11, 0}},
+                         {kStep, {6}},
+                         {kSurfaceEnvelope, {0, 0, 0, 0}},
+                         {kStep, {0}},
+                         {kSaveLoad, {0, 0, 1}},
+                         {kStep, {3}}}));
+  // Emitters named "smoke" and "Smoke", beside a script's sprite and a long name that differs
+  // from another past what a name keeps: the clashes are refused and leave nothing; the factory
+  // goes, then the sprite bank with it, and the names are made again.
+  Seed("life_fuzz", "emitters-whose-names-clash",
+       LifeProgramBytes({{kEmitter, {0, 0, 4}},
+                         {kEmitter, {0, 1, 4}},
+                         {kEmitter, {1, 0, 4}},
+                         {kEmitter, {2, 3, 4}},
+                         {kEmitter, {0, 3, 4}},
+                         {kEmitter, {0, 5, 4}},
+                         {kEmitter, {0, 6, 4}},
+                         {kEmitter, {0, 7, 0}},
+                         {kEmitter, {3, 0, 0}},
+                         {kEmitter, {0, 0, 4}},
+                         {kEmitter, {4, 0, 0}},
+                         {kEmitter, {0, 1, 16}},
+                         {kEmitter, {1, 1, 3}}}));
+  // A script loads the ogg stream, plays and releases it while the server refills, and calls
+  // through the released handle; then the wave file, played and left to the end of the input.
+  Seed("life_fuzz", "script-stream-released-then-called",
+       LifeProgramBytes({{kScriptStream, {0, 0}},
+                         {kScriptStream, {1, 0}},
+                         {kScriptStream, {4, 0}},
+                         {kScriptStream, {2, 0}},
+                         {kScriptStream, {4, 0}},
+                         {kScriptStream, {3, 0}},
+                         {kScriptStream, {3, 5}},
+                         {kScriptStream, {1, 0}},
+                         {kScriptStream, {0, 7}},
+                         {kScriptStream, {1, 3}},
+                         {kScriptStream, {4, 0}},
+                         {kScriptStream, {3, 2}}}));
 }
 
 // Programs of the tool-window target. Each scene starts with a mesh of one surface and a light;
@@ -1014,6 +1099,19 @@ void ToolWindowsSeeds() {
                 {kResetDevice, {}},
                 {kOpenSurfaceEditor, {1}},
                 {kRender, {}}}));
+  // A keyed diffuse drawn at a frame and shown by the surface editor opened then; another value
+  // accepted, a frame later the next surface, keyed too, is shown.
+  constexpr uint8_t kDiffuseChannel = 0, kLuminosity = 1;
+  Seed("tool_windows_fuzz", "keyed-diffuse-shown-after-a-frame",
+       program({{kKeyEnvelope, {0, kDiffuseChannel, 16}},
+                {kStepScenes, {8, 0}},
+                {kTypeValue, {kLuminosity, 5}},
+                {kSurfaceOK, {}},
+                {kStepScenes, {12, 1}},
+                {kKeyEnvelope, {1, kDiffuseChannel, 40}},
+                {kStepScenes, {3, 1}},
+                {kSurfaceOK, {}},
+                {kStepScenes, {20, 1}}}));
 }
 
 // Every seed written below `written` that the corpus lacks or holds otherwise, one line each.

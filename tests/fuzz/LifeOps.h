@@ -3,6 +3,7 @@
 // count), then its operands, a byte each (an input that ends early reads 0). Operands name
 // scenes (0 or 1), objects, sprites and channels by index, taken modulo what exists when the
 // operation runs, so that every input is a valid program.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,6 +47,14 @@ enum class LifeOp : uint8_t {
   kGameHold,        // scene, kind (scene, mesh, light, camera), index: the game's script keeps it
   kGameCall,        // kind: the game's script calls through what it keeps
   kMorphCloneGrow,  // mesh, target, count: a morphing mesh's clone (or the mesh) gets more vertices
+  // Scene files, bones, surfaces' envelopes, particle emitters, a script's sound streams.
+  kSaveLoad,        // scene, place (even: its own, odd: the other's), names (odd: the meshes named
+                    // apart first): the scene saved and loaded into a new one that takes the place
+  kGiveBones,       // mesh, count, parents: bones linked as a LightWave scene names their parents
+  kSurfaceEnvelope, // mesh, surface, channel and step (give a keyed envelope, take it away, set
+                    // another value), value
+  kEmitter,         // step (create, look up, a script's sprite, free the factory), name, particles
+  kScriptStream,    // step (load, play, release, call, the server's refill), choice
   kCount
 };
 
@@ -55,5 +64,9 @@ constexpr uint8_t kLifeOperands[] = {2, 1, 1, 1, 1, 1, 2, 2, 2, 3, 1, 1, 1,
                                      // Cameras, the two passes and moves between them.
                                      3, 2, 2, 3, 1,
                                      // Parts of objects, the game's host, morphing clones.
-                                     3, 1, 3, 1, 3};
+                                     3, 1, 3, 1, 3,
+                                     // Scene files, bones, envelopes, emitters, streams.
+                                     3, 3, 4, 3, 2};
 static_assert(sizeof kLifeOperands == static_cast<size_t>(LifeOp::kCount));
+constexpr uint8_t kMostLifeOperands = 4;
+static_assert(std::ranges::max(kLifeOperands) <= kMostLifeOperands);

@@ -5,10 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "D3DTestDevice.h"
 #include "FuzzEnvelopes.h"
+#include "FuzzHarness.h"
 #include "FuzzObjects.h"
 #include "LifeGameScript.h"
 #include "LifeScript.h"
@@ -17,10 +22,13 @@
 #include "scene/Light.h"
 #include "scene/Mesh.h"
 #include "scene/Null.h"
+#include "scene/ParticleEmiter.h"
 #include "scene/Scene.h"
+#include "scene/Surface.h"
 #include "script/ScriptHandles.h"
 #include "script/ScriptOwnedObjects.h"
 #include "shaders/ObjectCamera.h"
+#include "startup/ZeKorbD3D.h"
 
 namespace {
 
@@ -49,6 +57,22 @@ IDirect3DDevice9* NullDevice() {
   return device.get();
 }
 
+// Stops the run where a rule broke, saying which.
+[[noreturn]] void Broken(const char* rule) {
+  std::fprintf(stderr, "life: %s\n", rule);
+  std::abort();
+}
+
+// Emitters' names: some that differ only in case (the sprite bank's names do not tell them
+// apart), and long ones that differ only past what an emitter keeps of a name, or in case.
+const std::vector<std::string>& EmitterNames() {
+  static const std::string fire(300, 'x');
+  static const std::vector<std::string> names = {"smoke", "Smoke", "SMOKE",     "spark",
+                                                 "Spark", "fire" + fire + "1", "fire" + fire + "2",
+                                                 "FIRE" + fire + "1"};
+  return names;
+}
+
 }  // namespace
 
 LifeProgram::LifeProgram() {
@@ -58,8 +82,12 @@ LifeProgram::LifeProgram() {
                                                          &m_bench.renderer, &m_bench.log, 0);
   m_bench.renderer.vertexDeclarationStorage = m_pDeclarations.get();
   m_bench.renderer.vertexBufferStorage = m_pVertexBuffers.get();
-  GetEngineContext()->ports.lightSpatial.Set(&m_lightSpatial);
-  GetEngineContext()->ports.releasedObjects.Set(&CScriptHandles::Instance());
+  CEngineContext* context = GetEngineContext();
+  context->pRenderer = &m_bench.renderer;
+  context->ports.lightSpatial.Set(&m_lightSpatial);
+  context->ports.releasedObjects.Set(&CScriptHandles::Instance());
+  context->ports.sceneFiles.Set(&m_sceneFiles);
+  LifeScript::Instance().Serve(context);
   CScriptHandles::Instance().SetReachability(&LifeScript::Instance().Reachability());
   for (CScene*& scene : m_scenes) scene = NewScene();
   LifeGameScript::Instance().SetScenes(m_scenes[0], m_scenes[1]);
@@ -74,6 +102,11 @@ LifeProgram::~LifeProgram() {
   CScriptHandles::Instance().SetReachability(nullptr);
   CScriptHandles::Instance().FreeAll();
   CScriptOwnedObjects::Instance().FreeAll();
+  LifeScript::Instance().ReleaseVoices();
+  // The emitters before their sprites' bank, as the engine's shutdown lets them go.
+  m_pEmitters.reset();
+  m_bench.renderer.spriteStorage = nullptr;
+  m_pSprites.reset();
   // The meshes gave their buffers back with their scenes.
   m_bench.renderer.vertexBufferStorage = nullptr;
   m_pVertexBuffers.reset();
@@ -81,11 +114,18 @@ LifeProgram::~LifeProgram() {
 
 CScene* LifeProgram::NewScene() { return new CScene(&m_bench.renderer, &m_bench.log); }
 
+void LifeProgram::Replace(int place, CScene* scene) {
+  CScene* replaced = m_scenes[place];
+  m_scenes[place] = scene;
+  LifeGameScript::Instance().SetScenes(m_scenes[0], m_scenes[1]);
+  ReleaseScene(replaced);
+}
+
 void LifeProgram::Run(const uint8_t* data, size_t size) {
   size_t at = 0;
   while (at < size) {
     const auto op = static_cast<LifeOp>(data[at++] % static_cast<uint8_t>(LifeOp::kCount));
-    uint8_t operands[4] = {};
+    uint8_t operands[kMostLifeOperands] = {};
     for (uint8_t i = 0; i < kLifeOperands[static_cast<int>(op)] && at < size; ++i)
       operands[i] = data[at++];
     Do(op, operands);
@@ -157,11 +197,7 @@ void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
     case LifeOp::kAddKey: AddKey(operands); break;
     case LifeOp::kRemoveKey: RemoveKey(operands); break;
     case LifeOp::kStep: Step(static_cast<float>(operands[0]) / 4.0f); break;
-    case LifeOp::kReleaseScene:
-      m_scenes[operands[0] % 2] = NewScene();
-      LifeGameScript::Instance().SetScenes(m_scenes[0], m_scenes[1]);
-      ReleaseScene(scene);
-      break;
+    case LifeOp::kReleaseScene: Replace(operands[0] % 2, NewScene()); break;
     case LifeOp::kMergeScenes: {
       CSceneInterface* source = SceneAt(operands[0] + 1);
       scene->AddMeshes(&source, operands[1] & 0x0F);
@@ -197,6 +233,11 @@ void LifeProgram::Do(LifeOp op, const uint8_t* operands) {
     case LifeOp::kMorphCloneGrow:
       if (room) MorphCloneGrow(operands);
       break;
+    case LifeOp::kSaveLoad: SaveAndLoad(operands); break;
+    case LifeOp::kGiveBones: GiveBones(operands); break;
+    case LifeOp::kSurfaceEnvelope: SurfaceEnvelope(operands); break;
+    case LifeOp::kEmitter: Emitter(operands); break;
+    case LifeOp::kScriptStream: LifeScript::Instance().Stream(operands[0], operands[1]); break;
     case LifeOp::kCount: break;
   }
   // Only the program (or the script's Set) chooses another camera to look through.
@@ -253,6 +294,9 @@ std::vector<CChannelEnvelopeInterface*> LifeProgram::Channels(CWorldObjectInterf
   if (auto* mesh = As<CMesh>(object)) {
     motions = {mesh->GetMotion(0.0f), mesh->GetSecondMotion()};
     envelopes = {mesh->GetEnvDissolve()};
+    for (UINT s = 0; s < mesh->GetNumberOfSurfaces(); ++s)
+      for (UINT channel : kSurfaceEnvelopeChannels)
+        envelopes.push_back(mesh->GetSurface(s)->GetMaterialEnvelope(channel));
   } else if (auto* light = As<CLight>(object)) {
     motions = {light->GetMotion(0.0f)};
     for (UINT role = 0; role < CLight::ENVELOPE_COUNT; ++role)
@@ -379,6 +423,8 @@ void LifeProgram::Step(float frame) {
     scene->SetFrame(frame);
     scene->PrepareMatrices();
     scene->UpdateHierarchy();
+    // Before every envelope is stepped through its keys.
+    CheckDrawnDiffuse(scene);
     StepScene(scene);
   }
   for (CWorldObjectInterface* object : m_kept)
@@ -555,4 +601,135 @@ void LifeProgram::MorphCloneGrow(const uint8_t* operands) {
                                grown->GetVertices() + grown->GetNumberOfVertices());
   vertices.resize(vertices.size() + 1 + operands[2] % 64, vertices.back());
   grown->SetVertices(static_cast<UINT>(vertices.size()), vertices.data(), 1);
+}
+
+void LifeProgram::SaveAndLoad(const uint8_t* operands) {
+  if (m_saves >= kMostSaves) return;
+  ++m_saves;
+  CScene* saved = SceneAt(operands[0]);
+  saved->SetName(kSavedScene);
+  saved->SetDirectory("");
+  if (operands[2] % 2 == 1) NameMeshesApart(saved);
+  if (CZeKorbD3D::Instance()->SaveSceneToZKS(saved, 0) != 1) return;
+  CScene* loaded = nullptr;
+  bool read = false;
+  MustNotStop("loading a scene that was saved", [&] {
+    read = GetEngineContext()->ports.sceneFiles->LoadScene(&loaded, kSavedFile, 0);
+  });
+  if (!read) Broken("a scene that was saved did not load");
+  Replace((operands[0] + operands[1]) % 2, loaded);
+}
+
+void LifeProgram::NameMeshesApart(CScene* scene) {
+  for (UINT i = 0; i < scene->GetNumberOfMeshes(); ++i)
+    scene->GetMesh(i)->SetName(("mesh " + std::to_string(i)).c_str());
+}
+
+void LifeProgram::GiveBones(const uint8_t* operands) {
+  auto* mesh = As<CMesh>(Pick(Objects(WORLD_OBJECT_MESH), operands[0]));
+  const UINT count = 1 + operands[1] % kMostBones;
+  if (mesh == nullptr || mesh->CreateBones(count) == nullptr) return;
+  // One past the bones names none: a root. The next is past the skeleton.
+  for (UINT i = 0; i < count; ++i) {
+    const UINT parent = (operands[2] + 3 * i) % (count + 2);
+    mesh->GetBone(i)->SetParentLink(parent == count + 1 ? 0 : parent,
+                                    parent == count + 1 ? 0 : BONE_PARENT_ITEM_BONE);
+  }
+  for (UINT i = 0; i < count; ++i)
+    if (const CBone* bone = mesh->GetBone(i); bone->GetParentLinkType() == BONE_PARENT_ITEM_BONE)
+      mesh->SetBoneParent(i, BONE_PARENT_ITEM_BONE, bone->GetParentNumber());
+  mesh->CalculateBonesRestMatrices();
+  mesh->SetUseBones(1);
+}
+
+void LifeProgram::SurfaceEnvelope(const uint8_t* operands) {
+  auto* mesh = As<CMeshInterface>(Pick(Objects(WORLD_OBJECT_MESH), operands[0]));
+  const UINT surfaces = mesh != nullptr ? mesh->GetNumberOfSurfaces() : 0;
+  if (surfaces == 0) return;
+  CSurfaceInterface* surface = mesh->GetSurface(operands[1] % surfaces);
+  if (surface->GetMaterial(0) == nullptr) GiveMaterial(surface);
+  constexpr size_t kChannels = std::size(kSurfaceEnvelopeChannels);
+  const UINT channel = kSurfaceEnvelopeChannels[operands[2] % kChannels];
+  const float value = static_cast<float>(operands[3]) / 64.0f;
+  const float level = surface->GetMaterialValue(CSurface::CHANNEL_DIFFUSE);
+  switch (operands[2] / kChannels % 3) {
+    case 0: surface->SetMaterialEnvelope(channel, KeyedEnvelope(value)); return;
+    case 1: surface->SetMaterialEnvelope(channel, nullptr); break;
+    default:
+      surface->SetMaterialValue(
+          channel == CSurface::CHANNEL_DIFFUSE ? CSurface::CHANNEL_LUMINOSITY : channel, value);
+      break;
+  }
+  if (!SameLevel(surface->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), level))
+    Broken("an envelope taken away or another value changed the diffuse level");
+}
+
+void LifeProgram::CheckDrawnDiffuse(CScene* scene) {
+  for (UINT m = 0; m < scene->GetNumberOfMeshes(); ++m) {
+    CMeshInterface* mesh = scene->GetMesh(m);
+    for (UINT s = 0; s < mesh->GetNumberOfSurfaces(); ++s) {
+      CSurfaceInterface* surface = mesh->GetSurface(s);
+      const std::optional<float> drawn = DrawnDiffuseLevel(surface);
+      const float read = surface->GetMaterialValue(CSurface::CHANNEL_DIFFUSE);
+      if (!drawn || SameLevel(read, *drawn)) continue;
+      std::fprintf(stderr, "life: %s of %s reads a diffuse level of %g, the frame drew %g\n",
+                   surface->GetName(), mesh->GetName(), read, *drawn);
+      std::abort();
+    }
+  }
+}
+
+CParticleEmiterFactory* LifeProgram::Emitters() {
+  if (m_pSprites == nullptr) {
+    m_pSprites = std::make_unique<CSpriteBank>(&m_bench.renderer, &m_bench.log, &m_bench.textures,
+                                               &m_bench.indexBuffers);
+    m_bench.renderer.spriteStorage = m_pSprites.get();
+  }
+  if (m_pEmitters == nullptr)
+    m_pEmitters = std::make_unique<CParticleEmiterFactory>(GetEngineContext(), &m_bench.log);
+  return m_pEmitters.get();
+}
+
+void LifeProgram::Emitter(const uint8_t* operands) {
+  const std::vector<std::string>& names = EmitterNames();
+  const char* name = names[operands[1] % names.size()].c_str();
+  CParticleEmiterFactory* factory = Emitters();
+  switch (operands[0] % 5) {
+    case 0: {
+      const UINT before = factory->GetNumberOfParticleEmiters();
+      CParticleEmiter* made = factory->CreateParticleEmiter(
+          name, operands[2] % 17, nullptr, nullptr, nullptr, nullptr, 0.5f, 0, 1.5f, nullptr, 0,
+          nullptr, 0, SPRITE_CAMERA_FACING);
+      const UINT after = factory->GetNumberOfParticleEmiters();
+      if (made == nullptr ? after != before
+                          : after != before + 1 || factory->GetParticleEmiter(name) != made)
+        Broken("an emitter's creation left other than it answered");
+      break;
+    }
+    case 1:
+      if (CParticleEmiter* found = factory->GetParticleEmiter(name)) {
+        found->Reset();
+        found->SetSpriteParameter(found->GetSpriteValue() ^ operands[2]);
+      }
+      break;
+    case 2:
+      m_pSprites->CreateSprite(name, 2, nullptr, nullptr, 0, nullptr, SPRITE_CAMERA_FACING,
+                               operands[2] % 2, 0);
+      break;
+    case 3: m_pEmitters.reset(); break;
+    default:
+      m_pEmitters.reset();
+      m_bench.renderer.spriteStorage = nullptr;
+      m_pSprites.reset();
+      break;
+  }
+  CheckEmitters();
+}
+
+void LifeProgram::CheckEmitters() const {
+  if (m_pEmitters == nullptr) return;
+  for (const std::string& name : EmitterNames())
+    if (CParticleEmiter* found = m_pEmitters->GetParticleEmiter(name.c_str());
+        found != nullptr && found->GetSprite() == nullptr)
+      Broken("a name finds an emitter without its sprite");
 }

@@ -11,9 +11,12 @@
 // cameras the shading language keeps on lights and meshes, chooses the scenes' cameras, runs the
 // scenes' two passes in any order with moves between them, and checks that no move is lost (once
 // the passes have run again, every object stands where a fresh computation places it) and that a
-// scene looks through the camera it was given for as long as that camera stays in it. The
-// harness owns one reference to each object it keeps (AddRef) and releases only
-// the references it owns: the creator's, which a scene's list stands for, and the kept ones.
+// scene looks through the camera it was given for as long as that camera stays in it. Scenes are
+// saved as the game saves them and loaded back in place of one of the two, with whatever links,
+// bones and keyed surfaces the program gave them; a scene saved must load. Particle emitters are
+// made and looked up by names that differ only in case, and a keyed diffuse must read the level
+// the frame drew. The harness owns one reference to each object it keeps (AddRef) and releases
+// only the references it owns: the creator's, which a scene's list stands for, and the kept ones.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +27,12 @@
 #include "FakeSprite.h"
 #include "FuzzMeshBench.h"
 #include "LifeOps.h"
+#include "d3d/SpriteBank.h"
 #include "d3d/VertexBufferBank.h"
 #include "d3d/VertexDeclarationBank.h"
+#include "files/ZKSSceneFileReader.h"
 #include "scene/ChannelEnvelope.h"
+#include "scene/ParticleEmiterFactory.h"
 #include "spatial/LightSpatialServices.h"
 
 class CScene;
@@ -36,6 +42,9 @@ class LifeProgram {
  public:
   // The object file that kLoadObject loads, in the working folder.
   static constexpr const char* kObjectFile = "object.zko";
+  // The name a scene is saved under, and its file, in the working folder.
+  static constexpr const char* kSavedScene = "saved";
+  static constexpr const char* kSavedFile = "saved.zks";
 
   LifeProgram();
   // Lets go of everything in the order a host would: the script's handles, the kept objects,
@@ -50,9 +59,14 @@ class LifeProgram {
  private:
   static constexpr size_t kMostObjects = 48;
   static constexpr size_t kSprites = 3;
+  // Saving and loading a scene costs more than the rest of an input.
+  static constexpr int kMostSaves = 3;
+  static constexpr unsigned kMostBones = 6;
 
   void Do(LifeOp op, const uint8_t* operands);
   CScene* NewScene();
+  // The scene takes the place of the one there, which goes as the game lets a scene go.
+  void Replace(int place, CScene* scene);
   CScene* SceneAt(uint8_t operand) const { return m_scenes[operand % 2]; }
 
   // Every object the scenes list (each once) and those kept beyond them.
@@ -85,6 +99,26 @@ class LifeProgram {
   // forget what goes.
   static void ReleaseScene(CScene* scene);
   static void Gone(CWorldObjectInterface* object);
+  // The scene saved through the top interface; when saved, loaded by the scene reader the
+  // top interface loads with, in place of itself or of the other scene.
+  void SaveAndLoad(const uint8_t* operands);
+  // The scene's meshes named apart, so that each has an object file of its own.
+  static void NameMeshesApart(CScene* scene);
+  // Bones whose parents are named by number, as a LightWave scene names them, then linked by
+  // the mesh, which refuses a number past its bones and a link that closes a loop.
+  void GiveBones(const uint8_t* operands);
+  // Gives a surface (and a material, when it has none) a keyed envelope, takes one away or sets
+  // another value; neither of the last two may change the diffuse level the surface draws with.
+  void SurfaceEnvelope(const uint8_t* operands);
+  // Aborts when a keyed diffuse of the scene's meshes reads other than the level its envelope
+  // gave the frame the scene's passes just drew.
+  static void CheckDrawnDiffuse(CScene* scene);
+  // Creates, looks up or gives a script's sprite a name of a few that differ in case or only
+  // past what a name keeps, or frees the factory (and with it, or not, the sprite bank).
+  void Emitter(const uint8_t* operands);
+  CParticleEmiterFactory* Emitters();
+  // Aborts when a name finds an emitter without its sprite.
+  void CheckEmitters() const;
   // Both scenes' frame passes and envelopes at the frame, the matrices of the objects kept
   // beyond a scene, and every link an object or a sprite keeps.
   void Step(float frame);
@@ -114,6 +148,11 @@ class LifeProgram {
   // Made once the renderer has its device.
   std::unique_ptr<CVertexDeclarationBank> m_pDeclarations;
   std::unique_ptr<CVertexBufferBank> m_pVertexBuffers;
+  CZKSSceneFileReader m_sceneFiles{&m_bench.reader};
+  int m_saves = 0;
+  // Made on first use; the emitters' sprites live in the bank, which outlives the factory.
+  std::unique_ptr<CSpriteBank> m_pSprites;
+  std::unique_ptr<CParticleEmiterFactory> m_pEmitters;
   CLightSpatialServices m_lightSpatial{&m_bench.log};
   FakeSprite m_sprites[kSprites] = {FakeSprite("first"), FakeSprite("second"), FakeSprite("third")};
   // The channel whose keys the script takes out and puts back.

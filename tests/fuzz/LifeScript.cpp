@@ -2,9 +2,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
 
 #include "ZKDXInterface.h"
+#include "core/EngineContext.h"
 #include "script/BasicTypes.h"
+#include "sound/SoundObject.h"
+#include "sound/Tonaris.h"
+#include "sound/VoiceManager.h"
+#include "startup/ZeKorbD3D.h"
+#include "zktest/ZkTestClock.h"
 
 using namespace AngelScript;
 
@@ -25,6 +34,7 @@ CMeshBoundVolumeInterface@ g_box;
 CEnvelopeInterface@ g_envelope;
 CChannelEnvelopeInterface@ g_channel;
 CKeyInterface@ g_partKey;
+TonarisStream@ g_stream;
 
 uint Within(uint index, uint count) { return count == 0 ? 0 : index % count; }
 
@@ -119,12 +129,51 @@ void CallPart(uint kind) {
   }
 }
 
+// Loads the ogg or the wave file (`choice`) with the flags given, plays, releases or calls through
+// the stream (`step`).
+void Stream(uint step, uint choice, uint flags) {
+  switch (step) {
+    case 0: {
+      TonarisInterface@ sound = GetZeKorbD3DInterface().GetTonarisInterface();
+      if (choice % 2 == 0)
+        sound.LoadStream("stream.ogg", g_stream, flags);
+      else
+        sound.LoadStream("stream.wav", g_stream, flags);
+      break;
+    }
+    case 1: g_stream.Play(); g_stream.SetPositionInSeconds(0.125 * double(choice % 4)); break;
+    case 2: g_stream.Release(); break;
+    default:
+      switch (choice % 6) {
+        case 0: g_stream.GetIsPlayed(); g_stream.GetPositionInSeconds(); break;
+        case 1: g_stream.Play(); break;
+        case 2: g_stream.SetVolume(-100); g_stream.GetVolume(); break;
+        case 3: { float x, y, z; g_stream.GetPosition(x, y, z); g_stream.SetPosition(1, 2, 3); break; }
+        case 4: g_stream.Stop(); g_stream.Reset(); break;
+        default: g_stream.Release(); break;
+      }
+      break;
+  }
+}
+
 void Forget() {
   @g_mesh = null; @g_light = null; @g_camera = null; @g_null = null;
   @g_scene = null; @g_object = null; @g_key = null;
   @g_surface = null; @g_box = null; @g_envelope = null; @g_channel = null; @g_partKey = null;
+  @g_stream = null;
 }
 )";
+
+enum StreamStep : uint32_t { kLoad, kPlay, kRelease, kCall, kRefill, kStreamSteps };
+// The call through a stream that releases it.
+constexpr uint32_t kCallReleasing = 5, kCalls = 6;
+// Streamed, whole, placed in the scene, with the wave controls.
+constexpr UINT kStreamFlags[] = {
+    CSoundObject::kFlagVolume, CSoundObject::kFlagVolume | CSoundObject::kFlagStatic,
+    CSoundObject::kFlag3D | CSoundObject::kFlagVolume,
+    CSoundObject::kFlagPan | CSoundObject::kFlagVolume | CSoundObject::kFlagFrequency};
+constexpr uint64_t kRefillMicroseconds = 250'000;
+constexpr const char* kReleasedStream = "Stream Already Released";
 
 [[noreturn]] void Fail(const char* what, const std::string& messages) {
   std::fprintf(stderr, "life script: %s\n%s", what, messages.c_str());
@@ -151,6 +200,29 @@ LifeScript::LifeScript() {
   m_forget = Function("void Forget()");
   m_holdPart = Function("void HoldPart(CSceneInterface@, uint, uint)");
   m_callPart = Function("void CallPart(uint)");
+  m_stream = Function("void Stream(uint, uint, uint)");
+  m_streamVariable = m_module->GetGlobalVarIndexByName("g_stream");
+  if (m_streamVariable < 0) Fail("g_stream", m_script.messages);
+
+  // As start-up makes it, on a clock that moves only when the program says.
+  ZkTestClockSetManual(1'000'000);
+  TonarisInterface* server = nullptr;
+  m_soundConfig = {sizeof(TonarisConfig), 0xFFFFFFFF, 0, 16, 16};
+  if (CreateTonarisInterface(reinterpret_cast<HWND>(0x1), 1, 0, &server) == 0 || server == nullptr ||
+      server->Init(&m_soundConfig) != 1)
+    Fail("the sound server", "");
+  m_pServer = static_cast<CTonaris*>(server);
+  m_config.dwSize = sizeof m_config;
+  m_config.pTonarisConfig = &m_soundConfig;
+  m_config.dwUseSound = 1;
+  m_config.wWidth = 640;
+  m_config.wHeight = 480;
+}
+
+void LifeScript::Serve(CEngineContext* context) {
+  context->pConfig = &m_config;
+  context->pSoundServer = m_pServer;
+  context->ports.scriptTop.Set(CZeKorbD3D::Instance());
 }
 
 asIScriptFunction* LifeScript::Function(const char* declaration) const {
@@ -159,11 +231,16 @@ asIScriptFunction* LifeScript::Function(const char* declaration) const {
   return function;
 }
 
-void LifeScript::Execute() {
+int LifeScript::Execute() {
   const CScriptReachability::RunScope run(m_reachability);
   const int result = m_script.context->Execute();
   if (result != asEXECUTION_FINISHED && result != asEXECUTION_EXCEPTION)
     Fail("a call that neither finished nor stopped", m_script.messages);
+  return result;
+}
+
+TonarisStream* LifeScript::KeptStream() const {
+  return *static_cast<TonarisStream**>(m_module->GetAddressOfGlobalVar(m_streamVariable));
 }
 
 void LifeScript::Hold(CSceneInterface* scene, uint32_t kind, uint32_t index) {
@@ -199,6 +276,49 @@ void LifeScript::Key(CChannelEnvelopeInterface* channel, uint32_t step, uint32_t
 void LifeScript::Forget() {
   m_script.context->Prepare(m_forget);
   Execute();
+  for (const auto& [stream, released] : m_streams)
+    if (!released) stream->Release();
+  m_streams.clear();
+  m_loads = 0;
+}
+
+void LifeScript::ReleaseVoices() {
+  if (CVoiceManager* voices = m_pServer->GetVoiceManager()) voices->ReleaseVoices();
+}
+
+void LifeScript::Stream(uint32_t step, uint32_t choice) {
+  const uint32_t kind = step % kStreamSteps;
+  if (kind == kRefill) {
+    ZkTestClockAdvance(kRefillMicroseconds);
+    m_pServer->UpdateStreams();
+    return;
+  }
+  if (kind == kLoad && m_loads++ >= kMostLoads) return;
+  TonarisStream* const before = KeptStream();
+  const auto known = m_streams.find(before);
+  const bool released = known != m_streams.end() && known->second;
+  m_script.context->Prepare(m_stream);
+  m_script.context->SetArgDWord(0, kind);
+  m_script.context->SetArgDWord(1, choice);
+  m_script.context->SetArgDWord(2, kStreamFlags[choice / 2 % std::size(kStreamFlags)]);
+  const int result = Execute();
+  if (kind == kLoad) {
+    // A new stream, though one freed before may have had its address; a load that failed may
+    // leave the handle as it was.
+    if (TonarisStream* loaded = KeptStream(); loaded != nullptr && loaded != before)
+      m_streams[loaded] = false;
+    return;
+  }
+  if (released) {
+    const char* raised =
+        result == asEXECUTION_EXCEPTION ? m_script.context->GetExceptionString() : nullptr;
+    if (raised == nullptr || std::strcmp(raised, kReleasedStream) != 0)
+      Fail("a call through a released stream did not raise its exception",
+           raised != nullptr ? raised : "(none)");
+    return;
+  }
+  const bool releasing = kind == kRelease || (kind == kCall && choice % kCalls == kCallReleasing);
+  if (releasing && before != nullptr && result == asEXECUTION_FINISHED) m_streams[before] = true;
 }
 
 void LifeScript::HoldPart(CSceneInterface* scene, uint32_t kind, uint32_t index) {

@@ -3,6 +3,7 @@
 // their count), then its operands, a byte each (an input that ends early reads 0). Operands name
 // scenes, rows, surfaces, meshes and texts by index, taken modulo what exists when the operation
 // runs, so that every input is a valid program.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,10 +34,16 @@ enum class ToolOp : uint8_t {
   kMerge,              // mesh, mesh merged into it
   kResetDevice,        //
   kRender,             // the open console draws a frame
+  kKeyEnvelope,        // surface, channel, value: keyed from the value to its complement
+  kStepScenes,         // frame, surface: both scenes drawn at the frame; the surface editor, when
+                       // closed, opens on the surface
   kCount
 };
 
 // How many operand bytes each operation reads.
 constexpr uint8_t kToolOperands[] = {1, 1, 0, 1, 0, 0, 2, 2, 2, 2, 1, 1, 1,
-                                     0, 0, 0, 1, 2, 2, 1, 1, 1, 1, 2, 0, 0};
+                                     0, 0, 0, 1, 2, 2, 1, 1, 1, 1, 2, 0, 0,
+                                     3, 2};
 static_assert(sizeof kToolOperands == static_cast<size_t>(ToolOp::kCount));
+constexpr uint8_t kMostToolOperands = 3;
+static_assert(std::ranges::max(kToolOperands) <= kMostToolOperands);

@@ -11,10 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string>
 
+#include "FuzzHarness.h"
 #include "FuzzObjects.h"
-#include "ProcessExitCatcher.h"
 #include "ToolWindowsDevice.h"
 #include "console/SceneEditor.h"
 #include "console/SurfaceEditor.h"
@@ -26,6 +27,7 @@
 #include "scene/LWOImportBuffer.h"
 #include "scene/Mesh.h"
 #include "scene/Scene.h"
+#include "scene/Surface.h"
 
 namespace {
 
@@ -38,12 +40,18 @@ const char* const kColourTexts[] = {"0", "255", "128", "300", "-5", "abc", "9999
 const char* const kColourEdits[] = {"/Color/Edit/R", "/Color/Edit/G", "/Color/Edit/B"};
 const char* const kMapTexts[] = {"Spherical Still Image", "Spherical Generated Image",
                                  "Cube Still Image", "Cube Generated Image", "None", "other"};
-const UINT kEnvelopeChannels[] = {1, 2, 3, 4, 5, 6, 9, 10, 15, 16, 17};
 
 // Stops the run where a rule broke, saying which.
 [[noreturn]] void Broken(const char* rule) {
   std::fprintf(stderr, "tool windows: %s\n", rule);
   std::abort();
+}
+
+// As the surface editor shows a value.
+std::string Shown(float value) {
+  char text[CSurfaceEditor::kNumberSize];
+  std::snprintf(text, sizeof text, "%3.02f", value);
+  return text;
 }
 
 template <class T>
@@ -57,6 +65,12 @@ std::vector<const SurfaceEditorRow*> ValueRows() {
   for (const SurfaceEditorRow& row : SurfaceEditorRow::Table())
     if (row.HasValue()) rows.push_back(&row);
   return rows;
+}
+
+const SurfaceEditorRow* DiffuseRow() {
+  for (const SurfaceEditorRow* row : ValueRows())
+    if (row->valueIndex == CSurface::CHANNEL_DIFFUSE) return row;
+  Broken("the surface editor has no diffuse row");
 }
 
 bool Finite(const float* values, size_t count) {
@@ -104,15 +118,10 @@ void ToolWindowsProgram::AddMesh(CScene* scene, uint8_t surfaces) {
   CMeshInterface* mesh = scene->AddMesh(0);
   mesh->SetName("mesh");
   GiveTetrahedron(mesh, surfaces % 3 + 1);
-  // Coloured at a diffuse level that is not its red.
   for (UINT j = 0; j < mesh->GetNumberOfSurfaces(); ++j) {
     CSurfaceInterface* surface = mesh->GetSurface(j);
     surface->SetName(("surface " + std::to_string(j)).c_str());
-    D3DCOLORVALUE diffuse{0.4f, 0.25f, 0.125f, 1}, specular{}, emissive{0, 0, 0, 1};
-    CVector4 additional1(0.5f, 0, 0, 0), additional2(0, 0, 1, 0);
-    surface->CreateMaterial(&diffuse, &specular, &emissive, &additional1, &additional2, 0);
-    float colour[3] = {0.8f, 0.5f, 0.25f};
-    surface->SetColor(colour);
+    GiveMaterial(surface);
   }
 }
 
@@ -120,7 +129,7 @@ void ToolWindowsProgram::Run(const uint8_t* data, size_t size) {
   size_t at = 0;
   for (size_t done = 0; at < size && done < kMostOperations; ++done) {
     const auto op = static_cast<ToolOp>(data[at++] % static_cast<uint8_t>(ToolOp::kCount));
-    uint8_t operands[2] = {};
+    uint8_t operands[kMostToolOperands] = {};
     for (uint8_t i = 0; i < kToolOperands[static_cast<int>(op)] && at < size; ++i)
       operands[i] = data[at++];
     Do(op, operands);
@@ -190,7 +199,7 @@ void ToolWindowsProgram::Do(ToolOp op, const uint8_t* operands) {
       break;
     case ToolOp::kAddEnvelope:
       if (CSurfaceInterface* surface = Pick(Surfaces(), operands[0]))
-        surface->SetMaterialEnvelope(kEnvelopeChannels[operands[1] % std::size(kEnvelopeChannels)],
+        surface->SetMaterialEnvelope(kSurfaceEnvelopeChannels[operands[1] % std::size(kSurfaceEnvelopeChannels)],
                                      new CEnvelope(0, nullptr, 0.5f));
       break;
     case ToolOp::kAddMesh:
@@ -224,6 +233,13 @@ void ToolWindowsProgram::Do(ToolOp op, const uint8_t* operands) {
       m_console->Render(60.0f);
       if (editor != nullptr) editor->RenderPreview();
       break;
+    case ToolOp::kKeyEnvelope:
+      if (CSurfaceInterface* surface = Pick(Surfaces(), operands[0]))
+        surface->SetMaterialEnvelope(
+            kSurfaceEnvelopeChannels[operands[1] % std::size(kSurfaceEnvelopeChannels)],
+            KeyedEnvelope(static_cast<float>(operands[2]) / 64.0f));
+      break;
+    case ToolOp::kStepScenes: StepScenes(operands); break;
     case ToolOp::kCount: break;
   }
 }
@@ -247,14 +263,32 @@ void ToolWindowsProgram::ImportObject(CMesh* mesh) {
   mesh->UpdateFromImportedData(*object);
 }
 
+void ToolWindowsProgram::StepScenes(const uint8_t* operands) {
+  for (CScene* scene : m_scenes) {
+    scene->SetFrame(static_cast<float>(operands[0]) / 4.0f);
+    scene->PrepareMatrices();
+    scene->UpdateHierarchy();
+  }
+  const std::vector<CSurfaceInterface*> surfaces = Surfaces();
+  for (CSurfaceInterface* surface : surfaces)
+    if (const std::optional<float> drawn = DrawnDiffuseLevel(surface);
+        drawn && !SameLevel(surface->GetMaterialValue(CSurface::CHANNEL_DIFFUSE), *drawn))
+      Broken("a keyed diffuse reads another level than the frame drew");
+  // Opened now, the editor shows the levels the frame drew.
+  CSurfaceInterface* surface = Pick(surfaces, operands[1]);
+  if (surface == nullptr || (SurfaceEditor() != nullptr && SurfaceEditor()->IsShown())) return;
+  m_console->OpenSurfaceEditor(surface);
+  const std::optional<float> drawn = DrawnDiffuseLevel(surface);
+  CEGUI::Window* edit = Window(DiffuseRow()->Widget("Edit"));
+  if (drawn && edit != nullptr && edit->getText().c_str() != Shown(*drawn))
+    Broken("the surface editor's diffuse row shows another level than the frame drew");
+}
+
 void ToolWindowsProgram::ResetDevice() const {
   // No holder of the device's default pool may keep the device from being reset.
-  ProcessExitCatcher catcher;
-  try {
+  MustNotStop("a device reset", [] {
     if (ToolWindowsDevice::Instance().Renderer()->Reset() != 1) Broken("the device was not reset");
-  } catch (const ProcessExited&) {
-    Broken("the device could not be reset");
-  }
+  });
 }
 
 std::vector<CMesh*> ToolWindowsProgram::Meshes() const {

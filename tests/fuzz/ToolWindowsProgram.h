@@ -3,10 +3,12 @@
 // renderer and GUI (ToolWindowsDevice) with two scenes of meshes, surfaces and a light. The
 // program opens the scene, surface and texture editors on them, types values (non-numbers
 // among them), presses their buttons, switches surfaces, and meanwhile releases objects and
-// scenes, loads objects into meshes, merges meshes and resets the device. After every operation
-// it checks what the windows hold: no window names a surface, scene or object that went, no
-// material value is a NaN or an infinity, and the preview's render target is one the bank
-// holds. A broken rule, or a device that cannot be reset, stops the run.
+// scenes, loads objects into meshes, merges meshes, keys surfaces' values, draws the scenes'
+// frames and resets the device. After every operation it checks what the windows hold: no window
+// names a surface, scene or object that went, no material value is a NaN or an infinity, and the
+// preview's render target is one the bank holds; after a frame, every keyed diffuse reads, and
+// the surface editor opened then shows, the level the frame drew. A broken rule, or a device that
+// cannot be reset, stops the run.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +62,7 @@ class ToolWindowsProgram {
   void Untick(const std::string& name) const;
   void ResetDevice() const;
   void ImportObject(CMesh* mesh);
+  void StepScenes(const uint8_t* operands);
 
   // Every object the program's scenes hold now, and the preview scene.
   std::unordered_set<const void*> Live() const;
