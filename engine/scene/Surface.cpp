@@ -818,9 +818,12 @@ void CSurface::UpdateMaterial(float time) {
   float v = 0.0f;
   const bool diffuseCounts = counted(CHANNEL_DIFFUSE, &v);
   if (decal) {
-    if (diffuseCounts)
+    // The keyed value is what a decal draws with, and so its level until the next frame.
+    if (diffuseCounts) {
+      m_fDiffuseLevel = v;
       for (int component = 0; component < 3; ++component)
         ambient[component] = diffuse[component] = v;
+    }
   } else {
     // Formed afresh from the colour every frame: scaling the previous frame's product again
     // would fade the colour towards black. The keyed level is the surface's until the next

@@ -75,15 +75,18 @@ TEST_F(SurfaceMaterialTest, EachAnimatedChannelWritesItsPlaceAtTheFrame) {
 }
 
 // A keyed channel reads what the frame drew, the diffuse level as every other one (it once read
-// the level the surface was given while the frame drew the keyed one).
+// the level the surface was given while the frame drew the keyed one, and under a decal texture
+// still did after that).
 TEST_F(SurfaceMaterialTest, EachKeyedChannelReadsWhatTheFrameDrew) {
   struct ReadCase {
     UINT channel;
     float read;
+    bool decal = false;  // under a colour texture, whose image is the colour
   };
   // Every envelope ramps from 1 down to 0 over ten frames: 0.25 at frame 7.5.
   const ReadCase cases[] = {
       {CSurface::CHANNEL_DIFFUSE, 0.25f},
+      {CSurface::CHANNEL_DIFFUSE, 0.25f, true},
       {CSurface::CHANNEL_SPECULAR_GLOSSINESS, 0.25f},
       {CSurface::CHANNEL_SPECULAR_EXPONENT, 0.25f},
       {CSurface::CHANNEL_REFRACTION, 0.25f},
@@ -95,9 +98,11 @@ TEST_F(SurfaceMaterialTest, EachKeyedChannelReadsWhatTheFrameDrew) {
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.channel);
     CSurface* surface = MakeColoured();
+    if (c.decal) surface->SetTexture(CSurface::TEXTURE_COLOR0, "decal.png");
     surface->SetMaterialEnvelope(c.channel, Ramp(1, 0));
     surface->UpdateMaterial(7.5f);
     EXPECT_FLOAT_EQ(surface->GetMaterialValue(c.channel), c.read);
+    if (c.decal) EXPECT_FLOAT_EQ(Block(surface).Diffuse.r, c.read);
   }
 }
 
