@@ -1112,6 +1112,14 @@ void ToolWindowsSeeds() {
                 {kStepScenes, {3, 1}},
                 {kSurfaceOK, {}},
                 {kStepScenes, {20, 1}}}));
+  // The same under a colour texture: a decal draws the keyed value as it is, and shows it.
+  constexpr uint8_t kColorRow = 0, kSecondImage = 1;
+  Seed("tool_windows_fuzz", "keyed-diffuse-under-a-colour-texture",
+       program({{kOpenSurfaceEditor, {0}},
+                {kTextureButton, {kColorRow}},
+                {kChooseFile, {kSecondImage}},
+                {kKeyEnvelope, {0, kDiffuseChannel, 16}},
+                {kStepScenes, {0, 0}}}));
 }
 
 // Every seed written below `written` that the corpus lacks or holds otherwise, one line each.
