@@ -223,6 +223,7 @@ void LifeScript::Serve(CEngineContext* context) {
   context->pConfig = &m_config;
   context->pSoundServer = m_pServer;
   context->ports.scriptTop.Set(CZeKorbD3D::Instance());
+  context->ports.scriptStreams.Set(&m_streamRelease);
 }
 
 asIScriptFunction* LifeScript::Function(const char* declaration) const {

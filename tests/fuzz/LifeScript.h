@@ -20,6 +20,7 @@
 #include "ZKDXGlobals.h"
 #include "script/ScriptReachability.h"
 #include "script/ScriptRegistrar.h"
+#include "startup/SoundStreamRelease.h"
 
 class CChannelEnvelopeInterface;
 class CEngineContext;
@@ -95,6 +96,8 @@ class LifeScript {
   // Every stream the script loaded this input, and whether the script released it.
   std::unordered_map<TonarisStream*, bool> m_streams;
   CTonaris* m_pServer = nullptr;
+  // How start-up has the server's streams let go of what they hold when a script releases them.
+  CSoundStreamRelease m_streamRelease;
   TonarisConfig m_soundConfig{};
   ZeKorbConfig m_config{};
   // Each call runs as the script host runs a script.
