@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,20 @@ namespace {
 
 constexpr UINT kMaxDimension = 16384;
 constexpr long kMaxFileSize = 512L * 1024 * 1024;
+
+// Why a file could not be read, as the system said it: a file that is not there is not found and
+// one the system keeps from us is denied; invalid data is kept for bytes read and found wanting.
+HRESULT FileError(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG: return D3DERR_NOTFOUND;
+    case EACCES:
+    case EPERM: return E_ACCESSDENIED;
+    case ENOMEM: return E_OUTOFMEMORY;
+    default: return E_FAIL;
+  }
+}
 
 bool StartsWith(const BYTE* data, size_t size, const char* magic, size_t length) {
   return size >= length && std::memcmp(data, magic, length) == 0;
@@ -210,12 +225,16 @@ HRESULT CImageFile::ParseWithStb(const BYTE* data, size_t size, bool infoOnly) {
 HRESULT CImageFile::ReadFile(const char* path, std::vector<BYTE>* bytes) {
   if (!path) return D3DERR_INVALIDCALL;
   std::unique_ptr<FILE, int (*)(FILE*)> file(ZkFileOpen(path, "rb"), fclose);
-  if (!file) return D3DXERR_INVALIDDATA;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return D3DXERR_INVALIDDATA;
+  if (!file) return FileError(errno);
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return FileError(errno);
   long length = std::ftell(file.get());
-  if (length <= 0 || length > kMaxFileSize || std::fseek(file.get(), 0, SEEK_SET) != 0) return D3DXERR_INVALIDDATA;
+  if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return FileError(errno);
+  // An empty file, or one larger than any image read here, holds no image.
+  if (length == 0 || length > kMaxFileSize) return D3DXERR_INVALIDDATA;
   bytes->resize((size_t)length);
-  if (std::fread(bytes->data(), 1, bytes->size(), file.get()) != bytes->size()) return D3DXERR_INVALIDDATA;
+  errno = 0;
+  if (std::fread(bytes->data(), 1, bytes->size(), file.get()) != bytes->size())
+    return std::ferror(file.get()) ? FileError(errno) : D3DXERR_INVALIDDATA;
   return D3D_OK;
 }
 

@@ -17,8 +17,10 @@ class CImageFile {
   const CSurfaceBits& Surface(UINT face, UINT level) const { return m_surfaces[face * LevelsHeld() + level]; }
   UINT LevelsHeld() const { return m_info.ResourceType == D3DRTYPE_VOLUMETEXTURE ? 1 : m_info.MipLevels; }
 
-  // The bytes of a file (through ZkMapPath), or of a resource of a module; D3DXERR_INVALIDDATA
-  // when there is none or it cannot be read.
+  // The bytes of a file (through ZkMapPath): D3DERR_NOTFOUND when there is no such file,
+  // E_ACCESSDENIED when it may not be read, E_FAIL when reading it fails, D3DXERR_INVALIDDATA
+  // when it is empty or too large to be an image. The bytes of a resource of a module:
+  // D3DXERR_INVALIDDATA when there is none.
   static HRESULT ReadFile(const char* path, std::vector<BYTE>* bytes);
   static HRESULT FindResource(HMODULE module, const char* name, const void** data, size_t* size);
 

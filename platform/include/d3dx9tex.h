@@ -56,7 +56,8 @@ typedef struct _D3DXIMAGE_INFO {
 } D3DXIMAGE_INFO;
 
 // Image information of a DDS, PNG, JPEG, TGA or BMP file. D3DXERR_INVALIDDATA for anything
-// that cannot be read as one.
+// that cannot be read as one; a file that is not there is D3DERR_NOTFOUND, one that may not be
+// read E_ACCESSDENIED, and so for every call below that reads a file by its name.
 ZKAPI HRESULT D3DXGetImageInfoFromFileA(LPCSTR srcFile, D3DXIMAGE_INFO* srcInfo);
 ZKAPI HRESULT D3DXGetImageInfoFromFileInMemory(LPCVOID srcData, UINT srcDataSize, D3DXIMAGE_INFO* srcInfo);
 // `module` null means the program's own images (see zkplatform/ZkResources.h).

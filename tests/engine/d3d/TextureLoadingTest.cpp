@@ -292,7 +292,7 @@ TEST(TextureLoading, AMissingOrCorruptFileEndsTheProcessWithItsMessage) {
   };
   const Case cases[] = {
       {"missing.png", "",
-       "(1dd) Can't Get Image Info: missing.png\nD3DXERR_INVALIDDATA - The data is not valid"},
+       "(1dd) Can't Get Image Info: missing.png\nD3DERR_NOTFOUND - Not found"},
       {"corrupt.png", "not an image at all",
        "(1dd) Can't Get Image Info: corrupt.png\nD3DXERR_INVALIDDATA - The data is not valid"},
   };

@@ -2,14 +2,20 @@
 // read by path, from memory and from a module's resources; broken files fail cleanly.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FakeDevice.h"
 #include "FakeSurface.h"
 #include "ImageWriter.h"
 #include "TempDir.h"
 #include "d3dx9.h"
+#include "dxerr9.h"
 #include "zkplatform/ZkResources.h"
 
 namespace {
@@ -288,7 +294,51 @@ TEST(D3DXLoadSurface, BrokenFilesFailWithoutTouchingTheSurface) {
     EXPECT_EQ(surface.LockCount(), 0) << name;
   }
   D3DXIMAGE_INFO info;
-  EXPECT_EQ(D3DXGetImageInfoFromFileA("no\\such\\file.png", &info), D3DXERR_INVALIDDATA);
   EXPECT_EQ(D3DXGetImageInfoFromFileInMemory("DDS ", 4, &info), D3DXERR_INVALIDDATA);
   EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(nullptr, 4, &info), D3DERR_INVALIDCALL);
+}
+
+// A file read by name that cannot be had says why, by its result's name and text: the data is
+// called invalid only when bytes were read and are no image.
+TEST(D3DXImageInfo, AFileThatCannotBeReadSaysWhyEveryWayItIsRead) {
+  TempDir folder;
+  folder.Write("empty.png", "");
+  folder.Write("text.png", "just some text, no image at all");
+  folder.Write("folder.png/inside", "");
+  folder.Write("locked.png", EncodePng(RgbaImage::Pattern(2, 2)));
+  ::chmod((folder / "locked.png").c_str(), 0);
+  struct Case {
+    std::string path;
+    HRESULT result;
+    const char* text;
+  };
+  const Case cases[] = {
+      {folder / "missing.png", D3DERR_NOTFOUND, "D3DERR_NOTFOUND - Not found"},
+      {folder / "no\\such\\missing.png", D3DERR_NOTFOUND, "D3DERR_NOTFOUND - Not found"},
+      {folder / "text.png/missing.png", D3DERR_NOTFOUND, "D3DERR_NOTFOUND - Not found"},
+      {folder / "folder.png", E_ACCESSDENIED, "E_ACCESSDENIED - Access is denied"},
+      {folder / "locked.png", E_ACCESSDENIED, "E_ACCESSDENIED - Access is denied"},
+      {folder / "empty.png", D3DXERR_INVALIDDATA, "D3DXERR_INVALIDDATA - The data is not valid"},
+      {folder / "text.png", D3DXERR_INVALIDDATA, "D3DXERR_INVALIDDATA - The data is not valid"},
+  };
+  CFakeDevice device;
+  for (const Case& c : cases) {
+    // The super-user reads a file whatever its permissions say.
+    if (c.result == E_ACCESSDENIED && ::access(c.path.c_str(), R_OK) == 0 && !std::filesystem::is_directory(c.path))
+      continue;
+    D3DXIMAGE_INFO info = {};
+    const HRESULT byInfo = D3DXGetImageInfoFromFileA(c.path.c_str(), &info);
+    EXPECT_EQ(byInfo, c.result) << c.path;
+    EXPECT_EQ(std::string(DXGetErrorString9A(byInfo)) + " - " + DXGetErrorDescription9A(byInfo), c.text) << c.path;
+    CFakeSurface surface(D3DFMT_A8R8G8B8, 2, 2, D3DPOOL_SYSTEMMEM, nullptr);
+    EXPECT_EQ(D3DXLoadSurfaceFromFileA(&surface, nullptr, nullptr, c.path.c_str(), nullptr, D3DX_DEFAULT, 0, nullptr),
+              c.result)
+        << c.path;
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(D3DXCreateTextureFromFileExA(&device, c.path.c_str(), 0, 0, 0, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                           D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
+              c.result)
+        << c.path;
+    EXPECT_EQ(texture, nullptr) << c.path;
+  }
 }

@@ -161,7 +161,7 @@ TEST(D3DXCreateTexture, FailuresLeaveNoTexture) {
       D3DXERR_INVALIDDATA);
   EXPECT_EQ(D3DXCreateTextureFromFileExA(&device, "missing.dds", 0, 0, 0, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
                                          D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
-            D3DXERR_INVALIDDATA);
+            D3DERR_NOTFOUND);
   EXPECT_EQ(texture, nullptr);
 }
 
