@@ -295,6 +295,9 @@ void CSettings::ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokeni
   } else if (known->kind == SettingKind::kNumber && parsed.type == CSettingEntry::kString) {
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s Takes A Number: The Quoted Text Counts As 0", name);
+    // Stored as the 0 it counts as, so that the list of the settings found says so too.
+    parsed = OverrideValue();
+    parsed.type = CSettingEntry::kInteger;
   } else if (known->kind == SettingKind::kNumber && parsed.notANumber) {
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s = %s Counts As 0: Not A Number, t... (1) Or f... (0)", name,
@@ -307,6 +310,8 @@ void CSettings::ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokeni
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s Is Left Out: It Takes A Folder In Quotes (%s = \"/path/to/folder\")", name,
                   name);
+    // Not stored: a number in its place would also hide the folder an earlier line named.
+    return;
   } else if (known->kind == SettingKind::kFolder) {
     if (!parsed.rest.empty())
       WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_events.h>
 #include <fcntl.h>
 #include <stb_image_write.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -207,6 +208,12 @@ void Echo(const std::string& line, const std::string& refusal) {
     std::fprintf(stderr, "zk-commands: %s refused: %s\n", line.c_str(), refusal.c_str());
 }
 
+bool EndsInPng(const std::string& file) {
+  constexpr char kExtension[] = ".png";
+  constexpr size_t kLength = sizeof kExtension - 1;
+  return file.size() >= kLength && strcasecmp(file.c_str() + file.size() - kLength, kExtension) == 0;
+}
+
 void AppendBytes(void* context, void* data, int size) {
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   static_cast<std::vector<uint8_t>*>(context)->insert(static_cast<std::vector<uint8_t>*>(context)->end(), bytes,
@@ -376,7 +383,10 @@ CommandReader::Outcome CommandReader::Run(const std::string& text) {
       StopClock(command.firstWord);
       break;
     case Verb::Screenshot:
-      if (ZkTestD3DGetBackend() == ZK_D3D_BACKEND_NULL)
+      // The picture is always encoded as PNG; under another name it would pass for what it is not.
+      if (!EndsInPng(command.rest))
+        refusal = "a screenshot is PNG, so its name ends in .png";
+      else if (ZkTestD3DGetBackend() == ZK_D3D_BACKEND_NULL)
         refusal = "the null back end draws nothing";
       else
         m_screenshotFile = command.rest[0] == '/' ? command.rest : m_source.Folder() + "/" + command.rest;

@@ -37,7 +37,7 @@ TEST(ScriptSpotLight, ASpotLightMadeByAConsoleLineReachesTheDevice) {
   ASSERT_TRUE(session.Await(Log::Output, "Script Message: Scene level1:"));
   // Frames drawn with the light, the last of them shot.
   session.Command("frames 20\n");
-  session.Shoot("lit");
+  session.Shoot("lit.png");
   const std::string errors = session.Read(Log::EngineError);
   EXPECT_EQ(errors.find("SetLight Error"), std::string::npos) << errors.substr(0, 2000);
   session.Game().Signal(SIGTERM);

@@ -130,14 +130,52 @@ TEST(DataTools, APackThatCannotBeWrittenLeavesTheEarlierArchive) {
   EXPECT_GT(Bytes(archive).size(), 256u * 1024);
 }
 
-// What zkpack with `arguments` says on its standard error; `status` is its exit status.
-std::string PackErrors(const std::vector<std::string>& arguments, int& status) {
-  const TempDir errors;
+// What zkpack with `arguments` says on its standard error; `status` is its exit status and
+// `output`, when given, gets what it printed on its standard output.
+std::string PackErrors(const std::vector<std::string>& arguments, int& status,
+                       std::string* output = nullptr) {
+  const TempDir streams;
   std::string command = "'" ZK_ZKPACK "'";
   for (const std::string& argument : arguments) command += " '" + argument + "'";
-  const int result = std::system((command + " 2>'" + (errors / "stderr") + "'").c_str());
+  const int result = std::system((command + " >'" + (streams / "stdout") + "' 2>'" +
+                                  (streams / "stderr") + "'")
+                                     .c_str());
   status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return Bytes(errors / "stderr");
+  if (output) *output = Bytes(streams / "stdout");
+  return Bytes(streams / "stderr");
+}
+
+// Asked for, the usage is the answer and goes to standard output; a wrong call gets it on
+// standard error, with the status of a wrong call.
+TEST(DataTools, PackSaysItsUsageOnStandardOutputWhenAskedForIt) {
+  TempDir dir;
+  dir.Write("small/a.txt", "a few words");
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    bool onStandardOutput;
+  } cases[] = {
+      {{"--help"}, 0, true},
+      {{"-h"}, 0, true},
+      {{dir / "small", dir / "a.zkr", "--help"}, 0, true},
+      {{}, 2, false},
+      {{dir / "small"}, 2, false},
+      {{dir / "small", dir / "a.zkr", "password", "more"}, 2, false},
+      {{"--verbose", dir / "small", dir / "a.zkr"}, 2, false},
+  };
+  for (const auto& [arguments, status, onStandardOutput] : cases) {
+    std::string call;
+    for (const std::string& argument : arguments) call += " " + argument;
+    SCOPED_TRACE("zkpack" + call);
+    int result = -1;
+    std::string output;
+    const std::string errors = PackErrors(arguments, result, &output);
+    EXPECT_EQ(result, status);
+    const std::string& usage = onStandardOutput ? output : errors;
+    EXPECT_NE(usage.find("usage: zkpack FOLDER ARCHIVE [PASSWORD]\n"), std::string::npos) << usage;
+    EXPECT_EQ(onStandardOutput ? errors : output, "");
+  }
+  EXPECT_FALSE(fs::exists(dir / "a.zkr")) << "nothing packed";
 }
 
 // A pack that cannot be written says where and the system's reason, and packs nothing.

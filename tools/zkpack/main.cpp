@@ -1,12 +1,43 @@
 // zkpack FOLDER ARCHIVE [PASSWORD]
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "FolderPacker.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: zkpack FOLDER ARCHIVE [PASSWORD]\n"
+    "\n"
+    "Packs every file below FOLDER into the ZIP archive ARCHIVE, members named by their path\n"
+    "inside FOLDER and added in sorted order, encrypted with PASSWORD when one is given. The\n"
+    "same folder always gives the same bytes; an empty folder is refused, and an archive that\n"
+    "cannot be written leaves the earlier one as it was.\n"
+    "\n"
+    "  -h, --help  prints this and nothing else.\n";
+
+bool IsHelp(const char* argument) {
+  return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: zkpack FOLDER ARCHIVE [PASSWORD]\n");
+  for (int i = 1; i < argc; ++i) {
+    if (IsHelp(argv[i])) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  // A misspelt option would be packed as a folder or written as an archive; a password may
+  // start with anything.
+  const char* option = nullptr;
+  for (int i = 1; i < argc && i < 3; ++i)
+    if (argv[i][0] == '-' && argv[i][1] != '\0') option = argv[i];
+  if (option) std::fprintf(stderr, "zkpack: unknown option %s\n", option);
+  if (option || (argc != 3 && argc != 4)) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   try {

@@ -34,8 +34,10 @@
 //   screenshot <file.png>    the next Present writes what it shows, at the window's size, as PNG;
 //                            a relative path starts from the command file's folder. The file
 //                            appears whole (it is written under another name, then renamed), and
-//                            the lines after it wait until it is written or has failed. Refused on
-//                            the null back end, which draws nothing.
+//                            the lines after it wait until it is written or has failed. Refused,
+//                            and the lines after it go on, for a name that does not end in .png
+//                            (in any case: PNG is the only format written) and on the null back
+//                            end, which draws nothing.
 // Seen by the program: a program that reads keys or buttons through DirectInput does so every so
 // often, on a thread of its own, and a game takes what was read once a frame, so a press let go
 // at once would go unnoticed. While a DirectInput device of that kind is acquired, a tap's key is

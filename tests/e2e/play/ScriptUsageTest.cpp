@@ -98,7 +98,9 @@ class RefusalTest : public ScriptsTest, public ::testing::WithParamInterface<Ref
 TEST_P(RefusalTest, IsSaidAtOnceWithTheArgument) {
   std::string output;
   EXPECT_EQ(Run(GetParam().command, output), 2) << output;
-  EXPECT_NE(output.find(GetParam().message), std::string::npos) << output;
+  // The script's own line and nothing else: no tool's complaint about the argument before it.
+  EXPECT_EQ(output.rfind(GetParam().message, 0), 0u) << output;
+  EXPECT_EQ(output.find('\n'), output.size() - 1) << "one line: " << output;
   EXPECT_EQ(ReadFileText(Calls()), "") << "nothing is installed, built or run";
 }
 
@@ -134,7 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"scripts/fuzz lwo_fuzz 0", "scripts/fuzz: SECONDS is '0'"},
         Refusal{"scripts/fuzz lwo_fuzz 60 all", "scripts/fuzz: too many arguments: lwo_fuzz 60 all"},
         Refusal{"ZK_FUZZ_TIMEOUT=ten scripts/fuzz lwo_fuzz 60",
-                "scripts/fuzz: ZK_FUZZ_TIMEOUT is 'ten'"}),
+                "scripts/fuzz: ZK_FUZZ_TIMEOUT is 'ten'"},
+        Refusal{"scripts/fuzz --x",
+                "scripts/fuzz: unknown option --x: it takes TARGET, SECONDS, --list and --help "
+                "(scripts/fuzz --help)\n"},
+        Refusal{"scripts/fuzz -list", "scripts/fuzz: unknown option -list: it takes"},
+        Refusal{"scripts/fuzz lwo_fuzz 60 --verbose", "scripts/fuzz: unknown option --verbose"},
+        Refusal{"scripts/fuzz --list --x", "scripts/fuzz: unknown option --x"},
+        Refusal{"scripts/fuzz --list lwo_fuzz",
+                "scripts/fuzz: --list takes no other argument: --list lwo_fuzz"},
+        Refusal{"scripts/fuzz lwo_fuzz --list", "scripts/fuzz: --list takes no other argument"},
+        Refusal{"scripts/fuzz no_such_fuzz",
+                "scripts/fuzz: no target no_such_fuzz (scripts/fuzz --list)"},
+        Refusal{"scripts/fuzz lwo_fuzz -5", "scripts/fuzz: SECONDS is '-5'"}),
     [](const ::testing::TestParamInfo<Refusal>& info) {
       return CaseName({info.param.command, info.index});
     });

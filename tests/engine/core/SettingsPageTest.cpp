@@ -1,11 +1,14 @@
 // docs/settings.md against the sources: its table of the override file lists exactly the keys
-// the engine reads, which are the names the override file is checked against, and every key of
-// its table of the game's configuration is one the game reads.
+// the engine reads, which are the names the override file is checked against, every key of its
+// table of the game's configuration is one the game reads, and its quote of the message for an
+// element of the demo's configuration left open names the lines that file has.
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "DocPage.h"
 #include "core/SettingNames.h"
@@ -76,6 +79,30 @@ TEST(SettingsPage, GameTableListsOnlyKeysTheGameReads) {
   for (auto it = std::sregex_iterator(core.begin(), core.end(), setting);
        it != std::sregex_iterator(); ++it)
     EXPECT_TRUE(listed.count((*it)[2].str())) << (*it)[2].str() << " is not listed";
+}
+
+// The demo's cfg/config.xml with line 7's "/>" written ">": the game names the end tag it met
+// instead and, from line 8 on, the first element of each name that the open one took in.
+TEST(SettingsPage, TheMessageForAnElementLeftOpenNamesTheDemoFilesLines) {
+  std::istringstream file(ReadSourceFile("runtime/cfg/config.xml"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 9u);
+  for (size_t i = 6; i < 9; ++i)
+    ASSERT_EQ(lines[i].find("<Param "), 4u) << "line " << i + 1 << ": " << lines[i];
+  const auto lineOf = [&](const std::string& start) {
+    for (size_t i = 7; i < lines.size(); ++i)
+      if (lines[i].find(start) != std::string::npos) return std::to_string(i + 1);
+    return std::string("none");
+  };
+  const std::string quote =
+      "<Param> at line 7 is never closed before </vGameEngine> at line " +
+      lineOf("</vGameEngine>") + ", so what it holds is left out: <Param> at line 8, <Param> at "
+      "line 9, <Font> at line " + lineOf("<Font ") + ", <Cursor> at line " + lineOf("<Cursor ");
+  // The page wraps its lines where it likes.
+  const std::string page =
+      std::regex_replace(DocPage("settings.md").Text(), std::regex("\\s+"), " ");
+  EXPECT_NE(page.find("\"" + quote + "\""), std::string::npos) << "expected: " << quote;
 }
 
 }  // namespace

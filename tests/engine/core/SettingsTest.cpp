@@ -286,6 +286,51 @@ TEST(OverrideFileTest, SaysWhatALineThatIsNotTakenAsWrittenShouldBe) {
   }
 }
 
+// The list of the settings found shows each as the engine reads it, so it never contradicts a
+// warning: a value said to count as 0 is listed as 0, a line said to be left out is not listed
+// and leaves what an earlier line gave.
+TEST(OverrideFileTest, TheSettingsFoundAreListedAsTheWarningsSayTheyAreTaken) {
+  TempDir shaders;
+  const std::string folder = shaders.Path();
+  const struct {
+    std::string lines;
+    std::string listed;  // the lines after "  - Settings Found:\n"
+  } cases[] = {
+      {"allocator_descriptors = \"8192\"\n", "    - allocator_descriptors: 0\n"},
+      {"vsync = \"1\" trailing\n", "    - vsync: 0\n"},
+      {"lock_console = yes\n", "    - lock_console: 0\n"},
+      {"vsync = 1x\n", "    - vsync: 1\n"},
+      {"shaders_directory = /tmp/nope\n", ""},
+      {"shaders_directory = \"" + folder + "\"\nshaders_directory = /tmp/nope\n",
+       "    - shaders_directory: " + folder + "\n"},
+      {"shaders_directory = \"" + folder + "\" trailing\n",
+       "    - shaders_directory: " + folder + "\n"},
+      {"height = 768\nheight = 1024x768\n", "    - height: 768\n"},
+      {"named = \"Some Text\"\n", "    - named: Some Text\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    CSettings settings;
+    CRecordingEngineLog log;
+    TempDir overrideFolder;
+    overrideFolder.Write("override.zk", c.lines);
+    settings.LoadOverrideFile(overrideFolder.Path().c_str(), &log);
+    EXPECT_EQ(log.TextAt(CEngineLog::kLevelInfo),
+              "- Loading Override File (override.zk) From: " + overrideFolder.Path() +
+                  "\n  - Settings Found:\n" + c.listed);
+  }
+  // What the engine reads of them: a number, or a folder only from a string.
+  CSettings settings;
+  CRecordingEngineLog log;
+  LoadOverride(settings, log,
+               "allocator_descriptors = \"8192\"\nshaders_directory = \"" + folder +
+                   "\"\nshaders_directory = /tmp/nope\n");
+  ASSERT_NE(settings.GetSetting("allocator_descriptors"), nullptr);
+  EXPECT_EQ(settings.GetSetting("allocator_descriptors")->GetNumber(), 0);
+  ASSERT_NE(settings.GetSetting("shaders_directory"), nullptr);
+  EXPECT_STREQ(settings.GetSetting("shaders_directory")->GetString(), folder.c_str());
+}
+
 // A screen side the device cannot be made at is not stored, so the game's size, or the one an
 // earlier line gave, stays.
 TEST(OverrideFileTest, AScreenSideTheDeviceCannotTakeIsLeftOut) {

@@ -123,8 +123,8 @@ TEST_F(ScreenshotTest, WritesWhatTheWindowShowsTopRowFirstAtItsSize) {
 }
 
 TEST_F(ScreenshotTest, APathThatCannotBeWrittenIsReportedAndTheLinesGoOn) {
-  ASSERT_EQ(mkdir((dir / "folder").c_str(), 0700), 0);
-  const std::string unwritable[] = {dir / "missing/shot.png", dir / "folder"};
+  ASSERT_EQ(mkdir((dir / "folder.png").c_str(), 0700), 0);
+  const std::string unwritable[] = {dir / "missing/shot.png", dir / "folder.png"};
   for (const std::string& file : unwritable) {
     ZkTestCommandsReset();
     ZkTestCommandsFeed("key 30 up\n");
@@ -134,7 +134,35 @@ TEST_F(ScreenshotTest, APathThatCannotBeWrittenIsReportedAndTheLinesGoOn) {
     const std::string echoes = testing::internal::GetCapturedStderr();
     EXPECT_NE(echoes.find("zk-commands: screenshot " + file + " failed: "), std::string::npos) << echoes;
   }
-  EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"folder"});
+  EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"folder.png"});
+}
+
+// A screenshot is PNG whatever it is called, so a name that says otherwise is refused at once
+// rather than given PNG data under it; the lines after it do not wait.
+TEST_F(ScreenshotTest, ANameThatDoesNotEndInPngIsRefused) {
+  for (const char* name : {"shot.jpg", "shot", "shot.png.bmp"}) {
+    SCOPED_TRACE(name);
+    ZkTestCommandsReset();
+    ZkTestCommandsFeed("key 30 up\n");
+    window.Pump();
+    testing::internal::CaptureStderr();
+    const std::string file = dir / name;
+    ZkTestCommandsFeed(("screenshot " + file + "\nkey 30 down\n").c_str());
+    window.Pump();
+    const std::string echoes = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(KeyDown('A')) << "nothing to wait for";
+    EXPECT_NE(echoes.find("zk-commands: screenshot " + file +
+                          " refused: a screenshot is PNG, so its name ends in .png\n"),
+              std::string::npos)
+        << echoes;
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    window.Pump();
+    EXPECT_TRUE(FilesIn(dir.Path()).empty());
+  }
+  ZkTestCommandsFeed(("screenshot " + (dir / "SHOT.PNG") + "\n").c_str());
+  window.Pump();
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(Picture(dir / "SHOT.PNG").width, 320) << "the name's case does not matter";
 }
 
 // An engine makes its window small and sizes it for the device before making the device. An
