@@ -26,6 +26,7 @@
 #include "framework/Message.h"
 #include "framework/Logger.h"
 #include "framework/Properties.h"
+#include "framework/SceneFileFailures.h"
 #include "framework/XmlDocument.h"
 
 namespace {
@@ -148,6 +149,8 @@ void CPeltoLevel::EnsureCameras() {
 }
 
 bool CPeltoLevel::Load(TiXmlElement* pElement) {
+  // Every wall of a mistyped object would log the same missing file.
+  const geCSceneFileFailures load;
   TiXmlElement* pMap = pElement ? pElement->FirstChildElement("map") : nullptr;
   const std::string strElementFile = TextAttribute(pMap, "file");
   const std::string strCollisionFile = TextAttribute(pMap, "collides");

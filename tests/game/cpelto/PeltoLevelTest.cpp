@@ -454,6 +454,13 @@ TEST_F(PeltoLevels, WallObjectsThatCannotBeOpenedAreNamedWithTheLevelsFileAndLin
             1u);
   EXPECT_EQ(Occurrences("unused.zks"), 0u);
   EXPECT_EQ(Occurrences("brick.zks' can't be opened"), 0u);
+  // Each wall of a missing object tries its file: the first try is logged, the others counted.
+  EXPECT_EQ(Occurrences(" - ERROR! can't open scene/object file 'wal.zks'\n"), 1u);
+  EXPECT_EQ(Occurrences(" - ERROR! can't open scene/object file 'wal.zks' (and 2 more times in "
+                        "this load)\n"),
+            1u);
+  EXPECT_EQ(Occurrences(" - ERROR! can't open scene/object file 'gone.zks'\n"), 1u);
+  EXPECT_EQ(Occurrences("'gone.zks' (and"), 0u);
   const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Vantor - Level Error");

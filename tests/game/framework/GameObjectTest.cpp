@@ -7,6 +7,7 @@
 
 #include "GameObjectFixture.h"
 #include "framework/RenderableObject.h"
+#include "framework/SceneFileFailures.h"
 #include "zktest/ZkTestClock.h"
 
 namespace {
@@ -364,6 +365,42 @@ TEST_F(GameObjects, MissingFilesAndJoinedPaths) {
   EXPECT_PRED2(Contains, Log(), " - WARRNING! Property 'File' not set in XML Node for object \n");
   EXPECT_PRED2(Contains, Log(),
                " - WARRNING! Property 'Directory' not set in XML Node for object \n");
+}
+
+// Within one load a file that many nodes name is logged once and its repeats counted at the
+// load's end; a load inside another joins it, and the next load starts afresh.
+TEST_F(GameObjects, AFileThatCannotBeOpenedIsLoggedOnceALoad) {
+  const std::string nodes = R"(<Node Type="RenderableObject" Name="a"><Param File="gone.zks" Directory=""/></Node>
+           <Node Type="RenderableObject" Name="b"><Param File="gone.zks" Directory=""/></Node>
+           <Node Type="RenderableObject" Name="c"><Param File="lost.zks" Directory=""/></Node>)";
+  const auto occurrences = [&](const std::string& part) {
+    const std::string log = Log();
+    size_t count = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++count;
+    return count;
+  };
+  const std::string gone = " - ERROR! can't open scene/object file 'gone.zks'";
+  {
+    const geCSceneFileFailures load;
+    {
+      const geCSceneFileFailures inner;
+      Build(nodes);
+    }
+    EXPECT_EQ(occurrences(gone + " (and"), 0u);  // counted when the outer load ends
+    Build(R"(<Node Type="RenderableObject" Name="d"><Param File="gone.zks" Directory=""/></Node>)");
+    EXPECT_EQ(occurrences(gone + "\n"), 1u);
+  }
+  EXPECT_EQ(occurrences(gone + " (and 2 more times in this load)\n"), 1u) << Log();
+  EXPECT_EQ(occurrences(" - ERROR! can't open scene/object file 'lost.zks'\n"), 1u);
+  EXPECT_EQ(occurrences("'lost.zks' (and"), 0u);
+  {
+    const geCSceneFileFailures next;
+    Build(nodes);
+  }
+  EXPECT_EQ(occurrences(gone + "\n"), 2u);
+  // Outside a load each failure is said.
+  Build(nodes);
+  EXPECT_EQ(occurrences(gone + "\n"), 4u);
 }
 
 TEST_F(GameObjects, ReleasedObjectsFreeTheirSceneAndTimer) {
