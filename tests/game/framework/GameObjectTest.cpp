@@ -428,7 +428,8 @@ TEST_F(GameObjects, SoundsOfObjectsAndOfTheCoreShareRisingIds) {
              <AddMusic File="hum.ogg" Name="hum" Loop="1"/>
              <AddMusic File="tick.wav" Name="tick" Loop="true"/>
              <AddMusic File="broken.ogg" Name="broken"/>
-           </Node>)");
+           </Node>)",
+        nullptr, "game\\levels\\mine\\config.xml");
   EXPECT_TRUE(m_core->AddNewTonaris("theme.ogg", "theme", true));
   EXPECT_TRUE(m_core->AddNewSound("click.wav", "click"));
   EXPECT_FALSE(m_core->AddNewSound("broken.ogg", "bad"));
@@ -451,10 +452,13 @@ TEST_F(GameObjects, SoundsOfObjectsAndOfTheCoreShareRisingIds) {
   const std::string log = Log();
   EXPECT_PRED2(Contains, log, "- Loaded sound/tonaris 'hum.ogg' as 'hum'\n");
   EXPECT_PRED2(Contains, log, "- Loaded sound/tonaris 'theme.ogg' as 'theme'\n");
-  for (const char* name : {"broken", "bad"}) {
+  // A level's file also names where it asked for the stream.
+  for (const auto& [name, asker] :
+       {std::pair{"broken", "; game\\levels\\mine\\config.xml, line 4 asks for it"},
+        std::pair{"bad", ""}}) {
     EXPECT_PRED2(Contains, log,
                  "ERROR: can't load sound/tonaris 'broken.ogg' as '" + std::string(name) +
-                     "', so it plays nothing (TonarisDebug.txt says why)\n");
+                     "', so it plays nothing (TonarisDebug.txt says why)" + asker + "\n");
     EXPECT_FALSE(Contains(log, "- Loaded sound/tonaris 'broken.ogg' as '" + std::string(name)));
   }
 
@@ -500,7 +504,9 @@ TEST_F(GameObjects, WithoutASoundServerEveryLoadFailsWithItsLine) {
     ++lines;
   EXPECT_EQ(lines, 2u);
   EXPECT_PRED2(Contains, log, "ERROR: can't load sound/tonaris 'theme.ogg' as 'theme', so it plays nothing\n");
-  EXPECT_PRED2(Contains, log, "ERROR: can't load sound/tonaris 'hum.ogg' as 'hum', so it plays nothing\n");
+  EXPECT_PRED2(Contains, log,
+               "ERROR: can't load sound/tonaris 'hum.ogg' as 'hum', so it plays nothing; line 1 "
+               "asks for it\n");
   EXPECT_FALSE(Contains(log, "- Loaded sound/tonaris"));
 }
 
