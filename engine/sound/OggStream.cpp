@@ -15,6 +15,22 @@ const char kSource[] = "Ogg";
 // The largest whole-file buffer DirectSound makes.
 constexpr ogg_int64_t kMaxStaticBytes = DSBSIZE_MAX;
 
+// Why the decoder refused to open a file, by its result.
+const char* DecoderRefusal(int result) {
+  switch (result) {
+    case OV_EREAD:
+      return "Reading The File Failed";
+    case OV_ENOTVORBIS:
+      return "It Holds No Ogg Vorbis Sound";
+    case OV_EVERSION:
+      return "Its Vorbis Version Is Not Known";
+    case OV_EBADHEADER:
+      return "Its Vorbis Headers Are Broken";
+    default:
+      return "The Decoder Refused It";
+  }
+}
+
 }  // namespace
 
 COggStream::COggStream(CTonaris* server, const char* name, long startOffset, UINT& success,
@@ -55,11 +71,13 @@ bool COggStream::OpenDecoder(const char* name, long startOffset) {
   m_pFile = OpenFile(name, startOffset);
   if (!m_pFile) return false;
   m_pLog->Write(kSource, "  - Creating Ogg Object...\n");
-  if (ov_open(m_pFile, &m_Decoder, nullptr, 0) < 0) {
+  const int opened = ov_open(m_pFile, &m_Decoder, nullptr, 0);
+  if (opened < 0) {
     // A decoder that failed to open leaves the file to its opener.
     fclose(m_pFile);
     m_pFile = nullptr;
     m_pLog->Write(kSource, "    - FAILED\n");
+    m_pLog->Write(kSource, "ERROR! - Can't Decode File: %s (%s)\n", name, DecoderRefusal(opened));
     return false;
   }
   m_bDecoderOpen = true;

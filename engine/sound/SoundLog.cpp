@@ -77,6 +77,10 @@ void CSoundLog::Write(const char* source, const char* format, ...) {
   fflush(m_file);
 }
 
+void CSoundLog::WriteOpenError(const char* source, const char* name, int error) {
+  Write(source, "ERROR! - Can't Open File: %s (%s)\n", name ? name : "", std::strerror(error));
+}
+
 void CSoundLog::Close() {
   std::lock_guard<std::mutex> hold(m_lock);
   CloseLocked();

@@ -22,6 +22,9 @@ class CSoundLog {
   void Open(UINT useLogs);
   // printf-style; nothing while the log is disabled.
   void Write(const char* source, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // "ERROR! - Can't Open File: NAME (REASON)", the reason the C library's for `error`: a sound
+  // whose file does not open says why, which the game's own log sends its reader here for.
+  void WriteOpenError(const char* source, const char* name, int error);
   // Writes the closing line and closes the file; the log is disabled afterwards.
   void Close();
   bool IsEnabled() const { return m_enabled.load(std::memory_order_acquire); }

@@ -4,6 +4,7 @@
 #include <zkplatform/ZkPaths.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -99,7 +100,9 @@ FILE* CStreamedSound::OpenFile(const char* name, long startOffset) {
   m_pLog->Write(m_pSource, "  - Opening File: %s...\n", name);
   FILE* file = ZkFileOpen(name, "rb");
   if (!file) {
+    const int error = errno;
     m_pLog->Write(m_pSource, "    - FAILED\n");
+    m_pLog->WriteOpenError(m_pSource, name, error);
     return nullptr;
   }
   fseek(file, startOffset, SEEK_SET);

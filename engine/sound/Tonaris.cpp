@@ -461,12 +461,17 @@ UINT CTonaris::LoadStream(const char* name, TonarisStream** out, UINT flags) {
   char copy[kMaxStreamName] = {};
   std::memcpy(copy, name, length);
   char* extension = GetStreamExtension(copy);
-  if (!extension) return 0;
-  _strlwr(extension);
   const StreamRow* row = nullptr;
-  for (const StreamRow& candidate : kStreamRows)
-    if (std::strcmp(extension, candidate.extension) == 0) row = &candidate;
-  if (!row) return 0;
+  if (extension) {
+    _strlwr(extension);
+    for (const StreamRow& candidate : kStreamRows)
+      if (std::strcmp(extension, candidate.extension) == 0) row = &candidate;
+  }
+  if (!row) {
+    // Said, since the game's log sends whoever reads of a sound that did not load here.
+    m_pLog->Write(kFunctions, "ERROR! - Unknown Sound File Kind, Only ogg, wav And mp3 Are Played\n");
+    return 0;
+  }
 
   UINT success = 0;
   TonarisStream* stream = CreateStream(row->kind, name, flags, success);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <zkplatform/ZkPaths.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -39,12 +40,14 @@ CVoice::CVoice(CVoiceManager* /*manager*/, CSoundLog* log, const char* path, UIN
   std::strcpy(m_szPath, path);
   FILE* file = ZkFileOpen(m_szPath, "rb");
   if (!file) {
+    const int error = errno;
     // The whole folder, however long: asked for its length first.
     std::string folder(GetCurrentDirectoryA(0, nullptr), '\0');
     const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
     folder.resize(length < folder.size() ? length : 0);
     m_pLog->Write(kSource, "  - Can't Open File: %s\n", m_szPath);
     m_pLog->Write(kSource, "  - CurrentDir Is: %s\n", folder.c_str());
+    m_pLog->WriteOpenError(kSource, m_szPath, error);
     return;
   }
   success = Load(file) ? 1 : 0;

@@ -33,6 +33,7 @@
 #include "framework/Logger.h"
 #include "framework/NodeFactory.h"
 #include "framework/ScriptEvent.h"
+#include "framework/SceneFileFailures.h"
 #include "framework/ScriptHost.h"
 #include "framework/StatisticsTable.h"
 #include "framework/TextReceiver.h"
@@ -280,7 +281,12 @@ void CPeltoCore::LoadPendingLevel() {
     ShowLevelNotFound(strName);
     return;
   }
-  geCBaseNode* pLevel = m_pRootNode->CreateChildFromXML(pElement);
+  geCBaseNode* pLevel = nullptr;
+  {
+    // A file that many of the level's nodes name and that can't be opened is logged once.
+    const geCSceneFileFailures load;
+    pLevel = m_pRootNode->CreateChildFromXML(pElement);
+  }
   if (!pLevel) {
     g_GameLogger.Log("  - ERROR: level '%s' could not be created\n", szName);
     return;

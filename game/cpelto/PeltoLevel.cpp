@@ -26,6 +26,7 @@
 #include "framework/Message.h"
 #include "framework/Logger.h"
 #include "framework/Properties.h"
+#include "framework/SceneFileFailures.h"
 #include "framework/XmlDocument.h"
 
 namespace {
@@ -137,6 +138,27 @@ void CPeltoLevel::Configure(TiXmlElement* pElement) {
   EnsureCameras();
 }
 
+geCBaseNode* CPeltoLevel::CreateChildFromXML(TiXmlElement* pElement) {
+  geCBaseNode* pNode = geCRenderableObject::CreateChildFromXML(pElement);
+  WarnAboutPlayerInWall(pNode, pElement);
+  return pNode;
+}
+
+void CPeltoLevel::WarnAboutPlayerInWall(geCBaseNode* pNode, const TiXmlElement* pElement) {
+  auto* pPlayer = dynamic_cast<CPeltoPlayer*>(pNode);
+  if (!pPlayer) return;
+  const MapCell cell = MapCellOf(pPlayer->GetPosition());
+  // Off the grid no wall stands; the code of a cell whose wall was made names a known type.
+  const CellRecord* pCell = GetCell(cell.x, cell.z);
+  if (!pCell || !pCell->pWallNode) return;
+  const ElementType* pType = FindElementType(static_cast<char>(GetElementMapAt(cell.x, cell.z)));
+  geWarnAboutXml(pElement,
+                 "player '%s' starts on cell (%d, %d), where the map puts a wall of '%c' ('%s'), "
+                 "so it stands inside that wall",
+                 pPlayer->GetName(), cell.x, cell.z, pType ? static_cast<char>(pType->nID) : '?',
+                 pType ? pType->szFile : "");
+}
+
 void CPeltoLevel::EnsureCameras() {
   if (!m_pScene) return;
   // Camera 2 is used below, so there must be three of them.
@@ -148,6 +170,8 @@ void CPeltoLevel::EnsureCameras() {
 }
 
 bool CPeltoLevel::Load(TiXmlElement* pElement) {
+  // Every wall of a mistyped object would log the same missing file.
+  const geCSceneFileFailures load;
   TiXmlElement* pMap = pElement ? pElement->FirstChildElement("map") : nullptr;
   const std::string strElementFile = TextAttribute(pMap, "file");
   const std::string strCollisionFile = TextAttribute(pMap, "collides");

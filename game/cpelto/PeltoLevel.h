@@ -48,6 +48,8 @@ class CPeltoLevel : public geCRenderableObject {
   void RegisterProperties() override;
   // Always enabled and rendered; loads the map and makes sure the scene has three cameras.
   void Configure(TiXmlElement* pElement) override;
+  // Builds a child as every node does, and says when a player is placed on a wall.
+  geCBaseNode* CreateChildFromXML(TiXmlElement* pElement) override;
   // Reads the movement keys of the player's turn and posts the player its step and turn
   // messages.
   void Update(geSUpdateArgument* pArg) override;
@@ -126,6 +128,8 @@ class CPeltoLevel : public geCRenderableObject {
   // Says when the map reaches past the floor of the level's scene, where walls and whatever
   // stands on the cells there would stand over nothing.
   void WarnAboutMapPastFloor(const TiXmlElement* pMap) const;
+  // Says when a player starts on a cell where a wall stands: it would stand inside the wall.
+  void WarnAboutPlayerInWall(geCBaseNode* pNode, const TiXmlElement* pElement);
   void CreateWalls(const std::vector<char>& collisionCodes);
   geCBaseNode* CreateWall(int x, int y, const ElementType& type);
   void MergeWalls();

@@ -17,6 +17,7 @@
 #include "framework/ScriptEngineHandles.h"
 #include "framework/StatisticsTable.h"
 #include "framework/TonarisManager.h"
+#include "framework/XmlDocument.h"
 
 namespace {
 
@@ -140,8 +141,8 @@ void geCGameObject::AddMusic(TiXmlElement* pMusic) {
   const char* szLoop = pMusic->Attribute("Loop");
   const DWORD dwFlags = geTonarisStreamFlags(szLoop && std::strcmp(szLoop, "1") == 0);
   // A stream that fails records 0, which plays nothing, never another stream's id.
-  m_mapSounds[szName] =
-      geCTonarisManager::LoadNamedStream(szFile, szName, dwFlags, kTonarisKindSound, g_GameLogger);
+  m_mapSounds[szName] = geCTonarisManager::LoadNamedStream(
+      szFile, szName, dwFlags, kTonarisKindSound, g_GameLogger, geXmlPlaceOf(pMusic));
 }
 
 DWORD geCGameObject::GetSoundID(const char* szName) const {

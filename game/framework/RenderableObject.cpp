@@ -10,6 +10,7 @@
 #include "framework/CorePort.h"
 #include "framework/FileExists.h"
 #include "framework/Logger.h"
+#include "framework/SceneFileFailures.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void geCRenderableObject::LoadConfiguredFile() {
   if (FileExists(strPath.c_str()))
     LoadFileByExtension(strPath.c_str());
   else
-    g_GameLogger.Log(" - ERROR! can't open scene/object file '%s'\n", strPath.c_str());
+    geCSceneFileFailures::Report(strPath);
 }
 
 DWORD geCRenderableObject::ReadAnimations(TiXmlElement* pElement, DWORD& dwActiveID) {

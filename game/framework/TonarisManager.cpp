@@ -60,15 +60,18 @@ DWORD geCTonarisManager::LoadStream(const char* szFile, DWORD dwFlags, DWORD dwK
 }
 
 DWORD geCTonarisManager::LoadNamedStream(const char* szFile, const char* szName, DWORD dwFlags,
-                                         DWORD dwKind, geCLogger& logger) {
+                                         DWORD dwKind, geCLogger& logger,
+                                         const std::string& strAskedAt) {
   const DWORD dwID = LoadStream(szFile, dwFlags, dwKind);
-  if (dwID)
+  if (dwID) {
     logger.Log("- Loaded sound/tonaris '%s' as '%s'\n", szFile, szName);
-  else
-    // Without a server the line before says why; otherwise only the server's own log does.
-    logger.Log("ERROR: can't load sound/tonaris '%s' as '%s', so it plays nothing%s\n", szFile,
-               szName, SoundServer() ? " (TonarisDebug.txt says why)" : "");
-  return dwID;
+    return dwID;
+  }
+  const std::string strAsker = strAskedAt.empty() ? "" : "; " + strAskedAt + " asks for it";
+  // Without a server the line before says why; otherwise only the server's own log does.
+  logger.Log("ERROR: can't load sound/tonaris '%s' as '%s', so it plays nothing%s%s\n", szFile,
+             szName, SoundServer() ? " (TonarisDebug.txt says why)" : "", strAsker.c_str());
+  return 0;
 }
 
 void geCTonarisManager::RemoveStream(DWORD dwID) {

@@ -45,9 +45,11 @@ class geCTonarisManager : public geCBaseObject {
   // the kind's volume; the new id, or 0 when there is no server or the file does not load.
   static DWORD LoadStream(const char* szFile, DWORD dwFlags, DWORD dwKind);
   // LoadStream for a stream that the game knows by a name, saying in the log whether it loaded
-  // under that name or could not be loaded (it then plays nothing).
+  // under that name or could not be loaded (it then plays nothing), and then where it was asked
+  // for when `strAskedAt` tells ("FILE, line N").
   static DWORD LoadNamedStream(const char* szFile, const char* szName, DWORD dwFlags,
-                               DWORD dwKind, geCLogger& logger);
+                               DWORD dwKind, geCLogger& logger,
+                               const std::string& strAskedAt = "");
   // Releases (so stops) and forgets the stream; an unknown id is ignored.
   static void RemoveStream(DWORD dwID);
   // The stream of that id in either table, or null.

@@ -200,6 +200,10 @@ TEST_P(BrokenFileTest, RefusedOrPlayedToItsEnd) {
   ASSERT_EQ(sound != nullptr, broken.loads) << LogBody();
   if (!sound) {
     EXPECT_NE(LogBody().find(Line("Ogg", "    - FAILED\n")), std::string::npos) << LogBody();
+    // And why: the file is there, but is no Ogg Vorbis sound the decoder can read.
+    EXPECT_NE(LogBody().find(Line("Ogg", "ERROR! - Can't Decode File: broken.ogg (")),
+              std::string::npos)
+        << LogBody();
     return;
   }
   sound->Play();

@@ -135,8 +135,11 @@ TEST_F(OggStreamTest, SoundThatFailedToLoadRefusesEverything) {
   EXPECT_EQ(sound->GetPositionInBytes(), 0u);
   EXPECT_EQ(sound->GetIsPlayed(), 0u);
   sound->Release();
+  // The log says why, as the C library does.
   EXPECT_TRUE(Contains(LogBody(), Line(kOgg, "  - Opening File: missing.ogg...\n") +
-                                      Line(kOgg, "    - FAILED\n")))
+                                      Line(kOgg, "    - FAILED\n") +
+                                      Line(kOgg, "ERROR! - Can't Open File: missing.ogg (No "
+                                                 "such file or directory)\n")))
       << LogBody();
 }
 

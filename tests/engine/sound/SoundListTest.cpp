@@ -75,6 +75,9 @@ struct NameCase {
 
 }  // namespace
 
+// A name of no kind the server plays is said, since the game's log sends its reader here.
+const char kUnknownKind[] = "ERROR! - Unknown Sound File Kind, Only ogg, wav And mp3 Are Played\n";
+
 TEST_F(SoundListTest, NamesThroughTheExtensionRule) {
   const std::string longest = std::string(251, 'a') + ".ogg";  // 255 characters
   const NameCase cases[] = {
@@ -82,18 +85,18 @@ TEST_F(SoundListTest, NamesThroughTheExtensionRule) {
       {"sounds\\step.wav", 1, "  - DONE\n", false, CTonaris::kWaveStream},
       {"track.mp3", 1, "  - DONE\n", false, CTonaris::kMp3Stream},
       {".hidden.ogg", 1, "  - DONE\n", false, CTonaris::kOggStream},
-      {"music.oggvorbis", 0, nullptr, true, {}},  // the whole extension counts
+      {"music.oggvorbis", 0, kUnknownKind, true, {}},  // the whole extension counts
       {longest, 1, "  - DONE\n", false, CTonaris::kOggStream},
       {"a.ogg", 0, "  - FAILED\n", false, {}},
       {"", 0, "  - FAILED\n", false, {}},
       {std::string(252, 'a') + ".ogg", 0, "  - FAILED\n", false, {}},  // 256 characters
-      {"song.flac", 0, nullptr, true, {}},
+      {"song.flac", 0, kUnknownKind, true, {}},
       {"dir.x/a.ogg", 1, "  - DONE\n", false, CTonaris::kOggStream},  // folders' dots do not count
       {"..\\sounds\\step.wav", 1, "  - DONE\n", false, CTonaris::kWaveStream},
-      {"mod.v2\\music", 0, nullptr, true, {}},
-      {"music.ogg.bak", 0, nullptr, true, {}},
-      {"music.og", 0, nullptr, true, {}},
-      {"noextension", 0, nullptr, true, {}},
+      {"mod.v2\\music", 0, kUnknownKind, true, {}},
+      {"music.ogg.bak", 0, kUnknownKind, true, {}},
+      {"music.og", 0, kUnknownKind, true, {}},
+      {"noextension", 0, kUnknownKind, true, {}},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +156,13 @@ TEST_F(SoundListTest, MissingFilesFailToLoad) {
   const size_t refused = body.find(Line("Wave", "ERROR! - Can't Load Voce\n"), loading);
   ASSERT_NE(refused, std::string::npos) << body;
   EXPECT_NE(body.find(Line(kFunctions, "  - FAILED\n"), refused), std::string::npos) << body;
+  // Each says why.
+  for (const auto& [source, name] : {std::pair{"Ogg", "music.ogg"}, std::pair{"Mp3", "track.mp3"},
+                                     std::pair{"QmrSoundVoiceManager", "step.wav"}})
+    EXPECT_NE(body.find(Line(source, std::string("ERROR! - Can't Open File: ") + name +
+                                         " (No such file or directory)\n")),
+              std::string::npos)
+        << body;
 }
 
 TEST_F(SoundListTest, SoundsLinkInLoadOrderAndUnlinkFromTheMiddleAndTheHead) {

@@ -250,6 +250,9 @@ TEST_F(WaveStreamTest, AMissingFileLogsTheWholeWorkingFolder) {
   EXPECT_EQ(Load("missing.wav", 4), nullptr);
   const std::string folder = std::filesystem::current_path().string();
   EXPECT_TRUE(Contains(LogBody(), Line(kVoices, "  - CurrentDir Is: " + folder + "\n")));
+  EXPECT_TRUE(Contains(LogBody(), Line(kVoices, "ERROR! - Can't Open File: missing.wav (No such "
+                                                "file or directory)\n")))
+      << LogBody();
 }
 
 TEST_F(WaveStreamTest, BufferFlagsFollowTheVoiceFlags) {

@@ -12,6 +12,7 @@
 #include "cpelto/PeltoFurniture.h"
 #include "cpelto/PeltoLevel.h"
 #include "cpelto/PeltoMiniLevel.h"
+#include "cpelto/PeltoPlayer.h"
 #include "cpelto/PeltoWall.h"
 #include "framework/EngineGlobals.h"
 #include "framework/Properties.h"
@@ -454,6 +455,13 @@ TEST_F(PeltoLevels, WallObjectsThatCannotBeOpenedAreNamedWithTheLevelsFileAndLin
             1u);
   EXPECT_EQ(Occurrences("unused.zks"), 0u);
   EXPECT_EQ(Occurrences("brick.zks' can't be opened"), 0u);
+  // Each wall of a missing object tries its file: the first try is logged, the others counted.
+  EXPECT_EQ(Occurrences(" - ERROR! can't open scene/object file 'wal.zks'\n"), 1u);
+  EXPECT_EQ(Occurrences(" - ERROR! can't open scene/object file 'wal.zks' (and 2 more times in "
+                        "this load)\n"),
+            1u);
+  EXPECT_EQ(Occurrences(" - ERROR! can't open scene/object file 'gone.zks'\n"), 1u);
+  EXPECT_EQ(Occurrences("'gone.zks' (and"), 0u);
   const std::vector<ZkTestMessageBox> boxes = catcher.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Vantor - Level Error");
@@ -507,6 +515,42 @@ TEST_F(PeltoLevels, AMapPastTheFloorOfTheLevelsSceneIsWarnedOnce) {
     m_core->GetRootNode()->RemoveChild(level);
   }
   EXPECT_EQ(Occurrences("stands over nothing"), 3u);
+}
+
+// A player placed on a wall would stand inside it, taken without a word: each is said once, with
+// the level's file and line and the cell. A free cell, or one the collision map alone blocks,
+// is no wall.
+TEST_F(PeltoLevels, APlayerStartingOnAWallIsWarnedWithItsCell) {
+  RegisterNodeType<CPeltoPlayer>("PeltoPlayer");
+  SaveScene("hero", {{"hero", {0, 0, 0}}});
+  const std::string file = "game\\levels\\mine\\config.xml";
+  struct Case {
+    const char* what;
+    float x;
+    float z;
+    const char* warning;  // what follows the place, or null for none
+  } cases[] = {
+      {"on a wall", 1.5f, 1.5f,
+       "player 'GamePlayer' starts on cell (1, 1), where the map puts a wall of 'a' "
+       "('brick.zks'), so it stands inside that wall\n"},
+      {"on a free cell", 2.5f, 1.5f, nullptr},
+      {"on a cell only the collision map blocks", 2.5f, 0.5f, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = Occurrences("stands inside");
+    const MapFiles map{3, 2, "aa0\n000", "990\n009",
+                       R"(<element_types id="a" file="brick.zks"/>)"
+                       "\n" +
+                           PlayerXml(c.x, c.z)};
+    CPeltoLevel* level = LoadLevel(map, "Level", "", file);
+    ASSERT_NE(level, nullptr);
+    if (c.warning)
+      EXPECT_EQ(Occurrences("WARNING: " + file + ", line 2: " + c.warning), 1u) << Log();
+    else
+      EXPECT_EQ(Occurrences("stands inside"), before) << Log();
+    m_core->GetRootNode()->RemoveChild(level);
+  }
 }
 
 // Takes the vertex formats the renderer is given.

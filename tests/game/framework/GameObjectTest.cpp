@@ -7,6 +7,7 @@
 
 #include "GameObjectFixture.h"
 #include "framework/RenderableObject.h"
+#include "framework/SceneFileFailures.h"
 #include "zktest/ZkTestClock.h"
 
 namespace {
@@ -366,6 +367,42 @@ TEST_F(GameObjects, MissingFilesAndJoinedPaths) {
                " - WARRNING! Property 'Directory' not set in XML Node for object \n");
 }
 
+// Within one load a file that many nodes name is logged once and its repeats counted at the
+// load's end; a load inside another joins it, and the next load starts afresh.
+TEST_F(GameObjects, AFileThatCannotBeOpenedIsLoggedOnceALoad) {
+  const std::string nodes = R"(<Node Type="RenderableObject" Name="a"><Param File="gone.zks" Directory=""/></Node>
+           <Node Type="RenderableObject" Name="b"><Param File="gone.zks" Directory=""/></Node>
+           <Node Type="RenderableObject" Name="c"><Param File="lost.zks" Directory=""/></Node>)";
+  const auto occurrences = [&](const std::string& part) {
+    const std::string log = Log();
+    size_t count = 0;
+    for (size_t at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++count;
+    return count;
+  };
+  const std::string gone = " - ERROR! can't open scene/object file 'gone.zks'";
+  {
+    const geCSceneFileFailures load;
+    {
+      const geCSceneFileFailures inner;
+      Build(nodes);
+    }
+    EXPECT_EQ(occurrences(gone + " (and"), 0u);  // counted when the outer load ends
+    Build(R"(<Node Type="RenderableObject" Name="d"><Param File="gone.zks" Directory=""/></Node>)");
+    EXPECT_EQ(occurrences(gone + "\n"), 1u);
+  }
+  EXPECT_EQ(occurrences(gone + " (and 2 more times in this load)\n"), 1u) << Log();
+  EXPECT_EQ(occurrences(" - ERROR! can't open scene/object file 'lost.zks'\n"), 1u);
+  EXPECT_EQ(occurrences("'lost.zks' (and"), 0u);
+  {
+    const geCSceneFileFailures next;
+    Build(nodes);
+  }
+  EXPECT_EQ(occurrences(gone + "\n"), 2u);
+  // Outside a load each failure is said.
+  Build(nodes);
+  EXPECT_EQ(occurrences(gone + "\n"), 4u);
+}
+
 TEST_F(GameObjects, ReleasedObjectsFreeTheirSceneAndTimer) {
   const int liveBefore = m_scenes.LiveTimers();
   geCGameObject* room = Loaded("room.zks");
@@ -391,7 +428,8 @@ TEST_F(GameObjects, SoundsOfObjectsAndOfTheCoreShareRisingIds) {
              <AddMusic File="hum.ogg" Name="hum" Loop="1"/>
              <AddMusic File="tick.wav" Name="tick" Loop="true"/>
              <AddMusic File="broken.ogg" Name="broken"/>
-           </Node>)");
+           </Node>)",
+        nullptr, "game\\levels\\mine\\config.xml");
   EXPECT_TRUE(m_core->AddNewTonaris("theme.ogg", "theme", true));
   EXPECT_TRUE(m_core->AddNewSound("click.wav", "click"));
   EXPECT_FALSE(m_core->AddNewSound("broken.ogg", "bad"));
@@ -414,10 +452,13 @@ TEST_F(GameObjects, SoundsOfObjectsAndOfTheCoreShareRisingIds) {
   const std::string log = Log();
   EXPECT_PRED2(Contains, log, "- Loaded sound/tonaris 'hum.ogg' as 'hum'\n");
   EXPECT_PRED2(Contains, log, "- Loaded sound/tonaris 'theme.ogg' as 'theme'\n");
-  for (const char* name : {"broken", "bad"}) {
+  // A level's file also names where it asked for the stream.
+  for (const auto& [name, asker] :
+       {std::pair{"broken", "; game\\levels\\mine\\config.xml, line 4 asks for it"},
+        std::pair{"bad", ""}}) {
     EXPECT_PRED2(Contains, log,
                  "ERROR: can't load sound/tonaris 'broken.ogg' as '" + std::string(name) +
-                     "', so it plays nothing (TonarisDebug.txt says why)\n");
+                     "', so it plays nothing (TonarisDebug.txt says why)" + asker + "\n");
     EXPECT_FALSE(Contains(log, "- Loaded sound/tonaris 'broken.ogg' as '" + std::string(name)));
   }
 
@@ -463,7 +504,9 @@ TEST_F(GameObjects, WithoutASoundServerEveryLoadFailsWithItsLine) {
     ++lines;
   EXPECT_EQ(lines, 2u);
   EXPECT_PRED2(Contains, log, "ERROR: can't load sound/tonaris 'theme.ogg' as 'theme', so it plays nothing\n");
-  EXPECT_PRED2(Contains, log, "ERROR: can't load sound/tonaris 'hum.ogg' as 'hum', so it plays nothing\n");
+  EXPECT_PRED2(Contains, log,
+               "ERROR: can't load sound/tonaris 'hum.ogg' as 'hum', so it plays nothing; line 1 "
+               "asks for it\n");
   EXPECT_FALSE(Contains(log, "- Loaded sound/tonaris"));
 }
 
