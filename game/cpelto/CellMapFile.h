@@ -1,7 +1,8 @@
 #pragma once
 // The text maps of a level (its element and collision maps, the camera's height map): one
 // character a cell, letters and digits only, every other character skipped. The file's first
-// line is the grid's last row.
+// line is the grid's last row. Cells are taken in order across the lines; the first line whose
+// cells are not a row's is named in the log.
 #include <windef.h>
 
 #include <vector>

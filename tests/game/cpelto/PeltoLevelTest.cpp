@@ -430,6 +430,31 @@ TEST_F(PeltoLevels, MissingOrShortMapsAndBadSizesAreRefused) {
   }
 }
 
+// The maps are read cell after cell across their lines, so one short line moves every row after
+// it: the first line that is not a row long is named, and nothing when the rows are right.
+TEST_F(PeltoLevels, TheFirstLineThatIsNotARowLongIsNamed) {
+  struct Case {
+    const char* what;
+    const char* elements;
+    const char* named;  // null: no line named
+  } cases[] = {
+      {"rows right", "ab0\r\n0 0 b\n", nullptr},
+      {"short first line", "ab\n00b\nb00\n", "line 1 holds 2 cells, but a row is 3 wide"},
+      {"long last line", "ab0\n00bb\n", "line 2 holds 4 cells, but a row is 3 wide"},
+      {"file ends short", "ab0\n0", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string named = std::string("WARNING: level map 'elements.txt' ") + (c.named ? c.named : "line ");
+    const size_t before = Occurrences(named);
+    CPeltoLevel* level = LoadLevel({3, 2, c.elements, "000000"});
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetElementMapAt(1, 1), DWORD('b'));
+    EXPECT_EQ(Occurrences(named) - before, c.named ? 1u : 0u) << Log();
+    m_core->GetRootNode()->RemoveChild(level);
+  }
+}
+
 // A mistyped wall object would leave its walls unseen, their cells still blocking, with a line
 // for each wall among the level's many: it is named once, in the log and in a box, with the
 // level's file and line. A wall object no cell uses is not looked for.
