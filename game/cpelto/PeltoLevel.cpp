@@ -210,7 +210,8 @@ bool CPeltoLevel::Load(TiXmlElement* pElement) {
   if (CoreSwitchOn("MergeMap") && CanMergeWalls()) MergeWalls();
   if (g_pCoreProperties && g_pCoreProperties->IsRegistred("CleanLevelAfterLoad") &&
       g_pCoreProperties->GetBoolean("CleanLevelAfterLoad"))
-    RemoveChild(m_pWallsNode.Get());
+    // Out of the passes only: the walls' meshes live on in the level's scene and still show.
+    RemoveChildKeepingItShown(m_pWallsNode.Get());
   FinishScene();
   return true;
 }

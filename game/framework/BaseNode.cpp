@@ -335,14 +335,29 @@ void geCBaseNode::AddChild(geCBaseNode* pChild) {
                    pChild->GetID(), m_szName, GetID());
 }
 
-void geCBaseNode::RemoveChild(geCBaseNode* pChild) {
+geTRefPtr<geCBaseNode> geCBaseNode::TakeOutChild(geCBaseNode* pChild) {
   for (auto it = m_vChildren.begin(); it != m_vChildren.end(); ++it) {
     if (it->Get() != pChild) continue;
     geTRefPtr<geCBaseNode> removed = std::move(*it);
     m_vChildren.erase(it);
     if (removed->m_pParent == this) removed->m_pParent = nullptr;
     geGetCorePort().HoldToFrameEnd(removed);
-    return;
+    return removed;
+  }
+  return {};
+}
+
+void geCBaseNode::RemoveChild(geCBaseNode* pChild) {
+  // Hidden while still held here: without a core nothing else holds it.
+  if (geTRefPtr<geCBaseNode> removed = TakeOutChild(pChild)) removed->LeaveTree();
+}
+
+void geCBaseNode::RemoveChildKeepingItShown(geCBaseNode* pChild) { TakeOutChild(pChild); }
+
+void geCBaseNode::LeaveTree() {
+  for (size_t i = 0; i < m_vChildren.size(); ++i) {
+    geTRefPtr<geCBaseNode> child = m_vChildren[i];
+    child->LeaveTree();
   }
 }
 

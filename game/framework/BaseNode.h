@@ -60,6 +60,9 @@ class geCBaseNode : public geCBaseObject {
   // Hands the message to the node's script; the children do not see it.
   virtual void ProcessMessage(geMessage* pMessage);
   virtual void Render(DWORD dwClearFlags);
+  // The node and its subtree left the game's tree for good: what they show in scenes goes out
+  // of sight. The base passes it to the children; nodes that own engine objects hide them.
+  virtual void LeaveTree();
 
   // Names the node and maps the name to it; an empty name is refused and logged.
   void SetName(const char* szName);
@@ -84,8 +87,12 @@ class geCBaseNode : public geCBaseObject {
   void SetXmlElement(TiXmlElement* pElement) { m_pXmlElement = pElement; }
 
   // Removes the first entry holding the child and lets it go at the end of the frame (at once
-  // without a core); nothing when it is not a child.
+  // without a core); nothing when it is not a child. What the child's subtree showed in scenes
+  // is hidden at once: it is neither drawn nor met by rays or collisions any more.
   void RemoveChild(geCBaseNode* pChild);
+  // The same, but what the subtree shows stays shown: for nodes taken out of the frame's passes
+  // whose engine objects live on in a scene that is still drawn (a level's walls).
+  void RemoveChildKeepingItShown(geCBaseNode* pChild);
   // The node at the top of the node's tree: the root node while the node is in the game's tree.
   const geCBaseNode* GetTreeRoot() const;
 
@@ -109,6 +116,9 @@ class geCBaseNode : public geCBaseObject {
 
  private:
   void AddChild(geCBaseNode* pChild);
+  // Takes the first entry holding the child out of the children and hands the core the node to
+  // hold to the frame's end; null when it is not a child.
+  geTRefPtr<geCBaseNode> TakeOutChild(geCBaseNode* pChild);
   DWORD SetEnabled(bool bEnabled, DWORD val, DWORD bRecursiveChildren);
   void ReadParams(TiXmlElement* pElement);
   // Names the file and line of a `Param` attribute the node's class does not know, and what it

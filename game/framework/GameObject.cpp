@@ -407,6 +407,12 @@ void geCGameObject::Render(DWORD) {
   geAddStatisticsTime(STAT_ROW_ENGINE, fStart);
 }
 
+void geCGameObject::LeaveTree() {
+  m_bLeftTree = true;
+  SetMeshesVisibility(0);
+  geCBaseNode::LeaveTree();
+}
+
 void geCGameObject::SetMeshesVisibility(UINT dwVisible) {
   for (CMeshInterface* pMesh : m_vMeshes) pMesh->SetVisibility(dwVisible, dwVisible, dwVisible);
 }
@@ -414,7 +420,7 @@ void geCGameObject::SetMeshesVisibility(UINT dwVisible) {
 DWORD geCGameObject::Enable(DWORD val) {
   if (m_pTimer) m_pTimer->Resume();
   if (val != 0) return geCBaseNode::Enable(val);
-  SetMeshesVisibility(1);
+  if (!m_bLeftTree) SetMeshesVisibility(1);
   return IsEnabled() ? 1 : 0;
 }
 

@@ -38,12 +38,16 @@ class geCGameObject : public geCBaseNode {
   void Process(geSUpdateArgument* pArg) override;
   using geCBaseNode::Disable;
   using geCBaseNode::Enable;
-  // 0 shows or hides the meshes while the logic runs on; any other value switches the logic
-  // of the subtree while the meshes stay as they are. Either way the timer follows.
+  // 0 shows or hides the meshes while the logic runs on (an object taken out of the tree stays
+  // hidden); any other value switches the logic of the subtree while the meshes stay as they
+  // are. Either way the timer follows.
   DWORD Enable(DWORD val) override;
   DWORD Disable(DWORD val) override;
   // Draws the own scene; the caller's clear flags are not used.
   void Render(DWORD dwClearFlags) override;
+  // Hides every mesh: lent ones would otherwise be drawn and collided with in the ancestor's
+  // scene for as long as that scene lives.
+  void LeaveTree() override;
   virtual void LoadSceneFromPointer(CSceneInterface* pScene);
   virtual void LoadMeshFromPointer(CMeshInterface* pMesh);
   // A scene or a single mesh, chosen by the file's extension in any case.
@@ -103,6 +107,8 @@ class geCGameObject : public geCBaseNode {
   float m_fFrame = 0.0f;
   std::map<std::string, DWORD> m_mapSounds;
   BYTE m_bTimerPaused = 0;
+  // Taken out of the game's tree: its meshes stay hidden, whatever shows it again.
+  bool m_bLeftTree = false;
 
  private:
   void AddMusic(TiXmlElement* pMusic);

@@ -122,23 +122,32 @@ TEST(ScriptHeldObjects, NodesAMessageHandlerTakesOutAreNotDrawnAndTheGamePlaysOn
                            RemovingHandler({"MainMenu"})));
   ASSERT_NO_FATAL_FAILURE(StartSmall(session));
   ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
+  const Screenshot level = session.Shoot("00-level.png");
+  ASSERT_TRUE(level.Loaded()) << level.Path();
+  ASSERT_GT(level.Share(kCrate), 0.005) << level.Path();
 
   session.Command(Press(kBackQuote));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0 0\n"));
-  // The player walks on where the crate stood.
+  // The player walks on where the crate stood, and the crate, whose meshes the level's scene
+  // still holds, is no longer drawn.
   session.Command(Press(kW));
   EXPECT_TRUE(session.Await(Log::Script, "DEMO: step started 1 6\n"));
+  session.Command("frames 2\n");
+  const Screenshot removed = session.Shoot("01-level-removed.png");
+  ASSERT_TRUE(removed.Loaded()) << removed.Path();
+  EXPECT_GT(removed.Share(kFloor), 0.005) << removed.Path();
+  EXPECT_LT(removed.Share(kCrate), 0.0005) << removed.Path();
   session.Command(Press(kEscape));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
 
-  const Screenshot menu = session.Shoot("01-menu.png");
+  const Screenshot menu = session.Shoot("02-menu.png");
   ASSERT_TRUE(menu.Loaded()) << menu.Path();
   ASSERT_GT(menu.Share(kMenuBackground), 0.3) << menu.Path();
   session.Command(Press(kBackQuote));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0\n"));
   session.Command("frames 2\n");
-  const Screenshot gone = session.Shoot("02-menu-removed.png");
+  const Screenshot gone = session.Shoot("03-menu-removed.png");
   ASSERT_TRUE(gone.Loaded()) << gone.Path();
   EXPECT_LT(gone.Share(kMenuBackground), 0.01) << gone.Path();
 

@@ -291,11 +291,16 @@ TEST_F(PeltoLevels, CleaningAfterLoadKeepsTheWallsAlive) {
   ASSERT_NE(level->GetWallsNode(), nullptr);
   EXPECT_EQ(level->GetNodeByName("AllWallsNode", 1), nullptr);
   EXPECT_STREQ(level->GetCell(0, 0)->pWallNode->GetName(), "box_0_0");
+  // Out of the passes only: the walls are still drawn and still met by rays and collisions.
+  CMeshInterface* wall = dynamic_cast<geCGameObject*>(level->GetCell(0, 0)->pWallNode)->GetMesh(0);
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->GetVisibleByCameras() + wall->GetVisibleByRays() + wall->GetVisibleByCollisions(),
+            3u);
 }
 
 // A wall or a movable object taken out of the tree (by a script's RemoveProfileItem) is still
 // held by the level that names it: the cell reaches a live wall, and the walk grid passes the
-// object over.
+// object over, whose mesh is hidden in the level's scene.
 TEST_F(PeltoLevels, WallsAndMovablesTakenOutOfTheTreeAreHeldAndPassedOver) {
   CPeltoLevel* level = LoadLevel({2, 1, "a0", "00"});
   auto* crate = new geCRenderableObject(level);
@@ -306,6 +311,8 @@ TEST_F(PeltoLevels, WallsAndMovablesTakenOutOfTheTreeAreHeldAndPassedOver) {
   crate->GetOwnerScene()->UpdateHierarchy();
   level->AddMovableObject(crate);
   ASSERT_EQ(level->BuildWalkGrid()[1], CPeltoLevel::kBlocked);
+  CMeshInterface* box = crate->GetMesh(0);
+  ASSERT_EQ(crate->GetOwnerScene(), level->GetOwnScene());
 
   geCBaseNode* wall = level->GetCell(0, 0)->pWallNode;
   ASSERT_NE(wall, nullptr);
@@ -315,6 +322,8 @@ TEST_F(PeltoLevels, WallsAndMovablesTakenOutOfTheTreeAreHeldAndPassedOver) {
   EXPECT_STREQ(level->GetCell(0, 0)->pWallNode->GetName(), "box_0_0");
   EXPECT_TRUE(level->GetMovableObjects().empty());
   EXPECT_EQ(level->BuildWalkGrid()[1], 0);
+  // Its mesh stays in the level's scene, where nothing draws or meets it any more.
+  EXPECT_EQ(box->GetVisibleByCameras() + box->GetVisibleByRays() + box->GetVisibleByCollisions(), 0u);
 }
 
 TEST_F(PeltoLevels, DynamicCollisionTakesTruncatedPositionsInsideTheGrid) {

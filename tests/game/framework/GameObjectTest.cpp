@@ -403,6 +403,55 @@ TEST_F(GameObjects, AFileThatCannotBeOpenedIsLoggedOnceALoad) {
   EXPECT_EQ(occurrences(gone + "\n"), 4u);
 }
 
+// What a node lent to a scene that stays in the tree goes out of sight with the node: once taken
+// out, its meshes and those of every object below it are neither drawn nor met by rays or
+// collisions, in that frame and after the node is gone, while the level's own meshes and those
+// of the objects left in the tree stay as they were.
+TEST_F(GameObjects, ANodeTakenOutOfTheTreeHidesTheMeshesItLent) {
+  Build(R"(<Node Type="GameObject" Name="level"/>)");
+  geCGameObject* level = Node("level");
+  level->LoadFileByExtension("room.zks");
+  Build(R"(<Node Type="RenderableObject" Name="crate"><Param File="crate.zks" Directory=""/></Node>
+           <Node Type="GameObject" Name="shelf">
+             <Node Type="RenderableObject" Name="jar"><Param File="crate.zks" Directory=""/></Node>
+           </Node>
+           <Node Type="RenderableObject" Name="stays"><Param File="crate.zks" Directory=""/></Node>)",
+        level);
+  auto seen = [](const std::vector<CMeshInterface*>& meshes) {
+    std::vector<UINT> flags;
+    for (CMeshInterface* mesh : meshes)
+      flags.push_back(mesh->GetVisibleByCameras() * 100 + mesh->GetVisibleByRays() * 10 +
+                      mesh->GetVisibleByCollisions());
+    return flags;
+  };
+  auto meshes = [](geCGameObject* object) {
+    std::vector<CMeshInterface*> list;
+    for (DWORD i = 0; i < object->GetNumberOfMeshes(); ++i) list.push_back(object->GetMesh(i));
+    return list;
+  };
+  const std::vector<CMeshInterface*> crate = meshes(Node("crate")), jar = meshes(Node("jar")),
+                                     stays = meshes(Node("stays")), own = meshes(level);
+  ASSERT_EQ(crate.size(), 2u);
+  ASSERT_EQ(jar.size(), 2u);
+  ASSERT_EQ(Node("crate")->GetOwnerScene(), level->GetOwnScene());
+  const std::vector<UINT> shown = {111, 111}, hidden = {0, 0};
+
+  geCGameObject* taken = Node("crate");
+  level->RemoveChild(taken);
+  level->RemoveChild(Node("shelf"));
+  EXPECT_EQ(seen(crate), hidden) << "in the frame it was taken out";
+  taken->Enable(0);  // a script that kept it shows it no more
+  EXPECT_EQ(seen(crate), hidden);
+  EXPECT_EQ(seen(jar), hidden) << "below a node taken out";
+  EXPECT_EQ(seen(stays), shown);
+  EXPECT_EQ(seen(own), shown);
+  m_core->EndFrame();
+  EXPECT_EQ(MeshNames(level->GetOwnScene()).size(), 8u);
+  EXPECT_EQ(seen(crate), hidden) << "once the node is gone";
+  EXPECT_EQ(seen(jar), hidden);
+  EXPECT_EQ(seen(stays), shown);
+}
+
 TEST_F(GameObjects, ReleasedObjectsFreeTheirSceneAndTimer) {
   const int liveBefore = m_scenes.LiveTimers();
   geCGameObject* room = Loaded("room.zks");
