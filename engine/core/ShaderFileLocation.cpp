@@ -88,8 +88,10 @@ void NoteSupplied(const std::string& folder) {
 
 }  // namespace
 
-ShaderFileLocation LocateShaderFileIn(CVirtualFileSystemInterface* files, const std::string& folder,
-                                      const std::string& name, CEngineLog* log) {
+namespace {
+
+ShaderFileLocation Locate(CVirtualFileSystemInterface* files, const std::string& folder,
+                          const std::string& name, CEngineLog* log) {
   const std::string loose = folder.empty() ? name : folder + "\\" + name;
   if (files == nullptr) return {loose, false};
   if (files->LocateShaderFile(loose.c_str()) == VFS_SOURCE_LOOSE_FILE) {
@@ -99,4 +101,14 @@ ShaderFileLocation LocateShaderFileIn(CVirtualFileSystemInterface* files, const 
   if (!folder.empty()) NoteMissing(log, folder, name);
   if (files->LocateShaderFile(name.c_str()) == VFS_SOURCE_ARCHIVE) return {name, true};
   return {loose, false};
+}
+
+}  // namespace
+
+ShaderFileLocation LocateShaderFileIn(CVirtualFileSystemInterface* files, const std::string& folder,
+                                      const std::string& name, CEngineLog* log, const char* source) {
+  ShaderFileLocation where = Locate(files, folder, name, log);
+  if (!where.packed)
+    LogTo(log, source, CEngineLog::kLevelInfo, "    - File Path Is: %s\n", where.name.c_str());
+  return where;
 }

@@ -18,6 +18,7 @@ struct ShaderFileLocation {
 };
 
 // `folder` may be empty (names are then taken as they stand); `files` may be null (no file system
-// yet: only the folder can answer).
+// yet: only the folder can answer). A file not taken from the archive is named in `log` under
+// `source` ("    - File Path Is: PATH"), so that a changed loose copy can be seen to be read.
 ShaderFileLocation LocateShaderFileIn(CVirtualFileSystemInterface* files, const std::string& folder,
-                                      const std::string& name, CEngineLog* log);
+                                      const std::string& name, CEngineLog* log, const char* source);

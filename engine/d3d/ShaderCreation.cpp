@@ -108,7 +108,7 @@ ID3DXBuffer* CShaderCreation::Compile(const std::string& name, const char* profi
   ID3DXBuffer* messages = nullptr;
   HRESULT result;
   CVirtualFileSystemInterface* files = GetEngineContext()->pVirtualFileSystem;
-  const ShaderFileLocation where = LocateShaderFileIn(files, m_Directory, name, m_pLog);
+  const ShaderFileLocation where = LocateShaderFileIn(files, m_Directory, name, m_pLog, m_Kind.logSource);
   if (where.packed) {
     VFSFile* file = files->OpenShaderFile(name.c_str(), "rb");
     if (!file) {

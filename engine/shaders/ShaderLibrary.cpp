@@ -324,9 +324,8 @@ UINT CShaderLibrary::IsNestedMesh(CMesh* mesh) {
 VFSFile* CShaderLibrary::OpenShaderFile(const char* fileName) {
   CVirtualFileSystemInterface* files = GetEngineContext()->pVirtualFileSystem;
   if (files == nullptr) return nullptr;
-  const ShaderFileLocation where = LocateShaderFileIn(files, m_ShaderDirectory, fileName, m_pLog);
-  if (!where.packed)
-    LogTo(m_pLog, kSource, CEngineLog::kLevelInfo, "    - File Path Is: %s\n", where.name.c_str());
+  const ShaderFileLocation where =
+      LocateShaderFileIn(files, m_ShaderDirectory, fileName, m_pLog, kSource);
   return files->OpenShaderFile(where.name.c_str(), "rt");
 }
 

@@ -237,6 +237,13 @@ void CPeltoCore::AddLevel(const std::string& strConfigFile) {
     return;
   }
   CheckLevelFile(pLevel);
+  // A folder copied from another level and left with its name would never load: the level found
+  // first keeps the name.
+  if (const TiXmlElement* pFirst = FindLevelElement(szName))
+    geWarnAboutXml(pLevel,
+                   "a level named %s is already read from %s, so that one is loaded and this one "
+                   "never is (give this <Node> a Name of its own)",
+                   szName, geXmlFileOf(pFirst).c_str());
   // The copy is read when the level loads, long after its document is gone.
   geMarkXmlFile(m_pGameElement->InsertEndChild(*pLevel), strConfigFile);
   m_vLevelNames.emplace_back(szName);

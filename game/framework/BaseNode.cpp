@@ -11,6 +11,7 @@
 #include "framework/FileExists.h"
 #include "framework/Logger.h"
 #include "framework/NodeFactory.h"
+#include "framework/ParamValue.h"
 #include "framework/ScriptEvent.h"
 #include "framework/ScriptHost.h"
 #include "framework/StatisticsTable.h"
@@ -147,6 +148,10 @@ void geCBaseNode::LoadScriptModule() {
   g_GameLogger.Log(" - Loading AngelScript file '%s'\n", m_strScriptFile.c_str());
   if (!FileExists(m_strScriptFile.c_str())) {
     g_GameLogger.Log(" - Script Warrning:  script file '%s' NOT exist\n", m_strScriptFile.c_str());
+    if (m_pXmlElement)
+      geWarnAboutXml(geParamGiving(m_pXmlElement, "ScriptFile"),
+                     "ScriptFile=\"%s\" names no file, so this node runs no script",
+                     m_strScriptFile.c_str());
     return;
   }
   const bool bModuleNamed =

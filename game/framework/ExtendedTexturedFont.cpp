@@ -3,16 +3,17 @@
 #include <tinyxml.h>
 
 #include "framework/Logger.h"
+#include "framework/ParamValue.h"
 
 namespace {
 
 const char* const kProperties[] = {"Texture",        "AlphaTexture", "UVCoordinatesFromLW",
                                    "AlphaBlending",  "ScaleWidth",   "ScaleHeight"};
 
-double ReadNumber(TiXmlElement* pElement, const char* szName) {
-  double dValue = 0.0;
-  pElement->Attribute(szName, &dValue);
-  return dValue;
+// A corner coordinate of a Char; one it does not give is 0.
+double ReadNumber(const TiXmlElement* pChar, const char* szName) {
+  const char* szValue = pChar->Attribute(szName);
+  return szValue ? geReadNumberText(pChar, szName, szValue, 0.0) : 0.0;
 }
 
 }  // namespace
@@ -26,9 +27,9 @@ void geCExtendedTexturedFont::RegisterProperties() {
 
 void geCExtendedTexturedFont::Configure(TiXmlElement* pElement) {
   geCBaseNode::Configure(pElement);
-  const bool bFlipV = m_Properties.GetInteger("UVCoordinatesFromLW") == 1;
-  const float fScaleWidth = geReadFontScale(m_Properties, "ScaleWidth", 1.0f);
-  const float fScaleHeight = geReadFontScale(m_Properties, "ScaleHeight", 1.0f);
+  const bool bFlipV = geReadFontFlag(m_Properties, pElement, "UVCoordinatesFromLW");
+  const float fScaleWidth = geReadFontScale(m_Properties, pElement, "ScaleWidth", 1.0f);
+  const float fScaleHeight = geReadFontScale(m_Properties, pElement, "ScaleHeight", 1.0f);
   for (TiXmlElement* pChar = pElement ? pElement->FirstChildElement("Char") : nullptr; pChar;
        pChar = pChar->NextSiblingElement("Char"))
     ReadChar(pChar, bFlipV, fScaleWidth, fScaleHeight);
@@ -38,7 +39,7 @@ void geCExtendedTexturedFont::Configure(TiXmlElement* pElement) {
   m_strTexture = m_Properties.GetString("Texture");
   m_strAlphaTexture = m_Properties.GetString("AlphaTexture");
   m_Glyphs.CreateSprite(GetName(), m_strTexture, m_strAlphaTexture,
-                        m_Properties.GetInteger("AlphaBlending") == 1);
+                        geReadFontFlag(m_Properties, pElement, "AlphaBlending"));
   // Codes without a glyph of their own show the "0" glyph in their quad, when there is one.
   m_Glyphs.FillQuads(m_Glyphs.GetGlyph('0'));
   m_vTexts.clear();

@@ -1,6 +1,7 @@
 #include "framework/NormalTextureFont.h"
 
 #include "framework/Logger.h"
+#include "framework/ParamValue.h"
 
 namespace {
 
@@ -17,9 +18,12 @@ void geCNormalTextureFont::RegisterProperties() {
   for (const char* szName : kProperties) m_Properties.Register(szName);
 }
 
-float geCNormalTextureFont::ReadCellCount(const char* szName) {
-  const float fValue =
-      geHasFontProperty(m_Properties, szName) ? m_Properties.GetFloat(szName) : 0.0f;
+float geCNormalTextureFont::ReadCellCount(const TiXmlElement* pElement, const char* szName) {
+  // A text that holds no number is said to count as the default, and so it does.
+  const float fValue = geHasFontProperty(m_Properties, szName)
+                           ? static_cast<float>(geReadNumberProperty(m_Properties, pElement,
+                                                                     szName, kDefaultCells))
+                           : 0.0f;
   if (fValue > 0.0f) return fValue;
   g_GameLogger.Log("WARNING: font '%s' has no usable %s, %d used\n", GetName(), szName,
                    static_cast<int>(kDefaultCells));
@@ -28,25 +32,23 @@ float geCNormalTextureFont::ReadCellCount(const char* szName) {
 
 void geCNormalTextureFont::Configure(TiXmlElement* pElement) {
   geCBaseNode::Configure(pElement);
-  const float fScaleWidth = geReadFontScale(m_Properties, "ScaleWidth", 0.15f);
-  const float fScaleHeight = geReadFontScale(m_Properties, "ScaleHeight", 0.15f);
+  const float fScaleWidth = geReadFontScale(m_Properties, pElement, "ScaleWidth", 0.15f);
+  const float fScaleHeight = geReadFontScale(m_Properties, pElement, "ScaleHeight", 0.15f);
   m_strTexture = geHasFontProperty(m_Properties, "Texture") ? m_Properties.GetString("Texture")
                                                             : "fonts/default.png";
   m_strAlphaTexture = geHasFontProperty(m_Properties, "AlphaTexture")
                           ? m_Properties.GetString("AlphaTexture")
                           : "fonts/default_a.png";
   m_Glyphs.CreateSprite(GetName(), m_strTexture, m_strAlphaTexture,
-                        m_Properties.GetInteger("AlphaBlending") == 1);
+                        geReadFontFlag(m_Properties, pElement, "AlphaBlending"));
 
-  m_fCharWidth = ReadCellCount("CharWidth");
-  m_fCharHeight = ReadCellCount("CharHeight");
-  if (geHasFontProperty(m_Properties, "WidthSpacing"))
-    m_fWidthSpacing = m_Properties.GetFloat("WidthSpacing");
-  if (geHasFontProperty(m_Properties, "HeightSpacing"))
-    m_fHeightSpacing = m_Properties.GetFloat("HeightSpacing");
-  m_nCharOffset = geHasFontProperty(m_Properties, "CharOffset")
-                      ? static_cast<int>(m_Properties.Get("CharOffset").AsDouble())
-                      : 0;
+  m_fCharWidth = ReadCellCount(pElement, "CharWidth");
+  m_fCharHeight = ReadCellCount(pElement, "CharHeight");
+  m_fWidthSpacing = static_cast<float>(
+      geReadNumberProperty(m_Properties, pElement, "WidthSpacing", m_fWidthSpacing));
+  m_fHeightSpacing = static_cast<float>(
+      geReadNumberProperty(m_Properties, pElement, "HeightSpacing", m_fHeightSpacing));
+  m_nCharOffset = static_cast<int>(geReadNumberProperty(m_Properties, pElement, "CharOffset", 0.0));
 
   const float du = 1.0f / m_fCharWidth;
   const float dv = 1.0f / m_fCharHeight;

@@ -11,7 +11,7 @@ class geCNormalTextureFont : public geCGlyphFont {
 
  private:
   // A cell count the grid can divide by: the property when it is a positive number, else 16.
-  float ReadCellCount(const char* szName);
+  float ReadCellCount(const TiXmlElement* pElement, const char* szName);
 
   float m_fCharWidth = 16.0f;
   float m_fCharHeight = 16.0f;

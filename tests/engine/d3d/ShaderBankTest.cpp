@@ -222,6 +222,35 @@ TEST(ShaderBank, FindsFilesUnderTheShadersDirectoryThenInTheShaderArchive) {
   }
 }
 
+// Every program read from the shaders directory is named in the log as the shader files are, so
+// a changed copy can be seen to be read; one from the archive is not.
+TEST(ShaderBank, NamesEachProgramReadFromTheShadersDirectory) {
+  TempDir working;
+  ShaderBench s;
+  CRecordingAllocator allocator;
+  CVirtualFileSystem files(&s.bench.log, &allocator, nullptr);
+  ZkzWriter().Add("psh\\packed.psh", kPixelAssembly).Write(working / "shaders.zkz");
+  ASSERT_EQ(files.AddVirtualDisk((working / "shaders.zkz").c_str(), VFS_DISK_SHADER, 0, 0, nullptr), 0u);
+  s.bench.context->pVirtualFileSystem = &files;
+  s.shaders.Write("psh/texture.psh", kPixelAssembly);
+  s.shaders.Write("vsh/loose.vhl", kVertexHlsl);
+  EXPECT_NE(s.pixel->CreateShader("psh\\texture.psh", nullptr, 0), nullptr);
+  EXPECT_NE(s.vertex->CreateShader("vsh\\loose.vhl", "vs_2_0", nullptr, 0), nullptr);
+  EXPECT_NE(s.pixel->CreateShader("psh\\packed.psh", nullptr, 0), nullptr);
+  const std::string info = s.bench.log.TextAt(CEngineLog::kLevelInfo);
+  for (const char* name : {"psh\\texture.psh", "vsh\\loose.vhl"}) {
+    const std::string line = "    - File Path Is: " + s.shaders.Path() + "\\" + name + "\n";
+    EXPECT_NE(info.find(line), std::string::npos) << info;
+    EXPECT_EQ(info.find(line), info.rfind(line)) << "named once";
+  }
+  size_t named = 0;
+  for (size_t at = info.find("File Path Is: "); at != std::string::npos; at = info.find("File Path Is: ", at + 1))
+    ++named;
+  EXPECT_EQ(named, 2u) << "not the archive's program: " << info;
+  s.bench.context->pVirtualFileSystem = nullptr;
+  files.Deinitialize();
+}
+
 // --- the macro lists ---
 
 // High-level pixel source that compiles only when exactly `defined` are defined, each with its

@@ -72,6 +72,14 @@ TEST_F(PeltoCoreTest, LevelScanListsNamedLevelFoldersOnly) {
     EXPECT_EQ(Contains(GameLog(), "WARNING: level in 'game\\levels\\noname\\config.xml' has "
                                   "no Name, skipped\n"),
               !c.levels.empty());
+    // A folder copied from another level and left with its name is said once, naming both files.
+    const std::string twin =
+        "WARNING: game\\levels\\second\\config.xml, line 1: a level named Twin is already read "
+        "from game\\levels\\first\\config.xml, so that one is loaded and this one never is (give "
+        "this <Node> a Name of its own)\n";
+    const std::string log = GameLog();
+    EXPECT_EQ(Contains(log, twin), !c.levels.empty()) << log;
+    EXPECT_EQ(log.find(twin), log.rfind(twin));
     if (!c.levels.empty()) {
       // Of two levels with one name, the first found is the one that loads.
       core.LoadLevel("Twin");

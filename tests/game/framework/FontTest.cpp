@@ -40,6 +40,7 @@ class FontTest : public LogFolder {
   TFont* Configure(const std::string& xml) {
     m_documents.push_back(std::make_unique<TiXmlDocument>());
     m_documents.back()->Parse(xml.c_str());
+    m_documents.back()->SetValue("cfg\\config.xml");
     auto* font = new TFont(m_root.Get());
     font->RegisterProperties();
     font->Configure(m_documents.back()->RootElement());
@@ -282,4 +283,67 @@ TEST_F(FontTest, ManagerFindsAFontThatDrawsBeforeTheEngineFont) {
   EXPECT_EQ(manager.GetDrawingFont(firstID), first);
   EXPECT_EQ(manager.GetDrawingFont(secondID), second);
   EXPECT_EQ(manager.GetDrawingFont(99), first) << "an id never given";
+}
+
+// A number written with a tail is read as far as it goes, and a text that is no number takes the
+// font's default; either is named once at the element's file and line, and the glyph is drawn
+// with the value taken (never hidden by a scale of 0).
+TEST_F(FontTest, NumbersNotWrittenAsNumbersAreNamedWithTheirLineAndTheValueTaken) {
+  const std::string where = "WARNING: cfg\\config.xml, line ";
+  struct Case {
+    bool extended;
+    const char* params;  // the Param's attributes, on line 2
+    const char* chars;   // the Char elements, from line 3
+    std::string warning;
+    float halfWidth;  // of the glyph of '0': half the width scale taken
+    float left;       // its left texture coordinate
+  } cases[] = {
+      {true, "ScaleWidth='0.04x' ScaleHeight='0.0533'", "", where +
+           "2: ScaleWidth=\"0.04x\" is read as 0.04: what follows the number is left out\n",
+       0.02f, 0.0f},
+      {true, "ScaleWidth='wide'", "", where + "2: ScaleWidth=\"wide\" is no number, so it counts as 1\n",
+       0.5f, 0.0f},
+      {true, "ScaleWidth='2' ScaleHeight=''", "", where + "2: ScaleHeight=\"\" is no number, so it counts as 1\n",
+       1.0f, 0.0f},
+      {true, "ScaleWidth='2'", "<Char Name='0' UpperLeftU='0.25u'/>", where +
+           "3: UpperLeftU=\"0.25u\" is read as 0.25: what follows the number is left out\n",
+       1.0f, 0.25f},
+      {false, "ScaleWidth='tall' CharWidth='16'", "", where +
+           "2: ScaleWidth=\"tall\" is no number, so it counts as 0.15\n", 0.075f, 0.0f},
+      {false, "CharWidth='sixteen' ScaleWidth='0.5'", "", where +
+           "2: CharWidth=\"sixteen\" is no number, so it counts as 16\n", 0.25f, 0.0f},
+      {false, "CharWidth='16' WidthSpacing='0.01em'", "", where +
+           "2: WidthSpacing=\"0.01em\" is read as 0.01: what follows the number is left out\n",
+       0.075f, 0.0f},
+      {false, "CharWidth='16' CharOffset='32 up'", "", where +
+           "2: CharOffset=\"32 up\" is read as 32: what follows the number is left out\n",
+       0.075f, 0.0f},
+      {true, "ScaleWidth=' 0.5 ' AlphaBlending='1'", "<Char Name='0' UpperLeftU='0.5'/>", "",
+       0.25f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    SCOPED_TRACE(c.chars);
+    geCLogger::SetFirstWrite(true);
+    m_sprites.sprites.clear();
+    const std::string xml = std::string("<Font Name='F'>\n<Param ") + c.params +
+                            (c.extended ? "" : " CharHeight='16'") + "/>\n" +
+                            (c.extended && !*c.chars ? "<Char Name='0'/>" : c.chars) + "\n</Font>";
+    geCGlyphFont* font = c.extended
+                             ? static_cast<geCGlyphFont*>(Configure<geCExtendedTexturedFont>(xml))
+                             : Configure<geCNormalTextureFont>(xml);
+    const std::string log = Log();
+    if (c.warning.empty()) {
+      EXPECT_FALSE(Contains(log, "WARNING")) << log;
+    } else {
+      EXPECT_PRED2(Contains, log, c.warning);
+      EXPECT_EQ(log.find("WARNING"), log.rfind("WARNING")) << "named once: " << log;
+    }
+    const geSGlyph* glyph = font->GetGlyph('0');
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_FLOAT_EQ(glyph->vertices[0].vecPosition.x, c.halfWidth);
+    if (c.extended) {
+      EXPECT_FLOAT_EQ(glyph->vertices[1].fTU[0], c.left);
+    }
+  }
 }

@@ -218,15 +218,22 @@ TEST_F(NodeXmlTest, TreesAreBuiltDepthFirstAndEachNodeIsConfiguredBeforeItsChild
 }
 
 TEST_F(NodeXmlTest, AMissingScriptFileIsWarnedAndTheNodeWorksWithoutAModule) {
+  m_document.SetValue("game\\config\\vge_menu.xml");
   const auto log = Build(R"(<Game>
-    <Node Type="Node" Name="lost"><Param ScriptFile="scripts\gone.as" Enabled="1"/></Node>
+    <Node Type="Node" Name="lost">
+      <Param Enabled="1"/>
+      <Param ScriptFile="scripts\gone.as"/></Node>
   </Game>)");
   geCBaseNode* lost = Find("lost");
   ASSERT_NE(lost, nullptr);
   EXPECT_EQ(lost->GetScriptContext(), nullptr);
   EXPECT_TRUE(lost->IsEnabled());
-  EXPECT_EQ(log.back(), " - Script Warrning:  script file 'scripts\\gone.as' NOT exist");
-  EXPECT_EQ(log[log.size() - 2], " - Loading AngelScript file 'scripts\\gone.as'");
+  ASSERT_GE(log.size(), 3u);
+  // The XML file and the line that named the script follow the engine's own line.
+  EXPECT_EQ(log.back(), "WARNING: game\\config\\vge_menu.xml, line 4: ScriptFile=\"scripts\\gone.as\" "
+                        "names no file, so this node runs no script");
+  EXPECT_EQ(log[log.size() - 2], " - Script Warrning:  script file 'scripts\\gone.as' NOT exist");
+  EXPECT_EQ(log[log.size() - 3], " - Loading AngelScript file 'scripts\\gone.as'");
   EXPECT_EQ(lost->CallScriptFunction("geCBaseNode_Update"), 0u);
 }
 
