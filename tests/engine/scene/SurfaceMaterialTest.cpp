@@ -102,7 +102,9 @@ TEST_F(SurfaceMaterialTest, EachKeyedChannelReadsWhatTheFrameDrew) {
     surface->SetMaterialEnvelope(c.channel, Ramp(1, 0));
     surface->UpdateMaterial(7.5f);
     EXPECT_FLOAT_EQ(surface->GetMaterialValue(c.channel), c.read);
-    if (c.decal) EXPECT_FLOAT_EQ(Block(surface).Diffuse.r, c.read);
+    if (c.decal) {
+      EXPECT_FLOAT_EQ(Block(surface).Diffuse.r, c.read);
+    }
   }
 }
 
