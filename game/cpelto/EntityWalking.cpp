@@ -17,6 +17,7 @@
 #include "cpelto/PeltoWall.h"
 #include "framework/CorePort.h"
 #include "framework/Logger.h"
+#include "framework/ParamValue.h"
 #include "framework/Path.h"
 #include "framework/PathSearch.h"
 #include "framework/ScriptEvent.h"
@@ -170,22 +171,22 @@ void CEntityWalking::Configure(TiXmlElement* pElement) {
   geCRenderableObject::Configure(pElement);
   m_fSpeedFactor = 1.0f;
   m_bScriptPause = 0;
-  m_vecPosition = CPeltoWall::ReadPlacement(m_Properties);
+  m_vecPosition = CPeltoWall::ReadPlacement(m_Properties, pElement);
   ReadAngles();
   m_qInitialOrientation = AnglesRotation();
   m_qRotation = m_qPathOrientation = m_qInitialOrientation;
-  m_nFollowPlayer = m_Properties.GetInteger("LookAndFollowPlayer");
-  m_nMaxWayLength = m_Properties.GetInteger("MaxDistanceToSee");
+  m_nFollowPlayer = geReadIntProperty(m_Properties, pElement, "LookAndFollowPlayer", 0);
+  m_nMaxWayLength = geReadIntProperty(m_Properties, pElement, "MaxDistanceToSee", 0);
 
   if (!MasterNull())
     g_GameLogger.Log("Top level WARRNING!! NULL Object \"master_null\" NOT Found\n");
   ApplyTransform(m_vecPosition, m_qRotation);
 
-  if (IsGiven("AddToCollisions") && m_Properties.GetInteger("AddToCollisions") == 1)
+  if (geReadIntProperty(m_Properties, pElement, "AddToCollisions", 0) == 1)
     if (CPeltoLevel* pLevel = Level()) pLevel->AddMovableObject(this);
 
-  m_nConstAxis = IsGiven("ConstAxis") ? m_Properties.GetInteger("ConstAxis") : -1;
-  m_fVelocity = IsGiven("Velocity") ? m_Properties.GetFloat("Velocity") : 1.0f;
+  m_nConstAxis = geReadIntProperty(m_Properties, pElement, "ConstAxis", -1);
+  m_fVelocity = geReadFloatProperty(m_Properties, pElement, "Velocity", 1.0f);
   m_fFramesPerSecond *= m_fVelocity;
   m_nFacingIndex = 0;
   if (IsGiven("EntityPath")) ReadPath();
@@ -194,9 +195,10 @@ void CEntityWalking::Configure(TiXmlElement* pElement) {
 }
 
 void CEntityWalking::ReadAngles() {
-  m_fHeading = m_Properties.GetFloat("InitRotH") * kRadiansPerDegree;
-  m_fPitch = m_Properties.GetFloat("InitRotP") * kRadiansPerDegree;
-  m_fBank = m_Properties.GetFloat("InitRotB") * kRadiansPerDegree;
+  const CVector3 angles = CPeltoWall::ReadAngles(m_Properties, m_pXmlElement);
+  m_fHeading = angles.x * kRadiansPerDegree;
+  m_fPitch = angles.y * kRadiansPerDegree;
+  m_fBank = angles.z * kRadiansPerDegree;
 }
 
 D3DXQUATERNION CEntityWalking::AnglesRotation() const {
@@ -233,7 +235,8 @@ void CEntityWalking::ReadPath() {
                         static_cast<DWORD>(m_nPostPathBehaviour));
   m_pPath->AddRef();
   if (IsGiven("TimeOnPath")) {
-    m_fTimeOnPath = m_Properties.GetFloat("TimeOnPath");
+    m_fTimeOnPath = geReadFloatProperty(m_Properties, m_pXmlElement, "TimeOnPath",
+                                        kDefaultTimeOnPath);
   } else {
     m_fTimeOnPath = kDefaultTimeOnPath;
     g_GameLogger.Log("- WARNING: TimeOnPath property not set, setting default value (=100.0f)\n");

@@ -15,6 +15,7 @@
 #include "framework/EngineGlobals.h"
 #include "framework/InputState.h"
 #include "framework/Logger.h"
+#include "framework/ParamValue.h"
 #include "framework/Properties.h"
 
 namespace cpelto {
@@ -62,7 +63,7 @@ void CCamera::RegisterProperties() {
 void CCamera::Configure(TiXmlElement* pElement) {
   geCRenderableObject::Configure(pElement);
   m_fGlideTime =
-      IsGiven("ChangePositionTime") ? m_Properties.GetFloat("ChangePositionTime") : kDefaultGlideTime;
+      geReadFloatProperty(m_Properties, pElement, "ChangePositionTime", kDefaultGlideTime);
   if (!(m_fGlideTime >= kShortestGlide)) {
     g_GameLogger.Log("WARNING: camera glide time %f too short, using %f s\n", m_fGlideTime,
                      kShortestGlide);
@@ -71,7 +72,8 @@ void CCamera::Configure(TiXmlElement* pElement) {
   CVector3 initial = kDefaultPosition;
   const char* const kInit[] = {"InitX", "InitY", "InitZ"};
   for (int nAxis = 0; nAxis < 3; ++nAxis)
-    if (IsGiven(kInit[nAxis])) Axis(initial, nAxis) = m_Properties.GetFloat(kInit[nAxis]);
+    Axis(initial, nAxis) =
+        geReadFloatProperty(m_Properties, pElement, kInit[nAxis], Axis(initial, nAxis));
   CreateEnvelopes(initial);
   m_vecCurrentPosition = m_vecTargetPosition = initial;
 

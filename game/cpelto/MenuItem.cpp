@@ -2,6 +2,7 @@
 
 #include "cpelto/MenuScreen.h"
 #include "cpelto/MenuSpace.h"
+#include "framework/ParamValue.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ void CMenuItem::RegisterProperties() { m_Properties.Register("CanActivate"); }
 
 void CMenuItem::Configure(TiXmlElement* pElement) {
   geCBaseNode::Configure(pElement);
-  if (IsMenuPropertySet(m_Properties, "CanActivate"))
-    m_bCanActivate = m_Properties.GetInteger("CanActivate") != 0 ? 1 : 0;
+  m_bCanActivate = geReadIntProperty(m_Properties, pElement, "CanActivate", m_bCanActivate) != 0;
 }
 
 void CMenuItem::Update(geSUpdateArgument* pArg) {
@@ -102,8 +102,8 @@ void CMenuItem::ApplyColor() {
 }
 
 void CMenuItem::ApplyPlacement() {
-  if (IsMenuPropertySet(m_Properties, "Width")) m_nWidth = m_Properties.GetInteger("Width");
-  if (IsMenuPropertySet(m_Properties, "Height")) m_nHeight = m_Properties.GetInteger("Height");
+  m_nWidth = geReadIntProperty(m_Properties, m_pXmlElement, "Width", m_nWidth);
+  m_nHeight = geReadIntProperty(m_Properties, m_pXmlElement, "Height", m_nHeight);
   ApplyTranslation();
   ApplyRotation("RotationX", D3DXVECTOR3(1.0f, 0.0f, 0.0f));
   ApplyRotation("RotationY", D3DXVECTOR3(0.0f, 1.0f, 0.0f));
@@ -117,5 +117,6 @@ void CMenuItem::ApplyPlacement() {
 
 void CMenuItem::ApplyRotation(const char* szName, const D3DXVECTOR3& axis) {
   if (!IsMenuPropertySet(m_Properties, szName) || !m_pMatrixStack) return;
-  m_pMatrixStack->RotateAxisLocal(&axis, m_Properties.GetFloat(szName) * kRadiansPerDegree);
+  m_pMatrixStack->RotateAxisLocal(
+      &axis, geReadFloatProperty(m_Properties, m_pXmlElement, szName, 0.0f) * kRadiansPerDegree);
 }

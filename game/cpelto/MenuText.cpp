@@ -6,6 +6,7 @@
 #include "cpelto/MenuQuad.h"
 #include "cpelto/MenuSpace.h"
 #include "framework/Logger.h"
+#include "framework/ParamValue.h"
 
 namespace {
 
@@ -43,22 +44,18 @@ void CMenuText::Configure(TiXmlElement* pElement) {
     m_pTexture =
         CreateMenuTexture(m_Properties.GetString("Tex0"), bAlpha ? strAlpha.c_str() : nullptr);
   }
-  m_fCharWidth = ReadCellCount("CharWidth");
-  m_fCharHeight = ReadCellCount("CharHeight");
-  m_nCharOffset = IsMenuPropertySet(m_Properties, "CharOffset")
-                      ? static_cast<int>(m_Properties.Get("CharOffset").AsDouble())
-                      : 0;
-  m_nSize = IsMenuPropertySet(m_Properties, "Size")
-                ? static_cast<int>(m_Properties.Get("Size").AsDouble())
-                : static_cast<int>(m_fCharWidth);
+  m_fCharWidth = ReadCellCount(pElement, "CharWidth");
+  m_fCharHeight = ReadCellCount(pElement, "CharHeight");
+  m_nCharOffset = geReadIntProperty(m_Properties, pElement, "CharOffset", 0);
+  m_nSize = geReadIntProperty(m_Properties, pElement, "Size", static_cast<int>(m_fCharWidth));
   BuildCharTable();
-  m_fBetweenCharOffset = m_Properties.GetFloat("BetweenCharOffset");
+  m_fBetweenCharOffset = geReadFloatProperty(m_Properties, pElement, "BetweenCharOffset", 0.0f);
   Measure();
 }
 
-float CMenuText::ReadCellCount(const char* szName) {
+float CMenuText::ReadCellCount(const TiXmlElement* pElement, const char* szName) {
   // Cells are divided by these counts: a missing or non-positive one takes the usual grid.
-  const float fCount = static_cast<float>(m_Properties.Get(szName).AsDouble());
+  const float fCount = geReadFloatProperty(m_Properties, pElement, szName, kDefaultCellCount);
   if (IsMenuPropertySet(m_Properties, szName) && fCount > 0.0f) return fCount;
   g_GameLogger.Log("WARNING: text '%s' has no valid %s, %g used\n", m_szName, szName,
                    static_cast<double>(kDefaultCellCount));

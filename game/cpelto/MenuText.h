@@ -55,7 +55,7 @@ class CMenuText : public CMenuItem, public geCTextReceiver {
   // Measures the text, drawing it too when asked; *pWidth is added to, *pHeight set.
   void Layout(ELayout mode, int* pWidth, int* pHeight);
   void Measure();
-  float ReadCellCount(const char* szName);
+  float ReadCellCount(const TiXmlElement* pElement, const char* szName);
 
   std::string m_strText;
   float m_fBetweenCharOffset = 0.0f;

@@ -1,6 +1,7 @@
 #include "cpelto/MovableObject.h"
 
 #include "ZKDXInterface.h"
+#include "cpelto/GameMaths.h"
 #include "cpelto/LevelObjects.h"
 #include "cpelto/PeltoLevel.h"
 #include "cpelto/PeltoPlayer.h"
@@ -31,11 +32,12 @@ bool CMovableObject::IsKindOf(const char* szClassName) const {
 
 void CMovableObject::Configure(TiXmlElement* pElement) {
   geCRenderableObject::Configure(pElement);
-  m_vecPosition = CPeltoWall::ReadPlacement(m_Properties);
-  m_fHeading = m_Properties.GetFloat("InitRotH") * kRadiansPerDegree;
-  m_fPitch = m_Properties.GetFloat("InitRotP") * kRadiansPerDegree;
-  m_fBank = m_Properties.GetFloat("InitRotB") * kRadiansPerDegree;
-  m_qRotation = CPeltoWall::ReadOrientation(m_Properties);
+  m_vecPosition = CPeltoWall::ReadPlacement(m_Properties, pElement);
+  const CVector3 angles = CPeltoWall::ReadAngles(m_Properties, pElement);
+  m_fHeading = angles.x * kRadiansPerDegree;
+  m_fPitch = angles.y * kRadiansPerDegree;
+  m_fBank = angles.z * kRadiansPerDegree;
+  m_qRotation = QuaternionFromDegrees(angles.x, angles.y, angles.z);
   m_qInitialRotation = m_qRotation;
   if (CMeshInterface* pMesh = GetMesh(0)) CPeltoWall::PlaceMesh(pMesh, m_vecPosition, m_qRotation);
 }

@@ -28,6 +28,6 @@ void CPeltoFurniture::Configure(TiXmlElement* pElement) {
     g_GameLogger.Log("WARNING: furniture '%s' has no mesh\n", GetName() ? GetName() : "");
     return;
   }
-  CPeltoWall::PlaceMesh(pMesh, CPeltoWall::ReadPlacement(m_Properties),
-                        CPeltoWall::ReadOrientation(m_Properties));
+  CPeltoWall::PlaceMesh(pMesh, CPeltoWall::ReadPlacement(m_Properties, pElement),
+                        CPeltoWall::ReadOrientation(m_Properties, pElement));
 }

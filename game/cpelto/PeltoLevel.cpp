@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -25,6 +24,7 @@
 #include "framework/InputState.h"
 #include "framework/Message.h"
 #include "framework/Logger.h"
+#include "framework/ParamValue.h"
 #include "framework/Properties.h"
 #include "framework/SceneFileFailures.h"
 #include "framework/XmlDocument.h"
@@ -35,11 +35,6 @@ namespace {
 std::vector<BYTE>& WalkGrid() {
   static std::vector<BYTE> grid;
   return grid;
-}
-
-int IntAttribute(const TiXmlElement* pElement, const char* szName) {
-  const char* szValue = pElement ? pElement->Attribute(szName) : nullptr;
-  return szValue ? std::atoi(szValue) : 0;
 }
 
 const char* TextAttribute(const TiXmlElement* pElement, const char* szName) {
@@ -177,7 +172,7 @@ bool CPeltoLevel::Load(TiXmlElement* pElement) {
   const std::string strCollisionFile = TextAttribute(pMap, "collides");
   ReadElementTypes(pElement);
   const char* szLevel = TextAttribute(pElement, "Name");
-  if (!CreateCellGrid(IntAttribute(pMap, "Width"), IntAttribute(pMap, "Height"))) {
+  if (!CreateCellGrid(geReadIntAttribute(pMap, "Width", 0), geReadIntAttribute(pMap, "Height", 0))) {
     ShowLevelError(szLevel,
                    "its <map> gives no Width and Height of 1 to " + std::to_string(kMaxMapSide) +
                        " cells",
@@ -366,7 +361,8 @@ void CPeltoLevel::MergeWalls() {
     if (found == m_mapMerge.end()) continue;
     MergeEntry& entry = found->second;
     CMeshInterface* pMesh = pWall->GetMesh(0);
-    const CVector3 position = CPeltoWall::ReadPlacement(*pWall->GetProperties());
+    const CVector3 position =
+        CPeltoWall::ReadPlacement(*pWall->GetProperties(), pWall->GetXmlElement());
     if (!entry.pMasterMesh) {
       entry.pMasterMesh = pMesh;
       entry.masterPosition = position;

@@ -15,6 +15,7 @@
 #include "cpelto/PeltoPlayer.h"
 #include "framework/GameCore.h"
 #include "framework/Logger.h"
+#include "framework/ParamValue.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ bool CPeltoMiniLevel::Load(TiXmlElement* pElement) {
 
 bool CPeltoMiniLevel::AcceptLayout(TiXmlElement* pElement) {
   TiXmlElement* pMap = pElement ? pElement->FirstChildElement("map") : nullptr;
-  int nGenerationHeight = 0;
-  if (pMap) pMap->Attribute("GenerationHeight", &nGenerationHeight);
+  const int nGenerationHeight = geReadIntAttribute(pMap, "GenerationHeight", 0);
   // The rows above row 0 must be the three generations exactly: rows come round by their
   // number, while the generation the player stands in is counted in generation heights.
   const uint64_t uRows = GetMapHeight() - 1;

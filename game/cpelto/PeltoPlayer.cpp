@@ -19,6 +19,7 @@
 #include "cpelto/PlayerCorePort.h"
 #include "framework/CorePort.h"
 #include "framework/Logger.h"
+#include "framework/ParamValue.h"
 #include "framework/Substring.h"
 
 namespace {
@@ -63,28 +64,28 @@ void CPeltoPlayer::RegisterProperties() {
 void CPeltoPlayer::Configure(TiXmlElement* pElement) {
   geCRenderableObject::Configure(pElement);
   m_bIsSubPlayer = IsGiven("SubPlayer");
-  m_fMaxTimeIntervalBetweenAnim = m_Properties.GetFloat("MaxTimeIntervalBetweenAnim");
-  m_fIdleTimeBeforeAnim = m_Properties.GetFloat("IdleTimeBeforeAnim");
+  m_fMaxTimeIntervalBetweenAnim =
+      geReadFloatProperty(m_Properties, pElement, "MaxTimeIntervalBetweenAnim", 0.0f);
+  m_fIdleTimeBeforeAnim = geReadFloatProperty(m_Properties, pElement, "IdleTimeBeforeAnim", 0.0f);
   for (signed char& cEnabled : m_abStateEnabled) cEnabled = 1;
-  m_vecPosition = CPeltoWall::ReadPlacement(m_Properties);
+  m_vecPosition = CPeltoWall::ReadPlacement(m_Properties, pElement);
   m_vecStartPosition = m_vecPosition;
-  m_qRotation = CPeltoWall::ReadOrientation(m_Properties);
+  m_qRotation = CPeltoWall::ReadOrientation(m_Properties, pElement);
   m_qBaseRotation = m_qRotation;
   if (CMeshInterface* pMesh = GetMesh(0)) CPeltoWall::PlaceMesh(pMesh, m_vecPosition, m_qRotation);
   m_fVelocity = ReadVelocity();
   m_fBaseFramesPerSecond = m_fFramesPerSecond;
   m_fFramesPerSecond = m_fBaseFramesPerSecond * m_fVelocity;
   if (!m_bIsSubPlayer) TakeCameras();
-  m_vecCameraOffset = CVector3(m_Properties.GetFloat("CameraX"), m_Properties.GetFloat("CameraY"),
-                               m_Properties.GetFloat("CameraZ"));
+  m_vecCameraOffset = CVector3(geReadFloatProperty(m_Properties, pElement, "CameraX", 0.0f),
+                               geReadFloatProperty(m_Properties, pElement, "CameraY", 0.0f),
+                               geReadFloatProperty(m_Properties, pElement, "CameraZ", 0.0f));
   if (!IsGiven("CameraX") && !IsGiven("CameraY") && !IsGiven("CameraZ"))
     m_vecCameraOffset = CVector3(-3.0f, 2.0f, 0.0f);
   ReadColour("OgonDiffuse", m_vecOgonDiffuse);
   ReadColour("OgonSpecular", m_vecOgonSpecular);
-  m_vecOgonFrameOffset = IsGiven("OgonFrameOffset")
-                             ? std::strtoul(m_Properties.GetString("OgonFrameOffset").c_str(),
-                                            nullptr, 10)
-                             : 4;
+  m_vecOgonFrameOffset =
+      static_cast<DWORD>(geReadIntProperty(m_Properties, pElement, "OgonFrameOffset", 4));
   m_bSocketEnabled = 0;
   if (m_abStateEnabled[kStateStop] == 1) m_dwState = kStateStop;
   CallScriptFunction("OnStopState");
@@ -92,8 +93,15 @@ void CPeltoPlayer::Configure(TiXmlElement* pElement) {
   m_bInputLocked = false;
 }
 
-float CPeltoPlayer::ReadVelocity() const {
-  return IsGiven("Velocity") ? m_Properties.GetFloat("Velocity") : 1.0f;
+float CPeltoPlayer::ReadVelocity() {
+  geCVariant value = m_Properties.Get("Velocity");
+  const bool bText = value.GetType() == geCVariant::TYPE_STRING;
+  if (!bText || value.AsString() != m_strVelocityText) {
+    m_fVelocityTaken = geReadFloatProperty(m_Properties, m_pXmlElement, "Velocity", 1.0f);
+    m_strVelocityText.reset();
+    if (bText) m_strVelocityText = value.AsString();
+  }
+  return m_fVelocityTaken;
 }
 
 void CPeltoPlayer::TakeCameras() {

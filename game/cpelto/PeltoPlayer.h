@@ -4,6 +4,8 @@
 // state, the level scene's cameras, and the cable settings of its socket link.
 #include <d3dx9math.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ZKDXMath.h"
@@ -199,11 +201,15 @@ class CPeltoPlayer : public geCRenderableObject {
   CPeltoLevel* FindLevel();
 
   void TakeCameras();
-  // "Velocity", 1 when absent; read again every frame so scripts can change the speed.
-  float ReadVelocity() const;
+  // "Velocity", 1 when absent; read again every frame so scripts can change the speed, while a
+  // text that is no number is named once, not at every frame.
+  float ReadVelocity();
   void ReadColour(const char* szName, float (&colour)[4]);
   bool StateInTable(int iState) const { return iState >= 0 && iState < kStateCount; }
 
   // The direction of the step under way, fixed when it set off.
   CVector3 m_vecStepDirection;
+  // The "Velocity" text last read, if it was one, and the speed taken from it.
+  std::optional<std::string> m_strVelocityText;
+  float m_fVelocityTaken = 1.0f;
 };

@@ -3,7 +3,19 @@
 #include "ZKDXInterface.h"
 #include "cpelto/GameMaths.h"
 #include "framework/CorePort.h"
+#include "framework/ParamValue.h"
 #include "framework/Properties.h"
+
+namespace {
+
+CVector3 ReadVector(const geCProperties& properties, const TiXmlElement* pElement,
+                    const char* const (&szNames)[3]) {
+  return CVector3(geReadFloatProperty(properties, pElement, szNames[0], 0.0f),
+                  geReadFloatProperty(properties, pElement, szNames[1], 0.0f),
+                  geReadFloatProperty(properties, pElement, szNames[2], 0.0f));
+}
+
+}  // namespace
 
 CPeltoWall::CPeltoWall(geCBaseNode* pParent) : geCRenderableObject(pParent) {}
 
@@ -19,14 +31,19 @@ void CPeltoWall::RegisterPlacement(geCProperties& properties) {
   for (const char* szName : {"InitX", "InitY", "InitZ"}) properties.Register(szName);
 }
 
-CVector3 CPeltoWall::ReadPlacement(const geCProperties& properties) {
-  return CVector3(properties.GetFloat("InitX"), properties.GetFloat("InitY"),
-                  properties.GetFloat("InitZ"));
+CVector3 CPeltoWall::ReadPlacement(const geCProperties& properties,
+                                   const TiXmlElement* pElement) {
+  return ReadVector(properties, pElement, {"InitX", "InitY", "InitZ"});
 }
 
-D3DXQUATERNION CPeltoWall::ReadOrientation(const geCProperties& properties) {
-  return QuaternionFromDegrees(properties.GetFloat("InitRotH"), properties.GetFloat("InitRotP"),
-                               properties.GetFloat("InitRotB"));
+CVector3 CPeltoWall::ReadAngles(const geCProperties& properties, const TiXmlElement* pElement) {
+  return ReadVector(properties, pElement, {"InitRotH", "InitRotP", "InitRotB"});
+}
+
+D3DXQUATERNION CPeltoWall::ReadOrientation(const geCProperties& properties,
+                                           const TiXmlElement* pElement) {
+  const CVector3 angles = ReadAngles(properties, pElement);
+  return QuaternionFromDegrees(angles.x, angles.y, angles.z);
 }
 
 void CPeltoWall::PlaceMesh(CMeshInterface* pMesh, const CVector3& position,
@@ -42,7 +59,7 @@ void CPeltoWall::RegisterProperties() {
 
 void CPeltoWall::Configure(TiXmlElement* pElement) {
   geCRenderableObject::Configure(pElement);
-  const CVector3 position = ReadPlacement(m_Properties);
+  const CVector3 position = ReadPlacement(m_Properties, pElement);
   for (CMeshInterface* pMesh : m_vMeshes) pMesh->SetPosition(position);
 }
 

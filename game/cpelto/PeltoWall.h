@@ -23,10 +23,13 @@ class CPeltoWall : public geCRenderableObject {
 
   // The placement names walls and furniture add to a renderable object's.
   static void RegisterPlacement(geCProperties& properties);
-  // ("InitX", "InitY", "InitZ") as floats.
-  static CVector3 ReadPlacement(const geCProperties& properties);
-  // The rotation of ("InitRotH", "InitRotP", "InitRotB"), degrees of yaw, pitch and roll.
-  static D3DXQUATERNION ReadOrientation(const geCProperties& properties);
+  // ("InitX", "InitY", "InitZ") as floats; what is no number is named at the node's element.
+  static CVector3 ReadPlacement(const geCProperties& properties, const TiXmlElement* pElement);
+  // ("InitRotH", "InitRotP", "InitRotB"): degrees of yaw, pitch and roll.
+  static CVector3 ReadAngles(const geCProperties& properties, const TiXmlElement* pElement);
+  // The rotation of those angles.
+  static D3DXQUATERNION ReadOrientation(const geCProperties& properties,
+                                        const TiXmlElement* pElement);
   // Moves the mesh to the position and turns it by the rotation.
   static void PlaceMesh(CMeshInterface* pMesh, const CVector3& position,
                         const D3DXQUATERNION& rotation);

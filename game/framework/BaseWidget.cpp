@@ -3,11 +3,11 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "ZKDXInterface.h"
 #include "framework/CorePort.h"
 #include "framework/MouseDirection.h"
+#include "framework/ParamValue.h"
 
 namespace {
 
@@ -47,8 +47,7 @@ void geCBaseWidget::Configure(TiXmlElement* pElement) {
   for (const EventName& event : kEvents) {
     TiXmlElement* pEvent = pEvents->FirstChildElement(event.szName);
     if (!pEvent) continue;
-    const char* szID = pEvent->Attribute("AnimationId");
-    const int nID = szID ? std::atoi(szID) : 0;
+    const int nID = geReadIntAttribute(pEvent, "AnimationId", 0);
     if (nID < 0) continue;
     m_EventTable[event.nState].nAnimationID = nID;
     if (event.nState == STATE_GOING_IN || event.nState == STATE_GOING_OUT)

@@ -24,6 +24,7 @@
 #include "framework/NodeFactory.h"
 #include "framework/NormalTextureFont.h"
 #include "framework/NumberText.h"
+#include "framework/ParamValue.h"
 #include "framework/ScriptHost.h"
 #include "framework/ScriptIndex.h"
 #include "framework/ScriptInterface.h"
@@ -244,12 +245,7 @@ void geCGameCore::CheckSetting(const TiXmlElement* pParam, const TiXmlAttribute&
   }
   // The screen size says itself what it takes.
   const bool bScreenSide = std::strcmp(szName, "width") == 0 || std::strcmp(szName, "height") == 0;
-  if (bScreenSide || geIsNumber(szValue)) return;
-  if (const std::string strNumber = geLeadingNumber(szValue); !strNumber.empty())
-    geWarnAboutXml(pParam, "%s=\"%s\" is read as %s: what follows the number is left out", szName,
-                   szValue, strNumber.c_str());
-  else
-    geWarnAboutXml(pParam, "%s=\"%s\" is no number, so it counts as 0", szName, szValue);
+  if (!bScreenSide) geReadNumberText(pParam, szName, szValue, 0);
 }
 
 // Both sides, each a whole number of pixels a device can be made with, or the default size.

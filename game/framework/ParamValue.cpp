@@ -2,10 +2,21 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "framework/NumberText.h"
 #include "framework/XmlDocument.h"
+
+namespace {
+
+int WholePart(double dValue) {
+  constexpr double dLowest = std::numeric_limits<int>::min();
+  constexpr double dHighest = std::numeric_limits<int>::max();
+  return static_cast<int>(dValue < dLowest ? dLowest : dValue > dHighest ? dHighest : dValue);
+}
+
+}  // namespace
 
 const TiXmlElement* geParamGiving(const TiXmlElement* pElement, const char* szName) {
   if (!pElement) return nullptr;
@@ -41,4 +52,23 @@ double geReadNumberProperty(const geCProperties& properties, const TiXmlElement*
   if (value.GetType() != geCVariant::TYPE_STRING) return value.AsDouble();
   return geReadNumberText(geParamGiving(pElement, szName), szName, value.AsString().c_str(),
                           dDefault);
+}
+
+int geReadIntText(const TiXmlNode* pWhere, const char* szName, const char* szText, int nDefault) {
+  return WholePart(geReadNumberText(pWhere, szName, szText, nDefault));
+}
+
+int geReadIntAttribute(const TiXmlElement* pElement, const char* szName, int nDefault) {
+  const char* szValue = pElement ? pElement->Attribute(szName) : nullptr;
+  return szValue ? geReadIntText(pElement, szName, szValue, nDefault) : nDefault;
+}
+
+int geReadIntProperty(const geCProperties& properties, const TiXmlElement* pElement,
+                      const char* szName, int nDefault) {
+  return WholePart(geReadNumberProperty(properties, pElement, szName, nDefault));
+}
+
+float geReadFloatProperty(const geCProperties& properties, const TiXmlElement* pElement,
+                          const char* szName, float fDefault) {
+  return static_cast<float>(geReadNumberProperty(properties, pElement, szName, fDefault));
 }

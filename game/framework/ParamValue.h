@@ -16,3 +16,13 @@ double geReadNumberText(const TiXmlNode* pWhere, const char* szName, const char*
 // it; `dDefault` when the property holds no value.
 double geReadNumberProperty(const geCProperties& properties, const TiXmlElement* pElement,
                             const char* szName, double dDefault);
+// The same for a whole number: a fraction is cut off, and a number beyond what an int holds is
+// taken as the nearest one it does.
+int geReadIntText(const TiXmlNode* pWhere, const char* szName, const char* szText, int nDefault);
+// The element's attribute `szName` as a whole number; `nDefault` when the element or the attribute
+// is absent.
+int geReadIntAttribute(const TiXmlElement* pElement, const char* szName, int nDefault);
+int geReadIntProperty(const geCProperties& properties, const TiXmlElement* pElement,
+                      const char* szName, int nDefault);
+float geReadFloatProperty(const geCProperties& properties, const TiXmlElement* pElement,
+                          const char* szName, float fDefault);

@@ -3,13 +3,13 @@
 #include <strings.h>
 #include <tinyxml.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "ZKDXInterface.h"
 #include "framework/CorePort.h"
 #include "framework/FileExists.h"
 #include "framework/Logger.h"
+#include "framework/ParamValue.h"
 #include "framework/SceneFileFailures.h"
 
 namespace {
@@ -19,12 +19,6 @@ namespace {
 const char* const kRenderableProperties[] = {
     "DontUpdateStructure", "ParentToMesh", "ParentToNull",      "NullToParent",   "MeshToParent",
     "DontCallRender",      "ParentObjectIndex", "ObjectToParentIndex", "DontCleanScreen"};
-
-// A whole-number attribute, or the default when it is absent.
-int IntAttribute(TiXmlElement* pElement, const char* szName, int nDefault) {
-  const char* szValue = pElement->Attribute(szName);
-  return szValue ? std::atoi(szValue) : nDefault;
-}
 
 const char* WorldObjectName(CWorldObjectInterface* pObject) {
   const char* szName = nullptr;
@@ -110,14 +104,14 @@ DWORD geCRenderableObject::ReadAnimations(TiXmlElement* pElement, DWORD& dwActiv
        pAnimation = pAnimation->NextSiblingElement("Animation")) {
     if (dwCount++ == 0) g_GameLogger.Log(" - Settings animations list for object\n");
     if (pAnimation->Attribute("Active"))
-      dwActiveID = static_cast<DWORD>(IntAttribute(pAnimation, "Active", 0));
+      dwActiveID = static_cast<DWORD>(geReadIntAttribute(pAnimation, "Active", 0));
     const char* szType = pAnimation->Attribute("animation_type");
     const DWORD dwType = !szType || strcasecmp(szType, "loop") == 0
                              ? geCAnimationsManager::kTypeLoop
                              : geCAnimationsManager::kTypePlayOnce;
-    m_Animations.AddAnimation(static_cast<DWORD>(IntAttribute(pAnimation, "Id", 0)),
-                              static_cast<DWORD>(IntAttribute(pAnimation, "Start", 0)),
-                              static_cast<DWORD>(IntAttribute(pAnimation, "End", 0)), dwType);
+    m_Animations.AddAnimation(static_cast<DWORD>(geReadIntAttribute(pAnimation, "Id", 0)),
+                              static_cast<DWORD>(geReadIntAttribute(pAnimation, "Start", 0)),
+                              static_cast<DWORD>(geReadIntAttribute(pAnimation, "End", 0)), dwType);
   }
   return dwCount;
 }
@@ -127,9 +121,9 @@ void geCRenderableObject::ReadVisibility(TiXmlElement* pElement) {
   TiXmlElement* pFirstOne = pElement->FirstChildElement("SetVisibility");
   if (m_vMeshes.empty() || (!pForAll && !pFirstOne)) return;
   auto flags = [](TiXmlElement* pFrom, UINT (&dwFlags)[3]) {
-    dwFlags[0] = static_cast<UINT>(IntAttribute(pFrom, "Cameras", 1));
-    dwFlags[1] = static_cast<UINT>(IntAttribute(pFrom, "Rays", 1));
-    dwFlags[2] = static_cast<UINT>(IntAttribute(pFrom, "Collisions", 1));
+    dwFlags[0] = static_cast<UINT>(geReadIntAttribute(pFrom, "Cameras", 1));
+    dwFlags[1] = static_cast<UINT>(geReadIntAttribute(pFrom, "Rays", 1));
+    dwFlags[2] = static_cast<UINT>(geReadIntAttribute(pFrom, "Collisions", 1));
   };
   UINT dwFlags[3];
   if (pForAll) {

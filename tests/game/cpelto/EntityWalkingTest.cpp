@@ -80,12 +80,6 @@ class EntityWalkingTest : public RealLevelTest {
       times.push_back(key->GetKeyTime());
     return times;
   }
-  int Occurrences(const std::string& text) const {
-    const std::string log = Log();
-    int count = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-    return count;
-  }
 };
 
 TEST_F(EntityWalkingTest, AKeyedPathRunsThroughCellCentres) {

@@ -165,6 +165,16 @@ TEST_F(MiniLevelTest, IsALevelWhoseRowsFormThreeGenerations) {
   }
 }
 
+TEST_F(MiniLevelTest, AGenerationHeightWithATailIsReadAsItsNumberAndNamed) {
+  CPeltoMiniLevel* level = LoadMiniLevel(R"(GenerationHeight="4 rows")");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->GetGenerationHeight(), 4u);
+  EXPECT_NE(Log().find("GenerationHeight=\"4 rows\" is read as 4: what follows the number is left "
+                       "out\n"),
+            std::string::npos)
+      << Log();
+}
+
 TEST_F(MiniLevelTest, EnteringAGenerationLiftsTheOneTwoBehindWithWhatStandsInIt) {
   CPeltoMiniLevel* level = LoadMiniLevel(
       R"(GenerationHeight="4")",

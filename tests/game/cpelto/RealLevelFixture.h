@@ -105,5 +105,13 @@ class RealLevelTest : public GameObjectTest {
     m_core->GetMessageRouter()->DeliverMessages();
   }
 
+  // How often the text stands in the game's log.
+  int Occurrences(const std::string& text) const {
+    const std::string log = Log();
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+  }
+
   float m_now = 0.0f;
 };

@@ -92,6 +92,18 @@ TEST_F(Widgets, GoesInOnItsFirstUpdateAndIsEnabledWhenGoInHasFinished) {
   EXPECT_EQ(widget->GetPreviousState(), geCBaseWidget::STATE_GOING_IN);
 }
 
+TEST_F(Widgets, AnAnimationIdThatIsNoCleanNumberIsNamedAtItsLine) {
+  geCBaseWidget* widget = BuildWidget("w", "button.zks", R"(
+  <Animation Id="1" Start="0" End="10"/>
+  <Events><GoIn AnimationId="1st"/><MouseOver AnimationId="hover"/></Events>)");
+  EXPECT_EQ(widget->GetEventAnimation(geCBaseWidget::STATE_GOING_IN), 1);
+  EXPECT_EQ(widget->GetEventAnimation(geCBaseWidget::STATE_MOUSE_OVER), 0);
+  for (const char* warning :
+       {"WARNING: line 3: AnimationId=\"1st\" is read as 1: what follows the number is left out\n",
+        "WARNING: line 3: AnimationId=\"hover\" is no number, so it counts as 0\n"})
+    EXPECT_NE(Log().find(warning), std::string::npos) << warning << Log();
+}
+
 TEST_F(Widgets, HoverAndClickMoveBetweenTheStates) {
   geCBaseWidget* widget = BuildWidget("w");
   GoIn();
