@@ -28,8 +28,8 @@ void geCExtendedTexturedFont::RegisterProperties() {
 void geCExtendedTexturedFont::Configure(TiXmlElement* pElement) {
   geCBaseNode::Configure(pElement);
   const bool bFlipV = geReadFontFlag(m_Properties, pElement, "UVCoordinatesFromLW");
-  const float fScaleWidth = geReadFontScale(m_Properties, pElement, "ScaleWidth", 1.0f);
-  const float fScaleHeight = geReadFontScale(m_Properties, pElement, "ScaleHeight", 1.0f);
+  const float fScaleWidth = geReadFloatProperty(m_Properties, pElement, "ScaleWidth", 1.0f);
+  const float fScaleHeight = geReadFloatProperty(m_Properties, pElement, "ScaleHeight", 1.0f);
   for (TiXmlElement* pChar = pElement ? pElement->FirstChildElement("Char") : nullptr; pChar;
        pChar = pChar->NextSiblingElement("Char"))
     ReadChar(pChar, bFlipV, fScaleWidth, fScaleHeight);

@@ -32,8 +32,8 @@ float geCNormalTextureFont::ReadCellCount(const TiXmlElement* pElement, const ch
 
 void geCNormalTextureFont::Configure(TiXmlElement* pElement) {
   geCBaseNode::Configure(pElement);
-  const float fScaleWidth = geReadFontScale(m_Properties, pElement, "ScaleWidth", 0.15f);
-  const float fScaleHeight = geReadFontScale(m_Properties, pElement, "ScaleHeight", 0.15f);
+  const float fScaleWidth = geReadFloatProperty(m_Properties, pElement, "ScaleWidth", 0.15f);
+  const float fScaleHeight = geReadFloatProperty(m_Properties, pElement, "ScaleHeight", 0.15f);
   m_strTexture = geHasFontProperty(m_Properties, "Texture") ? m_Properties.GetString("Texture")
                                                             : "fonts/default.png";
   m_strAlphaTexture = geHasFontProperty(m_Properties, "AlphaTexture")
@@ -48,7 +48,7 @@ void geCNormalTextureFont::Configure(TiXmlElement* pElement) {
       geReadNumberProperty(m_Properties, pElement, "WidthSpacing", m_fWidthSpacing));
   m_fHeightSpacing = static_cast<float>(
       geReadNumberProperty(m_Properties, pElement, "HeightSpacing", m_fHeightSpacing));
-  m_nCharOffset = static_cast<int>(geReadNumberProperty(m_Properties, pElement, "CharOffset", 0.0));
+  m_nCharOffset = geReadIntProperty(m_Properties, pElement, "CharOffset", 0);
 
   const float du = 1.0f / m_fCharWidth;
   const float dv = 1.0f / m_fCharHeight;
