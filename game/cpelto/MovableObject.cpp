@@ -66,6 +66,11 @@ void CMovableObject::Update(geSUpdateArgument* pArg) {
   if (g_pGameCore && g_pGameCore->GetInputResetRequest()) return;
   geCRenderableObject::Update(pArg);
   if (m_dwMoving) Slide(pArg->m_fDeltaTime);
+  // Its script may have taken it out of the tree just now: it no longer meets the player.
+  if (m_bLeftTree) {
+    m_dwTouchingPlayer = 0;
+    return;
+  }
   CPeltoPlayer* pPlayer = CPeltoPlayer::FindGamePlayer(this);
   if (!pPlayer) {
     if (!m_bWarnedNoPlayer)

@@ -307,6 +307,19 @@ TEST_F(LevelMoves, MissingLevelPlayerOrCamerasAreLoggedAndSkipped) {
   EXPECT_EQ(log.find(once, first + 1), std::string::npos);
 }
 
+// A script may take its own object out of the tree while the object updates: the rest of that
+// update then looks for no player, so the log gets no word of a player missing.
+TEST_F(LevelMoves, AMovableTakenOutDuringItsUpdateLooksForNoPlayer) {
+  CPeltoLevel* level = LoadLevel(1.5f, 1.5f, Crate("crate", 2.5f, 1.5f));
+  const geTRefPtr<geCBaseNode> held(Node<CMovableObject>("crate"));
+  ASSERT_NE(held.Get(), nullptr);
+  for (int frame = 0; frame < 2; ++frame) Step(0.1f * static_cast<float>(frame));  // past the input reset
+  level->RemoveChild(held.Get());
+  held->Update(m_core->GetGlobalArg());
+  EXPECT_FALSE(static_cast<CMovableObject*>(held.Get())->IsTouchingPlayer());
+  EXPECT_EQ(Log().find("WARNING: movable object 'crate' found no player"), std::string::npos);
+}
+
 TEST_F(LevelMoves, TheSubPlayerMovesInThePlayersPlace) {
   CPeltoLevel* level = LoadLevel(1.5f, 1.5f, R"(<Node Type="PeltoPlayer" Name="sub"><Param
       File="hero.zks" Directory="" SubPlayer="1" InitX="3.5" InitZ="3.5"/></Node>)");
