@@ -4,6 +4,9 @@
 #include "cpelto/MenuQuad.h"
 #include "cpelto/MenuSpace.h"
 #include "framework/FileExists.h"
+#include "framework/Logger.h"
+#include "framework/ParamValue.h"
+#include "framework/XmlDocument.h"
 
 namespace {
 
@@ -52,12 +55,29 @@ void CMenuPicture::ApplyTexture() {
     m_pTexture = CreateMenuTexture(kEmptyImage, nullptr);
     return;
   }
-  if (!FileExists(m_Properties.GetString("Tex0").c_str()))
+  if (!FileExists(m_Properties.GetString("Tex0").c_str())) {
+    if (m_Properties.GetString("Tex0") != kEmptyImage) WarnOfMissingImage("Tex0", "without an image");
     m_Properties.Set("Tex0", geCVariant(kEmptyImage));
+  }
   const std::string strAlpha = m_Properties.GetString("Alpha0");
   const bool bAlpha = IsMenuPropertySet(m_Properties, "Alpha0") && FileExists(strAlpha.c_str());
+  // Said once: the missing name is forgotten, so later updates find nothing to say.
+  if (IsMenuPropertySet(m_Properties, "Alpha0") && !bAlpha) {
+    WarnOfMissingImage("Alpha0", "without its alpha image");
+    m_Properties.Set("Alpha0", geCVariant());
+  }
   m_pTexture =
       CreateMenuTexture(m_Properties.GetString("Tex0"), bAlpha ? strAlpha.c_str() : nullptr);
+}
+
+void CMenuPicture::WarnOfMissingImage(const char* szName, const char* szShown) {
+  const std::string strFile = m_Properties.GetString(szName);
+  if (GetXmlElement())
+    geWarnAboutXml(geParamGiving(GetXmlElement(), szName), "%s=\"%s\" names no file, so picture '%s' is drawn %s",
+                   szName, strFile.c_str(), GetName(), szShown);
+  else
+    g_GameLogger.Log("WARNING: %s=\"%s\" names no file, so picture '%s' is drawn %s\n", szName, strFile.c_str(),
+                     GetName(), szShown);
 }
 
 void CMenuPicture::Update(geSUpdateArgument* pArg) {

@@ -28,6 +28,8 @@ class CMenuPicture : public CMenuItem {
 
  private:
   void ApplyTexture();
+  // Names the image property `szName` whose file is missing, at the XML line that gave it.
+  void WarnOfMissingImage(const char* szName, const char* szShown);
   void UpdateTiling();
 
   float m_fTileU = 1.0f;

@@ -149,16 +149,31 @@ TEST_F(MenuPictureTest, TextureImagesAndTheEmptyFallback) {
     const char* tex0;  // the property afterwards
     const char* image;
     const char* alpha;
+    const char* named;  // the warning of a missing image, or null
   } cases[] = {
-      {R"(Tex0="face.dds" Alpha0="face_a.dds")", "face.dds", "face.dds", "face_a.dds"},
-      {R"(Tex0="face.dds" Alpha0="gone.dds")", "face.dds", "face.dds", ""},
-      {R"(Tex0="gone.dds" Alpha0="face_a.dds")", "empty.dds", "empty.dds", "face_a.dds"},
-      {"", "", "empty.dds", ""},
+      {R"(Tex0="face.dds" Alpha0="face_a.dds")", "face.dds", "face.dds", "face_a.dds", nullptr},
+      {R"(Tex0="face.dds" Alpha0="gone.dds")", "face.dds", "face.dds", "",
+       "line 1: Alpha0=\"gone.dds\" names no file, so picture 'P' is drawn without its alpha image\n"},
+      {R"(Tex0="gone.dds" Alpha0="face_a.dds")", "empty.dds", "empty.dds", "face_a.dds",
+       "line 1: Tex0=\"gone.dds\" names no file, so picture 'P' is drawn without an image\n"},
+      {"", "", "empty.dds", "", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);
+    const size_t linesBefore = GameLogLines().size();
     CMenuPicture* picture = Picture(c.params);
     ASSERT_NE(picture, nullptr);
+    picture->ApplyProperties();  // applied again, it says nothing more
+    const std::vector<std::string> lines = GameLogLines();
+    std::string said;
+    for (size_t i = linesBefore; i < lines.size(); ++i)
+      if (lines[i].find("names no file") != std::string::npos) said += lines[i] + "\n";
+    if (c.named) {
+      EXPECT_NE(said.find(c.named), std::string::npos) << said;
+      EXPECT_EQ(said.find("names no file"), said.rfind("names no file")) << said;
+    } else {
+      EXPECT_EQ(said, "");
+    }
     EXPECT_EQ(picture->GetProperties()->GetString("Tex0"), c.tex0);
     ASSERT_EQ(picture->GetTexture(), m_menuTop.textures.made.back().get());
     EXPECT_EQ(m_menuTop.textures.made.back()->names[1], c.image);
