@@ -4,7 +4,6 @@
 #include "cpelto/MenuQuad.h"
 #include "cpelto/MenuSpace.h"
 #include "framework/FileExists.h"
-#include "framework/Logger.h"
 #include "framework/ParamValue.h"
 #include "framework/XmlDocument.h"
 
@@ -71,13 +70,9 @@ void CMenuPicture::ApplyTexture() {
 }
 
 void CMenuPicture::WarnOfMissingImage(const char* szName, const char* szShown) {
-  const std::string strFile = m_Properties.GetString(szName);
-  if (GetXmlElement())
-    geWarnAboutXml(geParamGiving(GetXmlElement(), szName), "%s=\"%s\" names no file, so picture '%s' is drawn %s",
-                   szName, strFile.c_str(), GetName(), szShown);
-  else
-    g_GameLogger.Log("WARNING: %s=\"%s\" names no file, so picture '%s' is drawn %s\n", szName, strFile.c_str(),
-                     GetName(), szShown);
+  // Without an XML element (a script set the image) the warning names no place.
+  geWarnAboutXml(geParamGiving(GetXmlElement(), szName), "%s=\"%s\" names no file, so picture '%s' is drawn %s",
+                 szName, m_Properties.GetString(szName).c_str(), GetName(), szShown);
 }
 
 void CMenuPicture::Update(geSUpdateArgument* pArg) {
