@@ -195,10 +195,9 @@ void CEntityWalking::Configure(TiXmlElement* pElement) {
 }
 
 void CEntityWalking::ReadAngles() {
-  const CVector3 angles = CPeltoWall::ReadAngles(m_Properties, m_pXmlElement);
-  m_fHeading = angles.x * kRadiansPerDegree;
-  m_fPitch = angles.y * kRadiansPerDegree;
-  m_fBank = angles.z * kRadiansPerDegree;
+  m_fHeading = static_cast<float>(m_Heading.Read(m_Properties, m_pXmlElement)) * kRadiansPerDegree;
+  m_fPitch = static_cast<float>(m_Pitch.Read(m_Properties, m_pXmlElement)) * kRadiansPerDegree;
+  m_fBank = static_cast<float>(m_Bank.Read(m_Properties, m_pXmlElement)) * kRadiansPerDegree;
 }
 
 D3DXQUATERNION CEntityWalking::AnglesRotation() const {

@@ -7,6 +7,7 @@
 #include <d3dx9math.h>
 
 #include "ZKDXMath.h"
+#include "framework/FrameNumberProperty.h"
 #include "framework/RenderableObject.h"
 
 class CPeltoLevel;
@@ -99,6 +100,8 @@ class CEntityWalking : public geCRenderableObject {
   D3DXQUATERNION m_qPathOrientation{0, 0, 0, 1};
   geCPath* m_pPath = nullptr;
   float m_fHeading = 0, m_fPitch = 0, m_fBank = 0;
+  // The angles' properties, read again every frame.
+  geCFrameNumberProperty m_Heading{"InitRotH", 0.0}, m_Pitch{"InitRotP", 0.0}, m_Bank{"InitRotB", 0.0};
   BYTE m_bScriptPause = 0;
   D3DXQUATERNION m_qTurnStart{0, 0, 0, 1};
   CVector3 m_vecPathStartPoint;

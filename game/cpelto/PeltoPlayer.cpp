@@ -94,14 +94,7 @@ void CPeltoPlayer::Configure(TiXmlElement* pElement) {
 }
 
 float CPeltoPlayer::ReadVelocity() {
-  geCVariant value = m_Properties.Get("Velocity");
-  const bool bText = value.GetType() == geCVariant::TYPE_STRING;
-  if (!bText || value.AsString() != m_strVelocityText) {
-    m_fVelocityTaken = geReadFloatProperty(m_Properties, m_pXmlElement, "Velocity", 1.0f);
-    m_strVelocityText.reset();
-    if (bText) m_strVelocityText = value.AsString();
-  }
-  return m_fVelocityTaken;
+  return static_cast<float>(m_Velocity.Read(m_Properties, m_pXmlElement));
 }
 
 void CPeltoPlayer::TakeCameras() {

@@ -4,11 +4,10 @@
 // state, the level scene's cameras, and the cable settings of its socket link.
 #include <d3dx9math.h>
 
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "ZKDXMath.h"
+#include "framework/FrameNumberProperty.h"
 #include "framework/RenderableObject.h"
 
 class CSurfaceInterface;
@@ -209,7 +208,5 @@ class CPeltoPlayer : public geCRenderableObject {
 
   // The direction of the step under way, fixed when it set off.
   CVector3 m_vecStepDirection;
-  // The "Velocity" text last read, if it was one, and the speed taken from it.
-  std::optional<std::string> m_strVelocityText;
-  float m_fVelocityTaken = 1.0f;
+  geCFrameNumberProperty m_Velocity{"Velocity", 1.0};
 };

@@ -38,7 +38,7 @@ TEST_F(NumberParams, ATailOrNoNumberIsNamedOnceAtItsLineAndTheNodeKeepsASaneValu
 <map file="elements.txt" collides="collision.txt" Width="5 cells" Height="4"/>
 <Node Type="PeltoPlayer" Name="GamePlayer"><Param File="hero.zks" Directory="" InitX="1.5" InitZ="1.5" Velocity="fast"/>
 <Param CameraX="-3m"/></Node>
-<Node Type="EntityWalking" Name="walker"><Param File="walker.zks" Directory="" Velocity="2 cells"/>
+<Node Type="EntityWalking" Name="walker"><Param File="walker.zks" Directory="" Velocity="2 cells" InitRotP="5deg" Enabled="1"/>
 <Animation Id="3rd" Start="0" End="10"/></Node>
 <Node Type="MovableObject" Name="box"><Param File="hero.zks" Directory="" InitRotH="90deg"/></Node>
 <Node Type="Furniture" Name="chair"><Param File="hero.zks" Directory="" InitX="2.5x"/></Node>
@@ -50,8 +50,7 @@ TEST_F(NumberParams, ATailOrNoNumberIsNamedOnceAtItsLineAndTheNodeKeepsASaneValu
   Build(R"(<Node Type="MenuText" Name="title"><Param Text="Go" CharOffset="32 up" Size="big"/></Node>
 <Node Type="MenuPicture" Name="frame"><Param Width="200px" Height="tall"/></Node>)",
         nullptr, kMenuFile);
-  Frame(0.1f);
-  Frame(0.1f);
+  for (int frame = 0; frame < 3; ++frame) Frame(0.1f);  // values read again every frame are named once
 
   const std::string level = std::string("WARNING: ") + kLevelFile + ", line ";
   const std::string menu = std::string("WARNING: ") + kMenuFile + ", line ";
@@ -61,6 +60,7 @@ TEST_F(NumberParams, ATailOrNoNumberIsNamedOnceAtItsLineAndTheNodeKeepsASaneValu
            level + "3: Velocity=\"fast\" is no number, so it counts as 1\n",
            level + "4: CameraX=\"-3m\" is read as -3" + tail,
            level + "5: Velocity=\"2 cells\" is read as 2" + tail,
+           level + "5: InitRotP=\"5deg\" is read as 5" + tail,
            level + "6: Id=\"3rd\" is read as 3" + tail,
            level + "7: InitRotH=\"90deg\" is read as 90" + tail,
            level + "8: InitX=\"2.5x\" is read as 2.5" + tail,
