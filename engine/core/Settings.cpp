@@ -61,18 +61,15 @@ struct OverrideValue {
   std::string text;
   // A word that is no number and does not start with t or f: it counts as 0.
   bool notANumber = false;
-  // What follows a number or a closing quote on the line, which is not read; and the number.
-  std::string rest;
+  // The value's token as written: it ends at the first blank, and whatever follows after
+  // blanks (a comment, say) is not read. `tail` is the part of it past a number or a closing
+  // quote, which is not read either; `number` is the number.
+  std::string written;
+  std::string tail;
   std::string number;
 };
 
-std::string Trimmed(const char* text) {
-  const char* start = text + std::strspn(text, " \t\r");
-  std::string trimmed = start;
-  while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
-    trimmed.pop_back();
-  return trimmed;
-}
+constexpr const char kBlanks[] = " \t\r";
 
 // Reads the value text: t... and f... are 1 and 0, a quoted string keeps the case it was written
 // in (so it is taken from `original`, the line as it stood before lowering), a number with a
@@ -85,9 +82,11 @@ bool ReadValue(const char* value, const char* original, OverrideValue* result) {
     if (!close) return false;
     result->type = CSettingEntry::kString;
     result->text.assign(text, close);
-    result->rest = Trimmed(close + 1);
+    result->tail.assign(close + 1, std::strcspn(close + 1, kBlanks));
+    result->written.assign(original, close + 1 + result->tail.size());
     return true;
   }
+  result->written.assign(original, std::strcspn(original, kBlanks));
   if (*value == 't' || *value == 'f') {
     result->type = CSettingEntry::kInteger;
     result->integer = *value == 't' ? 1 : 0;
@@ -110,7 +109,7 @@ bool ReadValue(const char* value, const char* original, OverrideValue* result) {
   }
   if (!result->notANumber) {
     result->number.assign(value, static_cast<const char*>(numberEnd));
-    result->rest = Trimmed(numberEnd);
+    result->tail.assign(numberEnd, std::strcspn(numberEnd, kBlanks));
   }
   return true;
 }
@@ -276,16 +275,15 @@ void CSettings::ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokeni
   CSettingEntry read(name);
   StoreValue(&read, parsed);
   const SettingName* known = FindSettingName(name);
-  const std::string written = Trimmed(original + (value - line));
   if (known && known->kind == SettingKind::kScreenSide &&
       (read.GetNumber() < kMinScreenSide || read.GetNumber() > kMaxScreenSide ||
-       !parsed.rest.empty())) {
+       !parsed.tail.empty())) {
     // The device cannot be made at that size, and "1024x768" is no size of one side: the
     // game's own size is kept.
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s = %s Is Left Out: It Takes A Whole Number Of Pixels From %i To %i, So The "
                   "Game's %s Stays",
-                  name, written.c_str(), kMinScreenSide, kMaxScreenSide, name);
+                  name, parsed.written.c_str(), kMinScreenSide, kMaxScreenSide, name);
     return;
   }
   if (!known) {
@@ -302,10 +300,10 @@ void CSettings::ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokeni
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s = %s Counts As 0: Not A Number, t... (1) Or f... (0)", name,
                   tokenizer->GetToken(2));
-  } else if (known->kind == SettingKind::kNumber && !parsed.rest.empty()) {
+  } else if (known->kind == SettingKind::kNumber && !parsed.tail.empty()) {
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s = %s Is Taken As %s: What Follows The Number Is Ignored", name,
-                  written.c_str(), parsed.number.c_str());
+                  parsed.written.c_str(), parsed.number.c_str());
   } else if (known->kind == SettingKind::kFolder && parsed.type != CSettingEntry::kString) {
     WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                   "%s Is Left Out: It Takes A Folder In Quotes (%s = \"/path/to/folder\")", name,
@@ -313,11 +311,11 @@ void CSettings::ApplyOverrideLine(char* line, int lineNumber, CTokenizer* tokeni
     // Not stored: a number in its place would also hide the folder an earlier line named.
     return;
   } else if (known->kind == SettingKind::kFolder) {
-    if (!parsed.rest.empty())
+    if (!parsed.tail.empty())
       WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,
                     "%s = %s Is Taken As The Quoted Folder: What Follows The Closing Quote Is "
                     "Ignored",
-                    name, written.c_str());
+                    name, parsed.written.c_str());
     parsed.text = ExpandHome(parsed.text);
     if (!IsBareDrive(parsed.text) && !IsFolder(parsed.text))
       WarnAboutLine(log, lineNumber, CEngineLog::kLevelError,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -256,16 +257,21 @@ TEST(OverrideFileTest, SaysWhatALineThatIsNotTakenAsWrittenShouldBe) {
       {"shaders_directory = \"open", "shaders_directory: The Quoted Text Has No Closing Quote, "
                                      "Skipped"},
       {"vsync = 1x", "vsync = 1x Is Taken As 1: What Follows The Number Is Ignored"},
-      {"allocator_page_memory = 2e7 Bytes",
-       "allocator_page_memory = 2e7 Bytes Is Taken As 2e7: What Follows The Number Is Ignored"},
-      {"shaders_directory = \"" + shaders.Path() + "\" trailing",
+      {"allocator_page_memory = 2e7Bytes  # twenty million",
+       "allocator_page_memory = 2e7Bytes Is Taken As 2e7: What Follows The Number Is Ignored"},
+      {"shaders_directory = \"" + shaders.Path() + "\"trailing",
        "shaders_directory = \"" + shaders.Path() +
-           "\" trailing Is Taken As The Quoted Folder: What Follows The Closing Quote Is Ignored"},
+           "\"trailing Is Taken As The Quoted Folder: What Follows The Closing Quote Is Ignored"},
       {"lock_console = 0", ""},
       {"lock_console = true", ""},
       {"vsync = 1 ", ""},
       {"allocator_page_memory = 2e7", ""},
       {"shaders_directory = \"" + shaders.Path() + "\"", ""},
+      // What follows the value after blanks is not read: a comment, or anything else.
+      {"vsync = 1   # the laptop", ""},
+      {"lock_console = yes # no", "lock_console = yes Counts As 0: Not A Number, t... (1) Or f..."},
+      {"allocator_page_memory = 2e7 Bytes", ""},
+      {"shaders_directory = \"" + shaders.Path() + "\"\t# mine", ""},
       {"shaders_directory = \"s:\"", ""},
       {"# lock_console = 0", ""},
       {"  \t", ""},
@@ -334,8 +340,8 @@ TEST(OverrideFileTest, TheSettingsFoundAreListedAsTheWarningsSayTheyAreTaken) {
 // A screen side the device cannot be made at is not stored, so the game's size, or the one an
 // earlier line gave, stays.
 TEST(OverrideFileTest, AScreenSideTheDeviceCannotTakeIsLeftOut) {
-  const char* const kLeftOut[] = {"0",    "-5",       "16385",    "\"1024\"", "wide",
-                                  "0.5",  "1024x768", "1024 768", "800px"};
+  const char* const kLeftOut[] = {"0",   "-5",       "16385", "\"1024\"", "wide",
+                                  "0.5", "1024x768", "800px", "1024x768  # the laptop"};
   for (const char* value : kLeftOut) {
     SCOPED_TRACE(value);
     CSettings settings;
@@ -343,25 +349,33 @@ TEST(OverrideFileTest, AScreenSideTheDeviceCannotTakeIsLeftOut) {
     LoadOverride(settings, log, std::string("height = 768\nheight = ") + value + "\n");
     ASSERT_NE(settings.GetSetting("height"), nullptr);
     EXPECT_EQ(settings.GetSetting("height")->GetNumber(), 768);
+    const std::string written(value, std::strcspn(value, " "));
     EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
-              "WARNING!!! - override.zk Line 2: height = " + std::string(value) +
+              "WARNING!!! - override.zk Line 2: height = " + written +
                   " Is Left Out: It Takes A Whole Number Of Pixels From 1 To 16384, So The "
                   "Game's height Stays\n");
   }
-  for (const char* value : {"1", "16384", "1024.0"}) {
+  // Whatever follows the value after blanks is not read, as in every setting.
+  const struct {
+    const char* value;
+    int taken;
+  } kTaken[] = {{"1", 1},           {"16384", 16384},   {"1024.0", 1024},
+                {"1024 768", 1024}, {"1024   # the laptop", 1024}, {"768\t# its height", 768}};
+  for (const auto& [value, taken] : kTaken) {
     SCOPED_TRACE(value);
     CSettings settings;
     CRecordingEngineLog log;
     LoadOverride(settings, log, std::string("width = ") + value + "\n");
     ASSERT_NE(settings.GetSetting("width"), nullptr);
+    EXPECT_EQ(settings.GetSetting("width")->GetNumber(), taken);
     EXPECT_EQ(log.TextAt(CEngineLog::kLevelError), "");
   }
 }
 
-// Every number the engine reads is named when anything follows it on its line: a switch or a size
-// is still taken as far as its number goes, a screen side is left out as any other that is no
-// whole number of pixels.
-TEST(OverrideFileTest, ANumberFollowedByAnythingElseIsNamedForEveryNumberRead) {
+// Every number the engine reads is named when its token goes on past it: a switch or a size is
+// still taken as far as its number goes, a screen side is left out as any other that is no whole
+// number of pixels. What follows the token after blanks, a comment say, is not read, silently.
+TEST(OverrideFileTest, ANumberWithATailIsNamedAndACommentAfterItIgnoredForEveryNumberRead) {
   std::string names = ListSettingNames() + ", ";
   int numbers = 0;
   for (size_t start = 0, end; (end = names.find(", ", start)) != std::string::npos;
@@ -386,6 +400,12 @@ TEST(OverrideFileTest, ANumberFollowedByAnythingElseIsNamedForEveryNumberRead) {
       EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
                 prefix + "Is Taken As 16: What Follows The Number Is Ignored\n");
     }
+    CSettings commented;
+    CRecordingEngineLog commentLog;
+    LoadOverride(commented, commentLog, name + " = 16   # the laptop\n");
+    ASSERT_NE(commented.GetSetting(name.c_str()), nullptr);
+    EXPECT_EQ(commented.GetSetting(name.c_str())->GetNumber(), 16);
+    EXPECT_EQ(commentLog.TextAt(CEngineLog::kLevelError), "");
   }
   EXPECT_GT(numbers, 2);
 }
