@@ -157,7 +157,7 @@ TEST(DataTools, PackSaysItsUsageOnStandardOutputWhenAskedForIt) {
   } cases[] = {
       {{"--help"}, 0, true},
       {{"-h"}, 0, true},
-      {{dir / "small", dir / "a.zkr", "--help"}, 0, true},
+      {{dir / "small", "--help", "password"}, 0, true},
       {{}, 2, false},
       {{dir / "small"}, 2, false},
       {{dir / "small", dir / "a.zkr", "password", "more"}, 2, false},
@@ -176,6 +176,38 @@ TEST(DataTools, PackSaysItsUsageOnStandardOutputWhenAskedForIt) {
     EXPECT_EQ(onStandardOutput ? errors : output, "");
   }
   EXPECT_FALSE(fs::exists(dir / "a.zkr")) << "nothing packed";
+}
+
+// Only FOLDER and ARCHIVE are read as options: a password may begin with a dash, "--help" and
+// "-h" included, and the archive is encrypted with it and opens with it.
+TEST(DataTools, APasswordLikeAnOptionIsPackedWith) {
+  TempDir dir;
+  dir.Write("small/a.txt", "a few words");
+  ASSERT_EQ(RunTool(ZK_ZKPACK, {dir / "small", dir / "plain.zkr"}), 0);
+  for (const char* password : {"--help", "-h", "--verbose"}) {
+    SCOPED_TRACE(password);
+    const std::string archive = dir / (std::string("packed") + password + ".zkr");
+    int status = -1;
+    std::string output;
+    const std::string errors = PackErrors({dir / "small", archive, password}, status, &output);
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_EQ(output + errors, "");
+    ASSERT_TRUE(fs::exists(archive));
+    EXPECT_NE(Bytes(archive), Bytes(dir / "plain.zkr")) << "encrypted";
+
+    EngineContextScope context;
+    TempDir working;
+    WorkingFolderScope inWorking(working.Path());
+    DemoEngine engine;
+    CVirtualFileSystemInterface* files = GetEngineContext()->pVirtualFileSystem;
+    ASSERT_EQ(files->AddVirtualDisk(archive.c_str(), 0, 0, 0, password), 0u);
+    VFSFile* file = files->OpenNormalFile("a.txt", "rb");
+    ASSERT_NE(file, nullptr);
+    std::string text(file->GetFileLength(), '\0');
+    text.resize(file->Read(text.data(), 1, static_cast<UINT>(text.size())));
+    file->Close();
+    EXPECT_EQ(text, "a few words");
+  }
 }
 
 // A pack that cannot be written says where and the system's reason, and packs nothing.

@@ -15,7 +15,8 @@ const char kUsage[] =
     "same folder always gives the same bytes; an empty folder is refused, and an archive that\n"
     "cannot be written leaves the earlier one as it was.\n"
     "\n"
-    "  -h, --help  prints this and nothing else.\n";
+    "  -h, --help  in place of FOLDER or ARCHIVE, prints this and nothing else; as PASSWORD,\n"
+    "              which may begin with anything, it is packed with.\n";
 
 bool IsHelp(const char* argument) {
   return std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "--help") == 0;
@@ -24,16 +25,18 @@ bool IsHelp(const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
+  // Options stand only where FOLDER and ARCHIVE do: a password may start with anything, "--help"
+  // and "-h" included, and is packed with, not taken for an option.
+  constexpr int kOptionPlaces = 3;
+  for (int i = 1; i < argc && i < kOptionPlaces; ++i) {
     if (IsHelp(argv[i])) {
       std::fputs(kUsage, stdout);
       return 0;
     }
   }
-  // A misspelt option would be packed as a folder or written as an archive; a password may
-  // start with anything.
+  // A misspelt option would be packed as a folder or written as an archive.
   const char* option = nullptr;
-  for (int i = 1; i < argc && i < 3; ++i)
+  for (int i = 1; i < argc && i < kOptionPlaces; ++i)
     if (argv[i][0] == '-' && argv[i][1] != '\0') option = argv[i];
   if (option) std::fprintf(stderr, "zkpack: unknown option %s\n", option);
   if (option || (argc != 3 && argc != 4)) {

@@ -172,12 +172,13 @@ TEST_F(ScriptsTest, SanitizerRunOfNamedProgramsTakesTheOptionAnywhereAndBuildsIt
   EXPECT_EQ(calls.find("--sanitize", ctest), std::string::npos) << calls;
 }
 
-// CTest's own options reach it as they were given, values and all.
+// CTest's own options reach it as they were given, values and all: a value that begins with a
+// dash, "-h" too, is the option's, not a call for help.
 TEST_F(ScriptsTest, CTestOptionsPassThroughToCTest) {
   m_folder.Write("bin/cmake", "#!/bin/sh\necho \"cmake $*\" >>'" + Calls() + "'\nexit 0\n");
   ASSERT_EQ(chmod((m_folder / "bin/cmake").c_str(), 0755), 0);
   const std::string given =
-      "-R Paths -E -slow -j3 --parallel 2 -LE long --repeat until-fail:2 -V -N "
+      "-R Paths -E -slow -L -h -j3 --parallel 2 -LE long --repeat until-fail:2 -V -N "
       "--show-only=json-v1 --no-tests=error --output-on-failure --timeout 60";
   std::string output;
   EXPECT_EQ(Run("scripts/test " + given, output), 3) << output;  // ctest's
