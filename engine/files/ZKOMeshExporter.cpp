@@ -3,11 +3,13 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "chunks/ChunkWriter.h"
 #include "ZKDXInterface.h"
 #include "files/ZKOBoundingBoxExporter.h"
+#include "files/ZKOObjectDifference.h"
 #include "files/ZKOShadowVolumeExporter.h"
 #include "files/ZKOSurfaceExporter.h"
 #include "files/ZKReader.h"
@@ -135,10 +137,19 @@ bool CZKOMeshExporter::SameAsHeld(CMesh* mesh, const HeldFile& held, const char*
   std::vector<uint8_t> bytes, heldBytes;
   if (!ObjectBytes(mesh, path, bytes) || !ObjectBytes(held.mesh, path, heldBytes)) return false;
   if (bytes != heldBytes) {
-    // Both would load with the geometry of the one saved last.
+    // Both would load with the object of the one saved last.
+    std::vector<std::string> surfaceNames;
+    for (UINT i = 0; i < mesh->GetNumberOfSurfaces(); ++i) {
+      CSurfaceInterface* surface = mesh->GetSurface(i);
+      const char* name = surface != nullptr ? surface->GetName() : nullptr;
+      surfaceNames.emplace_back(name != nullptr ? name : "");
+    }
+    const std::string differing = DescribeObjectDifference(bytes, heldBytes, surfaceNames);
     LogError(__LINE__,
-             "ERROR!!! - Can't Save Object Of %s: Mesh %s Saves Other Geometry Under That Name\n",
-             mesh->GetName(), held.mesh->GetName());
+             "ERROR!!! - Can't Save Object Of %s: Mesh %s Saves Another Object Under That Name; "
+             "They Differ In %s\n",
+             mesh->GetName(), held.mesh->GetName(),
+             differing.empty() ? "Their Object Files" : differing.c_str());
     return false;
   }
   LogInfo(__LINE__, "- Object Of %s Is Saved With Mesh %s's\n", mesh->GetName(),

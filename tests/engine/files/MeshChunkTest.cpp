@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -482,7 +483,8 @@ TEST_F(MeshesOfOneName, OtherGeometryUnderTheSameNameIsNotSaved) {
     EXPECT_FALSE(reader.GetSceneExporter()->SaveScene(scene));
     EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
               std::string("ERROR!!! - Can't Save Object Of ") + name +
-                  ": Mesh rock Saves Other Geometry Under That Name\n" +
+                  ": Mesh rock Saves Another Object Under That Name; They Differ In Vertices, "
+                  "Bounding Box, Surface skin (Triangles), Shadow Volume\n" +
                   "- Can't Save World To: " + (dir / "level.zks") + "\n");
     EXPECT_TRUE(Logged(std::string("- Can't Save ZKO Mesh: ") + name + "\n"));
     EXPECT_EQ(FileBytes(dir / "level.zks"), sceneBytes);
@@ -502,6 +504,61 @@ TEST_F(MeshesOfOneName, OtherGeometryUnderTheSameNameIsNotSaved) {
     ASSERT_EQ(mesh->GetNumberOfSurfaces(), 1u);
     EXPECT_EQ(mesh->GetSurface(0)->GetNumberOfIndices(),
               saved->GetSurface(0)->GetNumberOfIndices());
+  }
+}
+
+// The refusal names what the two objects differ in: the parts of the object, and a surface by its
+// name with what in it differs. Once the second mesh is renamed, the next row's pair is the only
+// one refused.
+TEST_F(MeshesOfOneName, TheRefusalSaysWhatTheObjectsDifferIn) {
+  const struct {
+    const char* change;
+    std::function<void(CMesh*)> apply;
+    const char* differing;
+  } cases[] = {
+      {"a surface's colour",
+       [](CMesh* mesh) {
+         float red[3] = {1, 0, 0};
+         mesh->GetSurface(0)->SetColor(red);
+       },
+       "Surface skin (Colour, Material)"},
+      {"a surface's material level",
+       [](CMesh* mesh) { mesh->GetSurface(0)->SetMaterialValue(MATERIAL_LUMINOSITY, 0.5f); },
+       "Surface skin (Material)"},
+      {"a surface's triangles",
+       [](CMesh* mesh) {
+         WORD indices[3] = {1, 2, 3};
+         ASSERT_EQ(mesh->GetSurface(0)->SetIndices(3, indices), 1u);
+       },
+       "Surface skin (Triangles)"},
+      {"a second surface",
+       [](CMesh* mesh) {
+         GiveSkin(mesh, {1, 2, 3});
+         mesh->GetSurface(1)->SetName("moss");
+       },
+       "Number Of Surfaces, Surface moss"},
+      {"a second surface of the same name",
+       [](CMesh* mesh) { GiveSkin(mesh, {1, 2, 3}); },
+       "Number Of Surfaces, Surface 2 skin"},
+      {"the blending flag", [](CMesh* mesh) { mesh->SetIsBlended(1); }, "Blending Flag"},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    const std::string name = "rock" + std::to_string(row++);
+    for (CMesh* mesh : {Tetrahedron(name.c_str()), Tetrahedron(name.c_str())})
+      GiveSkin(mesh, {0, 2, 1, 0, 1, 3});
+    CMesh* second = dynamic_cast<CMesh*>(scene->GetMesh(scene->GetNumberOfMeshes() - 1));
+    ASSERT_TRUE(reader.GetSceneExporter()->SaveScene(scene))
+        << "the same twice: " << log.TextAt(CEngineLog::kLevelError);
+    c.apply(second);
+    log.entries.clear();
+    EXPECT_FALSE(reader.GetSceneExporter()->SaveScene(scene));
+    EXPECT_EQ(log.TextAt(CEngineLog::kLevelError),
+              "ERROR!!! - Can't Save Object Of " + name + ": Mesh " + name +
+                  " Saves Another Object Under That Name; They Differ In " + c.differing +
+                  "\n- Can't Save World To: " + (dir / "level.zks") + "\n");
+    second->SetName((name + "b").c_str());
   }
 }
 
