@@ -366,16 +366,25 @@ void CPeltoLevel::MergeWalls() {
     if (!entry.pMasterMesh) {
       entry.pMasterMesh = pMesh;
       entry.masterPosition = position;
+      entry.pMasterWall = dynamic_cast<CPeltoWall*>(pWall);
     } else if (pMesh && pMesh != entry.pMasterMesh) {
       CMatrix offset = CMatrix::Identity();
       offset._41 = position.x - entry.masterPosition.x;
       offset._42 = position.y - entry.masterPosition.y;
       offset._43 = position.z - entry.masterPosition.z;
       // A merge the engine refuses (too many vertices) leaves the wall as it is; an accepted
-      // one frees the wall's mesh, which neither the wall nor a script may reach any more.
+      // one frees the wall's mesh, which neither the wall nor a script may reach any more, and
+      // the wall is drawn in the master's mesh from then on.
       if (entry.pMasterMesh->Merge(pMesh, 1, nullptr, &offset)) {
         geCScriptEngineHandles::Instance().Gone(pMesh);
-        if (auto* pPeltoWall = dynamic_cast<CPeltoWall*>(pWall)) pPeltoWall->ForgetMesh(pMesh);
+        auto* pPeltoWall = dynamic_cast<CPeltoWall*>(pWall);
+        if (pPeltoWall) pPeltoWall->ForgetMesh(pMesh);
+        if (!entry.pMerged) {
+          entry.pMerged = std::make_shared<CPeltoWall::MergedMesh>();
+          entry.pMerged->pMesh = entry.pMasterMesh;
+          if (entry.pMasterWall) entry.pMasterWall->JoinMergedMesh(entry.pMerged);
+        }
+        if (pPeltoWall) pPeltoWall->JoinMergedMesh(entry.pMerged);
       }
       entry.pMasterMesh->SetVisibility(1, 0, 0);
     }

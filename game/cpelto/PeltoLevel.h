@@ -7,11 +7,13 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/RefPtr.h"
 #include "ZKDXMath.h"
+#include "cpelto/PeltoWall.h"
 #include "framework/RenderableObject.h"
 
 class CPeltoLevel : public geCRenderableObject {
@@ -31,6 +33,9 @@ class CPeltoLevel : public geCRenderableObject {
   struct MergeEntry {
     CMeshInterface* pMasterMesh = nullptr;
     CVector3 masterPosition;
+    CPeltoWall* pMasterWall = nullptr;
+    // Made with the first wall merged into the master.
+    std::shared_ptr<CPeltoWall::MergedMesh> pMerged;
   };
   // A cell of the grids: x along world X, z along world Z.
   struct MapCell {

@@ -74,3 +74,19 @@ void CPeltoWall::ForgetMesh(CMeshInterface* pMesh) {
     return;
   }
 }
+
+void CPeltoWall::JoinMergedMesh(const std::shared_ptr<MergedMesh>& pMerged) {
+  if (!pMerged || m_pMergedMesh == pMerged) return;
+  m_pMergedMesh = pMerged;
+  if (!m_bLeftTree) ++pMerged->dwWallsInTree;
+}
+
+void CPeltoWall::LeaveTree() {
+  if (m_pMergedMesh && !m_bLeftTree && --m_pMergedMesh->dwWallsInTree == 0)
+    m_pMergedMesh->pMesh->SetVisibility(0, 0, 0);
+  geCRenderableObject::LeaveTree();
+}
+
+bool CPeltoWall::ShowsWithTheObject(CMeshInterface* pMesh) const {
+  return !m_pMergedMesh || pMesh != m_pMergedMesh->pMesh;
+}

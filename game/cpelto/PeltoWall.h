@@ -3,6 +3,8 @@
 // configured position, the lower corner of its cell.
 #include <d3dx9math.h>
 
+#include <memory>
+
 #include "ZKDXMath.h"
 #include "framework/RenderableObject.h"
 
@@ -21,6 +23,18 @@ class CPeltoWall : public geCRenderableObject {
   // Drops a mesh that was merged into another and freed by the engine.
   void ForgetMesh(CMeshInterface* pMesh);
 
+  // The one mesh the walls of a merged object file were merged into, which the first of them
+  // holds, and how many of those walls are still in the tree.
+  struct MergedMesh {
+    CMeshInterface* pMesh = nullptr;
+    DWORD dwWallsInTree = 0;
+  };
+  // The wall's part is drawn in that mesh from now on. A wall taken out of the tree, or switched
+  // off with Disable(0), leaves the mesh shown for the others; it goes out of sight once every
+  // wall of it has left the tree.
+  void JoinMergedMesh(const std::shared_ptr<MergedMesh>& pMerged);
+  void LeaveTree() override;
+
   // The placement names walls and furniture add to a renderable object's.
   static void RegisterPlacement(geCProperties& properties);
   // ("InitX", "InitY", "InitZ") as floats; what is no number is named at the node's element.
@@ -33,4 +47,10 @@ class CPeltoWall : public geCRenderableObject {
   // Moves the mesh to the position and turns it by the rotation.
   static void PlaceMesh(CMeshInterface* pMesh, const CVector3& position,
                         const D3DXQUATERNION& rotation);
+
+ protected:
+  bool ShowsWithTheObject(CMeshInterface* pMesh) const override;
+
+ private:
+  std::shared_ptr<MergedMesh> m_pMergedMesh;
 };

@@ -414,7 +414,8 @@ void geCGameObject::LeaveTree() {
 }
 
 void geCGameObject::SetMeshesVisibility(UINT dwVisible) {
-  for (CMeshInterface* pMesh : m_vMeshes) pMesh->SetVisibility(dwVisible, dwVisible, dwVisible);
+  for (CMeshInterface* pMesh : m_vMeshes)
+    if (ShowsWithTheObject(pMesh)) pMesh->SetVisibility(dwVisible, dwVisible, dwVisible);
 }
 
 DWORD geCGameObject::Enable(DWORD val) {
@@ -427,6 +428,7 @@ DWORD geCGameObject::Enable(DWORD val) {
 DWORD geCGameObject::Disable(DWORD val) {
   if (m_pTimer) m_pTimer->Pause();
   if (val != 0) return geCBaseNode::Disable(val);
-  SetMeshesVisibility(0);
+  // Hidden already when it left the tree; lent meshes may have gone with the scene since.
+  if (!m_bLeftTree) SetMeshesVisibility(0);
   return IsEnabled() ? 1 : 0;
 }

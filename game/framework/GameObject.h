@@ -110,6 +110,10 @@ class geCGameObject : public geCBaseNode {
   // Taken out of the game's tree: its meshes stay hidden, whatever shows it again.
   bool m_bLeftTree = false;
 
+  // Whether the mesh is shown and hidden with the object (Enable(0), Disable(0), leaving the
+  // tree); one that other objects' parts were merged into is theirs too.
+  virtual bool ShowsWithTheObject(CMeshInterface*) const { return true; }
+
  private:
   void AddMusic(TiXmlElement* pMusic);
   void FollowGamePause();

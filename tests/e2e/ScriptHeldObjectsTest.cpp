@@ -1,7 +1,8 @@
 // Objects that scripts still name after the game or the engine let them go, played in the game:
 // a level the game core's script keeps in a global after the level was unloaded, nodes a message
-// handler takes out of the tree (its own node among them, and the menu the core draws), and a
-// key a console line takes out of its channel and puts back. Each run plays on and ends in order.
+// handler takes out of the tree (its own node among them, the menu the core draws, and a merged
+// wall), and a key a console line takes out of its channel and puts back. Each run plays on and
+// ends in order.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -98,24 +99,29 @@ std::string RemovingHandler(const std::vector<std::string>& names) {
          " + \"\\n\");\n}\n\n// Run once when the node is configured";
 }
 
+// The back-quote key (the console's, locked in the game) makes the core's module send message 99
+// to the first of the named nodes it finds.
+bool SendMessage99OnBackQuote(GameSession& session, const std::vector<std::string>& names) {
+  std::string find = "        geCBaseNode@ pTarget = null;\n";
+  for (const std::string& name : names)
+    find += "        if (pTarget is null)\n            @pTarget = GameCore.GetRootNode()."
+            "GetNodeByName(\"" + name + "\");\n";
+  return session.Edit("game/scripts/GameCore.as", "    JumpOnTheJumpKey();\n",
+                      "    bool bGraveBefore = false;\n"
+                      "    if (GameCore.CheckForKey(0x29, bGraveBefore) && !bGraveBefore)\n    {\n" +
+                          find +
+                          "        if (pTarget !is null)\n            GameCore.SendMessage("
+                          "\"Remove\", pTarget.GetID(), pTarget.GetID(), 99, 0);\n    }\n"
+                          "    JumpOnTheJumpKey();\n");
+}
+
 TEST(ScriptHeldObjects, NodesAMessageHandlerTakesOutAreNotDrawnAndTheGamePlaysOn) {
   GameSession session;
-  // The back-quote key (the console's, locked in the game) sends message 99 to the crate in the
-  // level, else to the menu. The crate's handler takes the walking entity and then the crate
-  // itself, whose script is running, out of the tree; the menu's takes the menu itself, which
-  // the core draws from its render list, and every item with it.
-  ASSERT_TRUE(session.Edit("game/scripts/GameCore.as", "    JumpOnTheJumpKey();\n", R"(
-    bool bGraveBefore = false;
-    if (GameCore.CheckForKey(0x29, bGraveBefore) && !bGraveBefore)
-    {
-        geCBaseNode@ pTarget = GameCore.GetRootNode().GetNodeByName("Crate");
-        if (pTarget is null)
-            @pTarget = GameCore.GetRootNode().GetNodeByName("MainMenu");
-        if (pTarget !is null)
-            GameCore.SendMessage("Remove", pTarget.GetID(), pTarget.GetID(), 99, 0);
-    }
-    JumpOnTheJumpKey();
-)"));
+  // The back-quote key sends message 99 to the crate in the level, else to the menu. The crate's
+  // handler takes the walking entity and then the crate itself, whose script is running, out of
+  // the tree; the menu's takes the menu itself, which the core draws from its render list, and
+  // every item with it.
+  ASSERT_TRUE(SendMessage99OnBackQuote(session, {"Crate", "MainMenu"}));
   ASSERT_TRUE(session.Edit("game/scripts/crate.as", "// Run once when the node is configured",
                            RemovingHandler({"Walker", "Crate"})));
   ASSERT_TRUE(session.Edit("game/scripts/menu.as", "// Run once when the node is configured",
@@ -155,6 +161,28 @@ TEST(ScriptHeldObjects, NodesAMessageHandlerTakesOutAreNotDrawnAndTheGamePlaysOn
   session.Command(Press(kEscape));
   EXPECT_TRUE(session.Await(Log::Script, "DEMO: exit\n"));
   EXPECT_EQ(session.End(), 0) << session.Game().Output();
+}
+
+// The demo merges the walls of each object file into the first wall's mesh: that wall taken out by
+// a script leaves every wall drawn, itself among them, as all the walls merged with it.
+TEST(ScriptHeldObjects, TheFirstWallTakenOutOfAMergedLevelLeavesTheWallsDrawn) {
+  GameSession session;
+  ASSERT_TRUE(SendMessage99OnBackQuote(session, {"Crate"}));
+  ASSERT_TRUE(session.Edit("game/scripts/crate.as", "// Run once when the node is configured",
+                           RemovingHandler({"box_0_0"})));
+  ASSERT_NO_FATAL_FAILURE(StartSmall(session));
+  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
+  const Screenshot level = session.Shoot("00-level.png");
+  ASSERT_TRUE(level.Loaded()) << level.Path();
+  ASSERT_GT(level.Share(kWall), 0.1) << level.Path();
+
+  session.Command(Press(kBackQuote));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0\n"));
+  session.Command("frames 2\n");
+  const Screenshot removed = session.Shoot("01-wall-removed.png");
+  ASSERT_TRUE(removed.Loaded()) << removed.Path();
+  EXPECT_GT(removed.Share(kWall), 0.9 * level.Share(kWall)) << removed.Path();
+  ASSERT_NO_FATAL_FAILURE(LeaveInOrder(session));
 }
 
 TEST(ScriptHeldObjects, AConsoleLineTakesAKeyOutOfItsChannelAndPutsItBack) {

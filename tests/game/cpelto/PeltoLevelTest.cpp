@@ -326,6 +326,68 @@ TEST_F(PeltoLevels, WallsAndMovablesTakenOutOfTheTreeAreHeldAndPassedOver) {
   EXPECT_EQ(box->GetVisibleByCameras() + box->GetVisibleByRays() + box->GetVisibleByCollisions(), 0u);
 }
 
+// In a merged level the first wall's mesh holds the walls merged into it: a wall taken out of the
+// tree, or switched off with Disable(0), the first one too, leaves it drawn for the others, and it
+// goes out of sight once all of its walls are out.
+TEST_F(PeltoLevels, AWallTakenOutLeavesTheWallsMergedWithItDrawn) {
+  SetCore("MergeMap", 1);
+  CPeltoLevel* level = LoadLevel({4, 1, "aaab", "0000"});
+  const auto wall = [&](int x) {
+    return dynamic_cast<geCGameObject*>(level->GetCell(x, 0)->pWallNode);
+  };
+  CMeshInterface* merged = wall(0)->GetMesh(0);
+  CMeshInterface* pillar = wall(3)->GetMesh(0);
+  ASSERT_TRUE(merged && pillar);
+  wall(0)->Disable(0);
+  EXPECT_EQ(merged->GetVisibleByCameras(), 1u);
+  wall(0)->Enable(0);
+  EXPECT_EQ(merged->GetVisibleByRays() + merged->GetVisibleByCollisions(), 0u) << "as merged";
+  for (int x : {0, 2}) {
+    SCOPED_TRACE(x);
+    wall(x)->GetParent()->RemoveChild(wall(x));
+    EXPECT_EQ(merged->GetVisibleByCameras(), 1u);
+    EXPECT_EQ(pillar->GetVisibleByCameras(), 1u);
+  }
+  wall(1)->GetParent()->RemoveChild(wall(1));
+  EXPECT_EQ(merged->GetVisibleByCameras(), 0u) << "all of its walls are out";
+  EXPECT_EQ(pillar->GetVisibleByCameras(), 1u);
+}
+
+// Without merging each wall taken out goes out of sight on its own.
+TEST_F(PeltoLevels, AWallTakenOutOfAnUnmergedLevelGoesAlone) {
+  CPeltoLevel* level = LoadLevel({2, 1, "aa", "00"});
+  geCBaseNode* walls[2] = {level->GetCell(0, 0)->pWallNode, level->GetCell(1, 0)->pWallNode};
+  CMeshInterface* meshes[2] = {dynamic_cast<geCGameObject*>(walls[0])->GetMesh(0),
+                               dynamic_cast<geCGameObject*>(walls[1])->GetMesh(0)};
+  walls[0]->GetParent()->RemoveChild(walls[0]);
+  EXPECT_EQ(meshes[0]->GetVisibleByCameras(), 0u);
+  EXPECT_EQ(meshes[1]->GetVisibleByCameras(), 1u);
+}
+
+// The walls node taken out takes every wall out: the merged mesh goes out of sight with them.
+TEST_F(PeltoLevels, TheWallsNodeTakenOutHidesTheMergedWalls) {
+  SetCore("MergeMap", 1);
+  CPeltoLevel* level = LoadLevel({3, 1, "aab", "000"});
+  CMeshInterface* merged = dynamic_cast<geCGameObject*>(level->GetCell(0, 0)->pWallNode)->GetMesh(0);
+  CMeshInterface* pillar = dynamic_cast<geCGameObject*>(level->GetCell(2, 0)->pWallNode)->GetMesh(0);
+  level->RemoveChild(level->GetWallsNode());
+  EXPECT_EQ(merged->GetVisibleByCameras(), 0u);
+  EXPECT_EQ(pillar->GetVisibleByCameras(), 0u);
+}
+
+// A wall a script keeps past its level's end reaches no mesh of the scene that went with the
+// level when it is switched off or on (the address sanitizer sees a stray reach).
+TEST_F(PeltoLevels, AWallKeptPastItsLevelReachesNoMeshOfIt) {
+  CPeltoLevel* level = LoadLevel({1, 1, "a", "0"});
+  geTRefPtr<geCBaseNode> kept(level->GetCell(0, 0)->pWallNode);
+  m_core->GetRootNode()->RemoveChild(level);
+  m_core->EndFrame();
+  ASSERT_EQ(Node<CPeltoLevel>("CPeltoLevel"), nullptr);
+  // Walls run no logic of their own: the bit stays off either way.
+  EXPECT_EQ(kept->Disable(0), 0u);
+  EXPECT_EQ(kept->Enable(0), 0u);
+}
+
 TEST_F(PeltoLevels, DynamicCollisionTakesTruncatedPositionsInsideTheGrid) {
   CPeltoLevel* level = LoadLevel({5, 4, "00000 00000 00000 00000", "00000 00000 00000 00000"});
   level->SetCollisionByPos(3.7f, 2.2f, 1);
