@@ -5,7 +5,8 @@
 // - the end of a script run while the host keeps a key a script made and its scripts hold many
 //   objects of their own, with nothing released since the last run: the key in a global, or in
 //   one of those objects;
-// - one line run by the script host (ExecuteString) in such a module;
+// - one line run by the script host (ExecuteString) in such a module, the key let go, kept in a
+//   global, or kept by a dropped cycle of objects that only the garbage collector holds now;
 // - a scene of meshes released inside a script run and outside one (building it is not
 //   measured; the run's end, which frees what no script names, is), and inside one that then
 //   calls the engine.
@@ -163,10 +164,11 @@ struct NoOutput final : CScriptOutput {
 };
 
 // One console line through the script host, whose console module holds 10,000 script objects;
-// with and without a key the host keeps for them.
+// the key the host keeps for them let go (0), in a global (1), or in a dropped cycle of them the
+// collector has not destroyed yet (2), which no way from a global leads to.
 void ExecuteStringWithScriptObjects(benchmark::State& state) {
   const auto objects = static_cast<asUINT>(state.range(0));
-  const bool keepKey = state.range(1) != 0;
+  const auto key = state.range(1);
   EngineContextScope context;
   CScriptStorage storage(nullptr);
   if (storage.Initialize() != 1) state.SkipWithError("the host does not start");
@@ -180,15 +182,29 @@ void ExecuteStringWithScriptObjects(benchmark::State& state) {
   NoOutput output;
   const std::string make = "Make(" + std::to_string(objects) + ", false);";
   storage.ExecuteString({}, "ZeKorbConsole", make.c_str(), &output, 0);
-  if (!keepKey) storage.ExecuteString({}, "ZeKorbConsole", "@g_key = null;", &output, 0);
+  if (key == 0) storage.ExecuteString({}, "ZeKorbConsole", "@g_key = null;", &output, 0);
+  // A lone dropped object goes at the collector's next step; a cycle waits for it to look
+  // through all it holds.
+  if (key == 2) {
+    const char* drop = "Node a, b; @a.next = b; @b.next = a; @a.key = g_key; @g_key = null;";
+    storage.ExecuteString({}, "ZeKorbConsole", drop, &output, 0);
+  }
   for (auto _ : state)
-    benchmark::DoNotOptimize(
-        storage.ExecuteString({}, "ZeKorbConsole", "uint a = 1;", &output, 0));
+    benchmark::DoNotOptimize(storage.ExecuteString({}, "ZeKorbConsole", "uint a = 1;", &output, 0));
+  if (key != 0 && !CScriptOwnedObjects::Instance().OwnsAny())
+    state.SkipWithError("the key is not kept");
 }
 BENCHMARK(ExecuteStringWithScriptObjects)
-    ->ArgNames({"objects", "key_kept"})
+    ->ArgNames({"objects", "key"})
     ->Args({10000, 0})
     ->Args({10000, 1})
+    ->Unit(benchmark::kMicrosecond);
+// The collector's automatic steps, which go on while lines run, destroy the cycle after some
+// 70,000 lines here: fewer are measured, so that each finds it still held.
+BENCHMARK(ExecuteStringWithScriptObjects)
+    ->ArgNames({"objects", "key"})
+    ->Args({10000, 2})
+    ->Iterations(20000)
     ->Unit(benchmark::kMicrosecond);
 
 // A scene of meshes no script was handed, released outside a script run (0), inside one (1), or

@@ -22,6 +22,15 @@ std::pair<void*, asITypeInfo*> Resolve(asIScriptEngine* engine, const void* addr
   return {const_cast<void*>(object), type};
 }
 
+// How many objects the collector destroyed so far, in either of its generations.
+unsigned long long CollectorDestroyed(asIScriptEngine* engine) {
+  asUINT size = 0;
+  asUINT destroyed = 0;
+  asUINT newDestroyed = 0;
+  engine->GetGCStatistics(&size, &destroyed, nullptr, nullptr, &newDestroyed);
+  return static_cast<unsigned long long>(destroyed) + newDestroyed;
+}
+
 asIScriptModule* FindModule(asIScriptEngine* engine, const void* module) {
   for (asUINT m = 0; m < engine->GetModuleCount(); ++m)
     if (engine->GetModuleByIndex(m) == module) return engine->GetModuleByIndex(m);
@@ -62,8 +71,7 @@ class CScriptReach::Walk {
     m_Path.pop_back();
   }
 
-  // What a suspended context's stack holds, and what the collector holds: no way leads back
-  // to it from a global.
+  // What a suspended context's stack holds: no way leads back to it from a global.
   void Stack(asIScriptContext* context) {
     m_Path.push_back({Step::kNoWayBack, 0, nullptr});
     for (asUINT level = 0; level < context->GetCallstackSize(); ++level) {
@@ -79,8 +87,10 @@ class CScriptReach::Walk {
     }
     m_Path.pop_back();
   }
+  // An object the collector holds, walked after all the rest: what it reaches first, nothing
+  // else reaches.
   void Collected(void* object, asITypeInfo* type) {
-    m_Path.push_back({Step::kNoWayBack, 0, nullptr});
+    m_Path.push_back({Step::kCollected, 0, nullptr});
     VisitObject(object, type);
     m_Path.pop_back();
   }
@@ -174,6 +184,7 @@ CScriptReach CScriptReach::Gather(asIScriptEngine* engine,
       if (context != nullptr && context->GetState() == asEXECUTION_SUSPENDED) walk.Stack(context);
     // Objects the collector holds may be in cycles no root reaches; until it destroys them
     // (their destructors may call through what they hold) they count as reached.
+    reach.m_ddwCollectorDestroyed = CollectorDestroyed(engine);
     void* object = nullptr;
     asITypeInfo* type = nullptr;
     for (asUINT i = 0; engine->GetObjectInGC(i, nullptr, &object, &type) >= 0; ++i)
@@ -195,6 +206,7 @@ CScriptReach CScriptReach::Watched() const {
   CScriptReach watched;
   watched.m_Ways = m_Ways;
   watched.m_Steps = m_Steps;
+  watched.m_ddwCollectorDestroyed = m_ddwCollectorDestroyed;
   return watched;
 }
 
@@ -228,6 +240,12 @@ bool CScriptReach::WatchedStillNamed(asIScriptEngine* engine,
         at = Resolve(engine, pointer, typeId);
         break;
       }
+      case Step::kCollected:
+        // No script can reach the object to change it, so it names what it did until the
+        // collector destroys it; the collector's counts are read, not the object.
+        if (engine == nullptr || CollectorDestroyed(engine) != m_ddwCollectorDestroyed)
+          return false;
+        continue;
       default: return false;
     }
     for (++step; step != end; ++step) {

@@ -9,7 +9,8 @@
 // For the addresses it is asked to watch (what the host keeps for scripts), the gathering also
 // notes the way it first found each: a global, then the properties and elements that lead from
 // it. Going those ways again later tells whether each is still named there, at the cost of the
-// few watched objects rather than of all script memory.
+// few watched objects rather than of all script memory. What only the collector holds no script
+// reaches, so it stays as it is until the collector destroys something.
 #include <angelscript.h>
 
 #include <cstddef>
@@ -37,9 +38,10 @@ class CScriptReach {
   bool Empty() const { return m_Addresses.empty(); }
 
   // Whether every watched address found at the gathering is still where it was found: in one of
-  // `roots`, or at the end of the same way from a global. False when one is not, or was found
-  // only where no way leads back (a suspended call, an object only the collector holds). Reads
-  // only what the scripts hold now, never an address the gathering saw.
+  // `roots`, at the end of the same way from a global, or in an object only the collector held
+  // while the collector has destroyed nothing since. False when one is not, or was found in a
+  // suspended call, which goes on with what it holds. Reads only what the scripts hold now, never
+  // an address the gathering saw.
   bool WatchedStillNamed(AngelScript::asIScriptEngine* engine,
                          const std::vector<const void*>& roots) const;
   // The ways alone, without the addresses.
@@ -57,7 +59,8 @@ class CScriptReach {
       kProperty,      // `index`-th property of a script object of the type `owner`
       kElement,       // `index`-th element of an array of the type `owner`
       kDelegate,      // the object of a delegate of the type `owner`
-      kNoWayBack,     // a suspended call's variables, or the collector's objects
+      kCollected,     // an object only the collector holds
+      kNoWayBack,     // a suspended call's variables
     };
     Kind kind;
     AngelScript::asUINT index;
@@ -72,6 +75,8 @@ class CScriptReach {
   std::vector<const char*> m_Addresses;  // sorted, each once
   std::vector<Way> m_Ways;
   std::vector<Step> m_Steps;
+  // What the collector had destroyed at the gathering.
+  unsigned long long m_ddwCollectorDestroyed = 0;
 };
 
 // Takes the entries of a table (a map) for which `named(entry)` is false out of it, and hands

@@ -30,6 +30,7 @@ const CScriptReach& CScriptReachability::Reach() {
     m_ddwAdditionsAtReach = Additions();
     m_Reach = CScriptReach::Gather(m_pEngine, m_Contexts, Roots(), std::move(kept));
     m_bReachKnown = true;
+    ++m_ddwWalks;
   }
   return m_Reach;
 }

@@ -7,8 +7,8 @@
 //
 // Walking all script memory at the end of every run would cost as much as the scripts hold.
 // After a walk everything kept is named, and the walk noted where; until the registries take
-// something new, a run's end only looks whether each is still named there, and walks when one is
-// not.
+// something new, a run's end only looks whether each is still named there (held by an object only
+// the collector holds: whether the collector destroyed anything), and walks when one is not.
 #include <angelscript.h>
 
 #include <functional>
@@ -46,6 +46,9 @@ class CScriptReachability {
   // The registries let go of what no script names; nothing while a script runs.
   void LetGoUnreached();
 
+  // How many times all script memory was walked: a diagnostic of what the runs' ends cost.
+  unsigned long long Walks() const { return m_ddwWalks; }
+
  private:
   std::vector<const void*> Roots() const;
   // What the registries took so far, all together.
@@ -63,4 +66,5 @@ class CScriptReachability {
   CScriptReach m_Settled;
   unsigned long long m_ddwAdditionsSettled = 0;
   bool m_bSettled = false;
+  unsigned long long m_ddwWalks = 0;
 };

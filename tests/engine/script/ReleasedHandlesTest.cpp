@@ -16,6 +16,7 @@
 #include "scene/Surface.h"
 #include "scene/SurfaceFactory.h"
 #include "script/ScriptHandles.h"
+#include "script/ScriptOwnedObjects.h"
 #include "script/bstr.h"
 
 using namespace AngelScript;
@@ -47,6 +48,13 @@ class ReleasedHandlesTest : public SceneBindingsTest {
 
   // Scripts run as the script host runs them: what no script names goes when one ends.
   void Run(const std::string& code) { RunAsHost(code); }
+  // Runs `code` in `module` as the script host runs a script.
+  void RunIn(asIScriptModule* module, const char* code) {
+    CScriptReachability::RunScope run(reachability);
+    EXPECT_EQ(ExecuteString(script.engine, code, module, script.context), asEXECUTION_FINISHED)
+        << code << "\n"
+        << script.messages;
+  }
   void Throws(const std::string& code) { RunAsHost(code, asEXECUTION_EXCEPTION); }
 
   // A cube with a surface and a key in its dissolve envelope's channel.
@@ -283,13 +291,6 @@ void Forget() { @g_handle = null; g_array.resize(0); @g_holder = null; g_holders
       {3, "g_holders.insertAt(0, Holder());", true},
       {3, "g_holders.removeAt(0);", false},
   };
-  // Runs `code` in the module as the script host runs a script.
-  const auto runInModule = [&](const char* code) {
-    CScriptReachability::RunScope run(reachability);
-    EXPECT_EQ(ExecuteString(script.engine, code, module, script.context), asEXECUTION_FINISHED)
-        << code << "\n"
-        << script.messages;
-  };
   CScriptHandles& handles = CScriptHandles::Instance();
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.where) + ": " + c.run);
@@ -301,15 +302,57 @@ void Forget() { @g_handle = null; g_array.resize(0); @g_holder = null; g_holders
       ASSERT_EQ(script.context->Execute(), asEXECUTION_FINISHED);
     }
     mesh->Release();
-    runInModule("");  // this end walks, since a block was kept; the next looks where it was found
+    RunIn(module, "");  // this end walks, since a block was kept; the next looks where it was found
     ASSERT_EQ(handles.KeptBytes(), sizeof(CMesh));
-    runInModule(c.run);
+    RunIn(module, c.run);
     EXPECT_EQ(handles.KeptBytes(), c.kept ? sizeof(CMesh) : 0u);
     CScriptReachability::RunScope run(reachability);
     script.context->Prepare(module->GetFunctionByDecl("void Forget()"));
     script.context->Execute();
   }
   EXPECT_EQ(handles.KeptBytes(), 0u);
+}
+
+// A collectable object that held a key the host keeps stays in the collector's list once dropped,
+// alone or in a cycle, and names the key until the collector destroys it. Meanwhile the runs'
+// ends after the one that found it there do not walk all script memory again; the first after
+// the collector destroyed it lets the key go.
+TEST_F(ReleasedHandlesTest, AKeyHeldByADroppedCollectableObjectGoesWithIt) {
+  // The collector runs only where the test says, standing for its automatic steps, which may
+  // come in any run.
+  script.engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, false);
+  AddPartedCube("cube");
+  asIScriptModule* module = script.engine->GetModule("held", asGM_ALWAYS_CREATE);
+  module->AddScriptSection("held", R"(
+class Item { Item@ next; CKeyInterface@ key; }
+Item@ g_item;
+CKeyInterface@ NewKey() {
+  return g_scene.GetMesh(0).GetEnvDissolve().GetChannelEnvelope().CreateKey();
+})");
+  ASSERT_GE(module->Build(), 0) << script.messages;
+  struct Case {
+    const char* name;
+    const char* make;
+    const char* drop;
+  };
+  const Case kCases[] = {
+      {"a global let go", "@g_item = Item(); @g_item.key = NewKey();", "@g_item = null;"},
+      {"a cycle", "Item a, b; @a.next = b; @b.next = a; @b.key = NewKey();", ""},
+  };
+  CScriptOwnedObjects& owned = CScriptOwnedObjects::Instance();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RunIn(module, c.make);
+    RunIn(module, c.drop);
+    ASSERT_TRUE(owned.OwnsAny());
+    const unsigned long long walks = reachability.Walks();
+    for (int run = 0; run < 3; ++run) RunIn(module, "int x = 1;");
+    EXPECT_EQ(reachability.Walks(), walks);
+    EXPECT_TRUE(owned.OwnsAny()) << "the collector still holds its holder";
+    script.engine->GarbageCollect();
+    RunIn(module, "int x = 1;");
+    EXPECT_FALSE(owned.OwnsAny());
+  }
 }
 
 // Objects released one by one inside a run are refused at once, each of them and only them,
