@@ -292,7 +292,8 @@ void CPeltoCore::LoadPendingLevel() {
   {
     // A file that many of the level's nodes name and that can't be opened is logged once.
     const geCSceneFileFailures load;
-    pLevel = m_pRootNode->CreateChildFromXML(pElement);
+    // Scripts may add to and take from its nodes' elements: that stays with this load.
+    pLevel = m_pRootNode->CreateChildFromCopyOf(*pElement);
   }
   if (!pLevel) {
     g_GameLogger.Log("  - ERROR: level '%s' could not be created\n", szName);

@@ -53,6 +53,7 @@ geCBaseNode::geCBaseNode(geCBaseNode* pParent) {
                      pParent->GetID(), GetID());
     pParent->AddChild(this);
     m_pParent = pParent;
+    m_pXmlCopy = pParent->m_pXmlCopy;
   } else {
     g_GameLogger.Log("- Creating Node as child of Nothing, id=%d\n", GetID());
   }
@@ -184,6 +185,17 @@ void geCBaseNode::ReleaseScriptContext() {
 }
 
 geCBaseNode* geCBaseNode::CreateChildFromXML(TiXmlElement* pElement) {
+  return BuildChild(pElement, nullptr);
+}
+
+geCBaseNode* geCBaseNode::CreateChildFromCopyOf(const TiXmlElement& element) {
+  // The copy keeps the file mark and the lines of the element for the warnings about it.
+  std::shared_ptr<TiXmlNode> pCopy(element.Clone());
+  TiXmlElement* pCopied = pCopy ? pCopy->ToElement() : nullptr;
+  return BuildChild(pCopied, std::move(pCopy));
+}
+
+geCBaseNode* geCBaseNode::BuildChild(TiXmlElement* pElement, std::shared_ptr<TiXmlNode> pXmlCopy) {
   if (!pElement || pElement->Type() != TiXmlNode::TINYXML_ELEMENT) return nullptr;
   const char* szType = pElement->Attribute("Type");
   if (pElement->Attribute("NotCreateAutomaticly")) {
@@ -204,6 +216,7 @@ geCBaseNode* geCBaseNode::CreateChildFromXML(TiXmlElement* pElement) {
   }
   // Held while it is built: game code run meanwhile may take it out of this node again.
   geTRefPtr<geCBaseNode> hold(pNode);
+  if (pXmlCopy) pNode->m_pXmlCopy = std::move(pXmlCopy);
   pNode->RegisterProperties();
   pNode->Configure(pElement);
   pNode->CreateChildrenFromXML(pElement);

@@ -6,6 +6,7 @@
 #include <angelscript.h>
 #include <windef.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "framework/UpdateArgument.h"
 
 class TiXmlElement;
+class TiXmlNode;
 
 // The name hash that log lines print for node names.
 DWORD HashNodeName(const char* szName);
@@ -45,6 +47,10 @@ class geCBaseNode : public geCBaseObject {
   virtual void Configure(TiXmlElement* pElement);
   // Builds one child from a node element through the factory; null when none was built.
   virtual geCBaseNode* CreateChildFromXML(TiXmlElement* pElement);
+  // The same from a copy of the element made for this child alone, so that what is done to its
+  // nodes' elements leaves the element given as it is. The child and every node made below it
+  // hold the copy: it goes with the last of them.
+  geCBaseNode* CreateChildFromCopyOf(const TiXmlElement& element);
   // Builds a child for every "Node" element under the element, depth first, in document order.
   virtual void CreateChildrenFromXML(TiXmlElement* pElement);
   virtual const char* GetName();
@@ -112,9 +118,13 @@ class geCBaseNode : public geCBaseObject {
   geCProperties m_Properties;
   AngelScript::asIScriptContext* m_pScriptContext = nullptr;
   TiXmlElement* m_pXmlElement = nullptr;
+  // The copy this node's element lies in, when it was built from one; taken from the parent.
+  std::shared_ptr<TiXmlNode> m_pXmlCopy;
   std::vector<geTRefPtr<geCBaseNode>> m_vChildren;
 
  private:
+  // CreateChildFromXML; a copy given goes to the child before anything is made below it.
+  geCBaseNode* BuildChild(TiXmlElement* pElement, std::shared_ptr<TiXmlNode> pXmlCopy);
   void AddChild(geCBaseNode* pChild);
   // Takes the first entry holding the child out of the children and hands the core the node to
   // hold to the frame's end; null when it is not a child.

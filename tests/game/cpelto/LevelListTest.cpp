@@ -1,11 +1,16 @@
 // The level list found under the levels folder, and the level switch carried out between frames.
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "PeltoCoreFixture.h"
-#include "framework/BaseNode.h"
 #include "cpelto/MenuText.h"
+#include "cpelto/PlayerProfiles.h"
+#include "framework/BaseNode.h"
+#include "framework/RefPtr.h"
 
 namespace {
 
@@ -28,6 +33,21 @@ class LevelSwitchTest : public PeltoCoreTest {
            <Node Type="Node" Name="HUDMap"><Param Enabled="0"/></Node></Node>
          <Node Type="MenuText" Name="SocketDistance">
            <Param Text="12 m" CharWidth="16" CharHeight="16" Size="20"/></Node>)";
+  // The names of the node and of the nodes below it: "Name{Child{}...}".
+  static std::string Names(geCBaseNode* node) {
+    std::string text = std::string(node->GetName()) + "{";
+    for (DWORD i = 0; i < node->GetNodesCount(); ++i) text += Names(node->GetNode(i));
+    return text + "}";
+  }
+  // The same for an element and the node elements below it.
+  static std::string Names(const TiXmlElement* element) {
+    if (!element) return "(none)";
+    std::string text = std::string(element->Attribute("Name")) + "{";
+    for (const TiXmlElement* child = element->FirstChildElement("Node"); child;
+         child = child->NextSiblingElement("Node"))
+      text += Names(child);
+    return text + "}";
+  }
   geCBaseNode* m_hud = nullptr;
   std::string m_castle = R"(<Node Type="Node" Name="Castle"><Node Type="Node" Name="Tower"/></Node>)";
 };
@@ -317,4 +337,69 @@ TEST_F(LevelSwitchTest, ARequestMadeWhileALevelLoadsWaitsForTheNextFrame) {
   EXPECT_TRUE(core.IsLoadPending());
   core.ProcessFrame();
   EXPECT_STREQ(core.GetCurrentLevel()->GetName(), "Dungeon");
+}
+
+// What scripts do to a level's nodes and their elements stays with that load: the level loaded
+// again is built as its file says, also when a node of the first load is held (as a script holds
+// it) and given or rid of items after its level went, whose elements must still be there.
+TEST_F(LevelSwitchTest, ALevelLoadedAgainIsBuiltAsItsFileSays) {
+  using Action = std::function<geCBaseNode*(geCBaseNode*)>;
+  auto addItem = [](geCBaseNode* node) {
+    geCBaseNode* item = AddProfileItem(node, "Extra");
+    EXPECT_NE(item, nullptr);
+    return item;
+  };
+  struct Case {
+    const char* name;
+    // Acts on the first load's tower and returns the node to hold past the unload, if any.
+    Action whileLoaded;
+    // Acts on the held node once its level is gone.
+    Action afterUnload;
+  } cases[] = {
+      {"tower taken out",
+       [](geCBaseNode* tower) {
+         RemoveProfileItem(tower);
+         return nullptr;
+       },
+       nullptr},
+      {"item added to the tower",
+       [&](geCBaseNode* tower) {
+         addItem(tower);
+         return nullptr;
+       },
+       nullptr},
+      {"held tower given an item, rid of it, given another",
+       [](geCBaseNode* tower) { return tower; },
+       [&](geCBaseNode* tower) {
+         RemoveProfileItem(addItem(tower));
+         return addItem(tower);
+       }},
+      {"held level given an item", [](geCBaseNode* tower) { return tower->GetParent(); }, addItem},
+      {"held item of the tower given an item", addItem, addItem},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_folder / "game");
+    CTestPeltoCore& core = StartWithLevels();
+    core.LoadLevel("Castle");
+    core.ProcessFrame();
+    ASSERT_NE(Find("Tower"), nullptr);
+    geTRefPtr<geCBaseNode> held(c.whileLoaded(Find("Tower")));
+    core.UnloadLevel();
+    core.ProcessFrame();
+    core.EndFrame();
+    if (c.afterUnload) c.afterUnload(held.Get());
+
+    core.LoadLevel("Castle");
+    core.ProcessFrame();
+    geCBaseNode* castle = core.GetCurrentLevel();
+    ASSERT_NE(castle, nullptr);
+    EXPECT_EQ(Names(castle), "Castle{Tower{}}");
+    EXPECT_EQ(Names(castle->GetXmlElement()), "Castle{Tower{}}");
+    const geCBaseNode* tower = Find("Tower");
+    EXPECT_TRUE(tower &&
+                tower->GetXmlElement() == castle->GetXmlElement()->FirstChildElement("Node"));
+    held.Reset();
+    DestroyCore();
+  }
 }
