@@ -335,7 +335,7 @@ void CPeltoLevel::CreateWalls(const std::vector<char>& collisionCodes) {
 geCBaseNode* CPeltoLevel::CreateWall(int x, int y, const ElementType& type) {
   char szName[20];
   snprintf(szName, sizeof szName, "box_%d_%d", x, y);
-  TiXmlElement& node = m_lWallElements.emplace_back("Node");
+  TiXmlElement node("Node");
   node.SetAttribute("Name", szName);
   node.SetAttribute("Type", "PeltoWall");
   TiXmlElement look("Param");
@@ -349,7 +349,9 @@ geCBaseNode* CPeltoLevel::CreateWall(int x, int y, const ElementType& type) {
   place.SetAttribute("InitY", FormatCoordinate(0.0f).c_str());
   place.SetAttribute("InitZ", FormatCoordinate(static_cast<float>(y)).c_str());
   node.InsertEndChild(place);
-  return m_pWallsNode->CreateChildFromXML(&node);
+  // Each wall holds its element's copy, which lives as long as the wall, also past the level
+  // when a script keeps the wall.
+  return m_pWallsNode->CreateChildFromCopyOf(node);
 }
 
 void CPeltoLevel::MergeWalls() {

@@ -5,7 +5,6 @@
 // grid questions of the player, the walking entities, the movable objects and the scripts.
 #include <tinyxml.h>
 
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -159,8 +158,6 @@ class CPeltoLevel : public geCRenderableObject {
   std::vector<geTRefPtr<geCBaseNode>> m_vCellWalls;
   std::vector<ElementType> m_vElementTypes;
   std::map<std::string, MergeEntry> m_mapMerge;
-  // The walls keep pointers to the elements they were made from, so the elements outlive them.
-  std::list<TiXmlElement> m_lWallElements;
   // Held by the level too: cell records keep pointing at its walls after the walls node leaves
   // the tree.
   geTRefPtr<geCBaseNode> m_pWallsNode;

@@ -14,6 +14,7 @@
 #include "cpelto/PeltoMiniLevel.h"
 #include "cpelto/PeltoPlayer.h"
 #include "cpelto/PeltoWall.h"
+#include "cpelto/PlayerProfiles.h"
 #include "framework/EngineGlobals.h"
 #include "framework/Properties.h"
 #include "scene/Camera.h"
@@ -375,9 +376,10 @@ TEST_F(PeltoLevels, TheWallsNodeTakenOutHidesTheMergedWalls) {
   EXPECT_EQ(pillar->GetVisibleByCameras(), 0u);
 }
 
-// A wall a script keeps past its level's end reaches no mesh of the scene that went with the
-// level when it is switched off or on (the address sanitizer sees a stray reach).
-TEST_F(PeltoLevels, AWallKeptPastItsLevelReachesNoMeshOfIt) {
+// A wall a script keeps past its level's end reaches nothing that went with the level: no mesh of
+// the level's scene when it is switched off or on, and its own element, which scripts may give
+// items and take them from (the address sanitizer sees a stray reach).
+TEST_F(PeltoLevels, AWallKeptPastItsLevelReachesNothingThatWentWithIt) {
   CPeltoLevel* level = LoadLevel({1, 1, "a", "0"});
   geTRefPtr<geCBaseNode> kept(level->GetCell(0, 0)->pWallNode);
   m_core->GetRootNode()->RemoveChild(level);
@@ -386,6 +388,11 @@ TEST_F(PeltoLevels, AWallKeptPastItsLevelReachesNoMeshOfIt) {
   // Walls run no logic of their own: the bit stays off either way.
   EXPECT_EQ(kept->Disable(0), 0u);
   EXPECT_EQ(kept->Enable(0), 0u);
+  geCBaseNode* note = AddProfileItem(kept.Get(), "Note");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->GetXmlElement()->Parent(), kept->GetXmlElement());
+  RemoveProfileItem(note);
+  EXPECT_EQ(kept->GetXmlElement()->FirstChildElement("Node"), nullptr);
 }
 
 TEST_F(PeltoLevels, DynamicCollisionTakesTruncatedPositionsInsideTheGrid) {
