@@ -7,6 +7,7 @@
 #include "framework/FileExists.h"
 #include "framework/Logger.h"
 #include "framework/XmlDocument.h"
+#include "framework/XmlWalks.h"
 #include "zkplatform/ZkReplacingFile.h"
 
 CPlayerProfiles::CPlayerProfiles() : m_pRoot(new geCConfigurationNode(nullptr)) {
@@ -121,7 +122,8 @@ void RemoveProfileItem(geCBaseNode* pParent) {
   TiXmlElement* pElement = pItem->GetXmlElement();
   if (pOwner && pElement && pOwner->GetXmlElement() &&
       pElement->Parent() == pOwner->GetXmlElement()) {
-    pOwner->GetXmlElement()->RemoveChild(pElement);
+    // A node's script may take the node out while the node is built from that element.
+    geCXmlWalks::Delete(pElement);
     ForgetElements(pItem);
   }
   // Out of the tree at once; the node itself goes at the frame's end, or when the last script

@@ -16,6 +16,7 @@
 #include "framework/ScriptHost.h"
 #include "framework/StatisticsTable.h"
 #include "framework/XmlDocument.h"
+#include "framework/XmlWalks.h"
 
 using namespace AngelScript;
 
@@ -214,8 +215,10 @@ geCBaseNode* geCBaseNode::BuildChild(TiXmlElement* pElement, std::shared_ptr<TiX
     WarnAboutUnknownType(pElement, szType);
     return nullptr;
   }
-  // Held while it is built: game code run meanwhile may take it out of this node again.
+  // Held while it is built: game code run meanwhile may take it out of this node again, and its
+  // element out of its parent's, which then waits for the walk to end.
   geTRefPtr<geCBaseNode> hold(pNode);
+  const geCXmlWalks::Scope walk(pElement);
   if (pXmlCopy) pNode->m_pXmlCopy = std::move(pXmlCopy);
   pNode->RegisterProperties();
   pNode->Configure(pElement);
@@ -225,6 +228,7 @@ geCBaseNode* geCBaseNode::BuildChild(TiXmlElement* pElement, std::shared_ptr<TiX
 
 void geCBaseNode::CreateChildrenFromXML(TiXmlElement* pElement) {
   if (!pElement) return;
+  const geCXmlWalks::Scope walk(pElement);
   for (TiXmlElement* pChild = pElement->FirstChildElement("Node"); pChild;
        pChild = pChild->NextSiblingElement("Node"))
     CreateChildFromXML(pChild);

@@ -10,6 +10,7 @@
 #include "cpelto/MenuText.h"
 #include "cpelto/PlayerProfiles.h"
 #include "framework/BaseNode.h"
+#include "framework/NodeFactory.h"
 #include "framework/RefPtr.h"
 
 namespace {
@@ -400,6 +401,65 @@ TEST_F(LevelSwitchTest, ALevelLoadedAgainIsBuiltAsItsFileSays) {
     EXPECT_TRUE(tower &&
                 tower->GetXmlElement() == castle->GetXmlElement()->FirstChildElement("Node"));
     held.Reset();
+    DestroyCore();
+  }
+}
+
+namespace {
+
+// Nodes whose scripts take, in their main(), their own node or its parent out of the tree with
+// RemoveProfileItem, while the level is still being built from the elements.
+class TakingItselfOut : public geCBaseNode {
+ public:
+  using geCBaseNode::geCBaseNode;
+  void Configure(TiXmlElement* pElement) override {
+    geCBaseNode::Configure(pElement);
+    RemoveProfileItem(this);
+  }
+};
+class TakingItsParentOut : public geCBaseNode {
+ public:
+  using geCBaseNode::geCBaseNode;
+  void Configure(TiXmlElement* pElement) override {
+    geCBaseNode::Configure(pElement);
+    RemoveProfileItem(GetParent());
+  }
+};
+
+}  // namespace
+
+// A node taken out, with its element, while the level is built from the elements goes, and the
+// build walks on to the nodes after it (under the address sanitizer, a walk that stood on the
+// deleted element fails here).
+TEST_F(LevelSwitchTest, ANodeTakenOutWhileItsLevelIsBuiltGoesAndTheBuildWalksOn) {
+  const struct {
+    const char* name;
+    const char* hall;  // the hall's children
+    const char* built;
+  } cases[] = {
+      {"itself",
+       R"(<Node Type="TakingItselfOut" Name="Ghost"/><Node Type="Node" Name="Tower"/>)",
+       "Castle{Hall{Tower{}}Gate{}}"},
+      {"its parent",
+       R"(<Node Type="TakingItsParentOut" Name="Vandal"/><Node Type="Node" Name="Tower"/>)",
+       "Castle{Gate{}}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(m_folder / "game");
+    m_castle = std::string(R"(<Node Type="Node" Name="Castle"><Node Type="Node" Name="Hall">)") +
+               c.hall + R"(</Node><Node Type="Node" Name="Gate"/></Node>)";
+    CTestPeltoCore& core = StartWithLevels();
+    ASSERT_TRUE(RegisterNodeType<TakingItselfOut>("TakingItselfOut"));
+    ASSERT_TRUE(RegisterNodeType<TakingItsParentOut>("TakingItsParentOut"));
+    core.LoadLevel("Castle");
+    core.ProcessFrame();
+    geCBaseNode* castle = core.GetCurrentLevel();
+    ASSERT_NE(castle, nullptr);
+    EXPECT_EQ(Names(castle), c.built);
+    EXPECT_EQ(Names(castle->GetXmlElement()), c.built);
+    g_mapNodeFactory.erase("TakingItselfOut");
+    g_mapNodeFactory.erase("TakingItsParentOut");
     DestroyCore();
   }
 }
