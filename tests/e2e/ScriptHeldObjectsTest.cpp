@@ -147,13 +147,22 @@ TEST(ScriptHeldObjects, NodesAMessageHandlerTakesOutAreNotDrawnAndTheGamePlaysOn
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
 
-  const Screenshot menu = session.Shoot("02-menu.png");
+  // The level loaded again is built as its file says: the crate is there again.
+  ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
+  const Screenshot again = session.Shoot("02-level-again.png");
+  ASSERT_TRUE(again.Loaded()) << again.Path();
+  EXPECT_GT(again.Share(kCrate), 0.005) << again.Path();
+  session.Command(Press(kEscape));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: level unloaded\n"));
+  ASSERT_TRUE(session.Await(Log::Script, "DEMO: menu shown\n"));
+
+  const Screenshot menu = session.Shoot("03-menu.png");
   ASSERT_TRUE(menu.Loaded()) << menu.Path();
   ASSERT_GT(menu.Share(kMenuBackground), 0.3) << menu.Path();
   session.Command(Press(kBackQuote));
   ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0\n"));
   session.Command("frames 2\n");
-  const Screenshot gone = session.Shoot("03-menu-removed.png");
+  const Screenshot gone = session.Shoot("04-menu-removed.png");
   ASSERT_TRUE(gone.Loaded()) << gone.Path();
   EXPECT_LT(gone.Share(kMenuBackground), 0.01) << gone.Path();
 
