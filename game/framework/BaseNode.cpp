@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -230,8 +231,13 @@ void geCBaseNode::CreateChildrenFromXML(TiXmlElement* pElement) {
   if (!pElement) return;
   const geCXmlWalks::Scope walk(pElement);
   for (TiXmlElement* pChild = pElement->FirstChildElement("Node"); pChild;
-       pChild = pChild->NextSiblingElement("Node"))
-    CreateChildFromXML(pChild);
+       pChild = pChild->NextSiblingElement("Node")) {
+    // An item a script gave this node while it was built (AddProfileItem) came with its node.
+    const bool bBuilt = std::any_of(
+        m_vChildren.begin(), m_vChildren.end(),
+        [pChild](const geTRefPtr<geCBaseNode>& child) { return child->m_pXmlElement == pChild; });
+    if (!bBuilt) CreateChildFromXML(pChild);
+  }
 }
 
 const char* geCBaseNode::GetName() { return m_szName; }

@@ -425,17 +425,37 @@ class TakingItsParentOut : public geCBaseNode {
     RemoveProfileItem(GetParent());
   }
 };
+// And nodes whose scripts give their own node or its parent an item with AddProfileItem.
+class GivingItselfAnItem : public geCBaseNode {
+ public:
+  using geCBaseNode::geCBaseNode;
+  void Configure(TiXmlElement* pElement) override {
+    geCBaseNode::Configure(pElement);
+    AddProfileItem(this, "Gift");
+  }
+};
+class GivingItsParentAnItem : public geCBaseNode {
+ public:
+  using geCBaseNode::geCBaseNode;
+  void Configure(TiXmlElement* pElement) override {
+    geCBaseNode::Configure(pElement);
+    AddProfileItem(GetParent(), "Gift");
+  }
+};
 
 }  // namespace
 
 // A node taken out, with its element, while the level is built from the elements goes, and the
 // build walks on to the nodes after it (under the address sanitizer, a walk that stood on the
-// deleted element fails here).
-TEST_F(LevelSwitchTest, ANodeTakenOutWhileItsLevelIsBuiltGoesAndTheBuildWalksOn) {
+// deleted element fails here). An item added meanwhile is there once: the build that walks on
+// to its element does not make a second node of it.
+TEST_F(LevelSwitchTest, ANodeTakenOutOrGivenAnItemWhileItsLevelIsBuiltIsAsTheScriptLeftIt) {
   const struct {
     const char* name;
     const char* hall;  // the hall's children
     const char* built;
+    // The elements, where they lie otherwise: an item's element is added last.
+    const char* elements = nullptr;
   } cases[] = {
       {"itself",
        R"(<Node Type="TakingItselfOut" Name="Ghost"/><Node Type="Node" Name="Tower"/>)",
@@ -443,6 +463,12 @@ TEST_F(LevelSwitchTest, ANodeTakenOutWhileItsLevelIsBuiltGoesAndTheBuildWalksOn)
       {"its parent",
        R"(<Node Type="TakingItsParentOut" Name="Vandal"/><Node Type="Node" Name="Tower"/>)",
        "Castle{Gate{}}"},
+      {"an item given to itself",
+       R"(<Node Type="GivingItselfAnItem" Name="Host"/><Node Type="Node" Name="Tower"/>)",
+       "Castle{Hall{Host{Gift{}}Tower{}}Gate{}}"},
+      {"an item given to its parent",
+       R"(<Node Type="GivingItsParentAnItem" Name="Guest"/><Node Type="Node" Name="Tower"/>)",
+       "Castle{Hall{Guest{}Gift{}Tower{}}Gate{}}", "Castle{Hall{Guest{}Tower{}Gift{}}Gate{}}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -452,14 +478,18 @@ TEST_F(LevelSwitchTest, ANodeTakenOutWhileItsLevelIsBuiltGoesAndTheBuildWalksOn)
     CTestPeltoCore& core = StartWithLevels();
     ASSERT_TRUE(RegisterNodeType<TakingItselfOut>("TakingItselfOut"));
     ASSERT_TRUE(RegisterNodeType<TakingItsParentOut>("TakingItsParentOut"));
+    ASSERT_TRUE(RegisterNodeType<GivingItselfAnItem>("GivingItselfAnItem"));
+    ASSERT_TRUE(RegisterNodeType<GivingItsParentAnItem>("GivingItsParentAnItem"));
     core.LoadLevel("Castle");
     core.ProcessFrame();
     geCBaseNode* castle = core.GetCurrentLevel();
     ASSERT_NE(castle, nullptr);
     EXPECT_EQ(Names(castle), c.built);
-    EXPECT_EQ(Names(castle->GetXmlElement()), c.built);
+    EXPECT_EQ(Names(castle->GetXmlElement()), c.elements ? c.elements : c.built);
     g_mapNodeFactory.erase("TakingItselfOut");
     g_mapNodeFactory.erase("TakingItsParentOut");
+    g_mapNodeFactory.erase("GivingItselfAnItem");
+    g_mapNodeFactory.erase("GivingItsParentAnItem");
     DestroyCore();
   }
 }
