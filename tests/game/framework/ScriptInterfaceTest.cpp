@@ -567,6 +567,7 @@ uint KeptID() { return g_kept is null ? 0 : g_kept.GetID(); })");
 
   m_host.ResetModules();
   EXPECT_EQ(g_nObjectsAlive, aliveWithout);
+  m_host.ReleaseContext(&context);
 }
 
 // A module compiled while engine handles were not counted: its cache loads as it stands, and the
@@ -598,6 +599,7 @@ int KeptData() { return g_kept.GetUserDataAsINT(); })");
   EXPECT_STREQ(context->GetExceptionString(), "Object Already Released");
   m_host.ResetModules();
   EXPECT_EQ(geCScriptEngineHandles::Instance().GetLiveCount(), 0u);
+  m_host.ReleaseContext(&context);
 }
 
 // A node whose own module keeps it in a global, out of the tree, at the program's end: the
