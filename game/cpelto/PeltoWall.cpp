@@ -78,13 +78,40 @@ void CPeltoWall::ForgetMesh(CMeshInterface* pMesh) {
 void CPeltoWall::JoinMergedMesh(const std::shared_ptr<MergedMesh>& pMerged) {
   if (!pMerged || m_pMergedMesh == pMerged) return;
   m_pMergedMesh = pMerged;
-  if (!m_bLeftTree) ++pMerged->dwWallsInTree;
+  m_bCountedAsShown = false;
+  CountInMergedMesh();
+}
+
+DWORD CPeltoWall::Enable(DWORD val) {
+  if (val == 0) {
+    m_bSwitchedOn = true;
+    CountInMergedMesh();
+  }
+  return geCRenderableObject::Enable(val);
+}
+
+DWORD CPeltoWall::Disable(DWORD val) {
+  if (val == 0) {
+    m_bSwitchedOn = false;
+    CountInMergedMesh();
+  }
+  return geCRenderableObject::Disable(val);
 }
 
 void CPeltoWall::LeaveTree() {
-  if (m_pMergedMesh && !m_bLeftTree && --m_pMergedMesh->dwWallsInTree == 0)
-    m_pMergedMesh->pMesh->SetVisibility(0, 0, 0);
   geCRenderableObject::LeaveTree();
+  CountInMergedMesh();
+}
+
+void CPeltoWall::CountInMergedMesh() {
+  // Once out of the tree a wall is counted out for good: the mesh may go with the level's scene.
+  const bool bShown = m_bSwitchedOn && !m_bLeftTree;
+  if (!m_pMergedMesh || bShown == m_bCountedAsShown) return;
+  m_bCountedAsShown = bShown;
+  DWORD& dwShown = m_pMergedMesh->dwWallsShown;
+  // Seen by cameras only, as merged: the level's grid, not the mesh, blocks and is met.
+  if (bShown && dwShown++ == 0) m_pMergedMesh->pMesh->SetVisibility(1, 0, 0);
+  if (!bShown && --dwShown == 0) m_pMergedMesh->pMesh->SetVisibility(0, 0, 0);
 }
 
 bool CPeltoWall::ShowsWithTheObject(CMeshInterface* pMesh) const {

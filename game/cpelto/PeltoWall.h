@@ -24,15 +24,19 @@ class CPeltoWall : public geCRenderableObject {
   void ForgetMesh(CMeshInterface* pMesh);
 
   // The one mesh the walls of a merged object file were merged into, which the first of them
-  // holds, and how many of those walls are still in the tree.
+  // holds, and how many of those walls are in the tree and switched on.
   struct MergedMesh {
     CMeshInterface* pMesh = nullptr;
-    DWORD dwWallsInTree = 0;
+    DWORD dwWallsShown = 0;
   };
   // The wall's part is drawn in that mesh from now on. A wall taken out of the tree, or switched
-  // off with Disable(0), leaves the mesh shown for the others; it goes out of sight once every
-  // wall of it has left the tree.
+  // off with Disable(0), leaves the mesh shown for the others; it goes out of sight once none of
+  // its walls is both in the tree and switched on, and shows again when one is switched on.
   void JoinMergedMesh(const std::shared_ptr<MergedMesh>& pMerged);
+  using geCRenderableObject::Disable;
+  using geCRenderableObject::Enable;
+  DWORD Enable(DWORD val) override;
+  DWORD Disable(DWORD val) override;
   void LeaveTree() override;
 
   // The placement names walls and furniture add to a renderable object's.
@@ -52,5 +56,10 @@ class CPeltoWall : public geCRenderableObject {
   bool ShowsWithTheObject(CMeshInterface* pMesh) const override;
 
  private:
+  // Counts the wall among the merged mesh's shown walls, or no longer, as it now stands.
+  void CountInMergedMesh();
+
   std::shared_ptr<MergedMesh> m_pMergedMesh;
+  bool m_bSwitchedOn = true;         // by Enable(0) and Disable(0)
+  bool m_bCountedAsShown = false;  // in m_pMergedMesh->dwWallsShown
 };

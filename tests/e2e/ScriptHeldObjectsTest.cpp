@@ -1,8 +1,8 @@
 // Objects that scripts still name after the game or the engine let them go, played in the game:
 // a level the game core's script keeps in a global after the level was unloaded, nodes a message
 // handler takes out of the tree (its own node among them, the menu the core draws, and a merged
-// wall), and a key a console line takes out of its channel and puts back. Each run plays on and
-// ends in order.
+// wall), the walls switched off, and a key a console line takes out of its channel and puts back.
+// Each run plays on and ends in order.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -172,13 +172,18 @@ TEST(ScriptHeldObjects, NodesAMessageHandlerTakesOutAreNotDrawnAndTheGamePlaysOn
   EXPECT_EQ(session.End(), 0) << session.Game().Output();
 }
 
-// The demo merges the walls of each object file into the first wall's mesh: that wall taken out by
-// a script leaves every wall drawn, itself among them, as all the walls merged with it.
-TEST(ScriptHeldObjects, TheFirstWallTakenOutOfAMergedLevelLeavesTheWallsDrawn) {
-  GameSession session;
+// The walls' share of the first level's picture before and after the crate's module, which
+// answers message 99 with `handler`, has logged `logged`.
+struct WallShares {
+  double before = 0;
+  double after = 0;
+  std::string afterPath;
+};
+void WallSharesAroundMessage99(GameSession& session, const std::string& handler,
+                               const std::string& logged, WallShares* shares) {
   ASSERT_TRUE(SendMessage99OnBackQuote(session, {"Crate"}));
   ASSERT_TRUE(session.Edit("game/scripts/crate.as", "// Run once when the node is configured",
-                           RemovingHandler({"box_0_0"})));
+                           handler));
   ASSERT_NO_FATAL_FAILURE(StartSmall(session));
   ASSERT_NO_FATAL_FAILURE(PlayFirstLevel(session));
   const Screenshot level = session.Shoot("00-level.png");
@@ -186,11 +191,38 @@ TEST(ScriptHeldObjects, TheFirstWallTakenOutOfAMergedLevelLeavesTheWallsDrawn) {
   ASSERT_GT(level.Share(kWall), 0.1) << level.Path();
 
   session.Command(Press(kBackQuote));
-  ASSERT_TRUE(session.Await(Log::Script, "DEMO: removed by a message, 0\n"));
+  ASSERT_TRUE(session.Await(Log::Script, logged));
   session.Command("frames 2\n");
-  const Screenshot removed = session.Shoot("01-wall-removed.png");
-  ASSERT_TRUE(removed.Loaded()) << removed.Path();
-  EXPECT_GT(removed.Share(kWall), 0.9 * level.Share(kWall)) << removed.Path();
+  const Screenshot after = session.Shoot("01-after-the-message.png");
+  ASSERT_TRUE(after.Loaded()) << after.Path();
+  *shares = {level.Share(kWall), after.Share(kWall), after.Path()};
+}
+
+// The demo merges the walls of each object file into the first wall's mesh: that wall taken out by
+// a script leaves every wall drawn, itself among them, as all the walls merged with it.
+TEST(ScriptHeldObjects, TheFirstWallTakenOutOfAMergedLevelLeavesTheWallsDrawn) {
+  GameSession session;
+  WallShares shares;
+  ASSERT_NO_FATAL_FAILURE(WallSharesAroundMessage99(session, RemovingHandler({"box_0_0"}),
+                                                    "DEMO: removed by a message, 0\n", &shares));
+  EXPECT_GT(shares.after, 0.9 * shares.before) << shares.afterPath;
+  ASSERT_NO_FATAL_FAILURE(LeaveInOrder(session));
+}
+
+// Every wall switched off through the walls node, as Disable(0) on a node does, hides the walls,
+// merged or not.
+TEST(ScriptHeldObjects, TheWallsOfAMergedLevelSwitchedOffAreHidden) {
+  GameSession session;
+  WallShares shares;
+  ASSERT_NO_FATAL_FAILURE(WallSharesAroundMessage99(
+      session,
+      "void geCBaseNode_ProcessMessage(geMessage &in a_Message)\n{\n"
+      "    if (a_Message.MessageID != 99)\n        return;\n"
+      "    GameCore.GetRootNode().GetNodeByName(\"AllWallsNode\").Disable(0);\n"
+      "    Log(\"DEMO: walls switched off\\n\");\n}\n\n"
+      "// Run once when the node is configured",
+      "DEMO: walls switched off\n", &shares));
+  EXPECT_LT(shares.after, 0.01) << shares.afterPath;
   ASSERT_NO_FATAL_FAILURE(LeaveInOrder(session));
 }
 
