@@ -2,7 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -186,6 +185,11 @@ void geCBaseNode::ReleaseScriptContext() {
   m_pScriptContext = nullptr;
 }
 
+void geCBaseNode::SetXmlElement(TiXmlElement* pElement) {
+  m_pXmlElement = pElement;
+  geCXmlWalks::NoteNodeGiven(pElement);
+}
+
 geCBaseNode* geCBaseNode::CreateChildFromXML(TiXmlElement* pElement) {
   return BuildChild(pElement, nullptr);
 }
@@ -233,10 +237,7 @@ void geCBaseNode::CreateChildrenFromXML(TiXmlElement* pElement) {
   for (TiXmlElement* pChild = pElement->FirstChildElement("Node"); pChild;
        pChild = pChild->NextSiblingElement("Node")) {
     // An item a script gave this node while it was built (AddProfileItem) came with its node.
-    const bool bBuilt = std::any_of(
-        m_vChildren.begin(), m_vChildren.end(),
-        [pChild](const geTRefPtr<geCBaseNode>& child) { return child->m_pXmlElement == pChild; });
-    if (!bBuilt) CreateChildFromXML(pChild);
+    if (!geCXmlWalks::HasNode(pChild)) CreateChildFromXML(pChild);
   }
 }
 

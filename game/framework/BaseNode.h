@@ -90,7 +90,8 @@ class geCBaseNode : public geCBaseObject {
   const std::string& GetScriptModuleName() const { return m_strScriptModuleName; }
   const std::string& GetScriptFile() const { return m_strScriptFile; }
   TiXmlElement* GetXmlElement() const { return m_pXmlElement; }
-  void SetXmlElement(TiXmlElement* pElement) { m_pXmlElement = pElement; }
+  // A node given an element while nodes are built stands on it: the build makes no other of it.
+  void SetXmlElement(TiXmlElement* pElement);
 
   // Removes the first entry holding the child and lets it go at the end of the frame (at once
   // without a core); nothing when it is not a child. What the child's subtree showed in scenes

@@ -24,10 +24,17 @@ class geCXmlWalks {
   // a parent is its owner's to delete, and is left alone.
   static void Delete(TiXmlElement* pElement);
 
+  // Notes, while a walk is on, that a node was given the element (an item a script adds while
+  // its node is built), so that the walk reaching it makes no second node of it, even when the
+  // node has let the element go since. Forgotten when the outermost walk ends.
+  static void NoteNodeGiven(const TiXmlElement* pElement);
+  static bool HasNode(const TiXmlElement* pElement);
+
  private:
   static bool IsWalked(const TiXmlElement* pElement);
   static void DeleteNow(TiXmlElement* pElement);
 
   static std::vector<const TiXmlElement*> s_vWalked;
   static std::vector<TiXmlElement*> s_vWaiting;
+  static std::vector<const TiXmlElement*> s_vGiven;
 };

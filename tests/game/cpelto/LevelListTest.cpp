@@ -442,6 +442,20 @@ class GivingItsParentAnItem : public geCBaseNode {
     AddProfileItem(GetParent(), "Gift");
   }
 };
+// And one that gives its own node an item and then takes its own node out, kept here to be looked
+// at after it has left the tree.
+class GivingItselfAnItemAndLeaving : public geCBaseNode {
+ public:
+  using geCBaseNode::geCBaseNode;
+  static geTRefPtr<geCBaseNode> s_left;
+  void Configure(TiXmlElement* pElement) override {
+    geCBaseNode::Configure(pElement);
+    AddProfileItem(this, "Gift");
+    s_left = this;
+    RemoveProfileItem(this);
+  }
+};
+geTRefPtr<geCBaseNode> GivingItselfAnItemAndLeaving::s_left;
 
 }  // namespace
 
@@ -456,6 +470,7 @@ TEST_F(LevelSwitchTest, ANodeTakenOutOrGivenAnItemWhileItsLevelIsBuiltIsAsTheScr
     const char* built;
     // The elements, where they lie otherwise: an item's element is added last.
     const char* elements = nullptr;
+    const char* left = "";  // the node that took itself out, as it was left
   } cases[] = {
       {"itself",
        R"(<Node Type="TakingItselfOut" Name="Ghost"/><Node Type="Node" Name="Tower"/>)",
@@ -469,6 +484,9 @@ TEST_F(LevelSwitchTest, ANodeTakenOutOrGivenAnItemWhileItsLevelIsBuiltIsAsTheScr
       {"an item given to its parent",
        R"(<Node Type="GivingItsParentAnItem" Name="Guest"/><Node Type="Node" Name="Tower"/>)",
        "Castle{Hall{Guest{}Gift{}Tower{}}Gate{}}", "Castle{Hall{Guest{}Tower{}Gift{}}Gate{}}"},
+      {"an item given to itself, then itself taken out",
+       R"(<Node Type="GivingItselfAnItemAndLeaving" Name="Host"/><Node Type="Node" Name="Tower"/>)",
+       "Castle{Hall{Tower{}}Gate{}}", nullptr, "Host{Gift{}}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -480,16 +498,19 @@ TEST_F(LevelSwitchTest, ANodeTakenOutOrGivenAnItemWhileItsLevelIsBuiltIsAsTheScr
     ASSERT_TRUE(RegisterNodeType<TakingItsParentOut>("TakingItsParentOut"));
     ASSERT_TRUE(RegisterNodeType<GivingItselfAnItem>("GivingItselfAnItem"));
     ASSERT_TRUE(RegisterNodeType<GivingItsParentAnItem>("GivingItsParentAnItem"));
+    ASSERT_TRUE(RegisterNodeType<GivingItselfAnItemAndLeaving>("GivingItselfAnItemAndLeaving"));
     core.LoadLevel("Castle");
     core.ProcessFrame();
     geCBaseNode* castle = core.GetCurrentLevel();
     ASSERT_NE(castle, nullptr);
     EXPECT_EQ(Names(castle), c.built);
     EXPECT_EQ(Names(castle->GetXmlElement()), c.elements ? c.elements : c.built);
-    g_mapNodeFactory.erase("TakingItselfOut");
-    g_mapNodeFactory.erase("TakingItsParentOut");
-    g_mapNodeFactory.erase("GivingItselfAnItem");
-    g_mapNodeFactory.erase("GivingItsParentAnItem");
+    geCBaseNode* left = GivingItselfAnItemAndLeaving::s_left.Get();
+    EXPECT_EQ(left ? Names(left) : "", c.left);
+    GivingItselfAnItemAndLeaving::s_left.Reset();
+    for (const char* type : {"TakingItselfOut", "TakingItsParentOut", "GivingItselfAnItem",
+                             "GivingItsParentAnItem", "GivingItselfAnItemAndLeaving"})
+      g_mapNodeFactory.erase(type);
     DestroyCore();
   }
 }
