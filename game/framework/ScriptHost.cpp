@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -217,7 +218,11 @@ bool geCScriptHost::LoadFromCache(const std::string& strBinFile, const char* szM
 }
 
 asIScriptContext* geCScriptHost::AddModule(const char* szModuleName) {
-  m_vecModuleNames.emplace_back(szModuleName);
+  // Loaded again at every level load, and shared by nodes: listed once, so that the list and
+  // the resets do not grow with every load.
+  if (std::find(m_vecModuleNames.begin(), m_vecModuleNames.end(), szModuleName) ==
+      m_vecModuleNames.end())
+    m_vecModuleNames.emplace_back(szModuleName);
   asIScriptContext* pContext = g_pScriptEngine->CreateContext();
   m_vecContexts.push_back(pContext);
   return pContext;

@@ -36,6 +36,7 @@ class geCScriptHost {
   // Takes the context out of the list (its first entry) and releases it, listed or not.
   void ReleaseContext(AngelScript::asIScriptContext** ppContext);
 
+  // Each loaded module once, in the order first loaded.
   const std::vector<std::string>& GetModuleNames() const { return m_vecModuleNames; }
   const std::vector<AngelScript::asIScriptContext*>& GetContexts() const { return m_vecContexts; }
 

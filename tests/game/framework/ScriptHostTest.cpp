@@ -197,10 +197,24 @@ TEST_F(ScriptHostTest, OneModuleForTwoNodesGivesTwoContexts) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first, second);
-  EXPECT_EQ(m_host.GetModuleNames(), (std::vector<std::string>{"shared", "shared"}));
+  EXPECT_EQ(m_host.GetModuleNames(), (std::vector<std::string>{"shared"}));
   EXPECT_EQ(m_host.GetContexts(), (std::vector<asIScriptContext*>{first, second}));
   EXPECT_EQ(Count(Read("AngelScript.log"), "- Compiling"), 1u);
   EXPECT_EQ(Get(second, "shared"), 2);
+}
+
+// Every level load loads its nodes' modules again and lets their contexts go at its unload.
+TEST_F(ScriptHostTest, AModuleLoadedAtEveryLevelLoadIsListedOnce) {
+  m_folder.Write("node.as", kNewSource);
+  for (int load = 0; load < 3; ++load) {
+    asIScriptContext* context = m_host.LoadScriptModule("node.as", "node", "Node");
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(Get(context, "node"), 2);
+    m_host.ResetModules();
+    m_host.ReleaseContext(&context);
+  }
+  EXPECT_EQ(m_host.GetModuleNames(), (std::vector<std::string>{"node"}));
+  EXPECT_TRUE(m_host.GetContexts().empty());
 }
 
 TEST_F(ScriptHostTest, ResetModulesRestoresGlobals) {
