@@ -6,7 +6,8 @@
 //   objects of their own, with nothing released since the last run: the key in a global, or in
 //   one of those objects;
 // - one line run by the script host (ExecuteString) in such a module, the key let go, kept in a
-//   global, or kept by a dropped cycle of objects that only the garbage collector holds now;
+//   global, or kept by a dropped cycle of objects that only the garbage collector holds now, the
+//   line doing nothing or making and dropping a collectable object, which the collector destroys;
 // - a scene of meshes released inside a script run and outside one (building it is not
 //   measured; the run's end, which frees what no script names, is), and inside one that then
 //   calls the engine.
@@ -165,10 +166,12 @@ struct NoOutput final : CScriptOutput {
 
 // One console line through the script host, whose console module holds 10,000 script objects;
 // the key the host keeps for them let go (0), in a global (1), or in a dropped cycle of them the
-// collector has not destroyed yet (2), which no way from a global leads to.
+// collector has not destroyed yet (2), which no way from a global leads to. The line does nothing
+// (0), or makes and drops a collectable object (1), which the collector's steps destroy.
 void ExecuteStringWithScriptObjects(benchmark::State& state) {
   const auto objects = static_cast<asUINT>(state.range(0));
   const auto key = state.range(1);
+  const bool dropsObject = state.range(2) != 0;
   EngineContextScope context;
   CScriptStorage storage(nullptr);
   if (storage.Initialize() != 1) state.SkipWithError("the host does not start");
@@ -189,21 +192,24 @@ void ExecuteStringWithScriptObjects(benchmark::State& state) {
     const char* drop = "Node a, b; @a.next = b; @b.next = a; @a.key = g_key; @g_key = null;";
     storage.ExecuteString({}, "ZeKorbConsole", drop, &output, 0);
   }
+  const char* line = dropsObject ? "{ Node t; }" : "uint a = 1;";
   for (auto _ : state)
-    benchmark::DoNotOptimize(storage.ExecuteString({}, "ZeKorbConsole", "uint a = 1;", &output, 0));
+    benchmark::DoNotOptimize(storage.ExecuteString({}, "ZeKorbConsole", line, &output, 0));
   if (key != 0 && !CScriptOwnedObjects::Instance().OwnsAny())
     state.SkipWithError("the key is not kept");
 }
 BENCHMARK(ExecuteStringWithScriptObjects)
-    ->ArgNames({"objects", "key"})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
+    ->ArgNames({"objects", "key", "drops_object"})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 1, 0})
+    ->Args({10000, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 // The collector's automatic steps, which go on while lines run, destroy the cycle after some
 // 70,000 lines here: fewer are measured, so that each finds it still held.
 BENCHMARK(ExecuteStringWithScriptObjects)
-    ->ArgNames({"objects", "key"})
-    ->Args({10000, 2})
+    ->ArgNames({"objects", "key", "drops_object"})
+    ->Args({10000, 2, 0})
+    ->Args({10000, 2, 1})
     ->Iterations(20000)
     ->Unit(benchmark::kMicrosecond);
 

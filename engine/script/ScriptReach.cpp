@@ -102,9 +102,11 @@ class CScriptReach::Walk {
     if ((flags & asOBJ_SCRIPT_OBJECT) != 0) {
       if (!m_Entered.insert(object).second) return;
       auto* scriptObject = static_cast<asIScriptObject*>(object);
+      m_Objects.push_back({scriptObject, type, m_Path.size(), kNotHeld});
       for (asUINT i = 0; i < scriptObject->GetPropertyCount(); ++i)
         Visit({Step::kProperty, i, type}, scriptObject->GetAddressOfProperty(i),
               scriptObject->GetPropertyTypeId(i));
+      m_Objects.pop_back();
     } else if ((flags & asOBJ_FUNCDEF) != 0) {
       auto* function = static_cast<asIScriptFunction*>(object);
       m_Path.push_back({Step::kDelegate, 0, type});
@@ -132,8 +134,41 @@ class CScriptReach::Walk {
     const char* address = static_cast<const char*>(object);
     m_reach.m_Addresses.push_back(address);
     if (m_Watched.empty() || !IsWatched(address) || !m_Noted.insert(address).second) return;
-    m_reach.m_Ways.push_back({address, m_reach.m_Steps.size(), m_Path.size()});
-    m_reach.m_Steps.insert(m_reach.m_Steps.end(), m_Path.begin(), m_Path.end());
+    const std::size_t first = m_reach.m_Steps.size();
+    auto from = m_Path.begin();
+    // Through the collector's list the way starts at the nearest script object, which counts
+    // while it lives: what the collector destroys besides it changes nothing on the way.
+    if (m_Path.front().kind == Step::kCollected && !m_Objects.empty()) {
+      if (const std::size_t held = HeldIndex(m_Objects.back()); held != kNotHeld) {
+        m_reach.m_Steps.push_back({Step::kHeld, static_cast<asUINT>(held), nullptr});
+        from += static_cast<std::ptrdiff_t>(m_Objects.back().depth);
+      }
+    }
+    m_reach.m_Steps.insert(m_reach.m_Steps.end(), from, m_Path.end());
+    m_reach.m_Ways.push_back({address, first, m_reach.m_Steps.size() - first});
+  }
+
+  static constexpr std::size_t kNotHeld = ~std::size_t{0};
+  // A script object entered on the way to what is visited now.
+  struct Entered {
+    asIScriptObject* object;
+    asITypeInfo* type;
+    std::size_t depth;  // the length of the way to it
+    std::size_t held;   // in m_Held, once a way starts at it
+  };
+
+  // Where in m_Held the object is, added with its weak reference flag when missing; kNotHeld
+  // when it has no flag.
+  std::size_t HeldIndex(Entered& entered) {
+    if (entered.held != kNotHeld) return entered.held;
+    asILockableSharedBool* flag = entered.object->GetWeakRefFlag();
+    if (flag == nullptr) return kNotHeld;
+    flag->AddRef();
+    entered.held = m_reach.m_Held.size();
+    m_reach.m_Held.push_back({std::shared_ptr<asILockableSharedBool>(
+                                  flag, [](asILockableSharedBool* f) { f->Release(); }),
+                              entered.object, entered.type});
+    return entered.held;
   }
 
   bool IsWatched(const char* address) const {
@@ -152,6 +187,7 @@ class CScriptReach::Walk {
   // The way to what is visited now.
   std::vector<Step> m_Path;
   std::unordered_set<const void*> m_Entered;
+  std::vector<Entered> m_Objects;
   // Watched addresses whose way is noted.
   std::unordered_set<const char*> m_Noted;
 };
@@ -206,6 +242,7 @@ CScriptReach CScriptReach::Watched() const {
   CScriptReach watched;
   watched.m_Ways = m_Ways;
   watched.m_Steps = m_Steps;
+  watched.m_Held = m_Held;
   watched.m_ddwCollectorDestroyed = m_ddwCollectorDestroyed;
   return watched;
 }
@@ -238,6 +275,13 @@ bool CScriptReach::WatchedStillNamed(asIScriptEngine* engine,
         engine->GetGlobalPropertyByIndex(step->index, nullptr, nullptr, &typeId, nullptr, nullptr,
                                          &pointer);
         at = Resolve(engine, pointer, typeId);
+        break;
+      }
+      case Step::kHeld: {
+        // Set once the object is destroyed; until then the object is there to read.
+        const Held& held = m_Held[step->index];
+        if (held.destroyed->Get()) return false;
+        at = {held.object, held.type};
         break;
       }
       case Step::kCollected:

@@ -10,10 +10,13 @@
 // notes the way it first found each: a global, then the properties and elements that lead from
 // it. Going those ways again later tells whether each is still named there, at the cost of the
 // few watched objects rather than of all script memory. What only the collector holds no script
-// reaches, so it stays as it is until the collector destroys something.
+// reaches: a way through it starts at the script object nearest to the watched address, and
+// holds while that object lives (its weak reference flag) and still leads there, whatever else
+// the collector destroys.
 #include <angelscript.h>
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -38,10 +41,10 @@ class CScriptReach {
   bool Empty() const { return m_Addresses.empty(); }
 
   // Whether every watched address found at the gathering is still where it was found: in one of
-  // `roots`, at the end of the same way from a global, or in an object only the collector held
-  // while the collector has destroyed nothing since. False when one is not, or was found in a
-  // suspended call, which goes on with what it holds. Reads only what the scripts hold now, never
-  // an address the gathering saw.
+  // `roots`, at the end of the same way from a global, or from a script object only the collector
+  // held that is not destroyed yet. False when one is not, or was found in a suspended call,
+  // which goes on with what it holds. Reads only what the scripts hold now, and the script
+  // objects the gathering saw only while they live.
   bool WatchedStillNamed(AngelScript::asIScriptEngine* engine,
                          const std::vector<const void*>& roots) const;
   // The ways alone, without the addresses.
@@ -59,7 +62,8 @@ class CScriptReach {
       kProperty,      // `index`-th property of a script object of the type `owner`
       kElement,       // `index`-th element of an array of the type `owner`
       kDelegate,      // the object of a delegate of the type `owner`
-      kCollected,     // an object only the collector holds
+      kHeld,          // the `index`-th of m_Held, while it lives
+      kCollected,     // an object only the collector holds, with no script object on the way
       kNoWayBack,     // a suspended call's variables
     };
     Kind kind;
@@ -71,10 +75,18 @@ class CScriptReach {
     std::size_t first;  // in m_Steps
     std::size_t count;
   };
+  // A script object only the collector held at the gathering; the flag is set once it is
+  // destroyed, so that it is read only while it lives.
+  struct Held {
+    std::shared_ptr<AngelScript::asILockableSharedBool> destroyed;
+    AngelScript::asIScriptObject* object;
+    AngelScript::asITypeInfo* type;
+  };
 
   std::vector<const char*> m_Addresses;  // sorted, each once
   std::vector<Way> m_Ways;
   std::vector<Step> m_Steps;
+  std::vector<Held> m_Held;
   // What the collector had destroyed at the gathering.
   unsigned long long m_ddwCollectorDestroyed = 0;
 };

@@ -7,8 +7,9 @@
 //
 // Walking all script memory at the end of every run would cost as much as the scripts hold.
 // After a walk everything kept is named, and the walk noted where; until the registries take
-// something new, a run's end only looks whether each is still named there (held by an object only
-// the collector holds: whether the collector destroyed anything), and walks when one is not.
+// something new, a run's end only looks whether each is still named there (held by a script
+// object only the collector holds: whether that object still lives and holds it), and walks when
+// one is not.
 #include <angelscript.h>
 
 #include <functional>

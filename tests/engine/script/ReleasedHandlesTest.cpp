@@ -67,6 +67,23 @@ class ReleasedHandlesTest : public SceneBindingsTest {
 
   CSurfaceFactory surfaces;
 
+  // A module of collectable objects that may hold a key the host keeps for them, with the
+  // collector running only where the test says, standing for its automatic steps, which may come
+  // in any run. Null when it does not build.
+  asIScriptModule* BuildItemsWithKeys() {
+    script.engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, false);
+    AddPartedCube("cube");
+    asIScriptModule* module = script.engine->GetModule("held", asGM_ALWAYS_CREATE);
+    module->AddScriptSection("held", R"(
+class Item { Item@ next; CKeyInterface@ key; }
+Item@ g_item;
+CKeyInterface@ NewKey() {
+  return g_scene.GetMesh(0).GetEnvDissolve().GetChannelEnvelope().CreateKey();
+})");
+    EXPECT_GE(module->Build(), 0) << script.messages;
+    return module->GetFunctionCount() != 0 ? module : nullptr;
+  }
+
   // Runs `code`, which must stop with the released object's exception.
   void ThrowsReleased(const std::string& code) {
     Throws(code);
@@ -318,18 +335,8 @@ void Forget() { @g_handle = null; g_array.resize(0); @g_holder = null; g_holders
 // ends after the one that found it there do not walk all script memory again; the first after
 // the collector destroyed it lets the key go.
 TEST_F(ReleasedHandlesTest, AKeyHeldByADroppedCollectableObjectGoesWithIt) {
-  // The collector runs only where the test says, standing for its automatic steps, which may
-  // come in any run.
-  script.engine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, false);
-  AddPartedCube("cube");
-  asIScriptModule* module = script.engine->GetModule("held", asGM_ALWAYS_CREATE);
-  module->AddScriptSection("held", R"(
-class Item { Item@ next; CKeyInterface@ key; }
-Item@ g_item;
-CKeyInterface@ NewKey() {
-  return g_scene.GetMesh(0).GetEnvDissolve().GetChannelEnvelope().CreateKey();
-})");
-  ASSERT_GE(module->Build(), 0) << script.messages;
+  asIScriptModule* module = BuildItemsWithKeys();
+  ASSERT_NE(module, nullptr);
   struct Case {
     const char* name;
     const char* make;
@@ -349,6 +356,40 @@ CKeyInterface@ NewKey() {
     for (int run = 0; run < 3; ++run) RunIn(module, "int x = 1;");
     EXPECT_EQ(reachability.Walks(), walks);
     EXPECT_TRUE(owned.OwnsAny()) << "the collector still holds its holder";
+    script.engine->GarbageCollect();
+    RunIn(module, "int x = 1;");
+    EXPECT_FALSE(owned.OwnsAny());
+  }
+}
+
+// A key held only by a dropped cycle stays while the collector holds the cycle, and the runs'
+// ends meanwhile do not walk all script memory, even when each run makes and drops a collectable
+// object that the collector then destroys. The first run's end after the collector destroyed the
+// cycle lets the key go.
+TEST_F(ReleasedHandlesTest, AKeyHeldByADroppedCycleCostsNoWalkWhileTheCollectorDestroysOthers) {
+  asIScriptModule* module = BuildItemsWithKeys();
+  ASSERT_NE(module, nullptr);
+  const auto destroyed = [this] {
+    asUINT size = 0, old = 0, young = 0;
+    script.engine->GetGCStatistics(&size, &old, nullptr, nullptr, &young);
+    return old + young;
+  };
+  CScriptOwnedObjects& owned = CScriptOwnedObjects::Instance();
+  for (const char* line : {"{ Item t; }", "array<Item@> items = { Item() };"}) {
+    SCOPED_TRACE(line);
+    RunIn(module, "Item a, b; @a.next = b; @b.next = a; @b.key = NewKey();");
+    ASSERT_TRUE(owned.OwnsAny());
+    const unsigned long long walks = reachability.Walks();
+    for (int run = 0; run < 3; ++run) {
+      const asUINT before = destroyed();
+      RunIn(module, line);
+      // Destroys what only the collector holds, but no cycle, which it would have to detect.
+      script.engine->GarbageCollect(asGC_FULL_CYCLE | asGC_DESTROY_GARBAGE);
+      ASSERT_GT(destroyed(), before) << "the collector destroyed what the line dropped";
+    }
+    RunIn(module, "int x = 1;");
+    EXPECT_EQ(reachability.Walks(), walks);
+    EXPECT_TRUE(owned.OwnsAny()) << "the collector still holds the cycle";
     script.engine->GarbageCollect();
     RunIn(module, "int x = 1;");
     EXPECT_FALSE(owned.OwnsAny());
