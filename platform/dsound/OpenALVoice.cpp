@@ -7,13 +7,23 @@
 COpenALVoice::COpenALVoice(ISoundVoiceSource* source) : m_source(source) {
   alGetError();  // so that the check below sees only this call's error
   alGenSources(1, &m_name);
-  if (alGetError() != AL_NO_ERROR) m_name = 0;
+  if (alGetError() != AL_NO_ERROR)
+    m_name = 0;
+  else
+    ++s_liveSources;
 }
 
 COpenALVoice::~COpenALVoice() {
   if (m_name == 0) return;
   Flush();
   alDeleteSources(1, &m_name);
+  --s_liveSources;
+}
+
+void COpenALVoice::DeleteBuffers(const std::vector<ALuint>& buffers) {
+  if (buffers.empty()) return;
+  alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+  s_liveBuffers -= static_cast<uint32_t>(buffers.size());
 }
 
 void COpenALVoice::Flush() {
@@ -24,7 +34,7 @@ void COpenALVoice::Flush() {
   if (queued > 0) alSourceUnqueueBuffers(m_name, queued, buffers.data());
   alSourcei(m_name, AL_BUFFER, 0);
   m_bufferFrames.clear();
-  if (!buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+  DeleteBuffers(buffers);
 }
 
 void COpenALVoice::ReclaimPlayed() {
@@ -33,7 +43,7 @@ void COpenALVoice::ReclaimPlayed() {
   if (processed <= 0) return;
   std::vector<ALuint> buffers(static_cast<size_t>(processed));
   alSourceUnqueueBuffers(m_name, processed, buffers.data());
-  alDeleteBuffers(processed, buffers.data());
+  DeleteBuffers(buffers);
   for (ALint i = 0; i < processed && !m_bufferFrames.empty(); ++i) m_bufferFrames.pop_front();
 }
 
@@ -56,13 +66,14 @@ void COpenALVoice::Queue(uint64_t leadMicros) {
   alGetError();
   alGenBuffers(1, &buffer);
   if (alGetError() != AL_NO_ERROR) return;
+  ++s_liveBuffers;
   const ALenum format = m_feed.channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
   alBufferData(buffer, format, m_feed.samples.data(),
                static_cast<ALsizei>(m_feed.samples.size() * sizeof(float)),
                static_cast<ALsizei>(m_feed.rate));
   alSourceQueueBuffers(m_name, 1, &buffer);
   if (alGetError() != AL_NO_ERROR)
-    alDeleteBuffers(1, &buffer);
+    DeleteBuffers({buffer});
   else
     m_bufferFrames.push_back(frames);
 }

@@ -3,7 +3,10 @@
 // and follows the source's gain and 3D settings. Every call needs the output's context current.
 #include <AL/al.h>
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "SoundVoice.h"
 
@@ -15,15 +18,22 @@ class COpenALVoice {
   COpenALVoice& operator=(const COpenALVoice&) = delete;
 
   ISoundVoiceSource* Source() const { return m_source; }
+  // The sources and buffers every voice of every output holds now.
+  static uint32_t LiveSources() { return s_liveSources; }
+  static uint32_t LiveBuffers() { return s_liveBuffers; }
   void Pump(uint64_t now, uint64_t leadMicros);
 
  private:
+  void DeleteBuffers(const std::vector<ALuint>& buffers);
   void Flush();
   void ReclaimPlayed();
   // Frames queued and not yet played.
   uint64_t PendingFrames();
   void Queue(uint64_t leadMicros);
   void ApplySettings();
+
+  static inline std::atomic<uint32_t> s_liveSources{0};
+  static inline std::atomic<uint32_t> s_liveBuffers{0};
 
   ISoundVoiceSource* m_source;
   ALuint m_name = 0;
