@@ -4,19 +4,27 @@
 
 #include <vector>
 
-COpenALVoice::COpenALVoice(ISoundVoiceSource* source) : m_source(source) {
+COpenALVoice::COpenALVoice(ISoundVoiceSource* source) : m_source(source) {}
+
+COpenALVoice::~COpenALVoice() { GiveBackSource(); }
+
+bool COpenALVoice::TakeSource() {
+  if (m_name != 0) return true;
   alGetError();  // so that the check below sees only this call's error
   alGenSources(1, &m_name);
-  if (alGetError() != AL_NO_ERROR)
+  if (alGetError() != AL_NO_ERROR) {
     m_name = 0;
-  else
-    ++s_liveSources;
+    return false;
+  }
+  ++s_liveSources;
+  return true;
 }
 
-COpenALVoice::~COpenALVoice() {
+void COpenALVoice::GiveBackSource() {
   if (m_name == 0) return;
   Flush();
   alDeleteSources(1, &m_name);
+  m_name = 0;
   --s_liveSources;
 }
 
@@ -101,17 +109,25 @@ void COpenALVoice::ApplySettings() {
 }
 
 void COpenALVoice::Pump(uint64_t now, uint64_t leadMicros) {
-  if (m_name == 0) return;
   m_feed.samples.clear();
   m_source->Feed(now, leadMicros, m_feed);
-  if (!m_fed || m_feed.generation != m_generation) {
-    Flush();
-    m_generation = m_feed.generation;
-    m_fed = true;
+  const bool jumped = !m_fed || m_feed.generation != m_generation;
+  m_generation = m_feed.generation;
+  m_fed = true;
+  if (m_name != 0) {
+    if (jumped) Flush();
+    ReclaimPlayed();
   }
-  ReclaimPlayed();
+  if (!m_feed.playing && m_feed.samples.empty()) {
+    // Silent voices hold no source: once what was queued has played, it goes back to OpenAL,
+    // whose sources are few, and the voice takes one again when it has sound to play.
+    if (m_bufferFrames.empty()) GiveBackSource();
+    if (m_name != 0) ApplySettings();
+    return;
+  }
+  // With every source taken, what came due is dropped and the next pump tries again.
+  if (!TakeSource()) return;
   ApplySettings();
-  if (!m_feed.playing && m_feed.samples.empty()) return;
   Queue(leadMicros);
   ALint state = AL_STOPPED;
   alGetSourcei(m_name, AL_SOURCE_STATE, &state);

@@ -1,6 +1,7 @@
 #pragma once
-// One OpenAL source fed by one ISoundVoiceSource: each pump queues the samples that came due
-// and follows the source's gain and 3D settings. Every call needs the output's context current.
+// One ISoundVoiceSource played through an OpenAL source: each pump queues the samples that came
+// due and follows the source's gain and 3D settings. The voice holds a source only while it has
+// sound to play. Every call needs the output's context current.
 #include <AL/al.h>
 
 #include <atomic>
@@ -24,6 +25,9 @@ class COpenALVoice {
   void Pump(uint64_t now, uint64_t leadMicros);
 
  private:
+  // Takes a source if the voice has none; false when OpenAL has none left to give.
+  bool TakeSource();
+  void GiveBackSource();
   void DeleteBuffers(const std::vector<ALuint>& buffers);
   void Flush();
   void ReclaimPlayed();
@@ -36,7 +40,7 @@ class COpenALVoice {
   static inline std::atomic<uint32_t> s_liveBuffers{0};
 
   ISoundVoiceSource* m_source;
-  ALuint m_name = 0;
+  ALuint m_name = 0;  // the source; 0 while the voice holds none
   bool m_fed = false;
   uint32_t m_generation = 0;
   SoundVoiceFeed m_feed;
