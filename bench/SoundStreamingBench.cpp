@@ -9,6 +9,8 @@
 // - WaveOut/<converted>: one Ogg sound gathered and queued through waveOut, 44.1 kHz stereo as
 //   the output plays it (0), or 22.05 kHz mono converted to it (1).
 // - WaveVoices: 16 wave sounds on one voice mixed by the loopback output.
+// - WaveShots: one wave sound of a cached voice made, played for 10 ms and released, as a game's
+//   shots and steps are; a hundredth of a second of mixing before and after the release.
 // The files are 30 s of 44.1 kHz stereo: Ogg Vorbis at quality 0.4, MP3 at 128 kbit/s; and the
 // same music as 22.05 kHz mono Ogg Vorbis.
 #include <benchmark/benchmark.h>
@@ -114,6 +116,15 @@ class Playing {
     m_heard.resize(2 * frames);
     if (!ZkTestSoundRender(m_heard.data(), frames)) std::abort();
     benchmark::DoNotOptimize(m_heard.data());
+  }
+  // A sound made, played for a hundredth of a second and released.
+  void PlayAShot() {
+    TonarisStream* sound = Start();
+    ZkTestClockAdvance(10'000);
+    Mix(kRate / 100);
+    sound->Release();
+    ZkTestClockAdvance(10'000);
+    Mix(kRate / 100);
   }
   // One second of waveOut output, in steps of two blocks' time.
   void QueueOneSecond() {
@@ -227,6 +238,11 @@ void BM_WaveVoices(benchmark::State& state) {
   }
 }
 
+void BM_WaveShots(benchmark::State& state) {
+  Playing playing(false, "voice.wav", 0, kVolume);
+  for (auto _ : state) playing.PlayAShot();
+}
+
 }  // namespace
 
 BENCHMARK(BM_Refill)->ArgsProduct({{kOgg, kMp3}, {1, 8}})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
@@ -237,5 +253,6 @@ BENCHMARK(BM_RefillAndMix)
 BENCHMARK(BM_BareDecode)->Arg(kOgg)->Arg(kMp3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveOut)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveVoices)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveShots)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -4,16 +4,34 @@
 
 #include <vector>
 
-COpenALVoice::COpenALVoice(ISoundVoiceSource* source) : m_source(source) {
+COpenALVoice::COpenALVoice(ISoundVoiceSource* source) : m_source(source) {}
+
+COpenALVoice::~COpenALVoice() { GiveBackSource(); }
+
+bool COpenALVoice::TakeSource() {
+  if (m_name != 0) return true;
   alGetError();  // so that the check below sees only this call's error
   alGenSources(1, &m_name);
-  if (alGetError() != AL_NO_ERROR) m_name = 0;
+  if (alGetError() != AL_NO_ERROR) {
+    m_name = 0;
+    return false;
+  }
+  ++s_liveSources;
+  return true;
 }
 
-COpenALVoice::~COpenALVoice() {
+void COpenALVoice::GiveBackSource() {
   if (m_name == 0) return;
   Flush();
   alDeleteSources(1, &m_name);
+  m_name = 0;
+  --s_liveSources;
+}
+
+void COpenALVoice::DeleteBuffers(const std::vector<ALuint>& buffers) {
+  if (buffers.empty()) return;
+  alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+  s_liveBuffers -= static_cast<uint32_t>(buffers.size());
 }
 
 void COpenALVoice::Flush() {
@@ -24,7 +42,7 @@ void COpenALVoice::Flush() {
   if (queued > 0) alSourceUnqueueBuffers(m_name, queued, buffers.data());
   alSourcei(m_name, AL_BUFFER, 0);
   m_bufferFrames.clear();
-  if (!buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+  DeleteBuffers(buffers);
 }
 
 void COpenALVoice::ReclaimPlayed() {
@@ -33,7 +51,7 @@ void COpenALVoice::ReclaimPlayed() {
   if (processed <= 0) return;
   std::vector<ALuint> buffers(static_cast<size_t>(processed));
   alSourceUnqueueBuffers(m_name, processed, buffers.data());
-  alDeleteBuffers(processed, buffers.data());
+  DeleteBuffers(buffers);
   for (ALint i = 0; i < processed && !m_bufferFrames.empty(); ++i) m_bufferFrames.pop_front();
 }
 
@@ -56,13 +74,14 @@ void COpenALVoice::Queue(uint64_t leadMicros) {
   alGetError();
   alGenBuffers(1, &buffer);
   if (alGetError() != AL_NO_ERROR) return;
+  ++s_liveBuffers;
   const ALenum format = m_feed.channels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
   alBufferData(buffer, format, m_feed.samples.data(),
                static_cast<ALsizei>(m_feed.samples.size() * sizeof(float)),
                static_cast<ALsizei>(m_feed.rate));
   alSourceQueueBuffers(m_name, 1, &buffer);
   if (alGetError() != AL_NO_ERROR)
-    alDeleteBuffers(1, &buffer);
+    DeleteBuffers({buffer});
   else
     m_bufferFrames.push_back(frames);
 }
@@ -90,17 +109,25 @@ void COpenALVoice::ApplySettings() {
 }
 
 void COpenALVoice::Pump(uint64_t now, uint64_t leadMicros) {
-  if (m_name == 0) return;
   m_feed.samples.clear();
   m_source->Feed(now, leadMicros, m_feed);
-  if (!m_fed || m_feed.generation != m_generation) {
-    Flush();
-    m_generation = m_feed.generation;
-    m_fed = true;
+  const bool jumped = !m_fed || m_feed.generation != m_generation;
+  m_generation = m_feed.generation;
+  m_fed = true;
+  if (m_name != 0) {
+    if (jumped) Flush();
+    ReclaimPlayed();
   }
-  ReclaimPlayed();
+  if (!m_feed.playing && m_feed.samples.empty()) {
+    // Silent voices hold no source: once what was queued has played, it goes back to OpenAL,
+    // whose sources are few, and the voice takes one again when it has sound to play.
+    if (m_bufferFrames.empty()) GiveBackSource();
+    if (m_name != 0) ApplySettings();
+    return;
+  }
+  // With every source taken, what came due is dropped and the next pump tries again.
+  if (!TakeSource()) return;
   ApplySettings();
-  if (!m_feed.playing && m_feed.samples.empty()) return;
   Queue(leadMicros);
   ALint state = AL_STOPPED;
   alGetSourcei(m_name, AL_SOURCE_STATE, &state);

@@ -1,9 +1,13 @@
 #pragma once
-// One OpenAL source fed by one ISoundVoiceSource: each pump queues the samples that came due
-// and follows the source's gain and 3D settings. Every call needs the output's context current.
+// One ISoundVoiceSource played through an OpenAL source: each pump queues the samples that came
+// due and follows the source's gain and 3D settings. The voice holds a source only while it has
+// sound to play. Every call needs the output's context current.
 #include <AL/al.h>
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "SoundVoice.h"
 
@@ -15,9 +19,16 @@ class COpenALVoice {
   COpenALVoice& operator=(const COpenALVoice&) = delete;
 
   ISoundVoiceSource* Source() const { return m_source; }
+  // The sources and buffers every voice of every output holds now.
+  static uint32_t LiveSources() { return s_liveSources; }
+  static uint32_t LiveBuffers() { return s_liveBuffers; }
   void Pump(uint64_t now, uint64_t leadMicros);
 
  private:
+  // Takes a source if the voice has none; false when OpenAL has none left to give.
+  bool TakeSource();
+  void GiveBackSource();
+  void DeleteBuffers(const std::vector<ALuint>& buffers);
   void Flush();
   void ReclaimPlayed();
   // Frames queued and not yet played.
@@ -25,8 +36,11 @@ class COpenALVoice {
   void Queue(uint64_t leadMicros);
   void ApplySettings();
 
+  static inline std::atomic<uint32_t> s_liveSources{0};
+  static inline std::atomic<uint32_t> s_liveBuffers{0};
+
   ISoundVoiceSource* m_source;
-  ALuint m_name = 0;
+  ALuint m_name = 0;  // the source; 0 while the voice holds none
   bool m_fed = false;
   uint32_t m_generation = 0;
   SoundVoiceFeed m_feed;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "OpenALOutput.h"
+#include "OpenALVoice.h"
 #include "SoundSystem.h"
 #include "WaveOutDevice.h"
 #include "zktest/ZkTestSound.h"
@@ -29,6 +30,10 @@ bool ZkTestSoundRender(float* stereo, uint32_t frames) {
   std::shared_ptr<COpenALOutput> output = COpenALOutput::Loopback();
   return output && output->Render(stereo, frames);
 }
+
+uint32_t ZkTestSoundLiveSources() { return COpenALVoice::LiveSources(); }
+
+uint32_t ZkTestSoundLiveBuffers() { return COpenALVoice::LiveBuffers(); }
 
 bool ZkTestSoundWaveOutSync(HWAVEOUT device) {
   auto open = CWaveOutDevice::FromHandle(device);

@@ -21,6 +21,7 @@ struct Deleter {
   void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
   void operator()(AVFrame* f) const { av_frame_free(&f); }
   void operator()(AVPacket* p) const { av_packet_free(&p); }
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 
 void Check(int result, const char* what) {
@@ -135,8 +136,11 @@ void AviWriter::Write(const std::string& path, int frames) const {
     f->height = m_height;
     Check(av_frame_get_buffer(f, 0), "frame");
   }
-  SwsContext* scaler = sws_getContext(m_width, m_height, AV_PIX_FMT_BGR24, m_width, m_height,
-                                      pixels, SWS_POINT, nullptr, nullptr, nullptr);
+  // Held, as every FFmpeg object here, so that a write that fails half-way keeps nothing.
+  std::unique_ptr<SwsContext, Deleter> scaler(sws_getContext(
+      m_width, m_height, AV_PIX_FMT_BGR24, m_width, m_height, pixels, SWS_POINT, nullptr, nullptr,
+      nullptr));
+  if (!scaler) throw std::runtime_error("avi writer: no scaler");
   for (int n = 0; n < frames; ++n) {
     for (int y = 0; y < m_height; ++y) {
       const uint32_t colour = y < m_height / 2 ? TopColour(n) : BottomColour(n);
@@ -148,11 +152,10 @@ void AviWriter::Write(const std::string& path, int frames) const {
       }
     }
     Check(av_frame_make_writable(frame.get()), "frame");
-    sws_scale(scaler, bgr->data, bgr->linesize, 0, m_height, frame->data, frame->linesize);
+    sws_scale(scaler.get(), bgr->data, bgr->linesize, 0, m_height, frame->data, frame->linesize);
     frame->pts = n;
     Encode(output.get(), video.encoder.get(), video.stream, frame.get());
   }
-  sws_freeContext(scaler);
   Encode(output.get(), video.encoder.get(), video.stream, nullptr);
 
   // Sound: the whole pattern, in blocks of the encoder's frame size.

@@ -26,6 +26,11 @@ ZKAPI void ZkTestSoundUseLoopback(bool loopback);
 // everything that came due by the platform clock. False when no loopback output is open.
 ZKAPI bool ZkTestSoundRender(float* stereo, uint32_t frames);
 
+// The OpenAL sources and buffers the sound layer holds now, over every output. They change as
+// the output is pumped: on the loopback output, at each ZkTestSoundRender.
+ZKAPI uint32_t ZkTestSoundLiveSources(void);
+ZKAPI uint32_t ZkTestSoundLiveBuffers(void);
+
 // Returns once the device's callback thread has finished every block due by the platform clock
 // and made every WOM_DONE callback for them (including blocks those callbacks queued that were
 // already due). False for a handle that is not open.

@@ -311,6 +311,31 @@ TEST_F(WaveStreamTest, TwoSoundsOnOneVoicePlayIndependently) {
   EXPECT_NEAR(Level(Hear(4410), 0), 0.0, 0.001);
 }
 
+// Voices stay for the server's life, but only a sound that plays holds an OpenAL source, which
+// OpenAL has a few hundred of: a game that has played hundreds of wave files hears the next one.
+TEST_F(WaveStreamTest, VoicesOfReleasedSoundsHoldNoOpenALSource) {
+  const uint32_t before = ZkTestSoundLiveSources();
+  std::vector<std::string> silent;
+  std::vector<std::string> holding;
+  for (int round = 0; round < 300; ++round) {
+    const std::string name = "shot" + std::to_string(round) + ".wav";
+    WriteWave(name, 1);
+    TonarisStream* sound = Load(name, 5);
+    ASSERT_NE(sound, nullptr) << name;
+    ASSERT_EQ(sound->Play(), 1u);
+    if (Level(Hear(2205), 0) < 0.01) silent.push_back(name);
+    Release(sound);
+    Hear(441);
+    if (ZkTestSoundLiveSources() != before) holding.push_back(name);
+  }
+  EXPECT_EQ(NumberOfVoices(), 300);
+  EXPECT_EQ(ZkTestSoundLiveSources(), before);
+  EXPECT_TRUE(holding.empty()) << holding.size() << " rounds left sources held, the first "
+                               << holding.front();
+  EXPECT_TRUE(silent.empty()) << silent.size() << " sounds were not heard, the first "
+                              << silent.front();
+}
+
 TEST_F(WaveStreamTest, ThreeDSettingsAreStoredAtOnceAndHeardAfterApply) {
   WriteFile("hum.wav", WaveWriter(1, 44100, 16).Samples(std::vector<int16_t>(44100, 8192)).Bytes());
   ASSERT_NE(m_server->GetListenerInterface(), nullptr);

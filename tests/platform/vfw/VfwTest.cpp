@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,12 @@ TEST(VfwTest, UnsupportedDibSectionsAreRefused) {
         << c.width;
     EXPECT_EQ(bits, nullptr);
   }
+}
+
+// The test videos' writer says when the disk fills up half-way, and keeps nothing of FFmpeg's
+// then: what it held shows in the address sanitizer's leak check.
+TEST(VfwTest, AVideoWriteThatFailsHalfWayThrows) {
+  EXPECT_THROW(AviWriter(kWidth, kHeight, kFps).Write("/dev/full", 60), std::runtime_error);
 }
 
 }  // namespace
