@@ -348,7 +348,7 @@ uintptr_t CGLBackend::CreateTexture(bool isCube, const SFormatInfo& format, UINT
     glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, format.swizzle[2]);
     glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, format.swizzle[3]);
   }
-  m_textureIsCube[name] = isCube;
+  m_textures.Add(name);
   return name;
 }
 
@@ -385,7 +385,7 @@ void CGLBackend::DestroyTexture(uintptr_t texture) {
   glDeleteTextures(1, &name);
   m_attachmentsValid = false;
   m_samplersValid = false;
-  m_textureIsCube.erase(texture);
+  m_textures.Remove(texture);
 }
 
 uintptr_t CGLBackend::CreateDepthBuffer(const SFormatInfo& format, UINT width, UINT height) {
@@ -394,6 +394,7 @@ uintptr_t CGLBackend::CreateDepthBuffer(const SFormatInfo& format, UINT width, U
   glGenRenderbuffers(1, &name);
   glBindRenderbuffer(GL_RENDERBUFFER, name);
   glRenderbufferStorage(GL_RENDERBUFFER, format.glInternal, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  m_depthBuffers.Add(name);
   return name;
 }
 
@@ -401,6 +402,7 @@ void CGLBackend::DestroyDepthBuffer(uintptr_t buffer) {
   MakeCurrent();
   GLuint name = static_cast<GLuint>(buffer);
   glDeleteRenderbuffers(1, &name);
+  m_depthBuffers.Remove(buffer);
   m_attachmentsValid = false;
 }
 
@@ -410,6 +412,7 @@ uintptr_t CGLBackend::CreateBuffer(UINT size) {
   glGenBuffers(1, &name);
   glBindBuffer(GL_ARRAY_BUFFER, name);
   glBufferData(GL_ARRAY_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
+  m_buffers.Add(name);
   return name;
 }
 
@@ -423,6 +426,7 @@ void CGLBackend::DestroyBuffer(uintptr_t buffer) {
   MakeCurrent();
   GLuint name = static_cast<GLuint>(buffer);
   glDeleteBuffers(1, &name);
+  m_buffers.Remove(buffer);
   // Deleting a buffer unhooks it from the attributes and the indices, and its name may come back.
   m_vertexInputValid = false;
   if (m_boundIndices == name) m_boundIndices = 0;
@@ -1395,4 +1399,15 @@ void CGLBackend::Present(const STargetRef& backBuffer, ScreenPixels* shown) {
   }
   SDL_GL_SwapWindow(m_window);
   BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void CGLBackend::CountObjects(ZkTestD3DBackendObjects* objects) const {
+  objects->textures += m_textures.Count();
+  objects->depthBuffers += m_depthBuffers.Count();
+  objects->buffers += m_buffers.Count();
+  objects->shaderObjects += m_shaderObjects.size();
+  objects->linkedPrograms += m_linkedPrograms.size();
+  objects->fixedFunctionPrograms += m_fixedFunctionPrograms.size();
+  objects->mixedPrograms += m_mixedPrograms.size();
+  objects->translatedShaders += m_translatedShaders.size();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FixedFunctionProgram.h"
+#include "LiveNames.h"
 #include "RenderBackend.h"
 #include "ShaderTranslation.h"
 
@@ -50,6 +51,7 @@ class CGLBackend : public IRenderBackend {
   void CopyTarget(const STargetRef& source, const RECT& sourceRect, const STargetRef& dest, const RECT& destRect,
                   bool linear) override;
   void Present(const STargetRef& backBuffer, ScreenPixels* shown) override;
+  void CountObjects(ZkTestD3DBackendObjects* objects) const override;
 
  private:
   // The uniforms of the fixed-function half that a draw may set, in the table of GLBackend.cpp.
@@ -141,7 +143,9 @@ class CGLBackend : public IRenderBackend {
   std::unordered_map<std::string, SProgram*> m_fixedFunctionPrograms;  // by fixed-function key
   std::unordered_map<std::string, SProgram*> m_mixedPrograms;  // by key and translation ids
   std::unordered_map<uint64_t, unsigned> m_translatedShaders;   // by translation id
-  std::unordered_map<uintptr_t, bool> m_textureIsCube;
+  CLiveNames m_textures;
+  CLiveNames m_depthBuffers;
+  CLiveNames m_buffers;
   // What the texture units and vertex attributes were last given, so that draws alike set
   // them once; anything else that binds textures or deletes buffers marks them stale.
   struct SAppliedSampler {

@@ -5,6 +5,7 @@
 
 #include "DeviceState.h"
 #include "FormatTable.h"
+#include "zktest/ZkTestD3D.h"
 
 class CVertexDeclaration9;
 struct ScreenPixels;
@@ -89,4 +90,6 @@ class IRenderBackend {
   // Shows the back buffer in the window. When `shown` is given, it also gets what the window
   // shows, at the window's size; it stays empty when that cannot be read.
   virtual void Present(const STargetRef& backBuffer, ScreenPixels* shown) = 0;
+  // Adds what the back end holds now to `objects`, for tests.
+  virtual void CountObjects(ZkTestD3DBackendObjects* objects) const = 0;
 };
