@@ -17,6 +17,7 @@ void CNullBackend::DestroyDepthBuffer(uintptr_t buffer) { m_depthBuffers.Remove(
 uintptr_t CNullBackend::CreateBuffer(UINT) { return NewName(m_buffers); }
 void CNullBackend::UploadBuffer(uintptr_t, UINT, UINT, const void*) {}
 void CNullBackend::DestroyBuffer(uintptr_t buffer) { m_buffers.Remove(buffer); }
+void CNullBackend::ReleaseShader(uint64_t) {}
 void CNullBackend::Clear(const CDeviceState&, const SClearCall&) {}
 void CNullBackend::Draw(const CDeviceState&, const SDrawCall&) {}
 // No pixels are kept, so a read leaves the destination as it was.

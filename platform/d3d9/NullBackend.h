@@ -18,6 +18,7 @@ class CNullBackend : public IRenderBackend {
   uintptr_t CreateBuffer(UINT size) override;
   void UploadBuffer(uintptr_t buffer, UINT offset, UINT size, const void* data) override;
   void DestroyBuffer(uintptr_t buffer) override;
+  void ReleaseShader(uint64_t translationId) override;
   void Clear(const CDeviceState& state, const SClearCall& clear) override;
   void Draw(const CDeviceState& state, const SDrawCall& draw) override;
   bool ReadTarget(const STargetRef& target, void* data, UINT pitch) override;

@@ -79,6 +79,8 @@ class IRenderBackend {
   virtual uintptr_t CreateBuffer(UINT size) = 0;
   virtual void UploadBuffer(uintptr_t buffer, UINT offset, UINT size, const void* data) = 0;
   virtual void DestroyBuffer(uintptr_t buffer) = 0;
+  // A shader of the device is gone: what was made for its translation (of that id) goes too.
+  virtual void ReleaseShader(uint64_t translationId) = 0;
 
   virtual void Clear(const CDeviceState& state, const SClearCall& clear) = 0;
   virtual void Draw(const CDeviceState& state, const SDrawCall& draw) = 0;
