@@ -1,6 +1,5 @@
 // The objects command: what the Direct3D back ends hold and the heap in use, written whole at the
 // next present, with the lines after it waiting for the file.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,19 +18,9 @@
 
 namespace {
 
-using Lines = std::vector<std::pair<std::string, unsigned long long>>;
+using Lines = D3DObjectCounts;
 
 bool KeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
-
-std::set<std::string> FilesIn(const std::string& folder) {
-  std::set<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') names.insert(entry->d_name);
-    closedir(dir);
-  }
-  return names;
-}
 
 bool IsFile(const std::string& path) {
   struct stat status;
@@ -46,7 +35,7 @@ Lines ReadReport(const std::string& path) {
   while (std::getline(file, line)) {
     std::istringstream fields(line);
     std::string name;
-    unsigned long long count = 0;
+    size_t count = 0;
     std::string rest;
     EXPECT_TRUE(fields >> name >> count && !(fields >> rest)) << "line \"" << line << "\"";
     lines.emplace_back(name, count);
@@ -55,16 +44,10 @@ Lines ReadReport(const std::string& path) {
 }
 
 // The lines the report should hold for these counts, the heap's taken from the report.
-Lines Expected(const ZkTestD3DBackendObjects& o, unsigned long long heap) {
-  return {{"textures", o.textures},
-          {"depthBuffers", o.depthBuffers},
-          {"buffers", o.buffers},
-          {"shaderObjects", o.shaderObjects},
-          {"linkedPrograms", o.linkedPrograms},
-          {"fixedFunctionPrograms", o.fixedFunctionPrograms},
-          {"mixedPrograms", o.mixedPrograms},
-          {"translatedShaders", o.translatedShaders},
-          {"heap", heap}};
+Lines Expected(const ZkTestD3DBackendObjects& objects, size_t heap) {
+  Lines lines = NamedBackendObjects(objects);
+  lines.emplace_back("heap", heap);
+  return lines;
 }
 
 class ObjectsTest : public ::testing::TestWithParam<ZkTestD3DBackend> {
@@ -123,8 +106,7 @@ TEST_P(ObjectsTest, ReportsWhatTheBackEndHoldsAtThePresent) {
   ASSERT_EQ(first.size(), 9u);
   EXPECT_GT(first.back().second, 0u) << "the heap in use";
   EXPECT_EQ(first, Expected(drawn, first.back().second));
-  EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"objects.txt"})
-      << "written whole, then renamed";
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"objects.txt"}) << "written whole, then renamed";
 
   device->SetTexture(0, nullptr);
   texture->Release();
@@ -145,7 +127,7 @@ TEST_P(ObjectsTest, AFileThatCannotBeWrittenIsReportedAndTheLinesGoOn) {
     EXPECT_NE(echoes.find("zk-commands: objects " + (dir / name) + " failed: "), std::string::npos)
         << echoes;
   }
-  EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"folder.txt"});
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"folder.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ObjectsTest,

@@ -13,23 +13,7 @@
 
 namespace {
 
-using Counts = std::vector<std::pair<std::string, size_t>>;
-
-// What the back ends of the live devices hold, by name, so that a difference names the field.
-Counts Held() {
-  ZkTestD3DBackendObjects o;
-  ZkTestD3DGetBackendObjects(&o);
-  return {{"textures", o.textures},
-          {"depthBuffers", o.depthBuffers},
-          {"buffers", o.buffers},
-          {"shaderObjects", o.shaderObjects},
-          {"linkedPrograms", o.linkedPrograms},
-          {"fixedFunctionPrograms", o.fixedFunctionPrograms},
-          {"mixedPrograms", o.mixedPrograms},
-          {"translatedShaders", o.translatedShaders}};
-}
-
-size_t HeldOf(const Counts& counts, const std::string& name) {
+size_t HeldOf(const D3DObjectCounts& counts, const std::string& name) {
   for (const auto& [field, count] : counts)
     if (field == name) return count;
   return 0;
@@ -64,17 +48,17 @@ class BackendObjectsTest
     // The first round makes what stays for good: the device's own targets' copies, the
     // fixed-function programs, the FVF's declaration.
     ASSERT_TRUE(RunD3DResourceRound(device.get(), kind));
-    before = Held();
+    before = HeldBackendObjects();
   }
 
   const SD3DResourceKind& kind = *std::get<1>(GetParam());
   CD3DTestDevice device;
-  Counts before;
+  D3DObjectCounts before;
 };
 
 TEST_P(BackendObjectsTest, RoundsOfMakeDrawAndReleaseLeaveWhatWasHeldBefore) {
   for (int round = 0; round < 3; ++round) ASSERT_TRUE(RunD3DResourceRound(device.get(), kind));
-  EXPECT_EQ(before, Held());
+  EXPECT_EQ(before, HeldBackendObjects());
 }
 
 // As on Direct3D, a bound object outlives the caller's last Release; its copy goes when its last
@@ -84,7 +68,7 @@ TEST_P(BackendObjectsTest, ABoundObjectsCopyGoesAtItsUnbinding) {
   std::vector<IUnknown*> made;
   ASSERT_TRUE(kind.make(device.get(), &made));
   ASSERT_TRUE(kind.draw(device.get(), made));
-  const Counts drawn = Held();
+  const D3DObjectCounts drawn = HeldBackendObjects();
   if (BackEndHoldsNothingOf(kind, std::get<0>(GetParam()))) {
     EXPECT_EQ(before, drawn);
   } else {
@@ -93,10 +77,10 @@ TEST_P(BackendObjectsTest, ABoundObjectsCopyGoesAtItsUnbinding) {
   ReleaseD3DResources(&made);
   // Kinds that draw into their own targets bind the device's own again: those went at once.
   const bool stillBound = ZkTestD3DLiveObjects() > liveBefore;
-  EXPECT_EQ(stillBound ? drawn : before, Held());
+  EXPECT_EQ(stillBound ? drawn : before, HeldBackendObjects());
   UnbindD3DResources(device.get());
   EXPECT_EQ(liveBefore, ZkTestD3DLiveObjects());
-  EXPECT_EQ(before, Held());
+  EXPECT_EQ(before, HeldBackendObjects());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,7 +100,7 @@ class BackendResetTest : public ::testing::TestWithParam<ZkTestD3DBackend> {
     for (const char* name :
          {"Texture", "ManagedVertexBuffer", "DynamicVertexBuffer", "RenderTargetTexture"})
       ASSERT_TRUE(RunD3DResourceRound(device.get(), Kind(name)));
-    before = Held();
+    before = HeldBackendObjects();
   }
   // Makes the kind's objects and draws with them as a round does, keeping them in `made`.
   void MakeAndDraw(const char* name, std::vector<IUnknown*>* made) {
@@ -136,7 +120,7 @@ class BackendResetTest : public ::testing::TestWithParam<ZkTestD3DBackend> {
   }
 
   CD3DTestDevice device;
-  Counts before;
+  D3DObjectCounts before;
 };
 
 // As the engine does at a reset: default-pool objects are released before it and made again
@@ -152,31 +136,32 @@ TEST_P(BackendResetTest, DefaultPoolObjectsReleasedForAResetLeaveNothingBehind) 
     ReleaseD3DResources(&fresh);
     ASSERT_EQ(D3D_OK, device->Reset(&device.parameters()));
     ClearAndPresent();
-    EXPECT_EQ(before, Held()) << "nothing of the managed objects until they are drawn again";
+    EXPECT_EQ(before, HeldBackendObjects())
+        << "nothing of the managed objects until they are drawn again";
     DrawAgain("ManagedVertexBuffer", managed);
     DrawAgain("Texture", texture);
-    EXPECT_EQ(HeldOf(before, "buffers") + 1, HeldOf(Held(), "buffers"));
-    EXPECT_EQ(HeldOf(before, "textures") + 1, HeldOf(Held(), "textures"));
+    EXPECT_EQ(HeldOf(before, "buffers") + 1, HeldOf(HeldBackendObjects(), "buffers"));
+    EXPECT_EQ(HeldOf(before, "textures") + 1, HeldOf(HeldBackendObjects(), "textures"));
   }
   ReleaseD3DResources(&managed);
   ReleaseD3DResources(&texture);
-  EXPECT_EQ(before, Held());
+  EXPECT_EQ(before, HeldBackendObjects());
 }
 
 TEST_P(BackendResetTest, EvictedCopiesComeBackOnTheNextDraw) {
   std::vector<IUnknown*> texture, buffer;
   MakeAndDraw("Texture", &texture);
   MakeAndDraw("ManagedVertexBuffer", &buffer);
-  const Counts drawn = Held();
+  const D3DObjectCounts drawn = HeldBackendObjects();
   ASSERT_NE(before, drawn);
   ASSERT_EQ(D3D_OK, device->EvictManagedResources());
-  EXPECT_EQ(before, Held());
+  EXPECT_EQ(before, HeldBackendObjects());
   DrawAgain("Texture", texture);
   DrawAgain("ManagedVertexBuffer", buffer);
-  EXPECT_EQ(drawn, Held());
+  EXPECT_EQ(drawn, HeldBackendObjects());
   ReleaseD3DResources(&texture);
   ReleaseD3DResources(&buffer);
-  EXPECT_EQ(before, Held());
+  EXPECT_EQ(before, HeldBackendObjects());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendResetTest,
@@ -226,15 +211,15 @@ TEST(BackendShaderTest, ShadersOfTheSameCodeShareTheirProgramUntilBothAreRelease
   ASSERT_NE(nullptr, other);
   drawWith(other);
   other->Release();
-  const Counts before = Held();
+  const D3DObjectCounts before = HeldBackendObjects();
 
   IDirect3DVertexShader9* shaders[2] = {VertexShader(device.get(), source),
                                         VertexShader(device.get(), source)};
   ASSERT_TRUE(shaders[0] && shaders[1]);
   drawWith(shaders[0]);
   drawWith(shaders[1]);
-  const Counts both = Held();
-  auto grew = [&](const Counts& now, const char* name) {
+  const D3DObjectCounts both = HeldBackendObjects();
+  auto grew = [&](const D3DObjectCounts& now, const char* name) {
     return HeldOf(now, name) - HeldOf(before, name);
   };
   EXPECT_EQ(1u, grew(both, "shaderObjects"));
@@ -243,7 +228,7 @@ TEST(BackendShaderTest, ShadersOfTheSameCodeShareTheirProgramUntilBothAreRelease
   EXPECT_EQ(2u, grew(both, "mixedPrograms"));
 
   shaders[0]->Release();
-  const Counts one = Held();
+  const D3DObjectCounts one = HeldBackendObjects();
   EXPECT_EQ(1u, grew(one, "shaderObjects"));
   EXPECT_EQ(1u, grew(one, "linkedPrograms"));
   EXPECT_EQ(1u, grew(one, "translatedShaders"));
@@ -253,12 +238,12 @@ TEST(BackendShaderTest, ShadersOfTheSameCodeShareTheirProgramUntilBothAreRelease
   ASSERT_EQ(CD3DTestDevice::kWidth * CD3DTestDevice::kHeight, pixels.size());
   EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, 32, 32), green))
       << std::hex << CD3DTestDevice::At(pixels, 32, 32);
-  EXPECT_EQ(one, Held());
+  EXPECT_EQ(one, HeldBackendObjects());
 
   shaders[1]->Release();
-  EXPECT_EQ(before, Held());
+  EXPECT_EQ(before, HeldBackendObjects());
   drawWith(nullptr);
-  EXPECT_EQ(before, Held());
+  EXPECT_EQ(before, HeldBackendObjects());
 }
 
 }  // namespace
