@@ -43,10 +43,11 @@
 //                            "<name> <count>" each, in this order: textures, depthBuffers, buffers,
 //                            shaderObjects, linkedPrograms, fixedFunctionPrograms, mixedPrograms,
 //                            translatedShaders; then "heap <bytes>", glibc's heap in use as the
-//                            report is taken (mallinfo2's uordblks). A relative path starts from
-//                            the command file's folder; the file appears whole, and the lines after
-//                            it wait until it is written or has failed, as for a screenshot; on the
-//                            null back end too.
+//                            report is taken (mallinfo2's uordblks; 0 under a sanitizer, whose
+//                            allocator serves instead). A relative path starts from the command
+//                            file's folder; the file appears whole, and the lines after it wait
+//                            until it is written or has failed, as for a screenshot; on the null
+//                            back end too.
 // Seen by the program: a program that reads keys or buttons through DirectInput does so every so
 // often, on a thread of its own, and a game takes what was read once a frame, so a press let go
 // at once would go unnoticed. While a DirectInput device of that kind is acquired, a tap's key is

@@ -104,7 +104,10 @@ TEST_P(ObjectsTest, ReportsWhatTheBackEndHoldsAtThePresent) {
   ZkTestD3DGetBackendObjects(&drawn);
   const Lines first = ReportAtPresent("objects.txt");
   ASSERT_EQ(first.size(), 9u);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // glibc's heap in use; a sanitizer's own allocator serves instead, and glibc's then reads 0.
   EXPECT_GT(first.back().second, 0u) << "the heap in use";
+#endif
   EXPECT_EQ(first, Expected(drawn, first.back().second));
   EXPECT_EQ(dir.Names(), std::set<std::string>{"objects.txt"}) << "written whole, then renamed";
 
