@@ -1,5 +1,6 @@
 #include "BaseTexture.h"
 
+#include "Direct3DDevice9.h"
 #include "RenderBackend.h"
 #include "Surface9.h"
 
@@ -28,7 +29,8 @@ CBaseTexture::CBaseTexture(CDirect3DDevice9* device, bool isCube, const SFormatI
   if (usage & D3DUSAGE_AUTOGENMIPMAP) m_generateMips = true;
 }
 
-CBaseTexture::~CBaseTexture() = default;
+// The caller's last release, or the unbinding after it, frees the back end's copy at once.
+CBaseTexture::~CBaseTexture() { ReleaseBackendTexture(m_device->Backend()); }
 
 CSurface9* CBaseTexture::Surface(UINT face, UINT level) const {
   if (face >= (m_isCube ? 6u : 1u) || level >= m_levels) return nullptr;

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
+
 #include "AdapterProfile.h"
+#include "RenderBackend.h"
 
 namespace {
 
@@ -81,6 +84,23 @@ void CD3DTestControl::ClearCalls() {
   m_calls.clear();
 }
 
+void CD3DTestControl::BackendCreated(const IRenderBackend* backend) {
+  std::lock_guard<std::mutex> lock(m_backendsLock);
+  m_backends.push_back(backend);
+}
+
+void CD3DTestControl::BackendDestroyed(const IRenderBackend* backend) {
+  std::lock_guard<std::mutex> lock(m_backendsLock);
+  m_backends.erase(std::remove(m_backends.begin(), m_backends.end(), backend), m_backends.end());
+}
+
+ZkTestD3DBackendObjects CD3DTestControl::BackendObjects() {
+  ZkTestD3DBackendObjects objects = {};
+  std::lock_guard<std::mutex> lock(m_backendsLock);
+  for (const IRenderBackend* backend : m_backends) backend->CountObjects(&objects);
+  return objects;
+}
+
 ZKAPI void ZkTestD3DResetControl() {
   CD3DTestControl::Instance().Reset();
   CAdapterProfile::UseReal();
@@ -121,3 +141,6 @@ ZKAPI size_t ZkTestD3DCountCalls(const char* method) {
 }
 ZKAPI void ZkTestD3DClearCalls() { CD3DTestControl::Instance().ClearCalls(); }
 ZKAPI size_t ZkTestD3DLiveObjects() { return CD3DTestControl::Instance().LiveObjects(); }
+ZKAPI void ZkTestD3DGetBackendObjects(ZkTestD3DBackendObjects* objects) {
+  if (objects) *objects = CD3DTestControl::Instance().BackendObjects();
+}

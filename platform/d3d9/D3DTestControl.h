@@ -7,6 +7,8 @@
 
 #include "zktest/ZkTestD3D.h"
 
+class IRenderBackend;
+
 class CD3DTestControl {
  public:
   static CD3DTestControl& Instance();
@@ -45,6 +47,11 @@ class CD3DTestControl {
   void ObjectDestroyed() { --m_liveObjects; }
   size_t LiveObjects() const { return m_liveObjects; }
 
+  // The back ends of the live devices, whose objects tests count.
+  void BackendCreated(const IRenderBackend* backend);
+  void BackendDestroyed(const IRenderBackend* backend);
+  ZkTestD3DBackendObjects BackendObjects();
+
  private:
   CD3DTestControl();
   ZkTestD3DBackend m_backend;
@@ -59,4 +66,6 @@ class CD3DTestControl {
   std::atomic<bool> m_logging{false};
   std::mutex m_logLock;
   std::vector<std::string> m_calls;
+  std::mutex m_backendsLock;
+  std::vector<const IRenderBackend*> m_backends;
 };

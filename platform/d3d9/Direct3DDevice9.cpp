@@ -51,6 +51,7 @@ CDirect3DDevice9::CDirect3DDevice9(CDirect3D9* direct3d, D3DDEVTYPE type, HWND f
     m_backend.reset(new CNullBackend());
   else
     m_backend.reset(new CGLBackend());
+  Control().BackendCreated(m_backend.get());
 }
 
 CDirect3DDevice9::~CDirect3DDevice9() {
@@ -61,6 +62,7 @@ CDirect3DDevice9::~CDirect3DDevice9() {
   m_fvfDeclarations.clear();
   // Anything still registered was leaked by the caller; it must not reach a freed back end.
   for (CDeviceResource* resource : m_resources) resource->ReleaseBackendObjects();
+  Control().BackendDestroyed(m_backend.get());
   m_backend.reset();
   m_direct3d->Release();
 }

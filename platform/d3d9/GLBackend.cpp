@@ -233,6 +233,7 @@ CGLBackend::~CGLBackend() {
     MakeCurrent();
     for (auto& entry : m_linkedPrograms) glDeleteProgram(entry.second.name);
     for (auto& entry : m_shaderObjects) glDeleteShader(entry.second);
+    for (auto& entry : m_translatedObjects) glDeleteShader(entry.second.name);
     glDeleteFramebuffers(1, &m_framebuffer);
     glDeleteFramebuffers(1, &m_readFramebuffer);
     glDeleteVertexArrays(1, &m_vertexArray);
@@ -348,7 +349,7 @@ uintptr_t CGLBackend::CreateTexture(bool isCube, const SFormatInfo& format, UINT
     glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, format.swizzle[2]);
     glTexParameteri(target, GL_TEXTURE_SWIZZLE_A, format.swizzle[3]);
   }
-  m_textureIsCube[name] = isCube;
+  m_textures.Add(name);
   return name;
 }
 
@@ -385,7 +386,7 @@ void CGLBackend::DestroyTexture(uintptr_t texture) {
   glDeleteTextures(1, &name);
   m_attachmentsValid = false;
   m_samplersValid = false;
-  m_textureIsCube.erase(texture);
+  m_textures.Remove(texture);
 }
 
 uintptr_t CGLBackend::CreateDepthBuffer(const SFormatInfo& format, UINT width, UINT height) {
@@ -394,6 +395,7 @@ uintptr_t CGLBackend::CreateDepthBuffer(const SFormatInfo& format, UINT width, U
   glGenRenderbuffers(1, &name);
   glBindRenderbuffer(GL_RENDERBUFFER, name);
   glRenderbufferStorage(GL_RENDERBUFFER, format.glInternal, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  m_depthBuffers.Add(name);
   return name;
 }
 
@@ -401,6 +403,7 @@ void CGLBackend::DestroyDepthBuffer(uintptr_t buffer) {
   MakeCurrent();
   GLuint name = static_cast<GLuint>(buffer);
   glDeleteRenderbuffers(1, &name);
+  m_depthBuffers.Remove(buffer);
   m_attachmentsValid = false;
 }
 
@@ -410,6 +413,7 @@ uintptr_t CGLBackend::CreateBuffer(UINT size) {
   glGenBuffers(1, &name);
   glBindBuffer(GL_ARRAY_BUFFER, name);
   glBufferData(GL_ARRAY_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
+  m_buffers.Add(name);
   return name;
 }
 
@@ -423,6 +427,7 @@ void CGLBackend::DestroyBuffer(uintptr_t buffer) {
   MakeCurrent();
   GLuint name = static_cast<GLuint>(buffer);
   glDeleteBuffers(1, &name);
+  m_buffers.Remove(buffer);
   // Deleting a buffer unhooks it from the attributes and the indices, and its name may come back.
   m_vertexInputValid = false;
   if (m_boundIndices == name) m_boundIndices = 0;
@@ -813,9 +818,7 @@ void CGLBackend::BindVertexInput(const CDeviceState& state, const SDrawCall& dra
   }
 }
 
-unsigned CGLBackend::ShaderObject(unsigned type, const std::string& source) {
-  auto found = m_shaderObjects.find(source);
-  if (found != m_shaderObjects.end()) return found->second;
+unsigned CGLBackend::CompileShader(unsigned type, const std::string& source) {
   GLuint shader = glCreateShader(type);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -827,17 +830,56 @@ unsigned CGLBackend::ShaderObject(unsigned type, const std::string& source) {
     glGetShaderInfoLog(shader, sizeof log, nullptr, log);
     fprintf(stderr, "zkplatform: shader failed to compile:\n%s\n%s\n", log, text);
   }
+  return shader;
+}
+
+unsigned CGLBackend::ShaderObject(unsigned type, const std::string& source) {
+  auto found = m_shaderObjects.find(source);
+  if (found != m_shaderObjects.end()) return found->second;
+  const unsigned shader = CompileShader(type, source);
   m_shaderObjects.emplace(source, shader);
   return shader;
 }
 
 unsigned CGLBackend::TranslatedShaderObject(const CShaderTranslation& translation) {
   auto found = m_translatedShaders.find(translation.Id());
-  if (found != m_translatedShaders.end()) return found->second;
-  const unsigned shader = ShaderObject(translation.Kind() == SHADER_VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
-                                       translation.Source());
-  m_translatedShaders.emplace(translation.Id(), shader);
-  return shader;
+  if (found != m_translatedShaders.end()) return found->second->second.name;
+  auto object = m_translatedObjects.find(translation.Source());
+  if (object == m_translatedObjects.end()) {
+    const unsigned type = translation.Kind() == SHADER_VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+    const STranslatedObject compiled{CompileShader(type, translation.Source())};
+    object = m_translatedObjects.emplace(translation.Source(), compiled).first;
+  }
+  ++object->second.translations;
+  m_translatedShaders.emplace(translation.Id(), object);
+  return object->second.name;
+}
+
+void CGLBackend::ReleaseShader(uint64_t translationId) {
+  auto found = m_translatedShaders.find(translationId);
+  if (found == m_translatedShaders.end()) return;  // never drawn with
+  const TranslatedObjects::iterator object = found->second;
+  m_translatedShaders.erase(found);
+  for (auto entry = m_mixedPrograms.begin(); entry != m_mixedPrograms.end();) {
+    const uint64_t* ids = entry->second.ids;
+    entry = ids[0] == translationId || ids[1] == translationId ? m_mixedPrograms.erase(entry) : std::next(entry);
+  }
+  m_lastProgram = nullptr;
+  if (--object->second.translations > 0) return;
+  // No live shader has this source any more: the programs linked with it go, then the half.
+  MakeCurrent();
+  const unsigned shader = object->second.name;
+  for (auto linked = m_linkedPrograms.begin(); linked != m_linkedPrograms.end();) {
+    if (linked->first.first != shader && linked->first.second != shader) {
+      ++linked;
+      continue;
+    }
+    if (m_usedProgram == linked->second.name) UseProgram(0);
+    glDeleteProgram(linked->second.name);
+    linked = m_linkedPrograms.erase(linked);
+  }
+  glDeleteShader(shader);
+  m_translatedObjects.erase(object);
 }
 
 CGLBackend::SProgram& CGLBackend::LinkedProgram(unsigned vertexShader, unsigned fragmentShader,
@@ -900,7 +942,7 @@ CGLBackend::SProgram& CGLBackend::CachedProgramFor(const SFixedFunctionKey& key,
   auto& cache = vertexProgram || pixelProgram ? m_mixedPrograms : m_fixedFunctionPrograms;
   if (vertexProgram || pixelProgram) bytes.append(reinterpret_cast<const char*>(ids), 2 * sizeof ids[0]);
   auto found = cache.find(bytes);
-  if (found != cache.end()) return *found->second;
+  if (found != cache.end()) return *found->second.program;
   // Each half is compiled once per distinct source, so a translated shader program can be
   // linked with the fixed-function half it is paired with.
   const unsigned vertex = vertexProgram ? TranslatedShaderObject(*vertexProgram)
@@ -909,7 +951,7 @@ CGLBackend::SProgram& CGLBackend::CachedProgramFor(const SFixedFunctionKey& key,
                                 ? TranslatedShaderObject(*pixelProgram)
                                 : ShaderObject(GL_FRAGMENT_SHADER, CFixedFunctionProgram::FragmentSource(key));
   SProgram& program = LinkedProgram(vertex, fragment, vertexProgram);
-  cache.emplace(std::move(bytes), &program);
+  cache.emplace(std::move(bytes), SCachedProgram{&program, {ids[0], ids[1]}});
   return program;
 }
 
@@ -1395,4 +1437,15 @@ void CGLBackend::Present(const STargetRef& backBuffer, ScreenPixels* shown) {
   }
   SDL_GL_SwapWindow(m_window);
   BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void CGLBackend::CountObjects(ZkTestD3DBackendObjects* objects) const {
+  objects->textures += m_textures.Count();
+  objects->depthBuffers += m_depthBuffers.Count();
+  objects->buffers += m_buffers.Count();
+  objects->shaderObjects += m_shaderObjects.size() + m_translatedObjects.size();
+  objects->linkedPrograms += m_linkedPrograms.size();
+  objects->fixedFunctionPrograms += m_fixedFunctionPrograms.size();
+  objects->mixedPrograms += m_mixedPrograms.size();
+  objects->translatedShaders += m_translatedShaders.size();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FixedFunctionProgram.h"
+#include "LiveNames.h"
 #include "RenderBackend.h"
 #include "ShaderTranslation.h"
 
@@ -44,12 +45,14 @@ class CGLBackend : public IRenderBackend {
   uintptr_t CreateBuffer(UINT size) override;
   void UploadBuffer(uintptr_t buffer, UINT offset, UINT size, const void* data) override;
   void DestroyBuffer(uintptr_t buffer) override;
+  void ReleaseShader(uint64_t translationId) override;
   void Clear(const CDeviceState& state, const SClearCall& clear) override;
   void Draw(const CDeviceState& state, const SDrawCall& draw) override;
   bool ReadTarget(const STargetRef& target, void* data, UINT pitch) override;
   void CopyTarget(const STargetRef& source, const RECT& sourceRect, const STargetRef& dest, const RECT& destRect,
                   bool linear) override;
   void Present(const STargetRef& backBuffer, ScreenPixels* shown) override;
+  void CountObjects(ZkTestD3DBackendObjects* objects) const override;
 
  private:
   // The uniforms of the fixed-function half that a draw may set, in the table of GLBackend.cpp.
@@ -101,7 +104,11 @@ class CGLBackend : public IRenderBackend {
   void ApplySamplers(const CDeviceState& state, const ETextureKind* kinds);
   void ApplySampler(UINT stage, const CBaseTexture& texture, const DWORD* samplerStates);
   void BindVertexInput(const CDeviceState& state, const SDrawCall& draw, const CShaderTranslation* vertexProgram);
+  // Compiles a half; a failure is reported, and the half then fails to link.
+  unsigned CompileShader(unsigned type, const std::string& source);
+  // A fixed-function half, compiled once per source and kept: there are as many as state keys.
   unsigned ShaderObject(unsigned type, const std::string& source);
+  // A translated half, compiled once per source and kept while a live shader has that source.
   unsigned TranslatedShaderObject(const CShaderTranslation& translation);
   // Links a pair once; a translated vertex half gets its inputs bound to the declaration's
   // attribute locations by usage and index.
@@ -136,12 +143,27 @@ class CGLBackend : public IRenderBackend {
   bool m_attachmentsValid = false;
   UINT m_width = 0;
   UINT m_height = 0;
-  std::map<std::string, unsigned> m_shaderObjects;                   // by source
+  // A translated half and how many live translations were compiled to it.
+  struct STranslatedObject {
+    unsigned name = 0;
+    unsigned translations = 0;
+  };
+  using TranslatedObjects = std::map<std::string, STranslatedObject>;
+  // A cached program and the translations it was chosen for (0 for a fixed-function half), so
+  // that a released shader's entries can be found.
+  struct SCachedProgram {
+    SProgram* program;
+    uint64_t ids[2];
+  };
+  std::map<std::string, unsigned> m_shaderObjects;                     // fixed-function halves by source
+  TranslatedObjects m_translatedObjects;                               // translated halves by source
   std::map<std::pair<unsigned, unsigned>, SProgram> m_linkedPrograms;  // by vertex, fragment shader
-  std::unordered_map<std::string, SProgram*> m_fixedFunctionPrograms;  // by fixed-function key
-  std::unordered_map<std::string, SProgram*> m_mixedPrograms;  // by key and translation ids
-  std::unordered_map<uint64_t, unsigned> m_translatedShaders;   // by translation id
-  std::unordered_map<uintptr_t, bool> m_textureIsCube;
+  std::unordered_map<std::string, SCachedProgram> m_fixedFunctionPrograms;  // by fixed-function key
+  std::unordered_map<std::string, SCachedProgram> m_mixedPrograms;  // by key and translation ids
+  std::unordered_map<uint64_t, TranslatedObjects::iterator> m_translatedShaders;  // by translation id
+  CLiveNames m_textures;
+  CLiveNames m_depthBuffers;
+  CLiveNames m_buffers;
   // What the texture units and vertex attributes were last given, so that draws alike set
   // them once; anything else that binds textures or deletes buffers marks them stale.
   struct SAppliedSampler {
@@ -170,8 +192,8 @@ class CGLBackend : public IRenderBackend {
   unsigned m_boundReadFramebuffer = 0;
   unsigned m_usedProgram = 0;
   unsigned m_boundIndices = 0;
-  // The previous draw's program and what chose it (programs are never freed while the back end
-  // lives, so the pointer stays good).
+  // The previous draw's program and what chose it; forgotten when a released shader's entries go,
+  // which may take the program with them.
   SProgram* m_lastProgram = nullptr;
   SFixedFunctionKey m_lastKey{};
   uint64_t m_lastIds[2] = {};

@@ -5,6 +5,9 @@
 CIndexBuffer9::CIndexBuffer9(CDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : TResource9(device, pool, D3DRTYPE_INDEXBUFFER), m_memory(length), m_usage(usage), m_format(format) {}
 
+// The caller's last release, or the unbinding after it, frees the back end's copy at once.
+CIndexBuffer9::~CIndexBuffer9() { ReleaseBackendObjects(); }
+
 HRESULT CIndexBuffer9::QueryInterface(REFIID riid, void** object) {
   return AnswerInterface(riid, object, {&IID_IDirect3DResource9, &IID_IDirect3DIndexBuffer9});
 }

@@ -5,6 +5,7 @@
 class CIndexBuffer9 : public TResource9<IDirect3DIndexBuffer9> {
  public:
   CIndexBuffer9(CDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  ~CIndexBuffer9() override;
   HRESULT QueryInterface(REFIID riid, void** object) override;
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
   HRESULT Unlock() override;

@@ -1,6 +1,7 @@
 #pragma once
 // A back end that keeps no pixels: every object gets a name, nothing is drawn. The device above
 // it still keeps real resource memory, state and the call log.
+#include "LiveNames.h"
 #include "RenderBackend.h"
 
 class CNullBackend : public IRenderBackend {
@@ -17,13 +18,20 @@ class CNullBackend : public IRenderBackend {
   uintptr_t CreateBuffer(UINT size) override;
   void UploadBuffer(uintptr_t buffer, UINT offset, UINT size, const void* data) override;
   void DestroyBuffer(uintptr_t buffer) override;
+  void ReleaseShader(uint64_t translationId) override;
   void Clear(const CDeviceState& state, const SClearCall& clear) override;
   void Draw(const CDeviceState& state, const SDrawCall& draw) override;
   bool ReadTarget(const STargetRef& target, void* data, UINT pitch) override;
   void CopyTarget(const STargetRef& source, const RECT& sourceRect, const STargetRef& dest, const RECT& destRect,
                   bool linear) override;
   void Present(const STargetRef& backBuffer, ScreenPixels* shown) override;
+  void CountObjects(ZkTestD3DBackendObjects* objects) const override;
 
  private:
+  uintptr_t NewName(CLiveNames& names);
+
   uintptr_t m_nextName = 1;
+  CLiveNames m_textures;
+  CLiveNames m_depthBuffers;
+  CLiveNames m_buffers;
 };

@@ -5,6 +5,7 @@
 
 #include "DeviceState.h"
 #include "FormatTable.h"
+#include "zktest/ZkTestD3D.h"
 
 class CVertexDeclaration9;
 struct ScreenPixels;
@@ -78,6 +79,8 @@ class IRenderBackend {
   virtual uintptr_t CreateBuffer(UINT size) = 0;
   virtual void UploadBuffer(uintptr_t buffer, UINT offset, UINT size, const void* data) = 0;
   virtual void DestroyBuffer(uintptr_t buffer) = 0;
+  // A shader of the device is gone: what was made for its translation (of that id) goes too.
+  virtual void ReleaseShader(uint64_t translationId) = 0;
 
   virtual void Clear(const CDeviceState& state, const SClearCall& clear) = 0;
   virtual void Draw(const CDeviceState& state, const SDrawCall& draw) = 0;
@@ -89,4 +92,6 @@ class IRenderBackend {
   // Shows the back buffer in the window. When `shown` is given, it also gets what the window
   // shows, at the window's size; it stays empty when that cannot be read.
   virtual void Present(const STargetRef& backBuffer, ScreenPixels* shown) = 0;
+  // Adds what the back end holds now to `objects`, for tests.
+  virtual void CountObjects(ZkTestD3DBackendObjects* objects) const = 0;
 };

@@ -13,6 +13,12 @@ TShader9<Interface>::TShader9(CDirect3DDevice9* device, std::shared_ptr<const CS
   m_device->AddRef();
 }
 
+// The caller's last release, or the unbinding after it, drops the back end's programs for it.
+template <class Interface>
+TShader9<Interface>::~TShader9() {
+  m_device->Backend().ReleaseShader(m_translation->Id());
+}
+
 template <class Interface>
 HRESULT TShader9<Interface>::QueryInterface(REFIID riid, void** object) {
   return this->AnswerInterface(riid, object, {InterfaceId(static_cast<Interface*>(nullptr))});

@@ -27,7 +27,7 @@ class TShader9 : public TComObject<Interface> {
   void AttachOwner() override;
 
  private:
-  ~TShader9() override = default;
+  ~TShader9() override;
 
   CDirect3DDevice9* m_device;
   std::shared_ptr<const CShaderTranslation> m_translation;

@@ -3,6 +3,9 @@
 CVertexBuffer9::CVertexBuffer9(CDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
     : TResource9(device, pool, D3DRTYPE_VERTEXBUFFER), m_memory(length), m_usage(usage), m_fvf(fvf) {}
 
+// The caller's last release, or the unbinding after it, frees the back end's copy at once.
+CVertexBuffer9::~CVertexBuffer9() { ReleaseBackendObjects(); }
+
 HRESULT CVertexBuffer9::QueryInterface(REFIID riid, void** object) {
   return AnswerInterface(riid, object, {&IID_IDirect3DResource9, &IID_IDirect3DVertexBuffer9});
 }

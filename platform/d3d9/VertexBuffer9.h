@@ -5,6 +5,7 @@
 class CVertexBuffer9 : public TResource9<IDirect3DVertexBuffer9> {
  public:
   CVertexBuffer9(CDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
+  ~CVertexBuffer9() override;
   HRESULT QueryInterface(REFIID riid, void** object) override;
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
   HRESULT Unlock() override;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_events.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <stb_image_write.h>
 #include <strings.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@
 
 namespace {
 
-enum class Verb { Key, Tap, Text, Mouse, Button, Wheel, Close, Frames, Wait, Clock, Screenshot };
+enum class Verb { Key, Tap, Text, Mouse, Button, Wheel, Close, Frames, Wait, Clock, Screenshot, Objects };
 
 struct Syntax {
   const char* name;
@@ -57,6 +58,19 @@ constexpr Syntax kCommands[] = {
     {"wait", Verb::Wait, "n", 0, 1000000000, "wait <ms>"},
     {"clock", Verb::Clock, "w", 0, 0, "clock stop|go", {"stop", "go"}},
     {"screenshot", Verb::Screenshot, "r", 0, 0, "screenshot <file.png>"},
+    {"objects", Verb::Objects, "r", 0, 0, "objects <file.txt>"},
+};
+
+// The lines of an objects report, one a count of what the Direct3D back ends hold.
+constexpr std::pair<const char*, size_t ZkTestD3DBackendObjects::*> kObjectCounts[] = {
+    {"textures", &ZkTestD3DBackendObjects::textures},
+    {"depthBuffers", &ZkTestD3DBackendObjects::depthBuffers},
+    {"buffers", &ZkTestD3DBackendObjects::buffers},
+    {"shaderObjects", &ZkTestD3DBackendObjects::shaderObjects},
+    {"linkedPrograms", &ZkTestD3DBackendObjects::linkedPrograms},
+    {"fixedFunctionPrograms", &ZkTestD3DBackendObjects::fixedFunctionPrograms},
+    {"mixedPrograms", &ZkTestD3DBackendObjects::mixedPrograms},
+    {"translatedShaders", &ZkTestD3DBackendObjects::translatedShaders},
 };
 
 struct Command {
@@ -238,6 +252,24 @@ std::string WriteNewFile(const std::string& path, const std::vector<uint8_t>& by
   return failure;
 }
 
+// Writes the file under a temporary name and renames it, so that a reader waiting for it sees it
+// appear whole or not at all; the reason when it fails.
+std::string WriteWholeFile(const std::string& file, const std::vector<uint8_t>& bytes) {
+  const std::string temporary = file + ".partial";
+  std::string failure = WriteNewFile(temporary, bytes);
+  if (failure.empty() && rename(temporary.c_str(), file.c_str()) != 0) {
+    failure = std::strerror(errno);
+    unlink(temporary.c_str());
+  }
+  return failure;
+}
+
+// Echoes a file command that could not write its file.
+void ReportFailure(const char* command, const std::string& file, const std::string& failure) {
+  if (!failure.empty())
+    std::fprintf(stderr, "zk-commands: %s %s failed: %s\n", command, file.c_str(), failure.c_str());
+}
+
 }  // namespace
 
 CommandReader& CommandReader::Instance() {
@@ -326,6 +358,7 @@ void CommandReader::ResetLocked() {
   m_resumeAtMicroseconds = 0;
   StopClock(false);
   m_screenshotFile.clear();
+  m_objectsFile.clear();
   if (m_tapHeld) ZkTestInputKey(m_tapWindow, m_tapKey, FALSE);
   m_tapHeld = false;
   StandStillForTap(false);
@@ -359,7 +392,8 @@ uint64_t CommandReader::HoldMicroseconds() const {
 
 bool CommandReader::Holding() {
   return m_framesPresented < m_resumeAtFrame || ZkClockMicroseconds() < m_resumeAtMicroseconds ||
-         !m_screenshotFile.empty() || m_inputHold.Holding(m_framesPresented, HoldMicroseconds());
+         !m_screenshotFile.empty() || !m_objectsFile.empty() ||
+         m_inputHold.Holding(m_framesPresented, HoldMicroseconds());
 }
 
 CommandReader::Outcome CommandReader::Run(const std::string& text) {
@@ -389,7 +423,10 @@ CommandReader::Outcome CommandReader::Run(const std::string& text) {
       else if (ZkTestD3DGetBackend() == ZK_D3D_BACKEND_NULL)
         refusal = "the null back end draws nothing";
       else
-        m_screenshotFile = command.rest[0] == '/' ? command.rest : m_source.Folder() + "/" + command.rest;
+        m_screenshotFile = PathOf(command.rest);
+      break;
+    case Verb::Objects:
+      m_objectsFile = PathOf(command.rest);
       break;
     default: {
       HWND window = InputWindow();
@@ -422,19 +459,36 @@ bool CommandReader::ScreenshotDue() {
   return !m_screenshotFile.empty();
 }
 
+std::string CommandReader::PathOf(const std::string& file) const {
+  return file[0] == '/' ? file : m_source.Folder() + "/" + file;
+}
+
 void CommandReader::FramePresented(const ScreenPixels* shown) {
-  std::string file;
+  std::string screenshot, objects;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     ++m_framesPresented;
-    if (!shown || m_screenshotFile.empty()) return;
-    file = m_screenshotFile;
+    if (shown) screenshot = m_screenshotFile;
+    objects = m_objectsFile;
   }
   // Written without the lock: the pump need not wait for the disk to find that it must wait.
-  const std::string failure = WriteScreenshot(*shown, file);
-  if (!failure.empty()) std::fprintf(stderr, "zk-commands: screenshot %s failed: %s\n", file.c_str(), failure.c_str());
+  if (!objects.empty()) ReportFailure("objects", objects, WriteObjects(objects));
+  if (!screenshot.empty()) ReportFailure("screenshot", screenshot, WriteScreenshot(*shown, screenshot));
   std::lock_guard<std::mutex> guard(m_lock);
-  if (m_screenshotFile == file) m_screenshotFile.clear();
+  if (!objects.empty() && m_objectsFile == objects) m_objectsFile.clear();
+  if (!screenshot.empty() && m_screenshotFile == screenshot) m_screenshotFile.clear();
+}
+
+std::string CommandReader::WriteObjects(const std::string& file) {
+  // The heap first, so that the report's own text is not in it.
+  const size_t heap = mallinfo2().uordblks;
+  ZkTestD3DBackendObjects objects = {};
+  ZkTestD3DGetBackendObjects(&objects);
+  std::string text;
+  for (const auto& [name, count] : kObjectCounts)
+    text += std::string(name) + " " + std::to_string(objects.*count) + "\n";
+  text += "heap " + std::to_string(heap) + "\n";
+  return WriteWholeFile(file, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 std::string CommandReader::WriteScreenshot(const ScreenPixels& shown, const std::string& file) {
@@ -446,14 +500,7 @@ std::string CommandReader::WriteScreenshot(const ScreenPixels& shown, const std:
   if (!stbi_write_png_to_func(AppendBytes, &png, static_cast<int>(shown.width), static_cast<int>(shown.height), 4,
                               shown.rgba.data(), static_cast<int>(rowBytes)))
     return "the picture could not be encoded";
-  // A reader waiting for the file sees it appear whole or not at all.
-  const std::string temporary = file + ".partial";
-  std::string failure = WriteNewFile(temporary, png);
-  if (failure.empty() && rename(temporary.c_str(), file.c_str()) != 0) {
-    failure = std::strerror(errno);
-    unlink(temporary.c_str());
-  }
-  return failure;
+  return WriteWholeFile(file, png);
 }
 
 BOOL ZkTestCommandsOpen(const char* path) {

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the test commands of zktest/ZkTestCommands.h: input through the injection calls of
-// zktest/ZkTestInput.h, waits on presented frames and the platform clock, and screenshots taken
-// by the Direct3D stand-in's Present.
+// zktest/ZkTestInput.h, waits on presented frames and the platform clock, and screenshots and
+// reports of what the back ends hold, taken by the Direct3D stand-in's Present.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -59,8 +59,12 @@ class CommandReader {
     WaitForWindow,  // there is no window yet: the line is tried again later
   };
   Outcome Run(const std::string& line);
+  // A file a command names: relative paths start from the command file's folder.
+  std::string PathOf(const std::string& file) const;
   // Writes the picture as PNG under a temporary name and renames it; the reason when it fails.
   static std::string WriteScreenshot(const ScreenPixels& shown, const std::string& file);
+  // Writes what the Direct3D back ends hold and the heap in use, the same way.
+  static std::string WriteObjects(const std::string& file);
 
   std::mutex m_lock;
   std::atomic<bool> m_started{false};
@@ -73,6 +77,7 @@ class CommandReader {
   bool m_clockStopped = false;  // by "clock stop": the waits move it on
   bool m_tapStoppedClock = false;
   std::string m_screenshotFile;
+  std::string m_objectsFile;
   InputHold m_inputHold;
   bool m_tapHeld = false;
   HWND m_tapWindow = nullptr;

@@ -77,3 +77,20 @@ bool ColorNear(D3DCOLOR actual, D3DCOLOR expected, int tolerance, bool compareAl
   }
   return true;
 }
+
+D3DObjectCounts NamedBackendObjects(const ZkTestD3DBackendObjects& o) {
+  return {{"textures", o.textures},
+          {"depthBuffers", o.depthBuffers},
+          {"buffers", o.buffers},
+          {"shaderObjects", o.shaderObjects},
+          {"linkedPrograms", o.linkedPrograms},
+          {"fixedFunctionPrograms", o.fixedFunctionPrograms},
+          {"mixedPrograms", o.mixedPrograms},
+          {"translatedShaders", o.translatedShaders}};
+}
+
+D3DObjectCounts HeldBackendObjects() {
+  ZkTestD3DBackendObjects objects;
+  ZkTestD3DGetBackendObjects(&objects);
+  return NamedBackendObjects(objects);
+}

@@ -2,6 +2,8 @@
 // A Direct3D 9 device for tests: created on the chosen back end with a small back buffer and a
 // depth-stencil buffer, with helpers to draw pre-made vertices and read pixels back.
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "d3d9.h"
@@ -49,6 +51,12 @@ class CD3DTestDevice {
   D3DPRESENT_PARAMETERS m_parameters{};
   HRESULT m_result = E_FAIL;
 };
+
+// What the back ends of the live devices hold (ZkTestD3DGetBackendObjects) by field name, in the
+// order the test commands' objects report lists them, so that a difference names the field.
+using D3DObjectCounts = std::vector<std::pair<std::string, size_t>>;
+D3DObjectCounts NamedBackendObjects(const ZkTestD3DBackendObjects& objects);
+D3DObjectCounts HeldBackendObjects();
 
 // True when each channel of two colours differs by at most `tolerance`.
 bool ColorNear(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 3, bool compareAlpha = false);

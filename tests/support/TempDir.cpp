@@ -16,6 +16,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(m_path, ignored);
 }
 
+std::set<std::string> TempDir::Names() const {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
+    std::string name = entry.path().filename().string();
+    if (name[0] != '.') names.insert(std::move(name));
+  }
+  return names;
+}
+
 void TempDir::Write(const std::string& relative, const std::string& contents) const {
   std::filesystem::path full = std::filesystem::path(m_path) / relative;
   std::filesystem::create_directories(full.parent_path());

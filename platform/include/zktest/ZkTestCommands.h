@@ -1,6 +1,6 @@
 #pragma once
-// Test control of a whole program: input and screenshots commanded from outside, for runs
-// without a keyboard or a screen.
+// Test control of a whole program: input, screenshots and reports of what the Direct3D back end
+// holds, commanded from outside, for runs without a keyboard or a screen.
 //
 // ZK_COMMANDS names a FIFO or a plain file. When it is set, the platform opens it at the first
 // PeekMessageA on the thread that pumps the windows and, at each one after, runs every whole
@@ -38,6 +38,16 @@
 //                            and the lines after it go on, for a name that does not end in .png
 //                            (in any case: PNG is the only format written) and on the null back
 //                            end, which draws nothing.
+//   objects <file.txt>       the next Present writes what the back ends of the live Direct3D
+//                            devices hold (ZkTestD3DGetBackendObjects in ZkTestD3D.h), a line
+//                            "<name> <count>" each, in this order: textures, depthBuffers, buffers,
+//                            shaderObjects, linkedPrograms, fixedFunctionPrograms, mixedPrograms,
+//                            translatedShaders; then "heap <bytes>", glibc's heap in use as the
+//                            report is taken (mallinfo2's uordblks; 0 under a sanitizer, whose
+//                            allocator serves instead). A relative path starts from the command
+//                            file's folder; the file appears whole, and the lines after it wait
+//                            until it is written or has failed, as for a screenshot; on the null
+//                            back end too.
 // Seen by the program: a program that reads keys or buttons through DirectInput does so every so
 // often, on a thread of its own, and a game takes what was read once a frame, so a press let go
 // at once would go unnoticed. While a DirectInput device of that kind is acquired, a tap's key is
@@ -63,9 +73,9 @@
 // pending is forgotten. FALSE, with the reason on standard error, when it cannot be opened.
 ZKAPI BOOL ZkTestCommandsOpen(const char* path);
 // Text handed to the reader as if it had arrived from the command file: its whole lines run at
-// the next PeekMessageA, a partial line waits for the rest. Relative screenshot paths start from
-// the working folder unless a command file was opened.
+// the next PeekMessageA, a partial line waits for the rest. Relative screenshot and objects paths
+// start from the working folder unless a command file was opened.
 ZKAPI void ZkTestCommandsFeed(const char* text);
-// Stops reading and forgets pending text, waits and screenshots; a clock the commands stopped
-// goes on.
+// Stops reading and forgets pending text, waits, screenshots and reports; a clock the commands
+// stopped goes on.
 ZKAPI void ZkTestCommandsReset();

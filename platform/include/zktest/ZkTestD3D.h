@@ -75,3 +75,18 @@ ZKAPI void ZkTestD3DClearCalls();
 
 // Live objects of the stand-in: the Direct3D object, devices, resources, declarations, shaders.
 ZKAPI size_t ZkTestD3DLiveObjects();
+
+// What the back ends of the live devices hold, summed over the devices: the objects made for
+// resources (both back ends count their names), and the entries of the GL back end's program
+// caches (the null back end has none).
+struct ZkTestD3DBackendObjects {
+  size_t textures;               // textures, and the colour surfaces of render targets and copies
+  size_t depthBuffers;           // depth-stencil surfaces
+  size_t buffers;                // vertex and index buffers
+  size_t shaderObjects;          // compiled shaders: fixed-function halves and translated programs
+  size_t linkedPrograms;         // programs linked from two of them
+  size_t fixedFunctionPrograms;  // programs by fixed-function state
+  size_t mixedPrograms;          // programs by fixed-function state and the shaders set
+  size_t translatedShaders;      // shaders by shader object of the device
+};
+ZKAPI void ZkTestD3DGetBackendObjects(ZkTestD3DBackendObjects* objects);

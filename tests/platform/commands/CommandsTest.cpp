@@ -135,8 +135,8 @@ const CommandCase kCommandCases[] = {
     {"RefusedLinesAreSkipped",
      "jump 3\nkey 30\nkey 30 sideways\nkey 300 down\nkey 0 down\nkey 30 down now\nkey 0x down\nbutton 3 down\n"
      "mouse 1\nmouse 1 99999\nmouse 5/4 1\nmouse 1/0 1\nmouse -1/4 1\nmouse 1/ 1\nmouse /4 1\nwheel 9999\nwheel x\n"
-     "frames -1\nwait\nclock\nclock later\nscreenshot\nclose now\nkey 30 down\n",
-     WM_KEYDOWN, 'A', kAnyLParam, 'A', true, 24, 23},
+     "frames -1\nwait\nclock\nclock later\nscreenshot\nobjects\nclose now\nkey 30 down\n",
+     WM_KEYDOWN, 'A', kAnyLParam, 'A', true, 25, 24},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandTableTest, ::testing::ValuesIn(kCommandCases),

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <sys/inotify.h>
@@ -21,16 +20,6 @@ constexpr D3DCOLOR kBlue = D3DCOLOR_XRGB(20, 40, 220);
 constexpr D3DCOLOR kRed = D3DCOLOR_XRGB(230, 30, 10);
 
 bool KeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
-
-std::set<std::string> FilesIn(const std::string& folder) {
-  std::set<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') names.insert(entry->d_name);
-    closedir(dir);
-  }
-  return names;
-}
 
 // A decoded PNG, 8-bit RGBA.
 struct Picture {
@@ -119,7 +108,7 @@ TEST_F(ScreenshotTest, WritesWhatTheWindowShowsTopRowFirstAtItsSize) {
     renamedIn |= mask == IN_MOVED_TO;
   }
   EXPECT_TRUE(renamedIn);
-  EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"shot.png"});
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"shot.png"});
 }
 
 TEST_F(ScreenshotTest, APathThatCannotBeWrittenIsReportedAndTheLinesGoOn) {
@@ -134,7 +123,7 @@ TEST_F(ScreenshotTest, APathThatCannotBeWrittenIsReportedAndTheLinesGoOn) {
     const std::string echoes = testing::internal::GetCapturedStderr();
     EXPECT_NE(echoes.find("zk-commands: screenshot " + file + " failed: "), std::string::npos) << echoes;
   }
-  EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"folder.png"});
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"folder.png"});
 }
 
 // A screenshot is PNG whatever it is called, so a name that says otherwise is refused at once
@@ -157,7 +146,7 @@ TEST_F(ScreenshotTest, ANameThatDoesNotEndInPngIsRefused) {
         << echoes;
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     window.Pump();
-    EXPECT_TRUE(FilesIn(dir.Path()).empty());
+    EXPECT_TRUE(dir.Names().empty());
   }
   ZkTestCommandsFeed(("screenshot " + (dir / "SHOT.PNG") + "\n").c_str());
   window.Pump();
@@ -222,7 +211,7 @@ TEST(NullScreenshotTest, RefusedOnTheNullBackEnd) {
   EXPECT_TRUE(KeyDown('A'));  // nothing to wait for
   EXPECT_NE(echoes.find("shot.png refused: "), std::string::npos) << echoes;
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-  EXPECT_TRUE(FilesIn(dir.Path()).empty());
+  EXPECT_TRUE(dir.Names().empty());
   ZkTestCommandsReset();
 }
 
