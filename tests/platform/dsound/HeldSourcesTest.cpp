@@ -47,7 +47,9 @@ TEST_F(HeldSourcesTest, BuffersHoldASourceOnlyWhileTheyPlay) {
     EXPECT_GT(PlayFor(2205).left, 0.1f);
     EXPECT_EQ(ZkTestSoundLiveSources(), before.sources + 1) << "playing";
     EXPECT_GT(ZkTestSoundLiveBuffers(), before.buffers);
-    if (looping) ASSERT_EQ(buffer->Stop(), DS_OK);
+    if (looping) {
+      ASSERT_EQ(buffer->Stop(), DS_OK);
+    }
     PlayFor(2 * kFrames);
     // The pump after the last block has played takes it back.
     PlayFor(441);
