@@ -179,6 +179,14 @@ Screenshot GameSession::AwaitPicture(const std::string& file) {
   return Screenshot(m_game.Beside(file));
 }
 
+std::string GameSession::ReportObjects(const std::string& name) {
+  const std::string file = "run" + std::to_string(m_runs) + "-" + name;
+  m_game.Command("frames 2\nobjects " + file + "\n");
+  // The file appears whole, its last line the heap's.
+  m_game.FindText(m_game.Beside(file), "heap ", 0, Remaining());
+  return GameProcess::ReadFile(m_game.Beside(file));
+}
+
 int GameSession::End() {
   return m_game.Wait(std::chrono::duration_cast<std::chrono::seconds>(Remaining()));
 }

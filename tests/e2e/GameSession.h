@@ -63,6 +63,9 @@ class GameSession {
   // Waits for the picture `file` that the commands sent have the game write beside its copy, and
   // loads it.
   Screenshot AwaitPicture(const std::string& file);
+  // Has the game write what its Direct3D back end holds (the commands' "objects"), named after
+  // the run, beside its copy, and returns the report, or "" when none came by the deadline.
+  std::string ReportObjects(const std::string& name);
   // Waits for the game to end: its exit code, -2 when it did not end by the test's deadline.
   int End();
 
