@@ -1,9 +1,9 @@
 #include "D3DResourceRounds.h"
 
-#include <cstring>
 #include <string>
 #include <utility>
 
+#include "D3DTestDevice.h"
 #include "ImageWriter.h"
 #include "d3dx9.h"
 
@@ -429,16 +429,4 @@ bool RunD3DResourceRound(IDirect3DDevice9* device, const SD3DResourceKind& kind)
   UnbindD3DResources(device);
   ReleaseD3DResources(&made);
   return SUCCEEDED(device->Present(nullptr, nullptr, nullptr, nullptr)) && done;
-}
-
-std::vector<DWORD> AssembleD3DShader(const char* source) {
-  std::vector<DWORD> tokens;
-  LPD3DXBUFFER code = nullptr;
-  if (SUCCEEDED(D3DXAssembleShader(source, static_cast<UINT>(strlen(source)), nullptr, nullptr, 0,
-                                   &code, nullptr))) {
-    const DWORD* begin = static_cast<const DWORD*>(code->GetBufferPointer());
-    tokens.assign(begin, begin + code->GetBufferSize() / sizeof(DWORD));
-    code->Release();
-  }
-  return tokens;
 }

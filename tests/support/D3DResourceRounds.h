@@ -26,6 +26,3 @@ void UnbindD3DResources(IDirect3DDevice9* device);
 void ReleaseD3DResources(std::vector<IUnknown*>* made);
 // One whole round: make, draw, unbind, release, present. False when a step failed.
 bool RunD3DResourceRound(IDirect3DDevice9* device, const SD3DResourceKind& kind);
-
-// Shader assembly as D3DXAssembleShader makes it; empty when the source does not assemble.
-std::vector<DWORD> AssembleD3DShader(const char* source);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "d3dx9.h"
+
 CD3DTestDevice::CD3DTestDevice(ZkTestD3DBackend backend, DWORD behavior, HWND window) {
   ZkTestD3DResetControl();
   ZkTestD3DSetBackend(backend);
@@ -93,4 +95,22 @@ D3DObjectCounts HeldBackendObjects() {
   ZkTestD3DBackendObjects objects;
   ZkTestD3DGetBackendObjects(&objects);
   return NamedBackendObjects(objects);
+}
+
+std::vector<DWORD> AssembleD3DShader(const std::string& source, std::string* messages) {
+  LPD3DXBUFFER code = nullptr;
+  LPD3DXBUFFER errors = nullptr;
+  D3DXAssembleShader(source.c_str(), static_cast<UINT>(source.size()), nullptr, nullptr, 0, &code,
+                     &errors);
+  std::vector<DWORD> tokens;
+  if (code) {
+    const DWORD* begin = static_cast<const DWORD*>(code->GetBufferPointer());
+    tokens.assign(begin, begin + code->GetBufferSize() / sizeof(DWORD));
+    code->Release();
+  }
+  if (errors) {
+    if (messages) *messages = static_cast<const char*>(errors->GetBufferPointer());
+    errors->Release();
+  }
+  return tokens;
 }

@@ -58,5 +58,9 @@ using D3DObjectCounts = std::vector<std::pair<std::string, size_t>>;
 D3DObjectCounts NamedBackendObjects(const ZkTestD3DBackendObjects& objects);
 D3DObjectCounts HeldBackendObjects();
 
+// Shader tokens as D3DXAssembleShader makes them; empty when the source does not assemble, with
+// the assembler's messages in `messages` when given.
+std::vector<DWORD> AssembleD3DShader(const std::string& source, std::string* messages = nullptr);
+
 // True when each channel of two colours differs by at most `tolerance`.
 bool ColorNear(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 3, bool compareAlpha = false);

@@ -10,6 +10,7 @@
 #include "D3DTestDevice.h"
 #include "ShaderSource.h"
 #include "TempDir.h"
+#include "d3dx9.h"
 
 namespace {
 

@@ -5,20 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "d3dx9.h"
+#include "D3DTestDevice.h"
 
 inline std::vector<DWORD> AssembleOrFail(const std::string& source) {
-  LPD3DXBUFFER code = nullptr;
-  LPD3DXBUFFER errors = nullptr;
-  const HRESULT result = D3DXAssembleShader(source.c_str(), static_cast<UINT>(source.size()), nullptr, nullptr, 0,
-                                            &code, &errors);
-  EXPECT_EQ(D3D_OK, result) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "") << source;
-  std::vector<DWORD> tokens;
-  if (code) {
-    const DWORD* begin = static_cast<const DWORD*>(code->GetBufferPointer());
-    tokens.assign(begin, begin + code->GetBufferSize() / sizeof(DWORD));
-    code->Release();
-  }
-  if (errors) errors->Release();
+  std::string messages;
+  std::vector<DWORD> tokens = AssembleD3DShader(source, &messages);
+  EXPECT_FALSE(tokens.empty()) << messages << source;
   return tokens;
 }
