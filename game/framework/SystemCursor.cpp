@@ -16,7 +16,24 @@ const geCSystemCursor* s_pShownCursor = nullptr;
 }  // namespace
 
 geCSystemCursor::~geCSystemCursor() {
+  DestroyFileCursor();
   if (s_pShownCursor == this) s_pShownCursor = nullptr;
+}
+
+void geCSystemCursor::DestroyFileCursor() {
+  if (!m_bFileCursor) return;
+  const HCURSOR hGoing = m_hCursor;
+  m_hCursor = nullptr;
+  m_bFileCursor = false;
+  if (geGetCorePort().GetCurrentCursor() == hGoing) geGetCorePort().SetCurrentCursor(nullptr);
+  // The window keeps the arrow rather than a handle a later cursor may be given.
+  const HWND hWnd = g_ApplicationDescriptor.hWnd;
+  const HCURSOR hArrow = LoadCursorA(nullptr, IDC_ARROW);
+  const DWORD dwPrevious =
+      SetClassLongA(hWnd, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<intptr_t>(hArrow)));
+  if (dwPrevious != static_cast<DWORD>(reinterpret_cast<uintptr_t>(hGoing)))
+    SetClassLongA(hWnd, GCL_HCURSOR, static_cast<LONG>(dwPrevious));
+  DestroyCursor(hGoing);
 }
 
 size_t geCSystemCursor::GetClassSize() const { return sizeof(geCSystemCursor); }
@@ -28,10 +45,13 @@ void geCSystemCursor::RegisterProperties() {
 
 void geCSystemCursor::Configure(TiXmlElement* pElement) {
   geCBaseNode::Configure(pElement);
+  DestroyFileCursor();
+  m_hCursor = nullptr;
   if (m_Properties.Get("File").GetType() != geCVariant::TYPE_EMPTY) {
     const std::string strPath =
         m_Properties.GetString("Directory") + m_Properties.GetString("File");
     m_hCursor = LoadCursorFromFileA(strPath.c_str());
+    m_bFileCursor = m_hCursor != nullptr;
   }
   // A file that cannot be loaded falls back to the arrow without a word.
   if (!m_hCursor) m_hCursor = LoadCursorA(nullptr, IDC_ARROW);

@@ -2,7 +2,8 @@
 // A cursor the operating system draws: loaded from a cursor file ("Directory" then "File"), or
 // the standard arrow when there is no file or it cannot be loaded. Enabling it shows the system
 // cursor and makes it the game window's cursor; disabling it hides the system cursor once and,
-// when it is the game's cursor, leaves the game without a cursor of its own.
+// when it is the game's cursor, leaves the game without a cursor of its own. A cursor read from a
+// file is destroyed with the node, or when the node is configured again.
 #include <windef.h>
 
 #include "framework/Cursor.h"
@@ -24,5 +25,9 @@ class geCSystemCursor : public geCCursor {
   HCURSOR GetCursorHandle() const { return m_hCursor; }
 
  private:
+  void DestroyFileCursor();
+
   HCURSOR m_hCursor = nullptr;
+  // The handle was loaded for this node alone; the arrow is shared and never destroyed.
+  bool m_bFileCursor = false;
 };

@@ -401,6 +401,9 @@ ZKAPI void PostQuitMessage(int nExitCode);
 // Cursors, icons and keys
 ZKAPI HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
 ZKAPI HCURSOR LoadCursorFromFileA(LPCSTR lpFileName);
+// Frees a cursor loaded from a file; a standard cursor is shared and stays. FALSE, with
+// ERROR_INVALID_CURSOR_HANDLE, for a handle that is not a cursor.
+ZKAPI BOOL DestroyCursor(HCURSOR hCursor);
 ZKAPI HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 ZKAPI HCURSOR SetCursor(HCURSOR hCursor);
 ZKAPI int ShowCursor(BOOL bShow);

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "winbase.h"
+#include "winerror.h"
 #include "zkplatform/ZkPaths.h"
 
 namespace {
@@ -17,7 +20,8 @@ struct CursorRecord {
   bool standard = false;
   SDL_SystemCursor shape = SDL_SYSTEM_CURSOR_ARROW;
   CursorImage image;
-  // Never freed: SDL may already be shut down when the process ends.
+  // Freed by DestroyCursor; the standard ones stay for the run, since SDL may already be shut
+  // down when the process ends.
   SDL_Cursor* sdl = nullptr;
 };
 
@@ -50,9 +54,13 @@ bool StandardShape(WORD id, SDL_SystemCursor& shape) {
   }
 }
 
+// A destroyed cursor's slot is taken again, as handles are, so that a program loading and
+// destroying cursors for ever keeps the table the size of the cursors alive.
 HCURSOR AddLocked(std::unique_ptr<CursorRecord> record) {
-  g_cursors.push_back(std::move(record));
-  return reinterpret_cast<HCURSOR>(kFirstHandle + g_cursors.size() - 1);
+  auto free = std::find(g_cursors.begin(), g_cursors.end(), nullptr);
+  if (free == g_cursors.end()) free = g_cursors.insert(free, nullptr);
+  *free = std::move(record);
+  return reinterpret_cast<HCURSOR>(kFirstHandle + (free - g_cursors.begin()));
 }
 
 CursorRecord* FindLocked(HCURSOR handle) {
@@ -102,6 +110,28 @@ bool Cursor::IsCursor(HCURSOR handle) {
   return FindLocked(handle) != nullptr;
 }
 
+bool Cursor::Destroy(HCURSOR handle) {
+  std::unique_ptr<CursorRecord> record;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    CursorRecord* found = FindLocked(handle);
+    if (!found) return false;
+    // Shared: every LoadCursorA of the shape answers this handle.
+    if (found->standard) return true;
+    record = std::move(g_cursors[reinterpret_cast<uintptr_t>(handle) - kFirstHandle]);
+  }
+  // SDL falls back to its default shape when the one it shows goes; once video has shut down it
+  // has freed every cursor itself.
+  if (record->sdl && SDL_WasInit(SDL_INIT_VIDEO)) SDL_FreeCursor(record->sdl);
+  return true;
+}
+
+uint32_t Cursor::Live() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return static_cast<uint32_t>(std::count_if(g_cursors.begin(), g_cursors.end(),
+                                             [](const auto& record) { return record != nullptr; }));
+}
+
 SDL_Cursor* Cursor::Sdl(HCURSOR handle) {
   std::lock_guard<std::mutex> guard(g_lock);
   CursorRecord* record = FindLocked(handle);
@@ -139,6 +169,12 @@ HCURSOR LoadCursorFromFileA(LPCSTR lpFileName) {
     return nullptr;
   }
   return Cursor::FromImage(std::move(image));
+}
+
+BOOL DestroyCursor(HCURSOR hCursor) {
+  if (Cursor::Destroy(hCursor)) return TRUE;
+  SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+  return FALSE;
 }
 
 HICON LoadIconA(HINSTANCE, LPCSTR lpIconName) {

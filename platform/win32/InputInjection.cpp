@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "Cursor.h"
 #include "CursorState.h"
 #include "SdlVideo.h"
 #include "VirtualKeys.h"
@@ -159,3 +160,5 @@ BOOL ZkTestInputDetachJoystick(int joystick) {
       return SDL_JoystickDetachVirtual(index) == 0 ? TRUE : FALSE;
   return FALSE;
 }
+
+uint32_t ZkTestInputLiveCursors() { return Cursor::Live(); }

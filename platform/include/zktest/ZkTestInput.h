@@ -30,3 +30,7 @@ ZKAPI BOOL ZkTestInputJoystickAxis(int joystick, int axis, SHORT value);
 ZKAPI BOOL ZkTestInputJoystickButton(int joystick, int button, BOOL down);
 ZKAPI BOOL ZkTestInputJoystickHat(int joystick, int hat, BYTE sdlHatBits);
 ZKAPI BOOL ZkTestInputDetachJoystick(int joystick);
+
+// The cursors the platform holds now (the standard shapes made so far included): a program that
+// destroys the cursors it loads keeps this steady.
+ZKAPI uint32_t ZkTestInputLiveCursors(void);

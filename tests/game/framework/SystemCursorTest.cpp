@@ -14,6 +14,7 @@
 #include "framework/CursorsManager.h"
 #include "framework/NodeFactory.h"
 #include "framework/SystemCursor.h"
+#include "zktest/ZkTestInput.h"
 
 namespace {
 
@@ -83,6 +84,32 @@ TEST_F(SystemCursorTest, CursorFileIsLoadedFromItsDirectory) {
   // A file that cannot be loaded falls back to the arrow.
   EXPECT_EQ(Make("<Param Directory='cursors\\' File='bad.cur'/>")->GetCursorHandle(), arrow);
   EXPECT_EQ(Make("<Param File='cursors\\missing.cur'/>")->GetCursorHandle(), arrow);
+}
+
+// A level with a cursor of its own, loaded again and again, holds one cursor at most; the game
+// is not left pointing at the handle that went.
+TEST_F(SystemCursorTest, AFileCursorGoesWithItsNode) {
+  std::filesystem::create_directories(std::filesystem::path(m_folder.Path()) / "cursors");
+  std::ofstream(std::filesystem::path(m_folder.Path()) / "cursors" / "hand.cur", std::ios::binary)
+      << CursorFileWriter::Monochrome(32, 32, 3, 4);
+  const uint32_t before = ZkTestInputLiveCursors();
+  for (int load = 0; load < 50; ++load) {
+    geCSystemCursor* hand = Make("<Param Directory='cursors\\' File='hand.cur' Enabled='1'/>");
+    ASSERT_EQ(m_core.cursor, hand->GetCursorHandle());
+    m_manager->RemoveChild(hand);
+    EXPECT_EQ(m_core.cursor, nullptr);
+  }
+  EXPECT_EQ(ZkTestInputLiveCursors(), before);
+  // Configured again, the node keeps only its new cursor.
+  geCSystemCursor* hand = Make("<Param Directory='cursors\\' File='hand.cur'/>");
+  hand->Configure(m_documents.back()->RootElement());
+  EXPECT_EQ(ZkTestInputLiveCursors(), before + 1);
+  // The shared arrow stays for whoever else holds it.
+  geCSystemCursor* arrow = Make("<Param Enabled='1'/>");
+  const HCURSOR hArrow = arrow->GetCursorHandle();
+  m_manager->RemoveChild(arrow);
+  SetCursor(hArrow);
+  EXPECT_EQ(SetCursor(nullptr), hArrow);
 }
 
 TEST_F(SystemCursorTest, EveryEnableAndDisableMovesTheDisplayCountByOne) {

@@ -121,4 +121,34 @@ TEST(CursorTest, CursorFilesLoadOrGiveNull) {
   EXPECT_EQ(LoadCursorFromFileA(nullptr), nullptr);
 }
 
+// A file's cursor, shown and then destroyed, leaves nothing held, also when it was destroyed
+// while it was the window's cursor; a standard cursor is shared and outlives DestroyCursor.
+TEST(CursorTest, DestroyedFileCursorsGiveBackWhatTheyHeld) {
+  TempDir dir;
+  dir.Write("arrow.cur", CursorFileWriter::Monochrome(32, 32, 1, 2));
+  TestWindow window;
+  ShowWindow(window.Handle(), SW_SHOW);
+  HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+  const uint32_t before = ZkTestInputLiveCursors();
+  for (int round = 0; round < 100; ++round) {
+    HCURSOR loaded = LoadCursorFromFileA((dir / "arrow.cur").c_str());
+    ASSERT_NE(loaded, nullptr);
+    SetCursor(loaded);
+    window.Pump();
+    ASSERT_TRUE(DestroyCursor(loaded));
+    window.Pump();
+    EXPECT_EQ(SetCursor(loaded), nullptr) << "a destroyed cursor is refused";
+  }
+  EXPECT_EQ(ZkTestInputLiveCursors(), before);
+
+  EXPECT_TRUE(DestroyCursor(arrow));
+  EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), arrow);
+  SetCursor(arrow);
+  EXPECT_EQ(SetCursor(nullptr), arrow) << "still a cursor";
+  SetLastError(0);
+  EXPECT_FALSE(DestroyCursor(reinterpret_cast<HCURSOR>(0x99)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_CURSOR_HANDLE));
+  EXPECT_FALSE(DestroyCursor(nullptr));
+}
+
 }  // namespace
