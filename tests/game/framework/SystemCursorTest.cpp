@@ -92,6 +92,7 @@ TEST_F(SystemCursorTest, AFileCursorGoesWithItsNode) {
   std::filesystem::create_directories(std::filesystem::path(m_folder.Path()) / "cursors");
   std::ofstream(std::filesystem::path(m_folder.Path()) / "cursors" / "hand.cur", std::ios::binary)
       << CursorFileWriter::Monochrome(32, 32, 3, 4);
+  const HCURSOR hArrow = LoadCursorA(nullptr, IDC_ARROW);  // shared, made once for the run
   const uint32_t before = ZkTestInputLiveCursors();
   for (int load = 0; load < 50; ++load) {
     geCSystemCursor* hand = Make("<Param Directory='cursors\\' File='hand.cur' Enabled='1'/>");
@@ -106,7 +107,7 @@ TEST_F(SystemCursorTest, AFileCursorGoesWithItsNode) {
   EXPECT_EQ(ZkTestInputLiveCursors(), before + 1);
   // The shared arrow stays for whoever else holds it.
   geCSystemCursor* arrow = Make("<Param Enabled='1'/>");
-  const HCURSOR hArrow = arrow->GetCursorHandle();
+  ASSERT_EQ(arrow->GetCursorHandle(), hArrow);
   m_manager->RemoveChild(arrow);
   SetCursor(hArrow);
   EXPECT_EQ(SetCursor(nullptr), hArrow);
