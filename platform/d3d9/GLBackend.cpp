@@ -849,6 +849,8 @@ unsigned CGLBackend::TranslatedShaderObject(const CShaderTranslation& translatio
     const unsigned type = translation.Kind() == SHADER_VERTEX ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
     const STranslatedObject compiled{CompileShader(type, translation.Source())};
     object = m_translatedObjects.emplace(translation.Source(), compiled).first;
+  } else if (object->second.translations == 0) {
+    m_releasedObjects.erase(std::find(m_releasedObjects.begin(), m_releasedObjects.end(), object));
   }
   ++object->second.translations;
   m_translatedShaders.emplace(translation.Id(), object);
@@ -866,7 +868,18 @@ void CGLBackend::ReleaseShader(uint64_t translationId) {
   }
   m_lastProgram = nullptr;
   if (--object->second.translations > 0) return;
-  // No live shader has this source any more: the programs linked with it go, then the half.
+  // No live shader has this source any more. A shader made again from the same code (a reload,
+  // the next level's copy) finds it compiled and linked while it is among the last few released;
+  // older ones go.
+  m_releasedObjects.push_back(object);
+  if (m_releasedObjects.size() <= kKeptReleasedHalves) return;
+  const TranslatedObjects::iterator oldest = m_releasedObjects.front();
+  m_releasedObjects.pop_front();
+  DeleteTranslatedObject(oldest);
+}
+
+void CGLBackend::DeleteTranslatedObject(TranslatedObjects::iterator object) {
+  // The programs linked with the half go, then the half.
   MakeCurrent();
   const unsigned shader = object->second.name;
   for (auto linked = m_linkedPrograms.begin(); linked != m_linkedPrograms.end();) {

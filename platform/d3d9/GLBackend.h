@@ -4,6 +4,7 @@
 // row 0 is Direct3D's top row everywhere: textures upload as they are, rendered textures read
 // the same way up as on Direct3D, and only Present flips onto the window.
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -108,7 +109,8 @@ class CGLBackend : public IRenderBackend {
   unsigned CompileShader(unsigned type, const std::string& source);
   // A fixed-function half, compiled once per source and kept: there are as many as state keys.
   unsigned ShaderObject(unsigned type, const std::string& source);
-  // A translated half, compiled once per source and kept while a live shader has that source.
+  // A translated half, compiled once per source and kept while a live shader has that source,
+  // or while it is among the last kKeptReleasedHalves whose shaders were all released.
   unsigned TranslatedShaderObject(const CShaderTranslation& translation);
   // Links a pair once; a translated vertex half gets its inputs bound to the declaration's
   // attribute locations by usage and index.
@@ -149,6 +151,9 @@ class CGLBackend : public IRenderBackend {
     unsigned translations = 0;
   };
   using TranslatedObjects = std::map<std::string, STranslatedObject>;
+  // Deletes a half no live shader has, and the programs linked with it.
+  void DeleteTranslatedObject(TranslatedObjects::iterator object);
+  static constexpr size_t kKeptReleasedHalves = 32;
   // A cached program and the translations it was chosen for (0 for a fixed-function half), so
   // that a released shader's entries can be found.
   struct SCachedProgram {
@@ -157,6 +162,7 @@ class CGLBackend : public IRenderBackend {
   };
   std::map<std::string, unsigned> m_shaderObjects;                     // fixed-function halves by source
   TranslatedObjects m_translatedObjects;                               // translated halves by source
+  std::deque<TranslatedObjects::iterator> m_releasedObjects;  // halves of no live shader, oldest first
   std::map<std::pair<unsigned, unsigned>, SProgram> m_linkedPrograms;  // by vertex, fragment shader
   std::unordered_map<std::string, SCachedProgram> m_fixedFunctionPrograms;  // by fixed-function key
   std::unordered_map<std::string, SCachedProgram> m_mixedPrograms;  // by key and translation ids

@@ -180,44 +180,59 @@ IDirect3DVertexShader9* VertexShader(IDirect3DDevice9* device, const char* sourc
   return shader;
 }
 
-// Two shaders of the same code share their compiled program: releasing one leaves it to the
-// other, which still draws with it; releasing both frees it.
-TEST(BackendShaderTest, ShadersOfTheSameCodeShareTheirProgramUntilBothAreReleased) {
-  CD3DTestDevice device(ZK_D3D_BACKEND_GL);
-  ASSERT_TRUE(device.ok()) << std::hex << device.result();
-  const char source[] = "vs_1_1\ndcl_position v0\ndcl_color v1\nmov oPos, v0\nmov oD0, v1\n";
-  const D3DCOLOR green = 0xFF20C040;
-  struct {
-    float x, y, z;
-    D3DCOLOR color;
-  } const quad[4] = {
-      {-1, 1, 0.5f, green}, {1, 1, 0.5f, green}, {-1, -1, 0.5f, green}, {1, -1, 0.5f, green}};
-  device->SetRenderState(D3DRS_LIGHTING, FALSE);
-  device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-  auto drawWith = [&](IDirect3DVertexShader9* shader) {
-    ASSERT_EQ(D3D_OK,
-              device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.f, 0));
+// Draws a green quad with a vertex shader (or the fixed function) on the GL back end.
+class BackendShaderTest : public ::testing::Test {
+ protected:
+  static constexpr D3DCOLOR kGreen = 0xFF20C040;
+
+  void SetUp() override {
+    ASSERT_TRUE(device.ok()) << std::hex << device.result();
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+  }
+
+  void DrawWith(IDirect3DVertexShader9* shader) {
+    struct {
+      float x, y, z;
+      D3DCOLOR color;
+    } const quad[4] = {{-1, 1, 0.5f, kGreen}, {1, 1, 0.5f, kGreen}, {-1, -1, 0.5f, kGreen}, {1, -1, 0.5f, kGreen}};
+    ASSERT_EQ(D3D_OK, device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.f, 0));
     ASSERT_EQ(D3D_OK, device->SetVertexShader(shader));
     ASSERT_EQ(D3D_OK, device->BeginScene());
     EXPECT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]));
     device->EndScene();
     ASSERT_EQ(D3D_OK, device->SetVertexShader(nullptr));
-  };
+  }
+
+  // What the back end holds while a shader of `source` is drawn with; the shader is released.
+  D3DObjectCounts HeldWhileDrawingWith(const std::string& source) {
+    IDirect3DVertexShader9* shader = VertexShader(device.get(), source.c_str());
+    EXPECT_NE(nullptr, shader) << source;
+    if (shader == nullptr) return {};
+    DrawWith(shader);
+    const D3DObjectCounts held = HeldBackendObjects();
+    shader->Release();
+    return held;
+  }
+
+  CD3DTestDevice device{ZK_D3D_BACKEND_GL};
+};
+
+// Two shaders of the same code share their compiled program: releasing one leaves it to the
+// other, which still draws with it; releasing both leaves the compiled program and drops the
+// caches' entries for them.
+TEST_F(BackendShaderTest, ShadersOfTheSameCodeShareTheirProgram) {
+  const char source[] = "vs_1_1\ndcl_position v0\ndcl_color v1\nmov oPos, v0\nmov oD0, v1\n";
   // What stays for good: the fixed-function halves that go with a vertex shader and without.
-  drawWith(nullptr);
-  IDirect3DVertexShader9* other = VertexShader(device.get(),
-                                               "vs_1_1\ndcl_position v0\ndcl_color v1\n"
-                                               "mov oPos, v0\nadd oD0, v1, c0\n");
-  ASSERT_NE(nullptr, other);
-  drawWith(other);
-  other->Release();
+  DrawWith(nullptr);
+  HeldWhileDrawingWith("vs_1_1\ndcl_position v0\ndcl_color v1\nmov oPos, v0\nadd oD0, v1, c0\n");
   const D3DObjectCounts before = HeldBackendObjects();
 
   IDirect3DVertexShader9* shaders[2] = {VertexShader(device.get(), source),
                                         VertexShader(device.get(), source)};
   ASSERT_TRUE(shaders[0] && shaders[1]);
-  drawWith(shaders[0]);
-  drawWith(shaders[1]);
+  DrawWith(shaders[0]);
+  DrawWith(shaders[1]);
   const D3DObjectCounts both = HeldBackendObjects();
   auto grew = [&](const D3DObjectCounts& now, const char* name) {
     return HeldOf(now, name) - HeldOf(before, name);
@@ -233,17 +248,51 @@ TEST(BackendShaderTest, ShadersOfTheSameCodeShareTheirProgramUntilBothAreRelease
   EXPECT_EQ(1u, grew(one, "linkedPrograms"));
   EXPECT_EQ(1u, grew(one, "translatedShaders"));
   EXPECT_EQ(1u, grew(one, "mixedPrograms"));
-  drawWith(shaders[1]);
+  DrawWith(shaders[1]);
   const std::vector<D3DCOLOR> pixels = device.ReadBackBuffer();
   ASSERT_EQ(CD3DTestDevice::kWidth * CD3DTestDevice::kHeight, pixels.size());
-  EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, 32, 32), green))
+  EXPECT_TRUE(ColorNear(CD3DTestDevice::At(pixels, 32, 32), kGreen))
       << std::hex << CD3DTestDevice::At(pixels, 32, 32);
   EXPECT_EQ(one, HeldBackendObjects());
 
   shaders[1]->Release();
-  EXPECT_EQ(before, HeldBackendObjects());
-  drawWith(nullptr);
-  EXPECT_EQ(before, HeldBackendObjects());
+  const D3DObjectCounts released = HeldBackendObjects();
+  EXPECT_EQ(1u, grew(released, "shaderObjects"));
+  EXPECT_EQ(1u, grew(released, "linkedPrograms"));
+  EXPECT_EQ(0u, grew(released, "translatedShaders"));
+  EXPECT_EQ(0u, grew(released, "mixedPrograms"));
+  DrawWith(nullptr);
+  EXPECT_EQ(released, HeldBackendObjects());
+}
+
+// A shader made again from code whose shaders were all released finds it compiled and linked
+// while the code is among the last few released; older codes go, so that a program making ever
+// new shaders holds a bounded number.
+TEST_F(BackendShaderTest, TheLastReleasedCodesStayCompiledAndOlderOnesGo) {
+  auto code = [](int n) {
+    const char* lines[] = {"add oD0, v1, c", "mul oD0, v1, c", "mov oD0, c", "max oD0, v1, c"};
+    return "vs_1_1\ndcl_position v0\ndcl_color v1\nmov oPos, v0\n" + std::string(lines[n % 4]) +
+           std::to_string(n / 4) + "\n";
+  };
+  // The compiled halves and linked programs held; the caches' entries are a live shader's only.
+  auto compiled = [](const D3DObjectCounts& held) {
+    return std::make_pair(HeldOf(held, "shaderObjects"), HeldOf(held, "linkedPrograms"));
+  };
+  DrawWith(nullptr);
+  const auto drawing = compiled(HeldWhileDrawingWith(code(0)));
+  EXPECT_EQ(drawing, compiled(HeldBackendObjects())) << "released, still compiled and linked";
+  EXPECT_EQ(drawing, compiled(HeldWhileDrawingWith(code(0)))) << "made again: found compiled";
+
+  for (int n = 1; n < 60; ++n) HeldWhileDrawingWith(code(n));
+  const D3DObjectCounts kept = HeldBackendObjects();
+  for (int n = 60; n < 120; ++n) HeldWhileDrawingWith(code(n));
+  EXPECT_EQ(kept, HeldBackendObjects()) << "as many kept after 120 codes as after 60";
+  EXPECT_EQ(compiled(kept), compiled(HeldWhileDrawingWith(code(119)))) << "the last released is found compiled";
+  // The first code went long ago: it is compiled again, one half and one program more than the
+  // kept ones while its shader lives, and kept in place of the oldest once released.
+  const auto again = compiled(HeldWhileDrawingWith(code(0)));
+  EXPECT_EQ(std::make_pair(compiled(kept).first + 1, compiled(kept).second + 1), again);
+  EXPECT_EQ(kept, HeldBackendObjects());
 }
 
 }  // namespace
