@@ -28,11 +28,9 @@ void geCSystemCursor::DestroyFileCursor() {
   if (geGetCorePort().GetCurrentCursor() == hGoing) geGetCorePort().SetCurrentCursor(nullptr);
   // The window keeps the arrow rather than a handle a later cursor may be given.
   const HWND hWnd = g_ApplicationDescriptor.hWnd;
-  const HCURSOR hArrow = LoadCursorA(nullptr, IDC_ARROW);
-  const DWORD dwPrevious =
-      SetClassLongA(hWnd, GCL_HCURSOR, static_cast<LONG>(reinterpret_cast<intptr_t>(hArrow)));
-  if (dwPrevious != static_cast<DWORD>(reinterpret_cast<uintptr_t>(hGoing)))
-    SetClassLongA(hWnd, GCL_HCURSOR, static_cast<LONG>(dwPrevious));
+  if (GetClassLongA(hWnd, GCL_HCURSOR) == static_cast<DWORD>(reinterpret_cast<uintptr_t>(hGoing)))
+    SetClassLongA(hWnd, GCL_HCURSOR,
+                  static_cast<LONG>(reinterpret_cast<intptr_t>(LoadCursorA(nullptr, IDC_ARROW))));
   DestroyCursor(hGoing);
 }
 

@@ -356,6 +356,7 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 // Window classes and windows
 ZKAPI ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
 ZKAPI DWORD SetClassLongA(HWND hWnd, int nIndex, LONG dwNewLong);
+ZKAPI DWORD GetClassLongA(HWND hWnd, int nIndex);
 ZKAPI HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
                            int X, int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
                            HINSTANCE hInstance, LPVOID lpParam);
@@ -391,6 +392,7 @@ ZKAPI void PostQuitMessage(int nExitCode);
 // No plain-name macros for PostMessage and SendMessage: the game has methods of those names.
 #define RegisterClass RegisterClassA
 #define SetClassLong SetClassLongA
+#define GetClassLong GetClassLongA
 #define CreateWindowEx CreateWindowExA
 #define CreateWindow CreateWindowA
 #define SetWindowText SetWindowTextA

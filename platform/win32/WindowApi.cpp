@@ -334,6 +334,15 @@ DWORD SetClassLongA(HWND hWnd, int nIndex, LONG dwNewLong) {
   return static_cast<DWORD>(reinterpret_cast<uintptr_t>(previous));
 }
 
+DWORD GetClassLongA(HWND hWnd, int nIndex) {
+  Window window;
+  WindowClass windowClass;
+  if (!ValidWindow(hWnd, window) || nIndex != GCL_HCURSOR ||
+      !WindowClass::Find(window.className.c_str(), windowClass))
+    return 0;
+  return static_cast<DWORD>(reinterpret_cast<uintptr_t>(windowClass.cursor));
+}
+
 SDL_Window* ZkSdlWindowFromHwnd(HWND hwnd) {
   Window window;
   return ValidWindow(hwnd, window) ? window.sdl : nullptr;

@@ -99,11 +99,15 @@ TEST(CursorTest, ClassCursorIsReplacedAndAppliedOnSetCursor) {
   const DWORD previous = SetClassLongA(window.Handle(), GCL_HCURSOR,
                                        static_cast<LONG>(reinterpret_cast<LONG_PTR>(cross)));
   EXPECT_EQ(previous, static_cast<DWORD>(reinterpret_cast<uintptr_t>(arrow)));
+  EXPECT_EQ(GetClassLongA(window.Handle(), GCL_HCURSOR),
+            static_cast<DWORD>(reinterpret_cast<uintptr_t>(cross)));
   SetCursor(nullptr);
   ZkTestInputMouseMove(window.Handle(), 10, 10, 1, 1);
   window.Pump();  // WM_SETCURSOR reaches DefWindowProcA, which sets the class cursor
   EXPECT_EQ(SetCursor(nullptr), cross);
   EXPECT_EQ(SetClassLongA(window.Handle(), GCL_HICON, 0), 0u);
+  EXPECT_EQ(GetClassLongA(window.Handle(), GCL_HICON), 0u);
+  EXPECT_EQ(GetClassLongA(nullptr, GCL_HCURSOR), 0u);
 }
 
 TEST(CursorTest, CursorFilesLoadOrGiveNull) {
