@@ -233,21 +233,20 @@ TEST_F(BackendShaderTest, ShadersOfTheSameCodeShareTheirProgram) {
   ASSERT_TRUE(shaders[0] && shaders[1]);
   DrawWith(shaders[0]);
   DrawWith(shaders[1]);
-  const D3DObjectCounts both = HeldBackendObjects();
-  auto grew = [&](const D3DObjectCounts& now, const char* name) {
-    return HeldOf(now, name) - HeldOf(before, name);
+  // What each count grew by since `before`: compiled halves, linked programs, translated
+  // shaders and mixed-program entries.
+  using Growth = std::vector<size_t>;
+  auto grew = [&](const D3DObjectCounts& now) {
+    Growth growth;
+    for (const char* name : {"shaderObjects", "linkedPrograms", "translatedShaders", "mixedPrograms"})
+      growth.push_back(HeldOf(now, name) - HeldOf(before, name));
+    return growth;
   };
-  EXPECT_EQ(1u, grew(both, "shaderObjects"));
-  EXPECT_EQ(1u, grew(both, "linkedPrograms"));
-  EXPECT_EQ(2u, grew(both, "translatedShaders"));
-  EXPECT_EQ(2u, grew(both, "mixedPrograms"));
+  EXPECT_EQ((Growth{1, 1, 2, 2}), grew(HeldBackendObjects()));
 
   shaders[0]->Release();
   const D3DObjectCounts one = HeldBackendObjects();
-  EXPECT_EQ(1u, grew(one, "shaderObjects"));
-  EXPECT_EQ(1u, grew(one, "linkedPrograms"));
-  EXPECT_EQ(1u, grew(one, "translatedShaders"));
-  EXPECT_EQ(1u, grew(one, "mixedPrograms"));
+  EXPECT_EQ((Growth{1, 1, 1, 1}), grew(one));
   DrawWith(shaders[1]);
   const std::vector<D3DCOLOR> pixels = device.ReadBackBuffer();
   ASSERT_EQ(CD3DTestDevice::kWidth * CD3DTestDevice::kHeight, pixels.size());
@@ -257,10 +256,7 @@ TEST_F(BackendShaderTest, ShadersOfTheSameCodeShareTheirProgram) {
 
   shaders[1]->Release();
   const D3DObjectCounts released = HeldBackendObjects();
-  EXPECT_EQ(1u, grew(released, "shaderObjects"));
-  EXPECT_EQ(1u, grew(released, "linkedPrograms"));
-  EXPECT_EQ(0u, grew(released, "translatedShaders"));
-  EXPECT_EQ(0u, grew(released, "mixedPrograms"));
+  EXPECT_EQ((Growth{1, 1, 0, 0}), grew(released));
   DrawWith(nullptr);
   EXPECT_EQ(released, HeldBackendObjects());
 }
