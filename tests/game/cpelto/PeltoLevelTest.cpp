@@ -59,12 +59,22 @@ class PeltoLevels : public RealLevelTest {
   }
 
   // A merged row: three walls of one object file, drawn in the first one's mesh, and a pillar.
-  CPeltoLevel* LoadMergedRow() {
+  struct MergedRow {
+    CPeltoLevel* level = nullptr;
+    CMeshInterface* merged = nullptr;
+    CMeshInterface* pillar = nullptr;
+    geCGameObject* Wall(int x) const {
+      return dynamic_cast<geCGameObject*>(level->GetCell(x, 0)->pWallNode);
+    }
+  };
+  MergedRow LoadMergedRow() {
     SetCore("MergeMap", 1);
-    return LoadLevel({4, 1, "aaab", "0000"});
-  }
-  static geCGameObject* Wall(CPeltoLevel* level, int x) {
-    return dynamic_cast<geCGameObject*>(level->GetCell(x, 0)->pWallNode);
+    MergedRow row;
+    row.level = LoadLevel({4, 1, "aaab", "0000"});
+    if (row.level == nullptr) return row;
+    row.merged = row.Wall(0)->GetMesh(0);
+    row.pillar = row.Wall(3)->GetMesh(0);
+    return row;
   }
 
   size_t Occurrences(const std::string& part) const {
@@ -340,58 +350,52 @@ TEST_F(PeltoLevels, WallsAndMovablesTakenOutOfTheTreeAreHeldAndPassedOver) {
 // tree, or switched off with Disable(0), the first one too, leaves it drawn for the others, and it
 // goes out of sight once all of its walls are out.
 TEST_F(PeltoLevels, AWallTakenOutLeavesTheWallsMergedWithItDrawn) {
-  CPeltoLevel* level = LoadMergedRow();
-  const auto wall = [&](int x) { return Wall(level, x); };
-  CMeshInterface* merged = wall(0)->GetMesh(0);
-  CMeshInterface* pillar = wall(3)->GetMesh(0);
-  ASSERT_TRUE(merged && pillar);
-  wall(0)->Disable(0);
-  EXPECT_EQ(merged->GetVisibleByCameras(), 1u);
-  wall(0)->Enable(0);
-  EXPECT_EQ(merged->GetVisibleByRays() + merged->GetVisibleByCollisions(), 0u) << "as merged";
+  const MergedRow row = LoadMergedRow();
+  ASSERT_TRUE(row.merged && row.pillar);
+  row.Wall(0)->Disable(0);
+  EXPECT_EQ(row.merged->GetVisibleByCameras(), 1u);
+  row.Wall(0)->Enable(0);
+  EXPECT_EQ(row.merged->GetVisibleByRays() + row.merged->GetVisibleByCollisions(), 0u) << "as merged";
   for (int x : {0, 2}) {
     SCOPED_TRACE(x);
-    wall(x)->GetParent()->RemoveChild(wall(x));
-    EXPECT_EQ(merged->GetVisibleByCameras(), 1u);
-    EXPECT_EQ(pillar->GetVisibleByCameras(), 1u);
+    row.Wall(x)->GetParent()->RemoveChild(row.Wall(x));
+    EXPECT_EQ(row.merged->GetVisibleByCameras(), 1u);
+    EXPECT_EQ(row.pillar->GetVisibleByCameras(), 1u);
   }
-  wall(1)->GetParent()->RemoveChild(wall(1));
-  EXPECT_EQ(merged->GetVisibleByCameras(), 0u) << "all of its walls are out";
-  EXPECT_EQ(pillar->GetVisibleByCameras(), 1u);
+  row.Wall(1)->GetParent()->RemoveChild(row.Wall(1));
+  EXPECT_EQ(row.merged->GetVisibleByCameras(), 0u) << "all of its walls are out";
+  EXPECT_EQ(row.pillar->GetVisibleByCameras(), 1u);
 }
 
 // Switched off with Disable(0), through their walls node or one by one, the walls of a merged
 // level hide their mesh once none of them is both in the tree and switched on; one switched on
 // again shows it, as merged.
 TEST_F(PeltoLevels, EveryWallOfAMergedLevelSwitchedOffHidesTheWallsMergedWithIt) {
-  CPeltoLevel* level = LoadMergedRow();
-  const auto wall = [&](int x) { return Wall(level, x); };
-  CMeshInterface* merged = wall(0)->GetMesh(0);
-  CMeshInterface* pillar = wall(3)->GetMesh(0);
-  ASSERT_TRUE(merged && pillar);
+  const MergedRow row = LoadMergedRow();
+  ASSERT_TRUE(row.merged && row.pillar);
   const auto shown = [](CMeshInterface* mesh) {
     return std::to_string(mesh->GetVisibleByCameras()) + std::to_string(mesh->GetVisibleByRays()) +
            std::to_string(mesh->GetVisibleByCollisions());
   };
-  level->GetWallsNode()->Disable(0);
-  EXPECT_EQ(shown(merged), "000");
-  EXPECT_EQ(shown(pillar), "000");
-  wall(1)->Enable(0);
-  EXPECT_EQ(shown(merged), "100") << "as merged";
-  level->GetWallsNode()->Enable(0);
-  EXPECT_EQ(shown(merged), "100");
-  EXPECT_EQ(shown(pillar), "111");
+  row.level->GetWallsNode()->Disable(0);
+  EXPECT_EQ(shown(row.merged), "000");
+  EXPECT_EQ(shown(row.pillar), "000");
+  row.Wall(1)->Enable(0);
+  EXPECT_EQ(shown(row.merged), "100") << "as merged";
+  row.level->GetWallsNode()->Enable(0);
+  EXPECT_EQ(shown(row.merged), "100");
+  EXPECT_EQ(shown(row.pillar), "111");
 
   // Switched off and taken out together.
-  wall(0)->Disable(0);
-  wall(1)->Disable(0);
-  EXPECT_EQ(shown(merged), "100");
-  wall(2)->GetParent()->RemoveChild(wall(2));
-  EXPECT_EQ(shown(merged), "000");
-  wall(2)->Enable(0);  // out of the tree: it stays counted out
-  EXPECT_EQ(shown(merged), "000");
-  wall(0)->Enable(0);
-  EXPECT_EQ(shown(merged), "100");
+  row.Wall(0)->Disable(0);
+  row.Wall(1)->Disable(0);
+  EXPECT_EQ(shown(row.merged), "100");
+  row.Wall(2)->GetParent()->RemoveChild(row.Wall(2));
+  EXPECT_EQ(shown(row.merged), "000");
+  row.Wall(2)->Enable(0);  // out of the tree: it stays counted out
+  EXPECT_EQ(shown(row.merged), "000");
+  row.Wall(0)->Enable(0);
+  EXPECT_EQ(shown(row.merged), "100");
 }
 
 // Without merging each wall taken out goes out of sight on its own.
